@@ -1,0 +1,36 @@
+// The output devices of the DOS machine: printer ports LPT1-LPT4, serial ports
+// COM1-COM4 with their BASIC line options, the printer device PRN and the
+// terminal drawer device "@UPC". The file table opens them as files for
+// output (OPEN "COM1:9600,N,8,1" FOR OUTPUT AS #19); the bytes written reach
+// the host sink that the configuration names for the device, unchanged.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace dos {
+
+// One open device. write() and close() throw dos::Error with the device's
+// error number (24 timeout, 25 fault, 27 out of paper, 57 I/O error,
+// 68 unavailable) when the sink fails.
+class DeviceSink {
+ public:
+  virtual ~DeviceSink() = default;
+  virtual void write(std::string_view bytes) = 0;
+  virtual void close() = 0;
+};
+
+class Devices {
+ public:
+  virtual ~Devices() = default;
+  // True when name (upper-case, without the colon: "LPT1", "COM2", "PRN",
+  // "@UPC") is a device rather than a file name.
+  virtual bool is_device(std::string_view name) const = 0;
+  // Opens the device for output. options is what followed the colon in the
+  // BASIC file name ("9600,N,8,1,ASC,LF" for a COM port, "" otherwise); a bad
+  // option throws dos::Error(kBadFileName) or the number the device gives.
+  virtual std::unique_ptr<DeviceSink> open(std::string_view name, std::string_view options) = 0;
+};
+
+}  // namespace dos

@@ -1,0 +1,89 @@
+#include "platform/record.h"
+
+#include <cstring>
+
+#include "platform/dos_error.h"
+
+namespace dos {
+
+namespace {
+
+template <typename T>
+void put_le(char* out, T value) {
+  uint64_t bits = 0;
+  std::memcpy(&bits, &value, sizeof(T));
+  for (size_t i = 0; i < sizeof(T); ++i) out[i] = static_cast<char>((bits >> (8 * i)) & 0xff);
+}
+
+template <typename T>
+T get_le(const char* in) {
+  uint64_t bits = 0;
+  for (size_t i = 0; i < sizeof(T); ++i) bits |= uint64_t{static_cast<unsigned char>(in[i])} << (8 * i);
+  T value;
+  std::memcpy(&value, &bits, sizeof(T));
+  return value;
+}
+
+template <typename T>
+std::string image(T value) {
+  std::string out(sizeof(T), '\0');
+  put_le(out.data(), value);
+  return out;
+}
+
+template <typename T>
+T from_image(std::string_view image) {
+  char buf[sizeof(T)] = {};
+  std::memcpy(buf, image.data(), std::min(image.size(), sizeof(T)));
+  return get_le<T>(buf);
+}
+
+}  // namespace
+
+Record::Record(int size) : bytes_(size > 0 ? size : 0, '\0') {}
+
+void Record::clear() { bytes_.assign(bytes_.size(), '\0'); }
+
+void Record::check(int pos, int width) const {
+  if (pos < 1 || width < 0 || pos - 1 + width > size())
+    throw Error(kInternalError, "record access at byte " + std::to_string(pos) + " width " +
+                                    std::to_string(width) + " outside a record of " +
+                                    std::to_string(size()));
+}
+
+std::string Record::text(int pos, int len) const {
+  check(pos, len);
+  return bytes_.substr(pos - 1, len);
+}
+
+void Record::set_text(int pos, int len, std::string_view value) {
+  check(pos, len);
+  for (int i = 0; i < len; ++i)
+    bytes_[pos - 1 + i] = i < static_cast<int>(value.size()) ? value[i] : ' ';
+}
+
+int16_t Record::i16(int pos) const { check(pos, 2); return get_le<int16_t>(&bytes_[pos - 1]); }
+void Record::set_i16(int pos, int16_t v) { check(pos, 2); put_le(&bytes_[pos - 1], v); }
+int32_t Record::i32(int pos) const { check(pos, 4); return get_le<int32_t>(&bytes_[pos - 1]); }
+void Record::set_i32(int pos, int32_t v) { check(pos, 4); put_le(&bytes_[pos - 1], v); }
+float Record::f32(int pos) const { check(pos, 4); return get_le<float>(&bytes_[pos - 1]); }
+void Record::set_f32(int pos, float v) { check(pos, 4); put_le(&bytes_[pos - 1], v); }
+double Record::f64(int pos) const { check(pos, 8); return get_le<double>(&bytes_[pos - 1]); }
+void Record::set_f64(int pos, double v) { check(pos, 8); put_le(&bytes_[pos - 1], v); }
+
+void Record::assign(std::string_view raw) {
+  const size_t n = bytes_.size();
+  bytes_.assign(raw.substr(0, n));
+  bytes_.resize(n, '\0');
+}
+
+std::string mki(int16_t v) { return image(v); }
+std::string mkl(int32_t v) { return image(v); }
+std::string mks(float v) { return image(v); }
+std::string mkd(double v) { return image(v); }
+int16_t cvi(std::string_view s) { return from_image<int16_t>(s); }
+int32_t cvl(std::string_view s) { return from_image<int32_t>(s); }
+float cvs(std::string_view s) { return from_image<float>(s); }
+double cvd(std::string_view s) { return from_image<double>(s); }
+
+}  // namespace dos
