@@ -1,0 +1,2 @@
+// The shared routines library; its modules sit beside this file.
+namespace orv {}
