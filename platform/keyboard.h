@@ -1,0 +1,79 @@
+// The keyboard of the DOS machine. A key is the string one keyboard read
+// returns: one character (CP437), or for an extended key NUL followed by its
+// scan code, exactly the strings of platform/keys.h. Programs poll with
+// inkey() (INKEY$) or wait for one key with read_key().
+//
+// Host source: platform/terminal_keys.h. Test source: ScriptedKeyboard below,
+// which throws ScriptExhausted rather than let a test hang on a dry script.
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace dos {
+
+class Keyboard {
+ public:
+  virtual ~Keyboard() = default;
+  // INKEY$: answers at once with "" (nothing typed) or one key. The host
+  // source waits a few milliseconds before answering "", so that a polling
+  // loop does not spin the processor.
+  virtual std::string inkey() = 0;
+  // Waits for one key and returns it.
+  virtual std::string read_key() = 0;
+};
+
+// Thrown by ScriptedKeyboard when the program wants a key the script does not
+// have. It is not a dos::Error, so no program's error handler catches it and
+// the test fails at once.
+class ScriptExhausted : public std::logic_error {
+ public:
+  using std::logic_error::logic_error;
+};
+
+// Key names in braces of a script, upper case: ENTER, ESC, TAB, BKSP, SPACE,
+// UP, DOWN, LEFT, RIGHT, PGUP, PGDN, HOME, END, INS, DEL, F1..F12, and
+// NONE (inkey() answers "" once: a poll that finds nothing). "{{" is a
+// literal brace. Every other character is the key of itself.
+// Throws std::invalid_argument on an unknown name or an unclosed brace.
+std::deque<std::string> parse_key_script(std::string_view script);
+
+// The keyboard of the tests: "1234{ENTER}{F10}" gives the keys 1, 2, 3, 4,
+// Enter and F10 in turn.
+class ScriptedKeyboard : public Keyboard {
+ public:
+  ScriptedKeyboard() = default;
+  explicit ScriptedKeyboard(std::string_view script) { type(script); }
+
+  // Adds keys at the end of the script.
+  void type(std::string_view script);
+
+  // The next key; once the script is dry, "" for up to idle_polls() calls
+  // (so a wait loop with a time-out can run out), then ScriptExhausted.
+  std::string inkey() override;
+  // The next key ({NONE} entries are skipped); ScriptExhausted when dry.
+  std::string read_key() override;
+
+  // Called before every read, e.g. to present the screen or record it.
+  void on_read(std::function<void()> hook) { on_read_ = std::move(hook); }
+
+  size_t keys_left() const { return keys_.size(); }
+  int reads() const { return reads_; }
+  void set_idle_polls(int n) { idle_polls_ = n; }
+  int idle_polls() const { return idle_polls_; }
+
+ private:
+  void before_read();
+  [[noreturn]] void run_dry(const char* how) const;
+
+  std::deque<std::string> keys_;
+  std::function<void()> on_read_;
+  int reads_ = 0;
+  int dry_polls_ = 0;
+  int idle_polls_ = 100000;
+};
+
+}  // namespace dos

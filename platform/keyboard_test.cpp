@@ -1,0 +1,57 @@
+#include "platform/keyboard.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/keys.h"
+
+namespace dos {
+namespace {
+
+TEST(ScriptedKeyboard, ScriptGivesCharactersAndNamedKeysInTurn) {
+  ScriptedKeyboard k("1{{{ENTER}{F10}{UP}{F12}{ESC}{SPACE}");
+  EXPECT_EQ(k.inkey(), "1");
+  EXPECT_EQ(k.inkey(), "{");
+  EXPECT_EQ(k.read_key(), keys::kEnter);
+  EXPECT_EQ(k.inkey(), std::string("\0D", 2));
+  EXPECT_EQ(k.inkey(), std::string("\0H", 2));
+  EXPECT_EQ(k.inkey(), std::string("\0\x86", 2));
+  EXPECT_EQ(k.inkey(), "\x1b");
+  EXPECT_EQ(k.inkey(), " ");
+  EXPECT_EQ(k.keys_left(), 0u);
+}
+
+TEST(ScriptedKeyboard, NoneIsAnEmptyPollAndSkippedByAWait) {
+  ScriptedKeyboard k("{NONE}a{NONE}b");
+  EXPECT_EQ(k.inkey(), "");
+  EXPECT_EQ(k.inkey(), "a");
+  EXPECT_EQ(k.read_key(), "b");
+}
+
+TEST(ScriptedKeyboard, DryScriptThrowsInsteadOfHanging) {
+  ScriptedKeyboard k("x");
+  k.set_idle_polls(3);
+  EXPECT_EQ(k.read_key(), "x");
+  EXPECT_THROW(k.read_key(), ScriptExhausted);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(k.inkey(), "");
+  EXPECT_THROW(k.inkey(), ScriptExhausted);
+  k.type("y");
+  EXPECT_EQ(k.inkey(), "y");
+}
+
+TEST(ScriptedKeyboard, BadScriptsAreRefused) {
+  for (const char* script : {"{ENTER", "{BOGUS}", "{f1}"}) {
+    EXPECT_THROW(parse_key_script(script), std::invalid_argument) << script;
+  }
+}
+
+TEST(ScriptedKeyboard, HookRunsBeforeEveryRead) {
+  ScriptedKeyboard k("ab");
+  int calls = 0;
+  k.on_read([&] { ++calls; });
+  k.inkey();
+  k.read_key();
+  EXPECT_EQ(calls, 2);
+}
+
+}  // namespace
+}  // namespace dos

@@ -1,0 +1,192 @@
+#include "platform/screen.h"
+
+#include <algorithm>
+
+#include "platform/dos_error.h"
+
+namespace dos {
+
+namespace {
+
+void require(bool ok, const char* what) {
+  if (!ok) throw Error(kIllegalFunctionCall, what);
+}
+
+bool on_screen(int row, int column) {
+  return row >= 1 && row <= kScreenRows && column >= 1 && column <= kScreenColumns;
+}
+
+constexpr unsigned char kReverse = 0x70;  // black on light grey: the labels
+constexpr unsigned char kLabelNumber = 0x07;
+
+}  // namespace
+
+Screen::Screen(int video_mode) : video_mode_(video_mode) {
+  set_video_mode(video_mode);
+  for (int r = 1; r <= kScreenRows; ++r) blank_row(r, attribute());
+}
+
+void Screen::present() {
+  if (presenter_) presenter_->present(*this);
+}
+
+void Screen::beep() {
+  ++beeps_;
+  if (presenter_) presenter_->beep();
+}
+
+void Screen::locate(int row, int column) {
+  require(on_screen(row, column), "LOCATE outside the screen");
+  row_ = row;
+  column_ = column;
+  wrap_pending_ = false;
+}
+
+void Screen::color(int foreground, int background, int border) {
+  require(border >= 0 && border <= 15, "COLOR border outside 0-15");
+  color(foreground, background);
+  border_ = border;
+}
+
+void Screen::color(int foreground, int background) {
+  require(background >= 0 && background <= 15, "COLOR background outside 0-15");
+  color(foreground);
+  background_ = background;
+}
+
+void Screen::color(int foreground) {
+  require(foreground >= 0 && foreground <= 31, "COLOR foreground outside 0-31");
+  foreground_ = foreground;
+}
+
+unsigned char Screen::attribute() const {
+  const int blink = foreground_ >= 16 ? 0x80 : 0;
+  return static_cast<unsigned char>(blink | (background_ << 4) | (foreground_ & 15));
+}
+
+void Screen::print(std::string_view text) {
+  for (const char c : text) {
+    switch (c) {
+      case '\r':
+      case '\n':
+        line_end();
+        break;
+      case '\a':
+        beep();
+        break;
+      case '\t':
+        do put(' ');
+        while (!wrap_pending_ && (column_ - 1) % 8 != 0);
+        break;
+      default:
+        put(static_cast<unsigned char>(c));
+    }
+  }
+}
+
+void Screen::print_line(std::string_view text) {
+  print(text);
+  line_end();
+}
+
+void Screen::put(unsigned char ch) {
+  if (wrap_pending_) line_end();
+  const int at = offset(row_, column_);
+  memory_[at] = ch;
+  memory_[at + 1] = attribute();
+  if (column_ < kScreenColumns) {
+    ++column_;
+  } else {
+    wrap_pending_ = true;  // the wrap waits for more output
+  }
+}
+
+void Screen::line_end() {
+  wrap_pending_ = false;
+  column_ = 1;
+  if (row_ < bottom_row()) {
+    ++row_;
+  } else if (row_ == bottom_row()) {
+    scroll_up();
+  }
+  // Below the scrolling area (row 25 under the label line) the row stays.
+}
+
+void Screen::scroll_up() {
+  const int bottom = bottom_row();
+  const auto row_bytes = 2 * kScreenColumns;
+  std::copy(memory_.begin() + row_bytes, memory_.begin() + bottom * row_bytes, memory_.begin());
+  blank_row(bottom, attribute());
+}
+
+void Screen::blank_row(int row, unsigned char attr) {
+  for (int c = 1; c <= kScreenColumns; ++c) {
+    memory_[offset(row, c)] = ' ';
+    memory_[offset(row, c) + 1] = attr;
+  }
+}
+
+void Screen::cls() {
+  for (int r = 1; r <= bottom_row(); ++r) blank_row(r, attribute());
+  row_ = 1;
+  column_ = 1;
+  wrap_pending_ = false;
+}
+
+unsigned char Screen::character_at(int row, int column) const {
+  require(on_screen(row, column), "SCREEN outside the screen");
+  return memory_[offset(row, column)];
+}
+
+unsigned char Screen::attribute_at(int row, int column) const {
+  require(on_screen(row, column), "SCREEN outside the screen");
+  return memory_[offset(row, column) + 1];
+}
+
+std::string Screen::row_text(int row) const {
+  require(row >= 1 && row <= kScreenRows, "row outside the screen");
+  std::string out;
+  for (int c = 1; c <= kScreenColumns; ++c) out += static_cast<char>(memory_[offset(row, c)]);
+  return out;
+}
+
+void Screen::set_video_mode(int mode) {
+  require(mode == 3 || mode == 7, "video mode other than 3 or 7");
+  video_mode_ = mode;
+}
+
+void Screen::show_key_line(bool shown) {
+  key_line_shown_ = shown;
+  if (shown) {
+    if (row_ > bottom_row()) locate(bottom_row(), 1);
+    draw_key_line();
+  } else {
+    blank_row(kScreenRows, attribute());
+  }
+}
+
+void Screen::set_key_label(int n, std::string_view text) {
+  require(n >= 1 && n <= 10, "KEY number outside 1-10");
+  key_labels_[n - 1] = std::string(text.substr(0, 6));
+  if (key_line_shown_) draw_key_line();
+}
+
+// Ten labels of 8 columns: the key number, 6 label characters in reverse,
+// a blank (the number 10 takes the blank's place).
+void Screen::draw_key_line() {
+  int column = 1;
+  auto cell = [&](char ch, unsigned char attr) {
+    memory_[offset(kScreenRows, column)] = static_cast<unsigned char>(ch);
+    memory_[offset(kScreenRows, column) + 1] = attr;
+    ++column;
+  };
+  for (int n = 1; n <= 10; ++n) {
+    for (const char d : std::to_string(n)) cell(d, kLabelNumber);
+    std::string label = key_labels_[n - 1];
+    label.resize(6, ' ');
+    for (const char ch : label) cell(ch, kReverse);
+    if (n < 10) cell(' ', kLabelNumber);
+  }
+}
+
+}  // namespace dos

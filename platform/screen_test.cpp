@@ -1,0 +1,182 @@
+#include "platform/screen.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "platform/dos_error.h"
+#include "platform/headless_screen.h"
+
+namespace dos {
+namespace {
+
+std::string cell(const Screen& s, int row, int column) {
+  return std::string(1, static_cast<char>(s.character_at(row, column)));
+}
+
+TEST(Screen, PrintWithoutLineEndLeavesTheCursorAfterTheText) {
+  Screen s;
+  s.locate(3, 10);
+  s.color(14, 1);
+  s.print("AB");
+  EXPECT_EQ(cell(s, 3, 10), "A");
+  EXPECT_EQ(cell(s, 3, 11), "B");
+  EXPECT_EQ(s.attribute_at(3, 10), 0x1E);
+  EXPECT_EQ(s.row(), 3);
+  EXPECT_EQ(s.column(), 12);
+  s.print_line("C");
+  EXPECT_EQ(s.row(), 4);
+  EXPECT_EQ(s.column(), 1);
+}
+
+TEST(Screen, WritingTheLastCellDoesNotScroll) {
+  Screen s;
+  s.locate(1, 1);
+  s.print("top");
+  s.locate(25, 1);
+  s.print(std::string(79, '-') + "+");
+  EXPECT_EQ(cell(s, 25, 80), "+");
+  EXPECT_EQ(cell(s, 1, 1), "t");
+  EXPECT_EQ(s.row(), 25);
+}
+
+TEST(Screen, MoreOutputAfterColumn80WrapsAndScrollsAtTheBottom) {
+  Screen s;
+  s.locate(1, 1);
+  s.print("top");
+  s.locate(24, 79);
+  s.print("abc");  // a, b on row 24, c wraps to row 25
+  EXPECT_EQ(cell(s, 24, 80), "b");
+  EXPECT_EQ(cell(s, 25, 1), "c");
+  s.locate(25, 80);
+  s.print("xy");  // y wraps past the bottom: one scroll
+  EXPECT_EQ(cell(s, 24, 80), "x");
+  EXPECT_EQ(cell(s, 25, 1), "y");
+  EXPECT_EQ(screen_row_text(s, 1), "");  // "top" scrolled off
+}
+
+TEST(Screen, A80ColumnLineWithLineEndTakesOneRow) {
+  Screen s;
+  s.locate(5, 1);
+  s.print_line(std::string(80, 'x'));
+  EXPECT_EQ(s.row(), 6);
+  EXPECT_EQ(s.column(), 1);
+}
+
+TEST(Screen, LineEndOnRow25ScrollsTheScreen) {
+  Screen s;
+  s.locate(2, 1);
+  s.print("second");
+  s.locate(25, 1);
+  s.print_line("last");
+  EXPECT_EQ(screen_row_text(s, 1), "second");
+  EXPECT_EQ(screen_row_text(s, 24), "last");
+  EXPECT_EQ(screen_row_text(s, 25), "");
+  EXPECT_EQ(s.row(), 25);
+}
+
+TEST(Screen, ClsBlanksInTheCurrentColoursAndHomesTheCursor) {
+  Screen s;
+  s.locate(10, 10);
+  s.print("x");
+  s.color(7, 8);
+  s.cls();
+  EXPECT_EQ(cell(s, 10, 10), " ");
+  EXPECT_EQ(s.attribute_at(25, 80), 0x87);
+  EXPECT_EQ(s.row(), 1);
+  EXPECT_EQ(s.column(), 1);
+}
+
+TEST(Screen, AttributeHoldsSixteenBackgroundsAndBlink) {
+  Screen s;
+  s.color(15, 8);
+  EXPECT_EQ(s.attribute(), 0x8F);
+  s.color(20, 2);  // blinking red on green
+  EXPECT_EQ(s.attribute(), 0xA4);
+  s.color(3);  // background kept
+  EXPECT_EQ(s.background(), 2);
+  EXPECT_EQ(s.attribute(), 0x23);
+}
+
+TEST(Screen, OutOfRangeCallsAreIllegalFunctionCalls) {
+  Screen s;
+  const auto expect_illegal = [](auto call, const char* what) {
+    try {
+      call();
+      ADD_FAILURE() << what << " did not throw";
+    } catch (const Error& e) {
+      EXPECT_EQ(e.number(), kIllegalFunctionCall) << what;
+    }
+  };
+  expect_illegal([&] { s.locate(0, 1); }, "LOCATE 0,1");
+  expect_illegal([&] { s.locate(26, 1); }, "LOCATE 26,1");
+  expect_illegal([&] { s.locate(1, 81); }, "LOCATE 1,81");
+  expect_illegal([&] { s.color(32); }, "COLOR 32");
+  expect_illegal([&] { s.color(7, 16); }, "COLOR 7,16");
+  expect_illegal([&] { s.color(7, 0, 16); }, "COLOR 7,0,16");
+  expect_illegal([&] { (void)s.character_at(1, 0); }, "SCREEN(1,0)");
+  expect_illegal([&] { s.set_video_mode(2); }, "mode 2");
+  EXPECT_EQ(s.row(), 1);
+  EXPECT_EQ(s.foreground(), 7);
+}
+
+TEST(Screen, MemoryIsTheCellsRowByRowCharacterThenAttribute) {
+  Screen s;
+  s.locate(2, 3);
+  s.color(1, 4);
+  s.print("Q");
+  const int at = 160 * 1 + 2 * 2;
+  EXPECT_EQ(s.memory()[at], 'Q');
+  EXPECT_EQ(s.memory()[at + 1], 0x41);
+  s.memory()[0] = 0xC9;
+  EXPECT_EQ(s.character_at(1, 1), 0xC9);
+}
+
+TEST(Screen, VideoModeChoosesTheSegment) {
+  Screen colour(3), mono(7);
+  EXPECT_EQ(colour.segment(), 0xB800u);
+  EXPECT_EQ(mono.segment(), 0xB000u);
+}
+
+TEST(Screen, ControlCharactersEndLinesBeepAndTab) {
+  Screen s;
+  s.print("a\tb\x07");
+  EXPECT_EQ(cell(s, 1, 9), "b");
+  EXPECT_EQ(s.beeps(), 1);
+  s.print("\rc");
+  EXPECT_EQ(cell(s, 2, 1), "c");
+}
+
+TEST(Screen, KeyLineHoldsRow25OutOfScrolling) {
+  Screen s;
+  s.set_key_label(1, "HELP");
+  s.show_key_line(true);
+  EXPECT_EQ(screen_row_text(s, 25).substr(0, 8), "1HELP   ");
+  EXPECT_EQ(s.attribute_at(25, 2), 0x70);
+  EXPECT_EQ(screen_row_text(s, 25).substr(72), "10");
+  s.locate(24, 1);
+  s.print_line("x");
+  s.cls();
+  EXPECT_EQ(screen_row_text(s, 24), "");
+  EXPECT_EQ(screen_row_text(s, 25).substr(0, 5), "1HELP");
+  s.show_key_line(false);
+  EXPECT_EQ(screen_row_text(s, 25), "");
+}
+
+TEST(HeadlessScreen, DumpsGlyphsAsUtf8WithTrailingBlanksCut) {
+  Screen s;
+  s.locate(1, 1);
+  s.print("\xC9\xCD\xBB ok  ");
+  HeadlessPresenter p;
+  s.attach(&p);
+  s.present();
+  s.beep();
+  EXPECT_EQ(p.presents(), 1);
+  EXPECT_EQ(p.beeps(), 1);
+  EXPECT_EQ(p.last_text().substr(0, p.last_text().find('\n')), "╔═╗ ok");
+  EXPECT_EQ(std::count(p.last_text().begin(), p.last_text().end(), '\n'), 25);
+}
+
+}  // namespace
+}  // namespace dos
