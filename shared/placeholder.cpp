@@ -1,2 +1,0 @@
-// The shared routines library; its modules sit beside this file.
-namespace orv {}
