@@ -1,12 +1,40 @@
 #include "shared/basic_text.h"
 
 #include <cmath>
+#include <cstdlib>
+#include <string>
 
 namespace orv {
 
 std::string_view mid_text(std::string_view text, int start, int len) {
   if (start < 1 || len <= 0 || static_cast<std::size_t>(start) > text.size()) return {};
   return text.substr(static_cast<std::size_t>(start - 1), static_cast<std::size_t>(len));
+}
+
+double basic_val(std::string_view text) {
+  std::string number;
+  bool digits = false, point = false, exponent = false;
+  for (char c : text) {
+    if (c == ' ' || c == '\t' || c == '\n') continue;
+    char last = number.empty() ? '\0' : number.back();
+    if (c >= '0' && c <= '9') {
+      number += c;
+      digits = true;
+    } else if ((c == '+' || c == '-') && (number.empty() || last == 'E')) {
+      number += c;
+    } else if (c == '.' && !point && !exponent) {
+      number += c;
+      point = true;
+    } else if ((c == 'E' || c == 'e' || c == 'D' || c == 'd') && digits && !exponent) {
+      number += 'E';
+      exponent = true;
+    } else {
+      break;
+    }
+  }
+  if (!digits) return 0;
+  while (!number.empty() && (number.back() == 'E' || number.back() == '+' || number.back() == '-')) number.pop_back();
+  return std::strtod(number.c_str(), nullptr);
 }
 
 int round_half_even_quotient(int numerator, int denominator) {

@@ -1,6 +1,6 @@
 // The compiled BASIC's small text and number rules that the screen and list
-// routines lean on: MID$ counted from 1 and never reading past the text, and
-// CINT's rounding to the nearest whole number with an exact half to the even
+// routines lean on: MID$ counted from 1 and never reading past the text, VAL,
+// and CINT's rounding to the nearest whole number with an exact half to the even
 // neighbour.
 #pragma once
 
@@ -12,6 +12,10 @@ namespace orv {
 // MID$(text, start, len): len characters from character start (1-based),
 // fewer when the text ends earlier, empty when start lies past its end.
 std::string_view mid_text(std::string_view text, int start, int len);
+
+// VAL(text): blanks skipped, the longest leading number taken (sign, digits,
+// a decimal point, an exponent with E or D), 0 when there is none.
+double basic_val(std::string_view text);
 
 // CINT(numerator / denominator): the quotient rounded to the nearest whole
 // number, an exact half to the even one (3/2 gives 2, 5/2 gives 2, 7/2 gives 4).

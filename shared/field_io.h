@@ -1,0 +1,28 @@
+// What the field routines (SPINPUT, SPDATE, SPISCROL) work on: the program's
+// screen and keyboard, its shared block (key strings, colours, date format,
+// fiscal years), and the DOS shell pop-up that F6 opens from every field.
+// Tests build one over a headless screen and a scripted keyboard; programs
+// get one from their Machine.
+#pragma once
+
+#include <functional>
+
+#include "platform/keyboard.h"
+#include "platform/screen.h"
+#include "shared/shared_block.h"
+
+namespace orv {
+
+struct FieldIo {
+  dos::Screen& screen;
+  dos::Keyboard& keys;
+  SharedBlock& block;
+  // SPSHELL: the F6 pop-up; puts screen, colours and cursor back as they were.
+  std::function<void()> dos_shell;
+};
+
+// Reads one key without waiting, as the field routines poll: "" when nothing
+// was typed, and Esc already turned into KEY_F10.
+std::string poll_key(FieldIo& io);
+
+}  // namespace orv
