@@ -23,3 +23,55 @@ function(orv_library name)
       PROPERTIES ENVIRONMENT "ORV_TEST_PROGRAM_DIR=${ORV_PROGRAM_DIR}")
   endif()
 endfunction()
+
+# The release suffix of the program files: every program is CODE + suffix + ".EXE".
+set(ORV_VERSION_SUFFIX 0702)
+
+# orv_text_resource(CODE SOURCE file SECTIONS tag...)
+#
+# Builds the text resource of program CODE from its readable source into
+# ${CMAKE_BINARY_DIR}/resources/CODE.res (the 81-byte lines) and sets
+# ORV_RESOURCE_<CODE> to that file in the caller's scope. The build fails when
+# the source lacks one of SECTIONS, a count is wrong or the end line is
+# missing.
+function(orv_text_resource code)
+  cmake_parse_arguments(ARG "" "SOURCE" "SECTIONS" ${ARGN})
+  set(output ${CMAKE_BINARY_DIR}/resources/${code}.res)
+  add_custom_command(
+    OUTPUT ${output}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/resources
+    COMMAND orv_resource build ${ARG_SOURCE} ${output} ${ARG_SECTIONS}
+    DEPENDS orv_resource ${ARG_SOURCE}
+    COMMENT "Building the text resource of ${code}"
+    VERBATIM)
+  add_custom_target(orv_resource_${code} DEPENDS ${output})
+  set(ORV_RESOURCE_${code} ${output} PARENT_SCOPE)
+endfunction()
+
+# orv_program(TARGET CODE code SOURCES file... DEPS lib... RESOURCE file
+#             SECTIONS tag... [DIRECTORY dir])
+#
+# A program of the suite: the executable CODE + suffix + ".EXE" in
+# ${ORV_PROGRAM_DIR} (or DIRECTORY), with the text resource built from
+# RESOURCE appended behind its image after every link. A changed resource
+# relinks the program.
+function(orv_program target)
+  cmake_parse_arguments(ARG "" "CODE;RESOURCE;DIRECTORY" "SOURCES;DEPS;SECTIONS" ${ARGN})
+  if(NOT ARG_DIRECTORY)
+    set(ARG_DIRECTORY ${ORV_PROGRAM_DIR})
+  endif()
+  orv_text_resource(${ARG_CODE} SOURCE ${ARG_RESOURCE} SECTIONS ${ARG_SECTIONS})
+  set(resource ${ORV_RESOURCE_${ARG_CODE}})
+  add_executable(${target} ${ARG_SOURCES})
+  target_link_libraries(${target} PRIVATE ${ARG_DEPS})
+  set_target_properties(${target} PROPERTIES
+    OUTPUT_NAME ${ARG_CODE}${ORV_VERSION_SUFFIX}
+    SUFFIX ".EXE"
+    RUNTIME_OUTPUT_DIRECTORY ${ARG_DIRECTORY}
+    LINK_DEPENDS ${resource})
+  add_dependencies(${target} orv_resource_${ARG_CODE})
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND orv_resource append $<TARGET_FILE:${target}> ${resource}
+    COMMENT "Appending the text resource of ${ARG_CODE}"
+    VERBATIM)
+endfunction()
