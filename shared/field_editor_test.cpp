@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/headless_screen.h"
 #include "platform/keys.h"
+#include "shared/field_test_support.h"
 
 namespace orv {
 namespace {
@@ -12,10 +12,8 @@ struct Field {
   int16_t max_len = 5, upper = 0, numeric = 0, yes_no = 0, mask = 0, exit_keys = 0, width = 5;
 };
 
-class FieldEditorTest : public ::testing::Test {
+class FieldEditorTest : public FieldTest {
  protected:
-  FieldEditorTest() { keys.set_idle_polls(50); }
-
   // Edits value in a field at row 5, column 10 with the typed script.
   std::string edit(const Field& f, std::string value, std::string_view script) {
     keys.type(script);
@@ -23,13 +21,8 @@ class FieldEditorTest : public ::testing::Test {
     SPINPUT(io, 5, 10, f.max_len, f.upper, f.numeric, f.yes_no, f.mask, exit_keys, f.width, key, value);
     return value;
   }
-  std::string row5() const { return dos::screen_row_text(screen, 5); }
+  std::string row5() const { return row_text(5); }
 
-  dos::Screen screen;
-  dos::ScriptedKeyboard keys;
-  SharedBlock block = default_short_block();
-  int shells = 0;
-  FieldIo io{screen, keys, block, [this] { ++shells; }};
   std::string key = "unset";
   int16_t exit_keys = 0;
 };
