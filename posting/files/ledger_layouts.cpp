@@ -1,0 +1,46 @@
+#include "posting/files/ledger_layouts.h"
+
+#include "platform/dos_error.h"
+
+namespace orv {
+
+namespace glaccts {
+
+bool budget_cell_in_use(const dos::Record& account, int cell) {
+  return !is_blank(DIVISION_KEY.get(account, cell)) && BUDGET_RECORD_NO.get(account, cell) > 0;
+}
+
+}  // namespace glaccts
+
+namespace invent {
+
+double unit_factor(const dos::Record& product) {
+  const double factor = UNIT_FACTOR.get(product);
+  return factor < 1 ? 1 : factor;
+}
+
+}  // namespace invent
+
+namespace arsalrep {
+
+namespace {
+
+const SingleField& tier_field(const SingleField (&fields)[kTierCount], int tier) {
+  if (tier < 1 || tier > kTierCount)
+    throw dos::Error(dos::kSubscriptOutOfRange, "commission tier " + std::to_string(tier));
+  return fields[tier - 1];
+}
+
+constexpr SingleField kRates[kTierCount] = {COMMISSION_RATE_1, COMMISSION_RATE_2,
+                                            COMMISSION_RATE_3, COMMISSION_RATE_4};
+constexpr SingleField kLimits[kTierCount] = {COMMISSION_LIMIT_1, COMMISSION_LIMIT_2,
+                                             COMMISSION_LIMIT_3, COMMISSION_LIMIT_4};
+
+}  // namespace
+
+float commission_rate(const dos::Record& rep, int tier) { return tier_field(kRates, tier).get(rep); }
+float commission_limit(const dos::Record& rep, int tier) { return tier_field(kLimits, tier).get(rep); }
+
+}  // namespace arsalrep
+
+}  // namespace orv
