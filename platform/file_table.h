@@ -1,0 +1,116 @@
+// The numbered files of a BASIC program, 1-255, in the modes of its OPEN
+// statement: random (fixed records of a record length), binary (bytes at
+// positions), input, output and append (sequential text). Output may also go
+// to a device ("LPT1:", "COM1:9600,N,8,1", "PRN", "@UPC"), which the table
+// opens through Devices.
+//
+// Guarantees, each failure a dos::Error with its DOS number:
+// - numbers outside 1-255 or not open: 52; a number already open: 55; an
+//   operation the file's mode does not allow: 54; a record number below 1: 63.
+// - a random or binary open of a missing file creates it empty (named in upper
+//   case); an input open of a missing file fails with 53.
+// - a record, or bytes, past the end of the file read as zero bytes; writing
+//   past the end extends the file (the gap reads as zero bytes).
+// - DOS file sharing between stations (other processes, or other FileTables):
+//   a whole-file lock is held by the open file and dies with it or with its
+//   process; while another station holds one, lock, record read and record
+//   write fail with 70; an output or append open is exclusive, so it fails
+//   with 75 while another station has the file open, and any open fails with
+//   75 while another station has it open for output; deleting or renaming a
+//   file that any station has open fails with 75. A station never conflicts
+//   with itself: the numbers of one table that open the same file share it.
+// - sequential output channels keep their current column (1-based, for TAB
+//   and POS) and a line width after which a line end (CR LF) is inserted;
+//   255 means no wrap. LPT channels and PRN start at 80, all others at 255.
+//
+// Record reads cost no system call beyond the sharing check (none at all
+// while this table holds the file's lock), so scans over hundreds of
+// thousands of records stay cheap.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/record.h"
+
+namespace dos {
+
+class Drives;
+
+enum class FileMode { kRandom, kBinary, kInput, kOutput, kAppend };
+
+class FileTable {
+ public:
+  static constexpr int kFirst = 1;
+  static constexpr int kLast = 255;
+
+  virtual ~FileTable() = default;
+
+  // OPEN name FOR mode AS #number LEN = record_length. name is a DOS path
+  // (relative to the current drive and directory) or a device name.
+  virtual void open(int number, std::string_view name, FileMode mode, int record_length = 128) = 0;
+  // CLOSE #number; a number that is not open is no error.
+  virtual void close(int number) = 0;
+  virtual void close_all() = 0;
+  virtual bool is_open(int number) const = 0;
+
+  // Random files: GET and PUT of record (1-based). get resizes buffer to the
+  // record length; put writes the buffer cut or zero-padded to it.
+  virtual void get(int number, int64_t record, Record& buffer) = 0;
+  virtual void put(int number, int64_t record, const Record& buffer) = 0;
+  virtual int record_length(int number) const = 0;
+
+  // LOF: the length of the file in bytes (0 for a device).
+  virtual int64_t lof(int number) = 0;
+  // EOF: input at the end of the data; random or binary when the last read
+  // went past the end.
+  virtual bool eof(int number) = 0;
+  // Whole-file LOCK and UNLOCK (unlocking a file not locked is no error).
+  virtual void lock(int number) = 0;
+  virtual void unlock(int number) = 0;
+
+  // Binary (also input and random) files: count bytes at the 1-based byte
+  // position, or at the current position, which then moves past them.
+  virtual std::string get_bytes(int number, int64_t position, int count) = 0;
+  virtual std::string read_bytes(int number, int count) = 0;
+  virtual void put_bytes(int number, int64_t position, std::string_view bytes) = 0;
+  // SEEK: the 1-based position of the next byte read or written (of the
+  // next record for a random file).
+  virtual void seek(int number, int64_t position) = 0;
+  virtual int64_t position(int number) const = 0;
+
+  // Sequential input. LINE INPUT #: the next line without its CR LF. INPUT #
+  // of one text item: leading blanks skipped, a quoted item up to its closing
+  // quote, else up to a comma or the line end with trailing blanks removed.
+  // Both fail with 62 at the end of the file.
+  virtual std::string line_input(int number) = 0;
+  virtual std::string input_item(int number) = 0;
+
+  // Sequential output to files and devices: PRINT # text with no line end;
+  // print_line adds CR LF.
+  virtual void print(int number, std::string_view text) = 0;
+  void print_line(int number, std::string_view text) {
+    print(number, text);
+    print(number, "\r\n");
+  }
+  // POS / LPOS: the current column (1-based).
+  virtual int column(int number) const = 0;
+  // TAB(n): blanks up to column n; from past it, a line end first.
+  virtual void tab(int number, int column) = 0;
+  // WIDTH #number, width (255 = no wrap).
+  virtual void set_width(int number, int width) = 0;
+
+  // Whole files by DOS name. KILL (wild cards allowed; nothing matching: 53);
+  // NAME from AS to (missing: 53; to exists: 58; other drive: 74).
+  virtual void kill(std::string_view name) = 0;
+  virtual void rename(std::string_view from, std::string_view to) = 0;
+  // DIR$: the first file name matching the pattern (upper case, without its
+  // directory), or "" when none does.
+  virtual std::string find(std::string_view pattern) = 0;
+
+  // The drives and current directories that names are resolved against.
+  virtual Drives& drives() = 0;
+};
+
+}  // namespace dos

@@ -1,0 +1,285 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "platform/dos_error.h"
+#include "platform/host_file_table.h"
+#include "platform/record.h"
+#include "platform/temp_folder.h"
+
+namespace dos {
+namespace {
+
+// Devices that keep what was sent to them.
+class StubDevices : public Devices {
+ public:
+  struct Sink : DeviceSink {
+    std::string* out;
+    explicit Sink(std::string* o) : out(o) {}
+    void write(std::string_view bytes) override { out->append(bytes); }
+    void close() override {}
+  };
+  bool is_device(std::string_view name) const override {
+    return name == "LPT1" || name == "COM1" || name == "PRN" || name == "@UPC";
+  }
+  std::unique_ptr<DeviceSink> open(std::string_view name, std::string_view options) override {
+    opened = std::string(name) + "|" + std::string(options);
+    return std::make_unique<Sink>(&sent);
+  }
+  std::string sent;
+  std::string opened;
+};
+
+// Runs a host program with an argument vector and returns what it printed.
+std::string run_and_read(std::vector<std::string> argv) {
+  int pipe_fds[2];
+  if (pipe(pipe_fds) != 0) return "";
+  const pid_t pid = fork();
+  if (pid == 0) {
+    dup2(pipe_fds[1], 1);
+    close(pipe_fds[0]);
+    std::vector<char*> args;
+    for (auto& a : argv) args.push_back(a.data());
+    args.push_back(nullptr);
+    execvp(args[0], args.data());
+    _exit(127);
+  }
+  close(pipe_fds[1]);
+  std::string out;
+  char buf[4096];
+  ssize_t n;
+  while ((n = read(pipe_fds[0], buf, sizeof buf)) > 0) out.append(buf, static_cast<size_t>(n));
+  close(pipe_fds[0]);
+  waitpid(pid, nullptr, 0);
+  return out;
+}
+
+int error_of(const std::function<void()>& op) {
+  try {
+    op();
+  } catch (const Error& e) {
+    return e.number();
+  }
+  return 0;
+}
+
+class FileTableTest : public ::testing::Test {
+ protected:
+  Drives drives() { return Drives({{'C', folder.path()}}); }
+  TempFolder folder;
+  StubDevices devices;
+  HostFileTable files{drives(), devices};
+};
+
+TEST_F(FileTableTest, RandomOpenCreatesTheMissingFileInUpperCase) {
+  files.open(2, "psbdy.rnd", FileMode::kRandom, 80);
+  EXPECT_TRUE(folder.exists("PSBDY.RND"));
+  EXPECT_EQ(files.lof(2), 0);
+}
+
+TEST_F(FileTableTest, RecordsRoundTripAndPastTheEndReadAsZeros) {
+  files.open(2, "PSCC.RND", FileMode::kRandom, 8);
+  Record r(8);
+  r.set_text(1, 4, "AB");
+  r.set_i32(5, 123456);
+  files.put(2, 3, r);
+  EXPECT_EQ(files.lof(2), 24);
+
+  Record back;
+  files.get(2, 3, back);
+  EXPECT_EQ(back.bytes(), r.bytes());
+  EXPECT_FALSE(files.eof(2));
+  files.get(2, 1, back);  // the gap before record 3
+  EXPECT_EQ(back.bytes(), std::string(8, '\0'));
+  files.get(2, 9, back);
+  EXPECT_EQ(back.bytes(), std::string(8, '\0'));
+  EXPECT_TRUE(files.eof(2));
+  EXPECT_EQ(error_of([&] { files.get(2, 0, back); }), kBadRecordNumber);
+}
+
+TEST_F(FileTableTest, ARecordOnDiskIsExactlyItsLayout) {
+  files.open(2, "SYSPARAM.RND", FileMode::kRandom, 14);
+  Record r(14);
+  r.set_text(1, 4, "TX");
+  r.set_i16(5, -2);
+  r.set_f32(7, 0.5f);
+  r.set_i32(11, 0x01020304);
+  files.put(2, 2, r);
+  files.close(2);
+  const std::string dump = run_and_read({"od", "-An", "-tx1", "-v", "-j14", folder / "SYSPARAM.RND"});
+  EXPECT_EQ(dump, " 54 58 20 20 fe ff 00 00 00 3f 04 03 02 01\n");
+}
+
+TEST_F(FileTableTest, AGrowingFileIsSeenByAnOpenReader) {
+  files.open(2, "PSHDR.RND", FileMode::kRandom, 4);
+  files.open(3, "PSHDR.RND", FileMode::kRandom, 4);  // the same file under two numbers
+  Record r(4), back;
+  for (int i = 1; i <= 1000; ++i) {
+    r.set_i32(1, i);
+    files.put(2, i, r);
+    files.get(3, i, back);
+    ASSERT_EQ(back.i32(1), i);
+  }
+}
+
+TEST_F(FileTableTest, NumbersModesAndNamesAreChecked) {
+  Record r(4);
+  EXPECT_EQ(error_of([&] { files.open(0, "A", FileMode::kRandom); }), kBadFileNumber);
+  EXPECT_EQ(error_of([&] { files.open(256, "A", FileMode::kRandom); }), kBadFileNumber);
+  EXPECT_EQ(error_of([&] { files.get(7, 1, r); }), kBadFileNumber);
+  EXPECT_EQ(error_of([&] { files.open(4, "MISSING.TXT", FileMode::kInput); }), kFileNotFound);
+  EXPECT_EQ(error_of([&] { files.open(4, "BAD|NAME", FileMode::kRandom); }), kBadFileName);
+  EXPECT_EQ(error_of([&] { files.open(4, "\\..\\OUT.RND", FileMode::kRandom); }), kPathNotFound);
+  files.open(4, "A.RND", FileMode::kRandom, 4);
+  EXPECT_EQ(error_of([&] { files.open(4, "B.RND", FileMode::kRandom); }), kFileAlreadyOpen);
+  EXPECT_EQ(error_of([&] { files.line_input(4); }), kBadFileMode);
+  files.close(4);
+  files.close(4);  // closing a number that is not open is no error
+  EXPECT_FALSE(files.is_open(4));
+}
+
+TEST_F(FileTableTest, AnotherStationsLockBlocksLockReadAndWrite) {
+  HostFileTable other(drives(), devices);
+  files.open(2, "PSCC.RND", FileMode::kRandom, 4);
+  other.open(5, "pscc.rnd", FileMode::kRandom, 4);
+  Record r(4);
+  files.lock(2);
+  files.put(2, 1, r);  // a station's own lock never blocks itself
+  EXPECT_EQ(error_of([&] { other.lock(5); }), kPermissionDenied);
+  EXPECT_EQ(error_of([&] { other.get(5, 1, r); }), kPermissionDenied);
+  EXPECT_EQ(error_of([&] { other.put(5, 1, r); }), kPermissionDenied);
+  files.unlock(2);
+  other.get(5, 1, r);
+  other.lock(5);
+  EXPECT_EQ(error_of([&] { files.get(2, 1, r); }), kPermissionDenied);
+  other.close(5);  // closing releases the lock
+  files.get(2, 1, r);
+}
+
+TEST_F(FileTableTest, DeletingOrRenamingAFileOpenElsewhereFails) {
+  HostFileTable other(drives(), devices);
+  other.open(2, "PSBDY.RND", FileMode::kRandom, 4);
+  EXPECT_EQ(error_of([&] { files.kill("PSBDY.RND"); }), kPathFileAccessError);
+  EXPECT_EQ(error_of([&] { files.rename("PSBDY.RND", "PSBDY.OLD"); }), kPathFileAccessError);
+  other.close(2);
+  files.rename("PSBDY.RND", "PSBDY.OLD");
+  EXPECT_TRUE(folder.exists("PSBDY.OLD"));
+  files.kill("psbdy.old");
+  EXPECT_FALSE(folder.exists("PSBDY.OLD"));
+  EXPECT_EQ(error_of([&] { files.kill("PSBDY.OLD"); }), kFileNotFound);
+}
+
+TEST_F(FileTableTest, OutputIsExclusive) {
+  HostFileTable other(drives(), devices);
+  files.open(99, "SCREEN.REP", FileMode::kOutput);
+  EXPECT_EQ(error_of([&] { other.open(99, "SCREEN.REP", FileMode::kOutput); }), kPathFileAccessError);
+  EXPECT_EQ(error_of([&] { other.open(3, "SCREEN.REP", FileMode::kInput); }), kPathFileAccessError);
+  files.close(99);
+  other.open(3, "SCREEN.REP", FileMode::kInput);
+  EXPECT_EQ(error_of([&] { files.open(99, "SCREEN.REP", FileMode::kOutput); }), kPathFileAccessError);
+}
+
+// A second station in its own process: holds the whole-file lock until it is
+// killed, then the lock dies with it.
+TEST_F(FileTableTest, ALockDiesWithItsProcess) {
+  files.open(2, "PSCC.RND", FileMode::kRandom, 4);
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    HostFileTable station(drives(), devices);
+    station.open(7, "PSCC.RND", FileMode::kRandom, 4);
+    station.lock(7);
+    const char byte = 1;
+    if (write(ready[1], &byte, 1) != 1) _exit(1);
+    for (;;) pause();
+  }
+  char byte;
+  ASSERT_EQ(read(ready[0], &byte, 1), 1);
+  Record r(4);
+  EXPECT_EQ(error_of([&] { files.lock(2); }), kPermissionDenied);
+  EXPECT_EQ(error_of([&] { files.get(2, 1, r); }), kPermissionDenied);
+  EXPECT_EQ(error_of([&] { files.put(2, 1, r); }), kPermissionDenied);
+  kill(pid, SIGKILL);
+  waitpid(pid, nullptr, 0);
+  files.get(2, 1, r);
+  files.put(2, 1, r);
+  files.lock(2);
+  close(ready[0]);
+  close(ready[1]);
+}
+
+TEST_F(FileTableTest, SequentialLinesAndItems) {
+  folder.write("FAXOND.CFG", "C:\\FAXOND\\DATA, other\r\n  \"quoted, text\" ,x\r\nlast line");
+  files.open(12, "FAXOND.CFG", FileMode::kInput);
+  EXPECT_EQ(files.input_item(12), "C:\\FAXOND\\DATA");
+  EXPECT_EQ(files.input_item(12), "other");
+  EXPECT_EQ(files.input_item(12), "quoted, text");
+  EXPECT_EQ(files.line_input(12), "x");
+  EXPECT_FALSE(files.eof(12));
+  EXPECT_EQ(files.line_input(12), "last line");
+  EXPECT_TRUE(files.eof(12));
+  EXPECT_EQ(error_of([&] { files.line_input(12); }), kInputPastEnd);
+}
+
+TEST_F(FileTableTest, OutputEmptiesAndAppendAdds) {
+  folder.write("LOG.TXT", "old contents");
+  files.open(3, "LOG.TXT", FileMode::kOutput);
+  files.print_line(3, "one");
+  files.close(3);
+  files.open(3, "LOG.TXT", FileMode::kAppend);
+  files.print_line(3, "two");
+  files.close(3);
+  EXPECT_EQ(folder.read("LOG.TXT"), "one\r\ntwo\r\n");
+}
+
+TEST_F(FileTableTest, ColumnsTabsAndLineWidth) {
+  files.open(99, "LPT1:", FileMode::kOutput);
+  EXPECT_EQ(devices.opened, "LPT1|");
+  files.set_width(99, 5);
+  files.print(99, "ABC");
+  EXPECT_EQ(files.column(99), 4);
+  files.tab(99, 5);
+  files.print(99, "DE");  // D fills column 5, E wraps
+  files.tab(99, 1);  // from past column 1: a line end first
+  files.print_line(99, "X");
+  files.set_width(99, 255);
+  files.print(99, std::string(300, 'y'));
+  EXPECT_EQ(files.column(99), 301);
+  EXPECT_EQ(devices.sent, "ABC D\r\nE\r\nX\r\n" + std::string(300, 'y'));
+  EXPECT_EQ(files.lof(99), 0);
+}
+
+TEST_F(FileTableTest, DevicesTakeOptionsAndOutputOnly) {
+  files.open(19, "COM1:9600,N,8,1,BIN", FileMode::kOutput);
+  EXPECT_EQ(devices.opened, "COM1|9600,N,8,1,BIN");
+  EXPECT_EQ(error_of([&] { files.open(20, "LPT1:", FileMode::kRandom); }), kBadFileMode);
+  files.open(20, "@UPC", FileMode::kOutput);
+  files.print(20, "\x07");
+  EXPECT_EQ(devices.sent, "\x07");
+}
+
+TEST_F(FileTableTest, BinaryBytesAtPositions) {
+  folder.write("KELD0702.EXE", std::string("MZ\x10\x00\x02\x00", 6) + "rest");
+  files.open(98, "KELD0702.EXE", FileMode::kBinary);
+  EXPECT_EQ(files.get_bytes(98, 3, 4), std::string("\x10\x00\x02\x00", 4));
+  EXPECT_EQ(files.position(98), 7);
+  EXPECT_EQ(files.read_bytes(98, 6), std::string("rest\0\0", 6));
+  EXPECT_TRUE(files.eof(98));
+}
+
+TEST_F(FileTableTest, FindsOneNameByWildCards) {
+  folder.write("ORVSHEL2.BAT", "x");
+  folder.write("data/ciwu0701.exe", "x");
+  EXPECT_EQ(files.find("ORVSHEL?.BAT"), "ORVSHEL2.BAT");
+  EXPECT_EQ(files.find("DATA\\CIWU0701.EXE"), "CIWU0701.EXE");
+  EXPECT_EQ(files.find("NONE*.*"), "");
+  EXPECT_EQ(files.find("NODIR\\X.BAT"), "");
+}
+
+}  // namespace
+}  // namespace dos

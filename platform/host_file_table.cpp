@@ -1,0 +1,557 @@
+#include "platform/host_file_table.h"
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+
+#include "platform/dos_error.h"
+#include "platform/name_text.h"
+#include "platform/host_errors.h"
+
+namespace dos {
+
+namespace {
+
+// The presence byte: far past any data, so a lock on the data range below it
+// never touches it.
+constexpr off_t kPresence = off_t{1} << 62;
+constexpr char kEndOfText = '\x1a';
+
+struct flock lock_range(short type, off_t start, off_t length) {
+  struct flock fl {};
+  fl.l_type = type;
+  fl.l_whence = SEEK_SET;
+  fl.l_start = start;
+  fl.l_len = length;
+  return fl;
+}
+
+// Places (or with F_UNLCK removes) an open-file-description lock without
+// waiting; false when another open file holds a conflicting one.
+bool set_lock(int fd, short type, off_t start, off_t length) {
+  struct flock fl = lock_range(type, start, length);
+  if (fcntl(fd, F_OFD_SETLK, &fl) == 0) return true;
+  if (errno == EAGAIN || errno == EACCES) return false;
+  throw_host_error(errno, "file lock");
+}
+
+// True when another open file holds a lock that conflicts with one of type.
+bool lock_conflicts(int fd, short type, off_t start, off_t length) {
+  struct flock fl = lock_range(type, start, length);
+  if (fcntl(fd, F_OFD_GETLK, &fl) != 0) throw_host_error(errno, "file lock test");
+  return fl.l_type != F_UNLCK;
+}
+
+bool is_sequential_output(FileMode mode) { return mode == FileMode::kOutput || mode == FileMode::kAppend; }
+
+int open_host_file(const std::string& path, int flags, bool* writable) {
+  int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC | flags, 0666);
+  *writable = fd >= 0;
+  if (fd < 0 && (errno == EACCES || errno == EROFS) && (flags & O_CREAT) == 0)
+    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) throw_host_error(errno, "open " + path);
+  return fd;
+}
+
+[[noreturn]] void in_use(const std::string& dos_name) {
+  throw Error(kPathFileAccessError, dos_name + " is in use by another station");
+}
+
+}  // namespace
+
+struct HostFileTable::Shared {
+  int fd = -1;
+  bool writable = false;
+  std::pair<unsigned long, unsigned long> inode;
+  int lock_holders = 0;       // numbers of this table holding the whole-file lock
+  int exclusive_holders = 0;  // numbers of this table open for output or append
+  const char* map = nullptr;
+  size_t mapped = 0;
+
+  ~Shared() {
+    unmap();
+    if (fd >= 0) ::close(fd);
+  }
+
+  void unmap() {
+    if (map != nullptr) munmap(const_cast<char*>(map), mapped);
+    map = nullptr;
+    mapped = 0;
+  }
+
+  int64_t size() const {
+    struct stat st {};
+    if (fstat(fd, &st) != 0) throw_host_error(errno, "file length");
+    return st.st_size;
+  }
+
+  // Makes the view cover [0, end) as far as the file reaches; returns how
+  // many bytes the view holds. Asks the host only when end lies beyond it.
+  size_t view(int64_t end) {
+    if (end <= static_cast<int64_t>(mapped)) return mapped;
+    const int64_t length = size();
+    if (length > static_cast<int64_t>(mapped)) {
+      unmap();
+      void* m = mmap(nullptr, static_cast<size_t>(length), PROT_READ, MAP_SHARED, fd, 0);
+      if (m == MAP_FAILED) throw_host_error(errno, "file view");
+      map = static_cast<const char*>(m);
+      mapped = static_cast<size_t>(length);
+    }
+    return mapped;
+  }
+
+  // count bytes at offset; what lies past the end reads as zero bytes.
+  // Returns false when some of them lay past the end.
+  bool read(int64_t offset, char* out, size_t count) {
+    const size_t have = view(offset + static_cast<int64_t>(count));
+    size_t n = 0;
+    if (offset < static_cast<int64_t>(have)) n = std::min(count, have - static_cast<size_t>(offset));
+    if (n > 0) std::memcpy(out, map + offset, n);
+    std::memset(out + n, 0, count - n);
+    return n == count;
+  }
+};
+
+struct HostFileTable::Channel {
+  FileMode mode = FileMode::kRandom;
+  int record_length = 128;
+  std::string dos_name;
+  std::shared_ptr<Shared> file;
+  std::unique_ptr<DeviceSink> device;
+  int64_t position = 0;  // 0-based offset of the next byte
+  bool past_end = false;
+  bool locked = false;
+  int column = 1;
+  int width = 255;
+};
+
+HostFileTable::HostFileTable(Drives drives, Devices& devices) : drives_(std::move(drives)), devices_(devices) {}
+
+HostFileTable::~HostFileTable() {
+  try {
+    close_all();
+  } catch (const Error&) {
+    // A device that fails while the table goes away has nobody left to tell.
+  }
+}
+
+void HostFileTable::check_free(int number) const {
+  if (number < kFirst || number > kLast) throw Error(kBadFileNumber, "file number " + std::to_string(number));
+  if (channels_.count(number)) throw Error(kFileAlreadyOpen, "file #" + std::to_string(number) + " is already open");
+}
+
+HostFileTable::Channel& HostFileTable::channel(int number) {
+  auto it = channels_.find(number);
+  if (it == channels_.end()) throw Error(kBadFileNumber, "file #" + std::to_string(number) + " is not open");
+  return *it->second;
+}
+
+const HostFileTable::Channel& HostFileTable::channel(int number) const {
+  return const_cast<HostFileTable*>(this)->channel(number);
+}
+
+HostFileTable::Channel& HostFileTable::channel(int number, std::initializer_list<FileMode> modes) {
+  Channel& c = channel(number);
+  if (std::find(modes.begin(), modes.end(), c.mode) == modes.end())
+    throw Error(kBadFileMode, "file #" + std::to_string(number) + " is not open for this");
+  return c;
+}
+
+std::shared_ptr<HostFileTable::Shared> HostFileTable::share(int fd, const std::string& host_path, bool writable) {
+  struct stat st {};
+  if (fstat(fd, &st) != 0) {
+    const int e = errno;
+    ::close(fd);
+    throw_host_error(e, "open " + host_path);
+  }
+  const std::pair<unsigned long, unsigned long> inode{st.st_dev, st.st_ino};
+  if (auto existing = by_inode_[inode].lock()) {
+    ::close(fd);
+    if (writable && !existing->writable) throw Error(kPathFileAccessError, host_path + " is open read-only");
+    return existing;
+  }
+  auto shared = std::make_shared<Shared>();
+  shared->fd = fd;
+  shared->writable = writable;
+  shared->inode = inode;
+  by_inode_[inode] = shared;
+  return shared;
+}
+
+void HostFileTable::open_device(int number, const std::string& name, FileMode mode) {
+  if (!is_sequential_output(mode)) throw Error(kBadFileMode, name + " opens for output only");
+  const size_t colon = name.find(':');
+  const std::string device = name.substr(0, colon);
+  const std::string options = colon == std::string::npos ? "" : name.substr(colon + 1);
+  auto c = std::make_unique<Channel>();
+  c->mode = mode;
+  c->dos_name = device;
+  c->device = devices_.open(device, options);
+  c->width = device.rfind("LPT", 0) == 0 || device == "PRN" ? 80 : 255;
+  channels_[number] = std::move(c);
+}
+
+void HostFileTable::open(int number, std::string_view name, FileMode mode, int record_length) {
+  check_free(number);
+  if (record_length < 1 || record_length > 32767)
+    throw Error(kIllegalFunctionCall, "record length " + std::to_string(record_length));
+  const std::string trimmed = upper_case(trim_blanks(name));
+  const std::string device = trimmed.substr(0, trimmed.find(':'));
+  if (!device.empty() && devices_.is_device(device)) return open_device(number, trimmed, mode);
+
+  const HostName host = drives_.resolve(name);
+  if (host.is_directory) throw Error(kPathFileAccessError, host.dos_path + " is a directory");
+  if (mode == FileMode::kInput && !host.exists) throw Error(kFileNotFound, "file not found: " + host.dos_path);
+  bool writable = false;
+  const int fd = open_host_file(host.host_path, mode == FileMode::kInput ? 0 : O_CREAT, &writable);
+  std::shared_ptr<Shared> file = share(fd, host.host_path, writable);
+  if (file.use_count() == 1 && !set_lock(file->fd, F_RDLCK, kPresence, 1)) in_use(host.dos_path);
+
+  auto c = std::make_unique<Channel>();
+  c->mode = mode;
+  c->record_length = record_length;
+  c->dos_name = host.dos_path;
+  if (is_sequential_output(mode)) {
+    if (!file->writable) throw Error(kPathFileAccessError, host.dos_path + " is read-only");
+    if (file->exclusive_holders == 0 && !set_lock(file->fd, F_WRLCK, kPresence, 1)) in_use(host.dos_path);
+    ++file->exclusive_holders;
+    if (mode == FileMode::kOutput) {
+      file->unmap();
+      if (ftruncate(file->fd, 0) != 0) throw_host_error(errno, "empty " + host.dos_path);
+    } else {
+      c->position = file->size();
+    }
+  }
+  c->file = std::move(file);
+  channels_[number] = std::move(c);
+}
+
+void HostFileTable::close(int number) {
+  auto it = channels_.find(number);
+  if (it == channels_.end()) return;
+  std::unique_ptr<Channel> c = std::move(it->second);
+  channels_.erase(it);
+  if (c->device) return c->device->close();
+  Shared& file = *c->file;
+  if (c->locked && --file.lock_holders == 0) set_lock(file.fd, F_UNLCK, 0, kPresence);
+  if (is_sequential_output(c->mode) && --file.exclusive_holders == 0) set_lock(file.fd, F_RDLCK, kPresence, 1);
+}
+
+void HostFileTable::close_all() {
+  std::vector<int> numbers;
+  for (const auto& entry : channels_) numbers.push_back(entry.first);
+  std::string first_failure;
+  int first_number = 0;
+  for (int number : numbers) {
+    try {
+      close(number);
+    } catch (const Error& e) {
+      if (first_number == 0) {
+        first_number = e.number();
+        first_failure = e.what();
+      }
+    }
+  }
+  if (first_number != 0) throw Error(first_number, first_failure);
+}
+
+bool HostFileTable::is_open(int number) const { return channels_.count(number) != 0; }
+
+void HostFileTable::check_record_access(Channel& c) {
+  if (c.file->lock_holders > 0) return;
+  if (lock_conflicts(c.file->fd, F_RDLCK, 0, kPresence))
+    throw Error(kPermissionDenied, c.dos_name + " is locked by another station");
+}
+
+void HostFileTable::write_at(Channel& c, int64_t offset, std::string_view bytes) {
+  if (!c.file->writable) throw Error(kPathFileAccessError, c.dos_name + " is read-only");
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = pwrite(c.file->fd, bytes.data() + done, bytes.size() - done, offset + static_cast<off_t>(done));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      throw_host_error(errno, "write " + c.dos_name);
+    }
+    done += static_cast<size_t>(n);
+  }
+}
+
+void HostFileTable::get(int number, int64_t record, Record& buffer) {
+  Channel& c = channel(number, {FileMode::kRandom});
+  if (record < 1) throw Error(kBadRecordNumber, "record " + std::to_string(record));
+  check_record_access(c);
+  if (buffer.size() != c.record_length) buffer = Record(c.record_length);
+  c.past_end = !c.file->read((record - 1) * c.record_length, buffer.bytes().data(), buffer.bytes().size());
+  c.position = record * c.record_length;
+}
+
+void HostFileTable::put(int number, int64_t record, const Record& buffer) {
+  Channel& c = channel(number, {FileMode::kRandom});
+  if (record < 1) throw Error(kBadRecordNumber, "record " + std::to_string(record));
+  check_record_access(c);
+  std::string bytes = buffer.bytes();
+  bytes.resize(static_cast<size_t>(c.record_length), '\0');
+  write_at(c, (record - 1) * c.record_length, bytes);
+  c.position = record * c.record_length;
+}
+
+int HostFileTable::record_length(int number) const { return channel(number).record_length; }
+
+int64_t HostFileTable::lof(int number) {
+  Channel& c = channel(number);
+  return c.file ? c.file->size() : 0;
+}
+
+bool HostFileTable::eof(int number) {
+  Channel& c = channel(number);
+  if (!c.file || is_sequential_output(c.mode)) return true;
+  if (c.mode != FileMode::kInput) return c.past_end;
+  const size_t have = c.file->view(c.position + 1);
+  return c.position >= static_cast<int64_t>(have) || c.file->map[c.position] == kEndOfText;
+}
+
+void HostFileTable::lock(int number) {
+  Channel& c = channel(number);
+  if (!c.file) throw Error(kBadFileMode, c.dos_name + " is a device");
+  if (c.locked) return;
+  if (c.file->lock_holders == 0) {
+    if (!c.file->writable) throw Error(kPathFileAccessError, c.dos_name + " is read-only");
+    if (!set_lock(c.file->fd, F_WRLCK, 0, kPresence))
+      throw Error(kPermissionDenied, c.dos_name + " is locked by another station");
+  }
+  ++c.file->lock_holders;
+  c.locked = true;
+}
+
+void HostFileTable::unlock(int number) {
+  Channel& c = channel(number);
+  if (!c.locked) return;
+  c.locked = false;
+  if (--c.file->lock_holders == 0) set_lock(c.file->fd, F_UNLCK, 0, kPresence);
+}
+
+std::string HostFileTable::get_bytes(int number, int64_t position, int count) {
+  Channel& c = channel(number, {FileMode::kBinary, FileMode::kRandom, FileMode::kInput});
+  if (position < 1) throw Error(kBadRecordNumber, "position " + std::to_string(position));
+  c.position = position - 1;
+  return read_bytes(number, count);
+}
+
+std::string HostFileTable::read_bytes(int number, int count) {
+  Channel& c = channel(number, {FileMode::kBinary, FileMode::kRandom, FileMode::kInput});
+  if (count < 0) throw Error(kIllegalFunctionCall, "byte count " + std::to_string(count));
+  check_record_access(c);
+  std::string out(static_cast<size_t>(count), '\0');
+  c.past_end = !c.file->read(c.position, out.data(), out.size());
+  c.position += count;
+  return out;
+}
+
+void HostFileTable::put_bytes(int number, int64_t position, std::string_view bytes) {
+  Channel& c = channel(number, {FileMode::kBinary});
+  if (position < 1) throw Error(kBadRecordNumber, "position " + std::to_string(position));
+  check_record_access(c);
+  write_at(c, position - 1, bytes);
+  c.position = position - 1 + static_cast<int64_t>(bytes.size());
+}
+
+void HostFileTable::seek(int number, int64_t position) {
+  Channel& c = channel(number);
+  if (!c.file) throw Error(kBadFileMode, c.dos_name + " is a device");
+  if (position < 1) throw Error(kBadRecordNumber, "position " + std::to_string(position));
+  c.position = (position - 1) * (c.mode == FileMode::kRandom ? c.record_length : 1);
+}
+
+int64_t HostFileTable::position(int number) const {
+  const Channel& c = channel(number);
+  return c.mode == FileMode::kRandom ? c.position / c.record_length + 1 : c.position + 1;
+}
+
+bool HostFileTable::read_byte(Channel& c, char& out) {
+  const size_t have = c.file->view(c.position + 1);
+  if (c.position >= static_cast<int64_t>(have) || c.file->map[c.position] == kEndOfText) return false;
+  out = c.file->map[c.position++];
+  return true;
+}
+
+std::string HostFileTable::line_input(int number) {
+  Channel& c = channel(number, {FileMode::kInput});
+  if (eof(number)) throw Error(kInputPastEnd, "input past end of " + c.dos_name);
+  std::string line;
+  char ch;
+  while (read_byte(c, ch)) {
+    if (ch == '\n') break;
+    if (ch == '\r') {
+      const int64_t at = c.position;
+      if (read_byte(c, ch) && ch != '\n') c.position = at;
+      break;
+    }
+    line += ch;
+  }
+  return line;
+}
+
+std::string HostFileTable::input_item(int number) {
+  Channel& c = channel(number, {FileMode::kInput});
+  char ch = 0;
+  bool have = false;
+  while ((have = read_byte(c, ch)) && (ch == ' ' || ch == '\t' || ch == '\r' || ch == '\n')) {
+  }
+  if (!have) throw Error(kInputPastEnd, "input past end of " + c.dos_name);
+  std::string item;
+  const bool quoted = ch == '"';
+  if (!quoted) item += ch;
+  // The item runs to its closing quote, or to a comma or the line end.
+  while ((have = read_byte(c, ch))) {
+    if (quoted ? ch == '"' : (ch == ',' || ch == '\r' || ch == '\n')) break;
+    item += ch;
+  }
+  if (quoted) {
+    while ((have = read_byte(c, ch)) && ch != ',' && ch != '\r' && ch != '\n') {
+    }
+  }
+  if (have && ch == '\r') {
+    const int64_t at = c.position;
+    if (read_byte(c, ch) && ch != '\n') c.position = at;
+  }
+  if (!quoted) {
+    while (!item.empty() && (item.back() == ' ' || item.back() == '\t')) item.pop_back();
+  }
+  return item;
+}
+
+void HostFileTable::emit(Channel& c, std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char ch : text) {
+    if (ch == '\r' || ch == '\n') {
+      c.column = 1;
+    } else {
+      if (c.width < 255 && c.column > c.width) {
+        out += "\r\n";
+        c.column = 1;
+      }
+      ++c.column;
+    }
+    out += ch;
+  }
+  if (c.device) return c.device->write(out);
+  write_at(c, c.position, out);
+  c.position += static_cast<int64_t>(out.size());
+}
+
+void HostFileTable::print(int number, std::string_view text) {
+  emit(channel(number, {FileMode::kOutput, FileMode::kAppend}), text);
+}
+
+int HostFileTable::column(int number) const { return channel(number).column; }
+
+void HostFileTable::tab(int number, int column) {
+  Channel& c = channel(number, {FileMode::kOutput, FileMode::kAppend});
+  column = std::max(column, 1);
+  if (c.column > column) emit(c, "\r\n");
+  emit(c, std::string(static_cast<size_t>(column - c.column), ' '));
+}
+
+void HostFileTable::set_width(int number, int width) {
+  if (width < 1 || width > 255) throw Error(kIllegalFunctionCall, "width " + std::to_string(width));
+  channel(number).width = width;
+}
+
+void HostFileTable::refuse_if_open_anywhere(const std::string& host_path, const std::string& dos_name) {
+  bool writable = false;
+  const int fd = open_host_file(host_path, 0, &writable);
+  bool open_elsewhere = false;
+  try {
+    open_elsewhere = lock_conflicts(fd, F_WRLCK, kPresence, 1);
+  } catch (...) {
+    ::close(fd);
+    throw;
+  }
+  ::close(fd);
+  if (open_elsewhere) throw Error(kPathFileAccessError, dos_name + " is open");
+}
+
+void HostFileTable::kill(std::string_view name) {
+  const std::vector<HostName> files = drives_.matching(name);
+  if (files.empty()) throw Error(kFileNotFound, "file not found: " + std::string(name));
+  for (const HostName& file : files) {
+    refuse_if_open_anywhere(file.host_path, file.dos_path);
+    if (::unlink(file.host_path.c_str()) != 0) throw_host_error(errno, "delete " + file.dos_path);
+  }
+}
+
+void HostFileTable::rename(std::string_view from, std::string_view to) {
+  const HostName source = drives_.resolve(from);
+  if (!source.exists) throw Error(kFileNotFound, "file not found: " + source.dos_path);
+  if (drives_.drive_of(from) != drives_.drive_of(to)) throw Error(kRenameAcrossDisks, "rename across drives");
+  const HostName target = drives_.resolve(to);
+  if (target.exists) throw Error(kFileAlreadyExists, target.dos_path + " already exists");
+  refuse_if_open_anywhere(source.host_path, source.dos_path);
+  if (::rename(source.host_path.c_str(), target.host_path.c_str()) != 0)
+    throw_host_error(errno, "rename " + source.dos_path);
+}
+
+std::string HostFileTable::find(std::string_view pattern) {
+  std::vector<HostName> files;
+  try {
+    files = drives_.matching(pattern);
+  } catch (const Error& e) {
+    if (e.number() != kPathNotFound) throw;
+  }
+  if (files.empty()) return "";
+  const std::string& path = files.front().dos_path;
+  return path.substr(path.rfind('\\') + 1);
+}
+
+std::vector<KeptFile> HostFileTable::keep_across_exec(int first, int last) {
+  std::vector<KeptFile> kept;
+  for (const auto& [number, c] : channels_) {
+    if (number < first || number > last || !c->file) continue;
+    const int flags = fcntl(c->file->fd, F_GETFD);
+    if (flags < 0 || fcntl(c->file->fd, F_SETFD, flags & ~FD_CLOEXEC) != 0) throw_host_error(errno, "hand on file");
+    kept.push_back(KeptFile{number, c->file->fd, c->mode, c->record_length, c->position, c->locked, c->column,
+                            c->width, c->dos_name});
+  }
+  return kept;
+}
+
+void HostFileTable::adopt(const std::vector<KeptFile>& files) {
+  for (const KeptFile& kept : files) {
+    check_free(kept.number);
+    const int access = fcntl(kept.descriptor, F_GETFL);
+    struct stat st {};
+    if (access < 0 || fstat(kept.descriptor, &st) != 0)
+      throw Error(kBadFileNumber, "handed-on file #" + std::to_string(kept.number) + " is not open");
+    fcntl(kept.descriptor, F_SETFD, FD_CLOEXEC);
+    const std::pair<unsigned long, unsigned long> inode{st.st_dev, st.st_ino};
+    std::shared_ptr<Shared> file = by_inode_[inode].lock();
+    if (!file) {
+      file = std::make_shared<Shared>();
+      file->fd = kept.descriptor;
+      file->writable = (access & O_ACCMODE) == O_RDWR;
+      file->inode = inode;
+      by_inode_[inode] = file;
+    }
+    auto c = std::make_unique<Channel>();
+    c->mode = kept.mode;
+    c->record_length = kept.record_length;
+    c->dos_name = kept.dos_name;
+    c->position = kept.position;
+    c->locked = kept.locked;
+    c->column = kept.column;
+    c->width = kept.width;
+    if (c->locked) ++file->lock_holders;
+    if (is_sequential_output(c->mode)) ++file->exclusive_holders;
+    c->file = std::move(file);
+    channels_[kept.number] = std::move(c);
+  }
+}
+
+}  // namespace dos

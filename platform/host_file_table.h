@@ -1,0 +1,108 @@
+// The file table on the host's files, in the folders that Drives maps; on a
+// temporary folder it is also the file table of tests (two HostFileTables
+// over one folder play two stations).
+//
+// Sharing uses Linux open-file-description locks, which belong to the open
+// file, survive exec with it and die with the process: every open file holds
+// a read lock on one byte far past any data (its presence); an output or
+// append open holds a write lock there (exclusive); the whole-file lock is a
+// write lock on the data range below it; delete and rename first ask for a
+// write lock on the presence byte. Before each record access the table asks
+// the kernel whether another station holds a conflicting lock (not while it
+// holds the lock itself). Reads go through a shared memory map of the file.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/devices.h"
+#include "platform/file_table.h"
+#include "platform/paths.h"
+
+namespace dos {
+
+// One open file handed on to the next program across exec.
+struct KeptFile {
+  int number = 0;
+  int descriptor = -1;  // inherited by the next program
+  FileMode mode = FileMode::kRandom;
+  int record_length = 128;
+  int64_t position = 0;  // 0-based offset of the next byte
+  bool locked = false;
+  int column = 1;
+  int width = 255;
+  std::string dos_name;
+};
+
+class HostFileTable : public FileTable {
+ public:
+  HostFileTable(Drives drives, Devices& devices);
+  ~HostFileTable() override;
+  HostFileTable(const HostFileTable&) = delete;
+  HostFileTable& operator=(const HostFileTable&) = delete;
+
+  void open(int number, std::string_view name, FileMode mode, int record_length = 128) override;
+  void close(int number) override;
+  void close_all() override;
+  bool is_open(int number) const override;
+
+  void get(int number, int64_t record, Record& buffer) override;
+  void put(int number, int64_t record, const Record& buffer) override;
+  int record_length(int number) const override;
+  int64_t lof(int number) override;
+  bool eof(int number) override;
+  void lock(int number) override;
+  void unlock(int number) override;
+
+  std::string get_bytes(int number, int64_t position, int count) override;
+  std::string read_bytes(int number, int count) override;
+  void put_bytes(int number, int64_t position, std::string_view bytes) override;
+  void seek(int number, int64_t position) override;
+  int64_t position(int number) const override;
+
+  std::string line_input(int number) override;
+  std::string input_item(int number) override;
+
+  void print(int number, std::string_view text) override;
+  int column(int number) const override;
+  void tab(int number, int column) override;
+  void set_width(int number, int width) override;
+
+  void kill(std::string_view name) override;
+  void rename(std::string_view from, std::string_view to) override;
+  std::string find(std::string_view pattern) override;
+
+  Drives& drives() override { return drives_; }
+
+  // The open disk files among numbers first..last, their descriptors made to
+  // survive exec. Devices are not handed on.
+  std::vector<KeptFile> keep_across_exec(int first, int last);
+  // Takes over files handed on by the program before, with their locks.
+  // A descriptor that is not an open file fails with 52.
+  void adopt(const std::vector<KeptFile>& files);
+
+  struct Shared;   // one open host file, shared by the numbers that opened it
+  struct Channel;  // one open number
+
+ private:
+  Channel& channel(int number);
+  const Channel& channel(int number) const;
+  Channel& channel(int number, std::initializer_list<FileMode> modes);
+  void check_free(int number) const;
+  std::shared_ptr<Shared> share(int fd, const std::string& host_path, bool writable);
+  void open_device(int number, const std::string& name, FileMode mode);
+  void emit(Channel& c, std::string_view text);
+  void write_at(Channel& c, int64_t offset, std::string_view bytes);
+  void check_record_access(Channel& c);
+  bool read_byte(Channel& c, char& out);
+  void refuse_if_open_anywhere(const std::string& host_path, const std::string& dos_name);
+
+  Drives drives_;
+  Devices& devices_;
+  std::map<int, std::unique_ptr<Channel>> channels_;
+  std::map<std::pair<unsigned long, unsigned long>, std::weak_ptr<Shared>> by_inode_;
+};
+
+}  // namespace dos

@@ -1,0 +1,36 @@
+#include "platform/statement.h"
+
+namespace dos {
+
+namespace {
+
+[[noreturn]] void end_program(const Error& error, int statement) {
+  throw ProgramFailure(error.number(), statement, failure_report(error, statement));
+}
+
+}  // namespace
+
+std::string failure_report(const Error& error, int statement) {
+  return std::string(error.what()) + " in line " + std::to_string(statement);
+}
+
+bool Statements::stmt(int number, const std::function<void()>& op) {
+  for (;;) {
+    try {
+      op();
+      return true;
+    } catch (const Error& error) {
+      if (handler_ == nullptr) end_program(error, number);
+      Resume answer;
+      try {
+        answer = handler_->on_error(error, number);
+      } catch (const Error& inner) {
+        end_program(inner, number);
+      }
+      if (answer == Resume::kNext) return false;
+      if (answer == Resume::kLeave) end_program(error, number);
+    }
+  }
+}
+
+}  // namespace dos

@@ -1,0 +1,87 @@
+// The ON ERROR / RESUME mechanism of the programs. Every call that can fail
+// is made as a numbered statement:
+//
+//   if (!statements.stmt(31200, [&] { files.put(2, 1, rec); })) { ...skipped... }
+//
+// stmt runs the operation; when it throws dos::Error, the armed ErrorHandler
+// is asked with the error and the statement number and answers retry (run the
+// operation again), next (give up on it and go on after it) or leave (end the
+// program as for an unexpected failure). A handler may also leave by a
+// hand-over (ProgramControl::chain or run throw HandOver, which passes through
+// stmt untouched). stmt returns true when the operation completed and false
+// when it was skipped. A dos::Error thrown by the handler itself, or a
+// failure while no handler is armed, ends the program: stmt then throws
+// ProgramFailure, which the program's main reports and exits non-zero on.
+//
+// Called by the program frame (which arms the program's handler as its first
+// act) and by the library routines that have a handler of their own (they arm
+// theirs with ScopedHandler for their duration).
+#pragma once
+
+#include <functional>
+#include <stdexcept>
+#include <string>
+
+#include "platform/dos_error.h"
+
+namespace dos {
+
+enum class Resume { kRetry, kNext, kLeave };
+
+class ErrorHandler {
+ public:
+  virtual ~ErrorHandler() = default;
+  // Decides what becomes of the failed statement. May throw HandOver to leave
+  // the program by a hand-over.
+  virtual Resume on_error(const Error& error, int statement) = 0;
+};
+
+// The end of a program after a failure that no handler resolved. what() is
+// the report shown to the user: the error's text and the statement number.
+class ProgramFailure : public std::runtime_error {
+ public:
+  ProgramFailure(int error_number, int statement, const std::string& report)
+      : std::runtime_error(report), error_number_(error_number), statement_(statement) {}
+  int error_number() const { return error_number_; }
+  int statement() const { return statement_; }
+
+ private:
+  int error_number_;
+  int statement_;
+};
+
+class Statements {
+ public:
+  // The handler asked on failures from now on; nullptr disarms.
+  void arm(ErrorHandler* handler) { handler_ = handler; }
+  ErrorHandler* armed() const { return handler_; }
+
+  // Runs op as statement number; true when it completed, false when the
+  // handler answered next.
+  bool stmt(int number, const std::function<void()>& op);
+
+ private:
+  ErrorHandler* handler_ = nullptr;
+};
+
+// Arms a handler for the lifetime of the object and restores the one armed
+// before (a library routine with a handler of its own).
+class ScopedHandler {
+ public:
+  ScopedHandler(Statements& statements, ErrorHandler* handler)
+      : statements_(statements), before_(statements.armed()) {
+    statements_.arm(handler);
+  }
+  ~ScopedHandler() { statements_.arm(before_); }
+  ScopedHandler(const ScopedHandler&) = delete;
+  ScopedHandler& operator=(const ScopedHandler&) = delete;
+
+ private:
+  Statements& statements_;
+  ErrorHandler* before_;
+};
+
+// The report of a failure that ends the program: "<error text> in line <n>".
+std::string failure_report(const Error& error, int statement);
+
+}  // namespace dos
