@@ -1,0 +1,82 @@
+#include "shared/basic_number.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <system_error>
+
+#include "platform/dos_error.h"
+
+namespace orv {
+
+namespace {
+
+constexpr int kSingleDigits = 7;
+constexpr int kDoubleDigits = 16;
+
+// Splits to_chars' scientific text "d.ddde+XX" into digits and exponent.
+DecimalDigits split_scientific(std::string_view text) {
+  DecimalDigits out;
+  const size_t e = text.find('e');
+  for (char c : text.substr(0, e))
+    if (c != '.') out.digits += c;
+  std::from_chars(text.data() + e + 1 + (text[e + 1] == '+'), text.data() + text.size(), out.exponent);
+  while (out.digits.size() > 1 && out.digits.back() == '0') out.digits.pop_back();
+  return out;
+}
+
+template <class Real>
+DecimalDigits digits_of(Real magnitude, int precision) {
+  char buf[64];
+  auto shortest = std::to_chars(buf, buf + sizeof buf, magnitude, std::chars_format::scientific);
+  DecimalDigits out = split_scientific(std::string_view(buf, shortest.ptr - buf));
+  if (static_cast<int>(out.digits.size()) <= precision) return out;
+  auto rounded = std::to_chars(buf, buf + sizeof buf, magnitude, std::chars_format::scientific, precision - 1);
+  return split_scientific(std::string_view(buf, rounded.ptr - buf));
+}
+
+std::string exponent_form(const DecimalDigits& d, char letter) {
+  std::string out = d.digits.substr(0, 1);
+  if (d.digits.size() > 1) out += "." + d.digits.substr(1);
+  out += letter;
+  out += d.exponent < 0 ? '-' : '+';
+  const std::string power = std::to_string(std::abs(d.exponent));
+  return out + (power.size() < 2 ? "0" : "") + power;
+}
+
+std::string fixed_form(const DecimalDigits& d) {
+  const int before = d.exponent + 1;  // digits before the decimal point
+  const int count = static_cast<int>(d.digits.size());
+  if (before >= count) return d.digits + std::string(before - count, '0');
+  if (before > 0) return d.digits.substr(0, before) + "." + d.digits.substr(before);
+  return "." + std::string(-before, '0') + d.digits;
+}
+
+std::string str_real(double value, bool single) {
+  if (value == 0) return " 0";
+  const int precision = single ? kSingleDigits : kDoubleDigits;
+  const DecimalDigits d = decimal_digits(value, single);
+  const bool exponent = d.exponent > precision - 1 ||
+                        static_cast<int>(d.digits.size()) - d.exponent > precision + 1;
+  return (value < 0 ? "-" : " ") + (exponent ? exponent_form(d, single ? 'E' : 'D') : fixed_form(d));
+}
+
+}  // namespace
+
+DecimalDigits decimal_digits(double value, bool single) {
+  if (value == 0) return {"0", 0};
+  if (!std::isfinite(value) || (single && !std::isfinite(static_cast<float>(value))))
+    throw dos::Error(dos::kOverflow, "number too large to print");
+  if (single) return digits_of(std::fabs(static_cast<float>(value)), kSingleDigits);
+  return digits_of(std::fabs(value), kDoubleDigits);
+}
+
+std::string str_single(float value) { return str_real(value, true); }
+std::string str_double(double value) { return str_real(value, false); }
+std::string str_integer(int32_t value) { return (value < 0 ? "" : " ") + std::to_string(value); }
+
+std::string print_form_single(float value) { return str_single(value) + " "; }
+std::string print_form_double(double value) { return str_double(value) + " "; }
+std::string print_form_integer(int32_t value) { return str_integer(value) + " "; }
+
+}  // namespace orv

@@ -1,0 +1,207 @@
+#include "shared/print_template.h"
+
+#include <optional>
+
+#include "platform/dos_error.h"
+#include "shared/basic_number.h"
+
+namespace orv {
+
+namespace {
+
+constexpr int kTypeMismatch = 13;
+
+char at(std::string_view s, size_t i) { return i < s.size() ? s[i] : '\0'; }
+
+// A number field as the template spells it.
+struct NumberField {
+  size_t length = 0;  // characters of the template it spans
+  int decimals = 0;
+  bool dot = false;
+  bool comma = false;
+  bool dollar = false;
+  bool asterisk = false;
+  bool leading_plus = false;
+  char trailing_sign = '\0';  // '+', '-' or none
+};
+
+std::optional<NumberField> number_field(std::string_view t, size_t pos) {
+  NumberField f;
+  int digits = 0;
+  size_t i = pos;
+  if (at(t, i) == '+') {
+    f.leading_plus = true;
+    ++i;
+  }
+  const char lead = at(t, i);
+  if (lead == '$' || lead == '*') {
+    if (at(t, i + 1) != lead) return std::nullopt;
+    i += 2;
+    digits += lead == '*' ? 2 : 1;
+    f.asterisk = lead == '*';
+    f.dollar = lead == '$' || at(t, i) == '$';
+    if (lead == '*' && f.dollar) ++i;
+  }
+  const char first = at(t, i);
+  if (first == '.') {
+    f.dot = true;
+    ++i;
+  }
+  if (first == '.' || first == '#') {
+    for (;; ++i) {
+      const char c = at(t, i);
+      if (c == '.' && !f.dot) {
+        f.dot = true;
+      } else if (c == '#' || (c == ',' && !f.dot)) {
+        f.dot ? ++f.decimals : ++digits;
+        f.comma = f.comma || c == ',';
+      } else {
+        break;
+      }
+    }
+  }
+  if (digits + f.decimals == 0) return std::nullopt;
+  if (!f.leading_plus && (at(t, i) == '+' || at(t, i) == '-')) f.trailing_sign = t[i++];
+  f.length = i - pos;
+  return f;
+}
+
+// A text field: its width in characters, 0 for "&" (the whole text).
+struct TextField {
+  size_t length = 0;
+  size_t width = 0;
+};
+
+std::optional<TextField> text_field(std::string_view t, size_t pos) {
+  const char c = t[pos];
+  if (c == '!') return TextField{1, 1};
+  if (c == '&') return TextField{1, 0};
+  if (c != '\\') return std::nullopt;
+  size_t i = pos + 1;
+  while (at(t, i) == ' ') ++i;
+  if (at(t, i) != '\\') return std::nullopt;
+  return TextField{i + 1 - pos, i + 1 - pos};
+}
+
+// Adds one to a string of decimal digits.
+void increment(std::string& digits) {
+  for (size_t i = digits.size(); i-- > 0;) {
+    if (digits[i] != '9') {
+      ++digits[i];
+      return;
+    }
+    digits[i] = '0';
+  }
+  digits.insert(digits.begin(), '1');
+}
+
+// |value| as whole units of 10^-decimals, rounded half away from zero from
+// the digits the run time holds.
+std::string scaled_digits(const TemplateValue& v, int decimals) {
+  const DecimalDigits d = decimal_digits(v.number(), v.single());
+  if (d.digits == "0") return "0";
+  const long keep = long{d.exponent} + 1 + decimals;  // digits left of the cut
+  const long count = static_cast<long>(d.digits.size());
+  if (keep <= 0) return keep == 0 && d.digits[0] >= '5' ? "1" : "0";
+  if (keep >= count) return d.digits + std::string(keep - count, '0');
+  std::string out = d.digits.substr(0, keep);
+  if (d.digits[keep] >= '5') increment(out);
+  return out;
+}
+
+std::string group_by_threes(const std::string& digits) {
+  std::string out;
+  for (size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
+    out += digits[i];
+  }
+  return out;
+}
+
+// The number without sign: integer part ("" when 0 and a point follows),
+// then the point and the decimals.
+std::string fixed_digits(const TemplateValue& v, const NumberField& f) {
+  std::string n = scaled_digits(v, f.decimals);
+  if (n.size() <= static_cast<size_t>(f.decimals)) n.insert(0, f.decimals + 1 - n.size(), '0');
+  std::string whole = n.substr(0, n.size() - f.decimals);
+  const std::string fraction = n.substr(n.size() - f.decimals);
+  if (whole == "0" && f.dot) whole.clear();
+  if (f.comma) whole = group_by_threes(whole);
+  return f.dot ? whole + "." + fraction : whole;
+}
+
+std::string format_number(const TemplateValue& v, const NumberField& f) {
+  if (v.is_text()) throw dos::Error(kTypeMismatch, "text for a number field of a print template");
+  const bool negative = v.number() < 0;
+  std::string out;
+  std::string after;
+  if (f.leading_plus)
+    out += negative ? '-' : '+';
+  else if (f.trailing_sign == '+')
+    after = negative ? "-" : "+";
+  else if (f.trailing_sign == '-')
+    after = negative ? "-" : " ";
+  else if (negative)
+    out += '-';
+  if (f.dollar) out += '$';
+  out += fixed_digits(v, f) + after;
+  if (out.size() < f.length) {  // room for a zero before a bare point
+    if (out.starts_with('.'))
+      out.insert(0, 1, '0');
+    else if (out.size() > 1 && (out[0] == '+' || out[0] == '-') && out[1] == '.')
+      out.insert(1, 1, '0');
+  }
+  if (out.size() > f.length) return "%" + out;
+  return std::string(f.length - out.size(), f.asterisk ? '*' : ' ') + out;
+}
+
+std::string format_text(const TemplateValue& v, const TextField& f) {
+  if (!v.is_text()) throw dos::Error(kTypeMismatch, "number for a text field of a print template");
+  if (f.width == 0) return std::string(v.text());
+  std::string out(v.text().substr(0, f.width));
+  return out + std::string(f.width - out.size(), ' ');
+}
+
+}  // namespace
+
+std::string print_using(std::string_view t, std::span<const TemplateValue> values) {
+  std::string out;
+  std::string held;  // literal text before the first field of a pass
+  bool first_of_pass = true, any_field = false;
+  size_t next_value = 0;
+  for (size_t pos = 0;;) {
+    if (pos >= t.size()) {
+      if (!any_field) return out + held;
+      pos = 0;
+      held.clear();
+      first_of_pass = true;
+      continue;
+    }
+    std::string piece;
+    size_t length = 1;
+    const auto text = text_field(t, pos);
+    const auto number = text ? std::nullopt : number_field(t, pos);
+    if (text || number) {
+      if (next_value == values.size()) return out;
+      const TemplateValue& v = values[next_value++];
+      piece = text ? format_text(v, *text) : format_number(v, *number);
+      length = text ? text->length : number->length;
+      if (first_of_pass) out += held;
+      first_of_pass = false;
+      any_field = true;
+    } else if (t[pos] == '_') {
+      piece = pos + 1 < t.size() ? t.substr(pos + 1, 1) : "_";
+      length = 2;
+    } else {
+      piece = t.substr(pos, 1);
+    }
+    (first_of_pass ? held : out) += piece;
+    pos += length;
+  }
+}
+
+std::string print_using(std::string_view t, std::initializer_list<TemplateValue> values) {
+  return print_using(t, std::span<const TemplateValue>(values.begin(), values.size()));
+}
+
+}  // namespace orv

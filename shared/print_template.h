@@ -1,0 +1,70 @@
+// The print templates (PRINT USING) with which every program formats numbers
+// and fixed-width texts for the screen and the printer. print_using() fills
+// the fields of a template in order with the values that follow it, as the
+// compiled BASIC's PRINT USING does, and returns the text it would print.
+//
+// Fields:
+//   "#"       a digit position; the number is right-aligned in its field.
+//   "."       the decimal point; as many decimals as "#" follow it, extra
+//             decimals rounded half away from zero. A value below 1 gets a
+//             "0" before the point when the field has room for it.
+//   ","       before the point: the integer part grouped by threes with
+//             commas; counts as one position.
+//   "$$"      at the start: a dollar sign directly before the first digit;
+//             counts as two positions, one taken by the sign.
+//   "**"      at the start: the field filled with "*" instead of blanks
+//             ("**$" with a dollar sign as well).
+//   "+"       before or after the field: the sign of the number shown there
+//             ("+" or "-"); "-" after the field: "-" there for a negative
+//             number, a blank otherwise.
+//   "\  \"    a text field of as many characters as the backslashes span:
+//             the text left-aligned, cut or padded with blanks; "!" the
+//             first character of the text; "&" the whole text.
+//   "_"       the next character of the template printed as it stands.
+// Any other character is printed as it stands. A negative number without a
+// "+" or "-" sign position gets its minus sign directly before its first
+// digit (before the dollar sign with "$$"); the sign takes one position. A
+// number that does not fit in its field is printed whole behind a "%".
+// When values remain after the last field the template starts again; the
+// output stops at the first field that has no value left. A template without
+// fields is returned as it stands.
+//
+// Errors: a text for a number field or a number for a text field throws
+// dos::Error(13), BASIC's type mismatch.
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace orv {
+
+// One value for a template field: a double, a single (float, shown with at
+// most 7 significant digits), an integer or long, or a text.
+class TemplateValue {
+ public:
+  TemplateValue(double value) : number_(value) {}                          // NOLINT
+  TemplateValue(float value) : number_(value), single_(true) {}            // NOLINT
+  TemplateValue(int32_t value) : number_(value) {}                         // NOLINT
+  TemplateValue(std::string_view text) : text_(text), is_text_(true) {}    // NOLINT
+  TemplateValue(const char* text) : TemplateValue(std::string_view(text)) {}        // NOLINT
+  TemplateValue(const std::string& text) : TemplateValue(std::string_view(text)) {}  // NOLINT
+
+  bool is_text() const { return is_text_; }
+  double number() const { return number_; }
+  bool single() const { return single_; }
+  std::string_view text() const { return text_; }
+
+ private:
+  double number_ = 0;
+  bool single_ = false;
+  std::string_view text_;
+  bool is_text_ = false;
+};
+
+std::string print_using(std::string_view print_template, std::span<const TemplateValue> values);
+std::string print_using(std::string_view print_template, std::initializer_list<TemplateValue> values);
+
+}  // namespace orv
