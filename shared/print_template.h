@@ -42,7 +42,8 @@
 namespace orv {
 
 // One value for a template field: a double, a single (float, shown with at
-// most 7 significant digits), an integer or long, or a text.
+// most 7 significant digits), an integer or long, or a text. A text value
+// holds a view of the caller's text, so it is built for the one call.
 class TemplateValue {
  public:
   TemplateValue(double value) : number_(value) {}                          // NOLINT
