@@ -1,0 +1,190 @@
+// Check program of the terminal screen and keyboard, driven by
+// screen_check_tmux (or run by hand): draws every CP437 glyph and every
+// foreground/background pair, writes the bottom-right cell, measures what
+// a program waiting in inkey() costs in processor time, then shows the name
+// of each key typed until q.
+//
+//   screen_check [--result FILE] [--pid-file FILE]   the check on the terminal
+//   screen_check --expect                            the pattern as UTF-8 text
+//   screen_check --check-colours FILE                checks a tmux capture
+//                                                    (capture-pane -e -p) of it
+#include <time.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/headless_screen.h"
+#include "platform/keys.h"
+#include "platform/screen.h"
+#include "platform/terminal_keys.h"
+#include "platform/terminal_screen.h"
+
+namespace {
+
+constexpr int kColourColumn = 21;  // the colour grid: row 1 + background, column 21 + foreground
+const char kHex[] = "0123456789ABCDEF";
+
+void draw_pattern(dos::Screen& s) {
+  s.cls();
+  for (int code = 0; code < 256; ++code) {
+    s.memory()[160 * (code / 16) + 2 * (code % 16)] = static_cast<unsigned char>(code);
+  }
+  for (int bg = 0; bg < 16; ++bg) {
+    s.locate(1 + bg, kColourColumn);
+    for (int fg = 0; fg < 16; ++fg) {
+      s.color(fg, bg);
+      s.print(std::string(1, kHex[fg]));
+    }
+  }
+  s.color(7, 0);
+  s.locate(18, 1);
+  s.print("CP437 glyphs in columns 1-16, colour pairs (row = background) in columns 21-36.");
+  s.locate(25, 1);
+  s.print(std::string(79, '\xCD') + "#");  // the last cell, no scroll
+}
+
+double cpu_seconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
+// Polls inkey() for a second of wall-clock time; the share of one core used.
+double idle_cost(dos::Keyboard& keys) {
+  const auto start = std::chrono::steady_clock::now();
+  const double cpu_start = cpu_seconds();
+  while (std::chrono::steady_clock::now() - start < std::chrono::seconds(1)) keys.inkey();
+  const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  return 100.0 * (cpu_seconds() - cpu_start) / wall;
+}
+
+std::string key_name(const std::string& key) {
+  if (key.size() == 2 && key[0] == '\0') return "NUL + scan code " + std::to_string(static_cast<unsigned char>(key[1]));
+  return "character " + std::to_string(static_cast<unsigned char>(key[0]));
+}
+
+int run_on_terminal(const std::string& result_file, const std::string& pid_file) {
+  if (!pid_file.empty()) std::ofstream(pid_file) << getpid() << "\n";
+  dos::Screen screen;
+  dos::TerminalScreen terminal;
+  screen.attach(&terminal);
+  dos::TerminalKeyboard keys(dos::terminal_byte_source(0), &screen);
+  draw_pattern(screen);
+  screen.present();
+  const double cost = idle_cost(keys);
+  char line[80];
+  std::snprintf(line, sizeof line, "inkey() waiting: %.2f%% of one core. Type keys; q leaves.", cost);
+  screen.locate(20, 1);
+  screen.print(line);
+  if (!result_file.empty()) std::ofstream(result_file) << "cpu_percent " << cost << "\n";
+  for (;;) {
+    const std::string key = keys.read_key();
+    if (key == "q") break;
+    screen.locate(21, 1);
+    screen.print(std::string(79, ' '));
+    screen.locate(21, 1);
+    screen.print("key: " + key_name(key));
+  }
+  return 0;
+}
+
+// The terminal colour numbers of a DOS colour.
+int terminal_colour(int dos_colour) {
+  static constexpr int kOrder[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+  return kOrder[dos_colour & 7] + (dos_colour & 8);
+}
+
+struct Pen {
+  int fg = -1, bg = -1;
+};
+
+void apply_sgr(const std::string& params, Pen& pen) {
+  std::vector<int> p;
+  std::stringstream in(params);
+  std::string part;
+  while (std::getline(in, part, ';')) p.push_back(part.empty() ? 0 : std::stoi(part));
+  if (p.empty()) p.push_back(0);
+  for (size_t i = 0; i < p.size(); ++i) {
+    const int v = p[i];
+    if (v == 0) pen = Pen{};
+    else if (v >= 30 && v <= 37) pen.fg = v - 30;
+    else if (v >= 40 && v <= 47) pen.bg = v - 40;
+    else if (v >= 90 && v <= 97) pen.fg = v - 90 + 8;
+    else if (v >= 100 && v <= 107) pen.bg = v - 100 + 8;
+    else if (v == 39) pen.fg = -1;
+    else if (v == 49) pen.bg = -1;
+    else if ((v == 38 || v == 48) && i + 2 < p.size() && p[i + 1] == 5) {
+      (v == 38 ? pen.fg : pen.bg) = p[i + 2];
+      i += 2;
+    }
+  }
+}
+
+// Every cell of the colour grid in a capture with escapes carries its pair.
+int check_colours(const std::string& capture_file) {
+  std::ifstream in(capture_file, std::ios::binary);
+  std::string line;
+  int row = 0, bad = 0;
+  Pen pen;
+  while (std::getline(in, line) && row < 16) {
+    ++row;
+    int column = 0;
+    for (size_t i = 0; i < line.size();) {
+      if (line[i] == '\x1b' && i + 1 < line.size() && line[i + 1] == '[') {
+        const size_t end = line.find_first_of("ABCDEFGHJKSTfmhlsu", i + 2);
+        if (end == std::string::npos) break;
+        if (line[end] == 'm') apply_sgr(line.substr(i + 2, end - i - 2), pen);
+        i = end + 1;
+        continue;
+      }
+      const auto lead = static_cast<unsigned char>(line[i]);
+      i += lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+      ++column;
+      const int fg = column - kColourColumn, bg = row - 1;
+      if (fg < 0 || fg > 15) continue;
+      if (pen.fg != terminal_colour(fg) || pen.bg != terminal_colour(bg)) {
+        std::cerr << "colour " << fg << " on " << bg << ": terminal shows " << pen.fg << " on " << pen.bg << "\n";
+        ++bad;
+      }
+    }
+  }
+  if (row < 16) {
+    std::cerr << "capture has only " << row << " rows\n";
+    return 1;
+  }
+  return bad == 0 ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string result_file, pid_file;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--expect") {
+      dos::Screen screen;
+      draw_pattern(screen);
+      std::cout << dos::screen_text(screen);
+      return 0;
+    }
+    if (arg == "--check-colours" && i + 1 < argc) return check_colours(argv[i + 1]);
+    if (arg == "--result" && i + 1 < argc) result_file = argv[++i];
+    else if (arg == "--pid-file" && i + 1 < argc) pid_file = argv[++i];
+    else {
+      std::cerr << "usage: screen_check [--result FILE] [--pid-file FILE] | --expect | --check-colours FILE\n";
+      return 2;
+    }
+  }
+  try {
+    return run_on_terminal(result_file, pid_file);
+  } catch (const std::exception& e) {
+    std::cerr << "screen_check: " << e.what() << "\n";
+    return 1;
+  }
+}

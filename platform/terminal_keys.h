@@ -1,0 +1,69 @@
+// The keyboard of a person at a terminal. Terminals send keys as bytes:
+// characters in UTF-8, cursor and function keys as escape sequences in the
+// dialects of xterm, tmux/screen and the Linux console. decode_terminal_key()
+// turns the bytes into the DOS key strings of platform/keys.h by a table, as a
+// pure function tested on its own; TerminalKeyboard runs it over a ByteSource
+// (the terminal's file descriptor in the host).
+//
+// A lone Esc is told from the start of a sequence by time: when Esc is all
+// that came, the keyboard waits kEscapeWaitMs for more before it answers Esc.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/keyboard.h"
+
+namespace dos {
+
+class Screen;
+
+struct DecodedKey {
+  // The key string, or "" for bytes that make no key (an unknown sequence,
+  // a character that CP437 lacks) and are dropped.
+  std::string key;
+  // Bytes used from the front; 0 when bytes is the start of a longer
+  // sequence and more may still come.
+  size_t consumed = 0;
+};
+
+// Decodes the first key of bytes (bytes not empty). more_may_follow tells
+// whether the caller could still wait for more bytes; when it is false an
+// unfinished sequence is taken as far as it goes (a lone Esc is Esc).
+DecodedKey decode_terminal_key(std::string_view bytes, bool more_may_follow);
+
+// Where the terminal's bytes come from.
+class ByteSource {
+ public:
+  virtual ~ByteSource() = default;
+  // The bytes available now, waiting up to timeout_ms (-1: without limit)
+  // for the first one; "" when none came in time.
+  virtual std::string read(int timeout_ms) = 0;
+};
+
+// The terminal's standard input (file descriptor fd), read with poll().
+std::unique_ptr<ByteSource> terminal_byte_source(int fd = 0);
+
+inline constexpr int kPollWaitMs = 20;     // inkey() finding nothing waits this long
+inline constexpr int kEscapeWaitMs = 50;   // after a lone Esc, for the rest of a sequence
+
+// The host keyboard. Before every read it presents the screen (when one is
+// given), so that the user sees what the program drew before it waits.
+class TerminalKeyboard : public Keyboard {
+ public:
+  TerminalKeyboard(std::unique_ptr<ByteSource> source, Screen* screen);
+  std::string inkey() override;
+  std::string read_key() override;
+
+ private:
+  // One key from the pending bytes, reading more (waiting up to wait_ms for
+  // the first) when they hold none; "" when no key came.
+  std::string next_key(int wait_ms);
+
+  std::unique_ptr<ByteSource> source_;
+  Screen* screen_;
+  std::string pending_;
+};
+
+}  // namespace dos

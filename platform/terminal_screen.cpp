@@ -1,0 +1,231 @@
+#include "platform/terminal_screen.h"
+
+#include <langinfo.h>
+#include <ncurses.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <clocale>
+#include <csignal>
+#include <cstring>
+#include <string>
+
+#include "platform/cp437.h"
+#include "platform/dos_error.h"
+
+namespace dos {
+
+namespace {
+
+// What the signal handlers need, prepared beforehand so that they only call
+// async-signal-safe functions (write, tcsetattr, signal, raise).
+struct TerminalState {
+  termios found{};     // the terminal as the program found it
+  termios program{};   // the terminal while the program has it
+  char leave[256] = {};  // leave the alternate screen, cursor visible, plain colours
+  char enter[256] = {};  // back to the alternate screen
+  volatile sig_atomic_t active = 0;
+  volatile sig_atomic_t redraw = 0;
+};
+
+TerminalState g_terminal;
+
+void append_capability(char* out, const char* name) {
+  char* s = tigetstr(name);
+  if (s == nullptr || s == reinterpret_cast<char*>(-1)) return;
+  if (std::strlen(out) + std::strlen(s) + 1 < sizeof(g_terminal.leave)) std::strcat(out, s);
+}
+
+void write_all(const char* s) {
+  size_t left = std::strlen(s);
+  while (left > 0) {
+    const ssize_t n = ::write(STDOUT_FILENO, s, left);
+    if (n <= 0) return;
+    s += n;
+    left -= static_cast<size_t>(n);
+  }
+}
+
+void give_terminal_back() {
+  write_all(g_terminal.leave);
+  ::tcsetattr(STDIN_FILENO, TCSADRAIN, &g_terminal.found);
+}
+
+// The signal's own action, at once: a signal is blocked inside its handler,
+// so it is unblocked before it is raised again.
+void default_action(int sig) {
+  std::signal(sig, SIG_DFL);
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, sig);
+  sigprocmask(SIG_UNBLOCK, &set, nullptr);
+  std::raise(sig);
+}
+
+void on_fatal_signal(int sig) {
+  if (g_terminal.active) give_terminal_back();
+  default_action(sig);
+}
+
+void on_stop_signal(int sig) {
+  if (g_terminal.active) give_terminal_back();
+  default_action(sig);  // stopped here until SIGCONT
+  std::signal(sig, on_stop_signal);
+  if (g_terminal.active) {
+    ::tcsetattr(STDIN_FILENO, TCSADRAIN, &g_terminal.program);
+    write_all(g_terminal.enter);
+    g_terminal.redraw = 1;
+  }
+}
+
+void install_handlers() {
+  for (const int sig : {SIGINT, SIGTERM, SIGHUP}) std::signal(sig, on_fatal_signal);
+  std::signal(SIGTSTP, on_stop_signal);
+}
+
+void remove_handlers() {
+  for (const int sig : {SIGINT, SIGTERM, SIGHUP, SIGTSTP}) std::signal(sig, SIG_DFL);
+}
+
+// ncursesw writes UTF-8 only under a UTF-8 character type.
+void use_utf8_locale() {
+  std::setlocale(LC_CTYPE, "");
+  if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
+}
+
+// DOS colour numbers (blue 1, green 2, cyan 3, red 4, magenta 5, brown 6)
+// against the terminal's (red 1, green 2, yellow 3, blue 4, magenta 5, cyan 6).
+short terminal_colour(int dos_colour) {
+  static constexpr short kOrder[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
+                                      COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
+  return static_cast<short>(kOrder[dos_colour & 7] + (dos_colour & 8));
+}
+
+}  // namespace
+
+TerminalScreen::TerminalScreen() {
+  if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO)) {
+    throw Error(kDeviceUnavailable, "the screen needs a terminal");
+  }
+  ::tcgetattr(STDIN_FILENO, &g_terminal.found);
+  use_utf8_locale();
+  install_handlers();  // before ncurses, which then leaves them in place
+  screen_ = newterm(nullptr, stdout, stdin);
+  if (screen_ == nullptr) {
+    remove_handlers();
+    throw Error(kDeviceUnavailable, "the terminal type is unknown");
+  }
+  raw();
+  noecho();
+  nonl();
+  intrflush(stdscr, FALSE);
+  keypad(stdscr, FALSE);
+  leaveok(stdscr, FALSE);
+  if (has_colors()) {
+    start_color();
+    sixteen_colours_ = COLORS >= 16 && COLOR_PAIRS > 256;
+    const int backgrounds = sixteen_colours_ ? 16 : 8, foregrounds = backgrounds;
+    for (int bg = 0; bg < backgrounds; ++bg) {
+      for (int fg = 0; fg < foregrounds; ++fg) {
+        init_pair(static_cast<short>(1 + bg * foregrounds + fg), terminal_colour(fg),
+                  terminal_colour(bg));
+      }
+    }
+  }
+  append_capability(g_terminal.leave, "sgr0");
+  append_capability(g_terminal.leave, "cnorm");
+  append_capability(g_terminal.leave, "rmcup");
+  append_capability(g_terminal.enter, "smcup");
+  ::tcgetattr(STDIN_FILENO, &g_terminal.program);
+  g_terminal.active = 1;
+}
+
+TerminalScreen::~TerminalScreen() {
+  g_terminal.active = 0;
+  if (!suspended_) endwin();
+  delscreen(screen_);
+  ::tcsetattr(STDIN_FILENO, TCSADRAIN, &g_terminal.found);
+  remove_handlers();
+}
+
+short TerminalScreen::colour_pair(unsigned char attr, bool& bold) const {
+  const int fg = attr & 15, bg = attr >> 4;
+  if (!has_colors()) {
+    bold = fg >= 8;
+    return 0;
+  }
+  if (sixteen_colours_) {
+    bold = false;
+    return static_cast<short>(1 + bg * 16 + fg);
+  }
+  bold = fg >= 8;
+  return static_cast<short>(1 + (bg & 7) * 8 + (fg & 7));
+}
+
+void TerminalScreen::draw_cell(int row, int column, unsigned char ch, unsigned char attr) {
+  bool bold = false;
+  const short pair = colour_pair(attr, bold);
+  const wchar_t glyph[2] = {static_cast<wchar_t>(cp437_to_unicode(ch)), L'\0'};
+  cchar_t cell;
+  setcchar(&cell, glyph, bold ? A_BOLD : A_NORMAL, pair, nullptr);
+  mvadd_wch(row, column, &cell);  // the bottom-right cell reports ERR but is drawn
+}
+
+void TerminalScreen::present(const Screen& screen) {
+  if (suspended_) return;
+  if (g_terminal.redraw) {
+    g_terminal.redraw = 0;
+    all_stale_ = true;
+  }
+  if (all_stale_) clearok(curscr, TRUE);
+  const bool cells_changed = draw_changed_cells(screen);
+  const Cursor cursor{screen.row(), screen.column(), screen.cursor_visible()};
+  if (!cells_changed && cursor == cursor_) return;  // nothing to send: waiting costs nothing
+  cursor_ = cursor;
+  curs_set(cursor.visible ? 1 : 0);
+  move(std::min(cursor.row, std::min(LINES, kScreenRows)) - 1,
+       std::min(cursor.column, std::min(COLS, kScreenColumns)) - 1);
+  refresh();
+}
+
+bool TerminalScreen::draw_changed_cells(const Screen& screen) {
+  const auto memory = screen.memory();
+  const int rows = std::min(LINES, kScreenRows), columns = std::min(COLS, kScreenColumns);
+  bool changed = all_stale_;
+  for (int r = 0; r < rows; ++r) {
+    for (int c = 0; c < columns; ++c) {
+      const int at = 2 * (r * kScreenColumns + c);
+      if (!all_stale_ && memory[at] == shown_[at] && memory[at + 1] == shown_[at + 1]) continue;
+      draw_cell(r, c, memory[at], memory[at + 1]);
+      shown_[at] = memory[at];
+      shown_[at + 1] = memory[at + 1];
+      changed = true;
+    }
+  }
+  all_stale_ = false;
+  return changed;
+}
+
+void TerminalScreen::beep() {
+  if (!suspended_) ::beep();
+}
+
+void TerminalScreen::suspend() {
+  if (suspended_) return;
+  g_terminal.active = 0;
+  def_prog_mode();
+  endwin();
+  suspended_ = true;
+}
+
+void TerminalScreen::resume() {
+  if (!suspended_) return;
+  reset_prog_mode();
+  g_terminal.active = 1;
+  suspended_ = false;
+  all_stale_ = true;
+  refresh();
+}
+
+}  // namespace dos
