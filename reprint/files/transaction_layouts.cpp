@@ -1,6 +1,7 @@
 #include "reprint/files/transaction_layouts.h"
 
 #include "platform/dos_error.h"
+#include "shared/formula.h"
 
 namespace orv {
 
@@ -35,10 +36,7 @@ int TYPE_SIGN(char transaction_type) {
   }
 }
 
-std::string invoice_number_form(std::string_view entry) {
-  const std::string padded = std::string(6, ' ') + std::string(entry);
-  return padded.substr(padded.size() - 6);
-}
+std::string invoice_number_form(std::string_view entry) { return FNRJUST(entry, 6); }
 
 bool is_void(const dos::Record& header) {
   return psbdy::HDR_INVOICE_NO.get(header) == psbdy::kVoidInvoice;
