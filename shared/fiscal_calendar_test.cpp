@@ -2,27 +2,16 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-
-#include "shared/dates.h"
+#include "shared/shared_block.h"
 
 namespace orv {
 namespace {
 
-// A fiscal year whose periods end on the last day of each month of 19yy.
-std::string calendar_year(int yy) {
-  std::string text = "A";
-  char buffer[8];
-  for (int mm = 1; mm <= 12; ++mm) {
-    std::snprintf(buffer, sizeof buffer, "%02d%02d%02d", yy, mm, month_length(yy, mm));
-    text += buffer;
-  }
-  return text;
-}
-
 class FiscalCalendar : public ::testing::Test {
  protected:
-  std::string last = calendar_year(93), this_year = calendar_year(94), next = calendar_year(95);
+  // The default block's years: periods ending on each month end of 1993, 1994 and 1995.
+  SharedBlock block = default_short_block();
+  std::string last = block.FISCAL_LAST_YEAR, this_year = block.FISCAL_THIS_YEAR, next = block.FISCAL_NEXT_YEAR;
   FiscalYears years() const { return {last, this_year, next}; }
 };
 
