@@ -512,13 +512,19 @@ std::string HostFileTable::find(std::string_view pattern) {
 
 std::vector<KeptFile> HostFileTable::keep_across_exec(int first, int last) {
   std::vector<KeptFile> kept;
+  std::vector<int> devices;
   for (const auto& [number, c] : channels_) {
-    if (number < first || number > last || !c->file) continue;
+    if (number < first || number > last) continue;
+    if (!c->file) {
+      devices.push_back(number);
+      continue;
+    }
     const int flags = fcntl(c->file->fd, F_GETFD);
     if (flags < 0 || fcntl(c->file->fd, F_SETFD, flags & ~FD_CLOEXEC) != 0) throw_host_error(errno, "hand on file");
     kept.push_back(KeptFile{number, c->file->fd, c->mode, c->record_length, c->position, c->locked, c->column,
                             c->width, c->dos_name});
   }
+  for (int number : devices) close(number);
   return kept;
 }
 

@@ -77,7 +77,7 @@ class HostFileTable : public FileTable {
   Drives& drives() override { return drives_; }
 
   // The open disk files among numbers first..last, their descriptors made to
-  // survive exec. Devices are not handed on.
+  // survive exec. Devices are not handed on: they are closed.
   std::vector<KeptFile> keep_across_exec(int first, int last);
   // Takes over files handed on by the program before, with their locks.
   // A descriptor that is not an open file fails with 52.

@@ -1,0 +1,204 @@
+#include "platform/program_control.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "platform/dos_error.h"
+#include "platform/host_file_table.h"
+#include "platform/program_main.h"
+#include "platform/temp_folder.h"
+
+namespace dos {
+namespace {
+
+class NoDevices : public Devices {
+ public:
+  bool is_device(std::string_view) const override { return false; }
+  std::unique_ptr<DeviceSink> open(std::string_view, std::string_view) override { throw Error(kDeviceUnavailable); }
+};
+
+class ProgramControlTest : public ::testing::Test {
+ protected:
+  ProgramControlTest() {
+    folder.write("MENU0702.EXE", "x");
+    folder.write("ORVANTIS.EXE", "x");
+  }
+  TempFolder folder;
+  NoDevices devices;
+  HostFileTable files{Drives({{'C', folder.path()}}), devices};
+  ProgramControl control{files};
+};
+
+TEST_F(ProgramControlTest, ChainHandsTheBlockToANamedProgram) {
+  files.open(50, "SYSPASWD.RND", FileMode::kRandom, 32);
+  const Ending ending = run_in_process([&] { control.chain("menu0702", std::string("\0\1\2", 3)); });
+  ASSERT_EQ(ending.kind, Ending::Kind::kHandOver);
+  EXPECT_EQ(ending.hand_over.kind, HandOver::Kind::kChain);
+  EXPECT_EQ(ending.hand_over.target, "MENU0702");
+  EXPECT_EQ(ending.hand_over.block, std::string("\0\1\2", 3));
+  EXPECT_TRUE(files.is_open(50));
+}
+
+TEST_F(ProgramControlTest, RunClosesEveryFileAndHandsNoBlock) {
+  files.open(50, "SYSPASWD.RND", FileMode::kRandom, 32);
+  const Ending ending = run_in_process([&] { control.run("ORVANTIS"); });
+  ASSERT_EQ(ending.kind, Ending::Kind::kHandOver);
+  EXPECT_EQ(ending.hand_over.kind, HandOver::Kind::kRun);
+  EXPECT_EQ(ending.hand_over.block, "");
+  EXPECT_FALSE(files.is_open(50));
+}
+
+TEST_F(ProgramControlTest, OnlyProgramNamesAreStarted) {
+  struct Case {
+    const char* name;
+    int error;
+  } cases[] = {
+      {"GRAX0702", kFileNotFound},  // a good name whose file is missing
+      {"MENU0701", kBadFileName},   {"MENU", kBadFileName},     {"MEN10702", kBadFileName},
+      {"../MENU0702", kBadFileName}, {"ORVANTIS.EXE", kBadFileName}, {"", kBadFileName},
+      {"MENU0702 ", 0},             {"orvantis", 0},
+  };
+  for (const Case& k : cases) {
+    const Ending ending = run_in_process([&] { control.chain(k.name, ""); });
+    if (k.error == 0) {
+      EXPECT_EQ(ending.kind, Ending::Kind::kHandOver) << k.name;
+    } else {
+      EXPECT_EQ(ending.kind, Ending::Kind::kFailed) << k.name;
+      EXPECT_EQ(ending.error_number, k.error) << k.name;
+    }
+  }
+  control.set_version_suffix("0801");
+  EXPECT_TRUE(control.is_program_name("KELD0801"));
+  EXPECT_FALSE(control.is_program_name("KELD0702"));
+}
+
+TEST_F(ProgramControlTest, TheProgramFileIsLookedUpInTheCurrentDirectory) {
+  folder.write("DATA/X", "");
+  files.drives().change_directory("DATA");
+  EXPECT_EQ(run_in_process([&] { control.chain("MENU0702", ""); }).error_number, kFileNotFound);
+}
+
+TEST(HandOverFile, FormatsAndParsesEveryByte) {
+  HandOverFile f;
+  f.hand_over = {HandOver::Kind::kChain, "GRAX0702", std::string("a\nb\0\xff end\n", 10)};
+  f.drives_state = "C\nC:\\DATA\n";
+  f.files.push_back(KeptFile{50, 7, FileMode::kRandom, 64, 128, true, 1, 255, "C:\\DATA\\SYSPASWD.RND"});
+  f.files.push_back(KeptFile{98, 8, FileMode::kBinary, 128, 6, false, 3, 80, "C:\\MENU0702.EXE"});
+  const HandOverFile back = HandOverFile::parse(f.format());
+  EXPECT_EQ(back.hand_over.target, "GRAX0702");
+  EXPECT_EQ(back.hand_over.block, f.hand_over.block);
+  EXPECT_EQ(back.drives_state, f.drives_state);
+  ASSERT_EQ(back.files.size(), 2u);
+  EXPECT_EQ(back.files[0].dos_name, "C:\\DATA\\SYSPASWD.RND");
+  EXPECT_TRUE(back.files[0].locked);
+  EXPECT_EQ(back.files[1].mode, FileMode::kBinary);
+  EXPECT_EQ(back.files[1].position, 6);
+  EXPECT_EQ(back.files[1].width, 80);
+}
+
+TEST(HandOverFile, MalformedTextIsRefused) {
+  HandOverFile f;
+  f.hand_over = {HandOver::Kind::kChain, "GRAX0702", "block"};
+  f.files.push_back(KeptFile{50, 7, FileMode::kRandom, 64, 0, false, 1, 255, "X"});
+  const std::string good = f.format();
+  const std::string bad[] = {
+      "",
+      good.substr(0, good.size() - 4),                            // no end line
+      good + "more",                                              // text after the end
+      std::string(good).replace(good.find("block 5"), 7, "block 9"),  // block longer than the text
+      std::string(good).replace(good.find("file 50"), 7, "file 20"),  // a number not handed on
+      std::string(good).replace(good.find("file 50 7"), 9, "file 50 1"),  // standard output as a file
+      std::string(good).replace(good.find("kind chain"), 10, "kind jump!"),
+  };
+  for (const std::string& text : bad) {
+    try {
+      HandOverFile::parse(text);
+      ADD_FAILURE() << "accepted: " << text;
+    } catch (const Error& e) {
+      EXPECT_EQ(e.number(), kInternalError);
+    }
+  }
+}
+
+// The probe program copied under a program name into folder.
+void install(const TempFolder& folder, const std::string& name) {
+  const std::string path = folder / (name + ".EXE");
+  std::filesystem::copy_file(ORV_HAND_OVER_PROBE, path);
+  chmod(path.c_str(), 0755);
+}
+
+struct Exit {
+  int status = -1;
+  std::string errors;
+};
+
+// Starts a program of folder as a station does, with hand-over files kept in
+// private, and waits for the whole chain of programs to end.
+Exit start(const TempFolder& folder, const TempFolder& private_folder, const std::string& name) {
+  int errors[2];
+  if (pipe(errors) != 0) return {};
+  const pid_t pid = fork();
+  if (pid == 0) {
+    dup2(errors[1], 2);
+    close(errors[0]);
+    unsetenv(kHandOverVariable);
+    unsetenv("XDG_RUNTIME_DIR");
+    setenv("TMPDIR", private_folder.path().c_str(), 1);
+    const std::string path = folder / (name + ".EXE");
+    std::string argv0 = name;
+    char* argv[] = {argv0.data(), nullptr};
+    execv(path.c_str(), argv);
+    _exit(127);
+  }
+  close(errors[1]);
+  Exit exit;
+  char buffer[4096];
+  ssize_t n;
+  while ((n = read(errors[0], buffer, sizeof buffer)) > 0) exit.errors.append(buffer, static_cast<size_t>(n));
+  close(errors[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  exit.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return exit;
+}
+
+TEST(HandOverAcrossExec, TheNextProgramFindsTheBlockAndTheOpenFiles) {
+  TempFolder programs, private_folder;
+  programs.write("DATA/README", "");
+  install(programs, "AAAA0702");
+  install(programs, "BBBB0702");
+  const Exit exit = start(programs, private_folder, "AAAA0702");
+  EXPECT_EQ(exit.status, 0) << exit.errors;
+  EXPECT_EQ(programs.read("RESULT.TXT"),
+            "block same\n"
+            "file 50: CLERK RECORD 4242\n"
+            "files 50-60 open: yes\n"
+            "file 10 open: no\n"
+            "file 51 lock: held (70)\n");
+  EXPECT_TRUE(std::filesystem::is_empty(private_folder.path())) << "a hand-over file was left behind";
+}
+
+TEST(HandOverAcrossExec, StartsThatGoWrongSayWhyWithANonZeroStatus) {
+  struct Case {
+    const char* program;
+    int status;
+    const char* message;
+  } cases[] = {
+      {"CCCC0702", 2, "CCCC0702 must be started from ORVANTIS"},  // no hand-over
+      {"FAIL0702", 1, "write PSBDY.RND (error 61)"},              // a failure no handler took
+  };
+  for (const Case& k : cases) {
+    TempFolder programs, private_folder;
+    install(programs, k.program);
+    const Exit exit = start(programs, private_folder, k.program);
+    EXPECT_EQ(exit.status, k.status) << k.program;
+    EXPECT_NE(exit.errors.find(k.message), std::string::npos) << k.program << ": " << exit.errors;
+  }
+}
+
+}  // namespace
+}  // namespace dos
