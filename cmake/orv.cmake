@@ -19,6 +19,8 @@ function(orv_library name)
   if(tests)
     add_executable(${name}_tests ${tests})
     target_link_libraries(${name}_tests PRIVATE ${name} ${ARG_TEST_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+    # Tests find their fixtures and golden files under the source tree.
+    target_compile_definitions(${name}_tests PRIVATE ORV_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
     gtest_discover_tests(${name}_tests DISCOVERY_TIMEOUT 60
       PROPERTIES ENVIRONMENT "ORV_TEST_PROGRAM_DIR=${ORV_PROGRAM_DIR}")
   endif()
