@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/file_table.h"
+
 #include "reprint/files/transaction_layouts.h"
 
 namespace orv {
@@ -16,6 +18,55 @@ TransactionExtent transaction_extent(const dos::Record& header, int32_t header_r
   t.payment_count = std::clamp<int>(psbdy::HDR_PAYMENT_COUNT.get(header), 0, kMaxPaymentCount);
   t.payment_count = static_cast<int>(std::min<int32_t>(t.payment_count, room - t.item_count));
   return t;
+}
+
+namespace {
+
+int64_t data_records(dos::FileTable& files, int file_no) {
+  return std::max<int64_t>(0, files.lof(file_no) / kTransactionRecordLength - 1);
+}
+
+}  // namespace
+
+BodyControl read_body_control(dos::FileTable& files, int file_no) {
+  BodyControl c;
+  const int64_t held = data_records(files, file_no);
+  if (files.lof(file_no) == 0) return c;
+  dos::Record r;
+  files.get(file_no, 1, r);
+  c.body_record_count =
+      static_cast<int32_t>(std::clamp<int64_t>(psbdy::BODY_RECORD_COUNT.get(r), 0, held));
+  c.posted_layaway_count = static_cast<int16_t>(
+      std::clamp<int32_t>(psbdy::POSTED_LAYAWAY_COUNT.get(r), 0, c.body_record_count));
+  return c;
+}
+
+TransactionWalk::TransactionWalk(dos::FileTable& files, int file_no, int32_t first_data_record)
+    : files_(files),
+      file_no_(file_no),
+      control_(read_body_control(files, file_no)),
+      record_(std::max<int32_t>(first_data_record, 1) + 1) {}
+
+bool TransactionWalk::next(TransactionExtent& place, dos::Record& header) {
+  while (record_ <= control_.last_record()) {
+    files_.get(file_no_, record_, header);
+    if (psbdy::RECORD_KIND.get(header)[0] != psbdy::kHeaderKind) {
+      ++record_;
+      continue;
+    }
+    place = transaction_extent(header, record_, control_.last_record());
+    record_ = place.next_record();
+    return true;
+  }
+  return false;
+}
+
+int16_t read_pshdr_count(dos::FileTable& files, int file_no) {
+  if (files.lof(file_no) == 0) return 0;
+  dos::Record r;
+  files.get(file_no, 1, r);
+  return static_cast<int16_t>(
+      std::clamp<int64_t>(pshdr::PSHDR_COUNT.get(r), 0, data_records(files, file_no)));
 }
 
 }  // namespace orv

@@ -39,4 +39,38 @@ struct TransactionExtent {
 TransactionExtent transaction_extent(const dos::Record& header, int32_t header_record,
                                      int32_t last_record);
 
+// The counts of PSBDY record 1 as readers take them: 0 and 0 for an empty
+// file; BODY_RECORD_COUNT cut to the records the file holds after record 1
+// (a negative count is 0), POSTED_LAYAWAY_COUNT held to 0 .. that count.
+struct BodyControl {
+  int32_t body_record_count = 0;
+  int16_t posted_layaway_count = 0;
+  int32_t last_record() const { return body_record_count + 1; }
+};
+BodyControl read_body_control(dos::FileTable& files, int file_no);
+
+// The walk over the headers of an open PSBDY from a data record on (1 = the
+// first; posting starts at POSTED_LAYAWAY_COUNT + 1): each next() reads
+// forward to the next record whose kind is "H", hands back the header and its
+// extent, and moves on past its items and payments. Records that are not
+// headers are passed over one at a time. Read failures reach the caller as
+// dos::Error, and a retry of next() resumes where the failed read was.
+class TransactionWalk {
+ public:
+  TransactionWalk(dos::FileTable& files, int file_no, int32_t first_data_record = 1);
+  // False at the end of the data records.
+  bool next(TransactionExtent& place, dos::Record& header);
+  const BodyControl& control() const { return control_; }
+
+ private:
+  dos::FileTable& files_;
+  int file_no_;
+  BodyControl control_;
+  int32_t record_;  // the next file record to read
+};
+
+// PSHDR_COUNT of an open PSHDR, 0 for an empty file, cut to the records the
+// file holds after record 1 (a negative count is 0).
+int16_t read_pshdr_count(dos::FileTable& files, int file_no);
+
 }  // namespace orv
