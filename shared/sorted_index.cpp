@@ -7,6 +7,7 @@
 #include "platform/dos_error.h"
 #include "platform/file_table.h"
 #include "shared/basic_text.h"
+#include "shared/data_files.h"
 
 namespace orv {
 
@@ -22,10 +23,6 @@ Entry read_entry(dos::FileTable& files, int file, int64_t record, int key_len, i
   dos::Record r;
   files.get(file, record, r);
   return {r.text(1, key_len), r.i16(key_len + data_len + 1)};
-}
-
-int64_t whole_records(dos::FileTable& files, int file) {
-  return files.lof(file) / std::max(1, files.record_length(file));
 }
 
 // The run A base and the file number of a signed FILE_NO.
@@ -140,15 +137,10 @@ void step(Direction d, dos::FileTable& files, int key_len, int data_len, int16_t
 
 IndexCounts read_index_counts(dos::FileTable& files, int file_no, const IndexKind& kind) {
   IndexCounts c;
-  const int64_t records = whole_records(files, file_no);
-  if (records < 1) return c;
-  dos::Record header;
-  files.get(file_no, 1, header);
-  const int64_t b_room = kind.two_runs ? std::min<int64_t>(kRunBCapacity, records - 1) : records - 1;
-  c.run_b = static_cast<int16_t>(std::clamp<int64_t>(RUN_B_COUNT.get(header), 0, b_room));
+  c.run_b = static_cast<int16_t>(read_record_count(files, file_no, RUN_B_COUNT, kRunBBase + 1,
+                                                   kind.two_runs ? kRunBCapacity : INT16_MAX));
   if (kind.two_runs)
-    c.run_a = static_cast<int16_t>(
-        std::clamp<int64_t>(RUN_A_COUNT.get(header), 0, std::max<int64_t>(0, records - RUN_A_BASE)));
+    c.run_a = static_cast<int16_t>(read_record_count(files, file_no, RUN_A_COUNT, RUN_A_BASE + 1));
   return c;
 }
 
@@ -231,7 +223,7 @@ void add_index_entry(dos::FileTable& files, int file_no, const IndexKind& kind,
   });
 
   dos::Record header = blank_record(kind.record_length);
-  if (whole_records(files, file_no) >= 1) files.get(file_no, 1, header);
+  if (records_held(files, file_no) >= 1) files.get(file_no, 1, header);
   RUN_B_COUNT.set(header, static_cast<int16_t>(run_b.size()));
   if (kind.two_runs) RUN_A_COUNT.set(header, counts.run_a);
   files.put(file_no, 1, header);

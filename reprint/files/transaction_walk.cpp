@@ -5,6 +5,7 @@
 #include "platform/file_table.h"
 
 #include "reprint/files/transaction_layouts.h"
+#include "shared/data_files.h"
 
 namespace orv {
 
@@ -20,17 +21,9 @@ TransactionExtent transaction_extent(const dos::Record& header, int32_t header_r
   return t;
 }
 
-namespace {
-
-int64_t data_records(dos::FileTable& files, int file_no) {
-  return std::max<int64_t>(0, files.lof(file_no) / kTransactionRecordLength - 1);
-}
-
-}  // namespace
-
 BodyControl read_body_control(dos::FileTable& files, int file_no) {
   BodyControl c;
-  const int64_t held = data_records(files, file_no);
+  const int64_t held = std::max<int64_t>(0, records_held(files, file_no) - 1);
   if (files.lof(file_no) == 0) return c;
   dos::Record r;
   files.get(file_no, 1, r);
@@ -62,11 +55,7 @@ bool TransactionWalk::next(TransactionExtent& place, dos::Record& header) {
 }
 
 int16_t read_pshdr_count(dos::FileTable& files, int file_no) {
-  if (files.lof(file_no) == 0) return 0;
-  dos::Record r;
-  files.get(file_no, 1, r);
-  return static_cast<int16_t>(
-      std::clamp<int64_t>(pshdr::PSHDR_COUNT.get(r), 0, data_records(files, file_no)));
+  return static_cast<int16_t>(read_record_count(files, file_no, pshdr::PSHDR_COUNT, 2));
 }
 
 }  // namespace orv

@@ -1,0 +1,35 @@
+#include "shared/data_files.h"
+
+#include <algorithm>
+
+#include "platform/file_table.h"
+#include "shared/formula.h"
+
+namespace orv {
+
+void open_data_file(dos::FileTable& files, const SharedBlock& block, int file_no,
+                    std::string_view name, int record_length) {
+  files.open(file_no, FNDATFIL(block, name), dos::FileMode::kRandom, record_length);
+}
+
+int64_t records_held(dos::FileTable& files, int file_no) {
+  return files.lof(file_no) / std::max(1, files.record_length(file_no));
+}
+
+int read_record_count(dos::FileTable& files, int file_no, const Int16Field& count,
+                      int64_t first_record, int max) {
+  const int64_t held = records_held(files, file_no);
+  if (held < 1) return 0;
+  dos::Record r;
+  files.get(file_no, 1, r);
+  const int64_t room = std::max<int64_t>(0, held - first_record + 1);
+  return static_cast<int>(std::clamp<int64_t>(count.get(r), 0, std::min<int64_t>(max, room)));
+}
+
+bool read_held_record(dos::FileTable& files, int file_no, int64_t record_no, dos::Record& out) {
+  if (record_no < 1 || record_no > records_held(files, file_no)) return false;
+  files.get(file_no, record_no, out);
+  return true;
+}
+
+}  // namespace orv
