@@ -53,6 +53,16 @@ std::array<int, 3> typing_pairs(std::string_view date_format) {
 
 }  // namespace
 
+DateParts date_parts(std::string_view date6) {
+  return {digits_value(mid_text(date6, 1, 2)), digits_value(mid_text(date6, 3, 2)), digits_value(mid_text(date6, 5, 2))};
+}
+
+std::string make_date6(int yy, int mm, int dd) {
+  std::string date;
+  for (int n : {yy, mm, dd}) date += {static_cast<char>('0' + n / 10), static_cast<char>('0' + n % 10)};
+  return date;
+}
+
 bool is_leap_year(int yy) {
   int year = 1900 + yy;
   return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
@@ -66,10 +76,8 @@ int month_length(int yy, int mm) {
 
 bool date_is_valid(std::string_view date6) {
   if (date6.size() != 6 || !all_digits(date6)) return false;
-  int yy = digits_value(date6.substr(0, 2));
-  int mm = digits_value(date6.substr(2, 2));
-  int dd = digits_value(date6.substr(4, 2));
-  return yy >= 11 && mm >= 1 && mm <= 12 && dd >= 1 && dd <= month_length(yy, mm);
+  DateParts d = date_parts(date6);
+  return d.yy >= 11 && d.mm >= 1 && d.mm <= 12 && d.dd >= 1 && d.dd <= month_length(d.yy, d.mm);
 }
 
 int weekday(int yy, int mm, int dd) {
@@ -102,10 +110,8 @@ std::string_view month_name(int mm) {
 }
 
 void SPREPDAT(const std::string& DATE6, std::string& TEXT) {
-  std::string_view date(DATE6);
-  int mm = digits_value(mid_text(date, 3, 2));
-  int dd = digits_value(mid_text(date, 5, 2));
-  TEXT = std::string(month_name(mm)) + " " + std::to_string(dd) + ", 19" + std::string(mid_text(date, 1, 2));
+  DateParts d = date_parts(DATE6);
+  TEXT = std::string(month_name(d.mm)) + " " + std::to_string(d.dd) + ", 19" + std::string(mid_text(DATE6, 1, 2));
 }
 
 }  // namespace orv

@@ -10,6 +10,17 @@
 
 namespace orv {
 
+// The year, month and day numbers of a stored date; a pair that is not two
+// digits reads as 0.
+struct DateParts {
+  int yy = 0, mm = 0, dd = 0;
+};
+DateParts date_parts(std::string_view date6);
+
+// The stored date of year yy, month mm and day dd, each as two digits.
+// REQUIRES: each of 0-99.
+std::string make_date6(int yy, int mm, int dd);
+
 // 1900 + yy is a leap year: divisible by 4 and either not by 100 or by 400.
 bool is_leap_year(int yy);
 

@@ -4,6 +4,7 @@
 #include <array>
 #include <string_view>
 
+#include "platform/keys.h"
 #include "shared/basic_text.h"
 #include "shared/dates.h"
 #include "shared/hooks.h"
@@ -26,14 +27,6 @@ constexpr std::array<std::string_view, 7> kDayNames = {"Sun", "Mon", "Tue", "Wed
 struct Colours {
   int frame_fg, frame_bg, chosen_fg, chosen_bg;
 };
-
-int two_digits(std::string_view text) {
-  int value = 0;
-  for (char c : text) value = value * 10 + (c >= '0' && c <= '9' ? c - '0' : 0);
-  return value;
-}
-
-std::string two_digit_text(int n) { return std::string(1, static_cast<char>('0' + n / 10)) + static_cast<char>('0' + n % 10); }
 
 // Text centred in the window's inner width: (28 - length - 1) / 2 blanks
 // before it, an exact half rounded to even, blanks after it to the frame.
@@ -59,9 +52,10 @@ std::string cell_line(const std::string& left, const std::string& piece, const s
 class MonthCalendar {
  public:
   MonthCalendar(FieldIo& io, const std::string& opening_date) : io_(io), b_(io.block) {
-    yy_ = std::clamp(two_digits(mid_text(opening_date, 1, 2)), 0, 99);
-    mm_ = std::clamp(two_digits(mid_text(opening_date, 3, 2)), 1, 12);
-    day_ = std::clamp(two_digits(mid_text(opening_date, 5, 2)), 1, month_length(yy_, mm_));
+    DateParts opening = date_parts(opening_date);
+    yy_ = opening.yy;
+    mm_ = std::clamp(opening.mm, 1, 12);
+    day_ = std::clamp(opening.dd, 1, month_length(yy_, mm_));
     colours_ = b_.COLOUR_SCREEN == 0 ? Colours{7, 0, 0, 7} : Colours{4, 7, 9, 7};
   }
 
@@ -128,13 +122,10 @@ void MonthCalendar::draw_window() {
   put(22, 50, std::string(29, static_cast<char>(kShade)), b_.COLOUR_MESSAGE, 0);
 }
 
+// Every title is 14 characters (a nine-character month name, " 19" and the
+// year), so the letter-spacing that shorter titles would get never applies.
 void MonthCalendar::draw_title() {
-  std::string title = std::string(kTitleMonths[static_cast<std::size_t>(mm_ - 1)]) + " 19" + two_digit_text(yy_);
-  if (title.size() < 14) {
-    std::string spaced;
-    for (std::size_t i = 0; i < title.size(); ++i) spaced += i + 1 < title.size() ? std::string{title[i], ' '} : std::string{title[i]};
-    title = spaced;
-  }
+  std::string title = std::string(kTitleMonths[static_cast<std::size_t>(mm_ - 1)]) + " 19" + make_date6(yy_, 0, 0).substr(0, 2);
   put(2, kLeft + 1, centred(title), b_.COLOUR_HIGHLIGHT_FG, b_.COLOUR_HIGHLIGHT_BG);
 }
 
@@ -164,7 +155,7 @@ void MonthCalendar::step_month(int delta) {
 
 bool MonthCalendar::take(const std::string& key) {
   const int last = month_length(yy_, mm_);
-  if (key == "\r") return true;
+  if (key == dos::keys::kEnter) return true;
   if (key == b_.KEY_F10) {
     escaped_ = true;
     return true;
@@ -204,7 +195,7 @@ CalendarChoice MonthCalendar::run() {
   while (!ended) ended = take(poll_key(io_));
   io_.put_background(kTop, kLeft, saved);
   io_.screen.color(b_.COLOUR_INPUT, b_.COLOUR_BACKGROUND);
-  return {two_digit_text(yy_) + two_digit_text(mm_) + two_digit_text(day_), escaped_};
+  return {make_date6(yy_, mm_, day_), escaped_};
 }
 
 }  // namespace
