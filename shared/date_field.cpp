@@ -7,7 +7,9 @@
 #include "shared/dates.h"
 #include "shared/fiscal_calendar.h"
 #include "shared/hooks.h"
+#include "shared/messages.h"
 #include "shared/month_calendar.h"
+#include "shared/screen_save.h"
 
 namespace orv {
 
@@ -106,9 +108,9 @@ bool DateField::check(bool period_needed) {
   if (valid && (!period_needed || period > 0)) return true;
   io_.screen.beep();
   std::string saved;
-  io_.save_background(kMessageRow, 1, kMessageRow, 80, saved);
-  io_.space_message(valid ? kDateOutsidePeriods : kDateNotCorrect, kMessageRow, b_.COLOUR_MESSAGE);
-  io_.put_background(kMessageRow, 1, saved);
+  SPGETBKG(io_.screen, kMessageRow, 1, kMessageRow, dos::kScreenColumns, saved);
+  SPSPACE(io_, valid ? kDateOutsidePeriods : kDateNotCorrect, kMessageRow, b_.COLOUR_MESSAGE);
+  SPPUTBKG(io_.screen, kMessageRow, 1, saved);
   io_.screen.color(b_.COLOUR_INPUT);
   return false;
 }

@@ -16,6 +16,19 @@ class DateFieldTest : public FieldTest {
   DateFieldTest() {
     EXPECT_EQ(block.DATE_FORMAT, "2");
     EXPECT_EQ(block.ACCOUNTING_DATE, "940215");
+    keys.on_read([this] { note_message(); });
+  }
+
+  // Keeps each message that row 25 shows with the press-space prompt.
+  void note_message() {
+    static const std::string kPrompt = " Press <space> to continue.";
+    std::string row = row_text(25);
+    std::size_t prompt = row.find(kPrompt);
+    if (row != last_row_ && prompt != std::string::npos) {
+      std::string message = row.substr(0, prompt);
+      messages.push_back(message.erase(0, message.find_first_not_of(' ')));
+    }
+    last_row_ = row;
   }
 
   // Runs the field at row 5, column 10 on date with the typed script.
@@ -29,6 +42,8 @@ class DateFieldTest : public FieldTest {
   }
 
   std::string key;
+  std::vector<std::string> messages;
+  std::string last_row_;
 };
 
 TEST_F(DateFieldTest, TypingInTheInstallationsOrder) {
@@ -110,12 +125,12 @@ TEST_F(DateFieldTest, PeriodModesNeedAFiscalPeriod) {
 
 TEST_F(DateFieldTest, RowTwentyFiveIsPutBackAfterTheMessage) {
   screen.color(3, 1);
-  screen.locate(25, 1);
+  screen.locate(25, 66);
   screen.print("status line");
   std::string before = row_text(25);
   unsigned char attribute = screen.attribute_at(25, 1);
   run("023095{SPACE}{TAB}022996");
-  EXPECT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages, std::vector<std::string>{kDateNotCorrect});
   EXPECT_EQ(row_text(25), before);
   EXPECT_EQ(screen.attribute_at(25, 1), attribute);
 }

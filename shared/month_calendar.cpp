@@ -8,6 +8,7 @@
 #include "shared/basic_text.h"
 #include "shared/dates.h"
 #include "shared/hooks.h"
+#include "shared/screen_save.h"
 
 namespace orv {
 
@@ -187,13 +188,13 @@ bool MonthCalendar::take(const std::string& key) {
 
 CalendarChoice MonthCalendar::run() {
   std::string saved;
-  io_.save_background(kTop, kLeft, 22, 78, saved);
+  SPGETBKG(io_.screen, kTop, kLeft, 22, 78, saved);
   draw_window();
   draw_title();
   draw_days();
   bool ended = false;
   while (!ended) ended = take(poll_key(io_));
-  io_.put_background(kTop, kLeft, saved);
+  SPPUTBKG(io_.screen, kTop, kLeft, saved);
   io_.screen.color(b_.COLOUR_INPUT, b_.COLOUR_BACKGROUND);
   return {make_date6(yy_, mm_, day_), escaped_};
 }
