@@ -183,34 +183,75 @@ TEST_F(FileTableTest, OutputIsExclusive) {
   EXPECT_EQ(error_of([&] { files.open(99, "SCREEN.REP", FileMode::kOutput); }), kPathFileAccessError);
 }
 
-// A second station in its own process: holds the whole-file lock until it is
-// killed, then the lock dies with it.
-TEST_F(FileTableTest, ALockDiesWithItsProcess) {
-  files.open(2, "PSCC.RND", FileMode::kRandom, 4);
-  int ready[2];
-  ASSERT_EQ(pipe(ready), 0);
-  const pid_t pid = fork();
-  if (pid == 0) {
-    HostFileTable station(drives(), devices);
+// A second station in its own process, told what to do one byte at a time:
+// 'L' lock, 'U' unlock; it answers each with a byte once done and holds the
+// file open until it is killed.
+class OtherProcess {
+ public:
+  explicit OtherProcess(Drives drives, Devices& devices) {
+    if (pipe(orders_) != 0 || pipe(answers_) != 0) return;
+    pid_ = fork();
+    if (pid_ != 0) return;
+    HostFileTable station(std::move(drives), devices);
     station.open(7, "PSCC.RND", FileMode::kRandom, 4);
-    station.lock(7);
-    const char byte = 1;
-    if (write(ready[1], &byte, 1) != 1) _exit(1);
+    char order;
+    while (read(orders_[0], &order, 1) == 1) {
+      if (order == 'L') station.lock(7);
+      if (order == 'U') station.unlock(7);
+      if (write(answers_[1], &order, 1) != 1) break;
+    }
     for (;;) pause();
   }
-  char byte;
-  ASSERT_EQ(read(ready[0], &byte, 1), 1);
+  ~OtherProcess() {
+    if (pid_ > 0) kill_it();
+    for (int fd : {orders_[0], orders_[1], answers_[0], answers_[1]}) close(fd);
+  }
+  void tell(char order) {
+    char answer;
+    ASSERT_EQ(write(orders_[1], &order, 1), 1);
+    ASSERT_EQ(read(answers_[0], &answer, 1), 1);
+  }
+  void kill_it() {
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+    pid_ = 0;
+  }
+
+ private:
+  int orders_[2] = {-1, -1};
+  int answers_[2] = {-1, -1};
+  pid_t pid_ = 0;
+};
+
+TEST_F(FileTableTest, AnotherProcesssLockBlocksUntilReleasedOrTheProcessDies) {
+  files.open(2, "PSCC.RND", FileMode::kRandom, 4);
+  OtherProcess other(drives(), devices);
+  other.tell('-');  // it has the file open
   Record r(4);
-  EXPECT_EQ(error_of([&] { files.lock(2); }), kPermissionDenied);
-  EXPECT_EQ(error_of([&] { files.get(2, 1, r); }), kPermissionDenied);
-  EXPECT_EQ(error_of([&] { files.put(2, 1, r); }), kPermissionDenied);
-  kill(pid, SIGKILL);
-  waitpid(pid, nullptr, 0);
-  files.get(2, 1, r);
-  files.put(2, 1, r);
-  files.lock(2);
-  close(ready[0]);
-  close(ready[1]);
+  auto blocked = [&] {
+    EXPECT_EQ(error_of([&] { files.lock(2); }), kPermissionDenied);
+    EXPECT_EQ(error_of([&] { files.get(2, 1, r); }), kPermissionDenied);
+    EXPECT_EQ(error_of([&] { files.put(2, 1, r); }), kPermissionDenied);
+  };
+  auto unblocked = [&] {
+    files.get(2, 1, r);
+    files.put(2, 1, r);
+    files.lock(2);
+    files.unlock(2);
+  };
+  other.tell('L');
+  blocked();
+  other.tell('U');
+  unblocked();
+  other.tell('L');
+  blocked();
+  files.close(2);
+  EXPECT_EQ(error_of([&] { files.kill("PSCC.RND"); }), kPathFileAccessError);
+  other.kill_it();
+  files.open(2, "PSCC.RND", FileMode::kRandom, 4);
+  unblocked();
+  files.close(2);
+  files.kill("PSCC.RND");
 }
 
 TEST_F(FileTableTest, SequentialLinesAndItems) {

@@ -72,7 +72,8 @@ struct HostFileTable::Shared {
   int lock_holders = 0;       // numbers of this table holding the whole-file lock
   int exclusive_holders = 0;  // numbers of this table open for output or append
   const char* map = nullptr;
-  size_t mapped = 0;
+  size_t capacity = 0;  // length of the mapping, which may reach past the end of the file
+  size_t known = 0;     // bytes of the file known to exist (all inside the mapping)
 
   ~Shared() {
     unmap();
@@ -80,9 +81,10 @@ struct HostFileTable::Shared {
   }
 
   void unmap() {
-    if (map != nullptr) munmap(const_cast<char*>(map), mapped);
+    if (map != nullptr) munmap(const_cast<char*>(map), capacity);
     map = nullptr;
-    mapped = 0;
+    capacity = 0;
+    known = 0;
   }
 
   int64_t size() const {
@@ -92,18 +94,23 @@ struct HostFileTable::Shared {
   }
 
   // Makes the view cover [0, end) as far as the file reaches; returns how
-  // many bytes the view holds. Asks the host only when end lies beyond it.
+  // many bytes the view holds. Asks the host only when end lies beyond what
+  // it knows of; the mapping is made with room to spare, so a file that grows
+  // record by record is mapped again only now and then (the pages of a shared
+  // mapping past the old end become the file's once it reaches them).
   size_t view(int64_t end) {
-    if (end <= static_cast<int64_t>(mapped)) return mapped;
-    const int64_t length = size();
-    if (length > static_cast<int64_t>(mapped)) {
+    if (end <= static_cast<int64_t>(known)) return known;
+    const size_t length = static_cast<size_t>(size());
+    if (length > capacity) {
       unmap();
-      void* m = mmap(nullptr, static_cast<size_t>(length), PROT_READ, MAP_SHARED, fd, 0);
+      const size_t room = std::max(length + length / 2, size_t{1} << 20);
+      void* m = mmap(nullptr, room, PROT_READ, MAP_SHARED, fd, 0);
       if (m == MAP_FAILED) throw_host_error(errno, "file view");
       map = static_cast<const char*>(m);
-      mapped = static_cast<size_t>(length);
+      capacity = room;
     }
-    return mapped;
+    known = length;
+    return known;
   }
 
   // count bytes at offset; what lies past the end reads as zero bytes.
