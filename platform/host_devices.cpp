@@ -1,0 +1,435 @@
+#include "platform/host_devices.h"
+
+#include <fcntl.h>
+#include <netdb.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <thread>
+
+#include "platform/config.h"
+#include "platform/dos_error.h"
+#include "platform/line_options.h"
+#include "platform/name_text.h"
+
+extern char** environ;
+
+namespace dos {
+
+namespace {
+
+using Kind = DeviceSinkSetting::Kind;
+
+constexpr const char* kDeviceNames[] = {"LPT1", "LPT2", "LPT3", "LPT4", "COM1",
+                                        "COM2", "COM3", "COM4", "PRN",  "@UPC"};
+constexpr int kConnectTimeoutMs = 10000;
+constexpr int kWriteTimeoutMs = 30000;  // a sink that takes nothing this long has timed out
+
+std::string trimmed(std::string_view s) {
+  size_t b = 0, e = s.size();
+  while (b < e && (s[b] == ' ' || s[b] == '\t')) ++b;
+  while (e > b && (s[e - 1] == ' ' || s[e - 1] == '\t')) --e;
+  return std::string(s.substr(b, e - b));
+}
+
+std::vector<std::string> split_arguments(std::string_view text) {
+  std::vector<std::string> args;
+  std::string current;
+  bool quoted = false, any = false;
+  for (const char c : text) {
+    if (c == '"') {
+      quoted = !quoted;
+      any = true;
+    } else if ((c == ' ' || c == '\t') && !quoted) {
+      if (any) args.push_back(current);
+      current.clear();
+      any = false;
+    } else {
+      current += c;
+      any = true;
+    }
+  }
+  if (any) args.push_back(current);
+  return args;
+}
+
+std::string host_path(const std::string& path, const std::string& program_dir) {
+  return std::filesystem::path(path).is_absolute() ? path : program_dir + "/" + path;
+}
+
+[[noreturn]] void fail(int host_errno, Kind kind, const std::string& doing) {
+  throw Error(device_error_number(host_errno, kind), doing + ": " + std::strerror(host_errno));
+}
+
+// Writes every byte to a descriptor that may take them slowly; a sink that
+// takes nothing for timeout_ms has timed out.
+void write_all(int fd, std::string_view bytes, int timeout_ms, Kind kind, bool is_socket) {
+  while (!bytes.empty()) {
+    const ssize_t n = is_socket ? ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL)
+                                : ::write(fd, bytes.data(), bytes.size());
+    if (n > 0) {
+      bytes.remove_prefix(static_cast<size_t>(n));
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno != EAGAIN) fail(errno, kind, "writing to the device");
+    pollfd p{fd, POLLOUT, 0};
+    const int ready = ::poll(&p, 1, timeout_ms);
+    if (ready == 0) throw Error(kDeviceTimeout, "the device took no data");
+    if (ready < 0 && errno != EINTR) fail(errno, kind, "waiting for the device");
+  }
+}
+
+// A sink over one descriptor: files, device files, serial lines, sockets.
+class DescriptorSink : public DeviceSink {
+ public:
+  DescriptorSink(int fd, Kind kind, int write_timeout_ms)
+      : fd_(fd), kind_(kind), write_timeout_ms_(write_timeout_ms) {}
+  ~DescriptorSink() override {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  void write(std::string_view bytes) override {
+    if (fd_ < 0) throw Error(kBadFileNumber, "the device is closed");
+    write_all(fd_, bytes, write_timeout_ms_, kind_, kind_ == Kind::kTcp);
+  }
+  void close() override {
+    if (fd_ < 0) return;
+    const int fd = fd_;
+    fd_ = -1;
+    if (kind_ == Kind::kTty) ::tcdrain(fd);
+    if (::close(fd) != 0 && errno != EINTR) fail(errno, kind_, "closing the device");
+  }
+
+ protected:
+  int fd_;
+  Kind kind_;
+  int write_timeout_ms_;
+};
+
+// The LF option of a serial line: a line feed follows every carriage return
+// (one already there is not doubled, so a CR LF line end stays CR LF).
+class LineFeedSink : public DeviceSink {
+ public:
+  explicit LineFeedSink(std::unique_ptr<DeviceSink> inner) : inner_(std::move(inner)) {}
+  void write(std::string_view bytes) override {
+    std::string out;
+    for (const char c : bytes) {
+      if (after_cr_ && c != '\n') out += '\n';
+      out += c;
+      after_cr_ = c == '\r';
+    }
+    inner_->write(out);
+  }
+  void close() override {
+    if (after_cr_) inner_->write("\n");
+    after_cr_ = false;
+    inner_->close();
+  }
+
+ private:
+  std::unique_ptr<DeviceSink> inner_;
+  bool after_cr_ = false;
+};
+
+// --- files and device files
+
+std::unique_ptr<DeviceSink> open_file(const DeviceSinkSetting& s) {
+  std::error_code ignored;
+  if (s.kind == Kind::kFile) std::filesystem::create_directories(std::filesystem::path(s.path).parent_path(), ignored);
+  const int flags = s.kind == Kind::kFile ? O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC
+                                          : O_WRONLY | O_NOCTTY | O_CLOEXEC;
+  const int fd = ::open(s.path.c_str(), flags, 0644);
+  if (fd < 0) fail(errno, s.kind, "opening " + s.path);
+  return std::make_unique<DescriptorSink>(fd, s.kind, kWriteTimeoutMs);
+}
+
+// --- serial lines
+
+speed_t termios_speed(int baud) {
+  switch (baud) {
+    case 75: return B75;
+    case 110: return B110;
+    case 150: return B150;
+    case 300: return B300;
+    case 600: return B600;
+    case 1200: return B1200;
+    case 1800: return B1800;
+    case 2400: return B2400;
+    case 4800: return B4800;
+    case 9600: return B9600;
+    default: return B19200;
+  }
+}
+
+// Waits up to timeout_ms for the modem status line (TIOCM_DSR, _CD, _CTS).
+// A line that cannot report its status (a pseudo-terminal) is not waited for.
+void wait_for_line(int fd, int line, int timeout_ms, const char* what) {
+  if (timeout_ms <= 0) return;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+  for (;;) {
+    int status = 0;
+    if (::ioctl(fd, TIOCMGET, &status) != 0) return;
+    if (status & line) return;
+    if (std::chrono::steady_clock::now() >= until) throw Error(kDeviceTimeout, std::string("no ") + what);
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+}
+
+void set_modem_lines(int fd, const LineOptions& o) {
+  int raise = TIOCM_DTR, lower = 0;
+  (o.suppress_rts ? lower : raise) |= TIOCM_RTS;
+  ::ioctl(fd, TIOCMBIS, &raise);  // a line without modem lines ignores both
+  if (lower) ::ioctl(fd, TIOCMBIC, &lower);
+}
+
+std::unique_ptr<DeviceSink> open_tty(const DeviceSinkSetting& s, const LineOptions& o) {
+  const int fd = ::open(s.path.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) fail(errno, s.kind, "opening " + s.path);
+  auto sink = std::make_unique<DescriptorSink>(fd, s.kind, o.cts_timeout_ms > 0 ? o.cts_timeout_ms : kWriteTimeoutMs);
+  termios t{};
+  if (::tcgetattr(fd, &t) != 0) fail(errno, s.kind, s.path + " is not a serial line");
+  apply_line_options(t, o);
+  if (::tcsetattr(fd, TCSANOW, &t) != 0) fail(errno, s.kind, "setting up " + s.path);
+  set_modem_lines(fd, o);
+  wait_for_line(fd, TIOCM_DSR, o.dsr_timeout_ms, "data-set-ready");
+  wait_for_line(fd, TIOCM_CD, o.cd_timeout_ms, "carrier");
+  wait_for_line(fd, TIOCM_CTS, o.cts_timeout_ms, "clear-to-send");
+  return sink;
+}
+
+// --- programs
+
+class ProgramSink : public DeviceSink {
+ public:
+  ProgramSink(int fd, pid_t pid, std::string name) : fd_(fd), pid_(pid), name_(std::move(name)) {}
+  ~ProgramSink() override {
+    if (fd_ >= 0) {
+      try {
+        close();
+      } catch (const Error&) {
+        // Dropped on the way out: the program's error path no longer runs.
+      }
+    }
+  }
+  void write(std::string_view bytes) override {
+    if (fd_ < 0) throw Error(kBadFileNumber, "the device is closed");
+    write_all(fd_, bytes, kWriteTimeoutMs, Kind::kProgram, false);
+  }
+  void close() override {
+    if (fd_ < 0) return;
+    ::close(fd_);
+    fd_ = -1;
+    int status = 0;
+    while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+      throw Error(kDeviceFault, name_ + " did not take the output");
+    }
+  }
+
+ private:
+  int fd_;
+  pid_t pid_;
+  std::string name_;
+};
+
+std::unique_ptr<DeviceSink> open_program(const DeviceSinkSetting& s) {
+  if (s.argv.empty()) throw Error(kDeviceUnavailable, "no program named");
+  std::signal(SIGPIPE, SIG_IGN);  // a program that ends early is a device fault, not the end
+  int pipe_fds[2];
+  if (::pipe2(pipe_fds, O_CLOEXEC) != 0) fail(errno, s.kind, "making a pipe");
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, pipe_fds[0], STDIN_FILENO);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  std::vector<char*> argv;
+  for (const auto& a : s.argv) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  const int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(pipe_fds[0]);
+  if (rc != 0) {
+    ::close(pipe_fds[1]);
+    fail(rc, s.kind, "starting " + s.argv[0]);
+  }
+  return std::make_unique<ProgramSink>(pipe_fds[1], pid, s.argv[0]);
+}
+
+// --- raw TCP printers
+
+int connect_with_timeout(const addrinfo& a) {
+  const int fd = ::socket(a.ai_family, a.ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, a.ai_protocol);
+  if (fd < 0) return -1;
+  if (::connect(fd, a.ai_addr, a.ai_addrlen) == 0) return fd;
+  if (errno == EINPROGRESS) {
+    pollfd p{fd, POLLOUT, 0};
+    const int ready = ::poll(&p, 1, kConnectTimeoutMs);
+    int error = 0;
+    socklen_t len = sizeof error;
+    if (ready > 0 && ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &len) == 0 && error == 0) return fd;
+    errno = ready == 0 ? ETIMEDOUT : error;
+  }
+  const int saved = errno;
+  ::close(fd);
+  errno = saved;
+  return -1;
+}
+
+std::unique_ptr<DeviceSink> open_tcp(const DeviceSinkSetting& s) {
+  addrinfo hints{};
+  hints.ai_socktype = SOCK_STREAM;
+  addrinfo* found = nullptr;
+  if (::getaddrinfo(s.host.c_str(), s.port.c_str(), &hints, &found) != 0) {
+    throw Error(kDeviceUnavailable, "printer host " + s.host + " not found");
+  }
+  int fd = -1, last_errno = ECONNREFUSED;
+  for (const addrinfo* a = found; a && fd < 0; a = a->ai_next) {
+    fd = connect_with_timeout(*a);
+    if (fd < 0) last_errno = errno;
+  }
+  ::freeaddrinfo(found);
+  if (fd < 0) fail(last_errno, s.kind, "connecting to " + s.host + ":" + s.port);
+  return std::make_unique<DescriptorSink>(fd, s.kind, kWriteTimeoutMs);
+}
+
+}  // namespace
+
+void apply_line_options(termios& t, const LineOptions& o) {
+  cfmakeraw(&t);
+  cfsetispeed(&t, termios_speed(o.baud));
+  cfsetospeed(&t, termios_speed(o.baud));
+  t.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB | PARODD | CMSPAR | CSTOPB | CRTSCTS);
+  static constexpr tcflag_t kSizes[] = {CS5, CS6, CS7, CS8};
+  t.c_cflag |= kSizes[o.data_bits - 5] | CREAD;
+  if (o.cd_timeout_ms == 0) t.c_cflag |= CLOCAL;
+  switch (o.parity) {
+    case Parity::kNone: break;
+    case Parity::kEven: t.c_cflag |= PARENB; break;
+    case Parity::kOdd: t.c_cflag |= PARENB | PARODD; break;
+    case Parity::kSpace: t.c_cflag |= PARENB | CMSPAR; break;
+    case Parity::kMark: t.c_cflag |= PARENB | CMSPAR | PARODD; break;
+  }
+  if (o.stop_half_bits > 2) t.c_cflag |= CSTOPB;
+  if (o.parity_check) t.c_iflag |= INPCK;
+}
+
+DeviceSinkSetting parse_device_setting(std::string_view setting, const std::string& program_dir) {
+  const std::string text = trimmed(setting);
+  const size_t blank = text.find_first_of(" \t");
+  const std::string kind = text.substr(0, blank);
+  const std::string target = blank == std::string::npos ? "" : trimmed(std::string_view(text).substr(blank));
+  if (target.empty()) throw Error(kDeviceUnavailable, "device setting \"" + text + "\" names no target");
+  DeviceSinkSetting s;
+  if (kind == "file" || kind == "device" || kind == "tty") {
+    s.kind = kind == "file" ? Kind::kFile : kind == "device" ? Kind::kDeviceFile : Kind::kTty;
+    s.path = host_path(target, program_dir);
+  } else if (kind == "program") {
+    s.kind = Kind::kProgram;
+    s.argv = split_arguments(target);
+  } else if (kind == "tcp") {
+    s.kind = Kind::kTcp;
+    const size_t colon = target.rfind(':');
+    s.host = colon == std::string::npos ? target : target.substr(0, colon);
+    s.port = colon == std::string::npos ? "9100" : target.substr(colon + 1);
+    if (s.host.size() > 2 && s.host.front() == '[' && s.host.back() == ']') s.host = s.host.substr(1, s.host.size() - 2);
+  } else {
+    throw Error(kDeviceUnavailable, "device setting \"" + text + "\": unknown kind " + kind);
+  }
+  return s;
+}
+
+int device_error_number(int host_errno, Kind kind) {
+  switch (host_errno) {
+    case ENOENT:
+    case ENXIO:
+    case ENODEV:
+    case EACCES:
+    case EPERM:
+    case ECONNREFUSED:
+    case EHOSTUNREACH:
+    case ENETUNREACH:
+    case EADDRNOTAVAIL:
+    case EBUSY: return kDeviceUnavailable;
+    case ETIMEDOUT:
+    case EAGAIN: return kDeviceTimeout;
+    case ENOSPC: return kind == Kind::kFile ? kDiskFull : kOutOfPaper;  // a printer's "no paper"
+    case EPIPE:
+    case ECONNRESET:
+    case EIO: return kDeviceFault;
+    case ENOTTY:
+    case EINVAL: return kind == Kind::kTty ? kDeviceUnavailable : kDeviceIoError;
+    default: return kDeviceIoError;
+  }
+}
+
+bool is_dos_device(std::string_view name) {
+  const std::string u = upper_case(name);
+  for (const char* d : kDeviceNames) {
+    if (u == d) return true;
+  }
+  return false;
+}
+
+void check_device_options(std::string_view name, std::string_view options) {
+  const std::string u = upper_case(name);
+  if (u.starts_with("COM")) {
+    parse_line_options(options);
+    return;
+  }
+  const std::string o = upper_case(trimmed(options));
+  if (!o.empty() && o != "BIN") throw Error(kBadFileName, u + " takes no options \"" + std::string(options) + "\"");
+}
+
+HostDevices::HostDevices(const Config& config, std::string program_dir) : program_dir_(std::move(program_dir)) {
+  while (program_dir_.size() > 1 && program_dir_.back() == '/') program_dir_.pop_back();
+  const std::string output = config.get("device.output");
+  output_folder_ = output.empty() ? std::filesystem::path(program_dir_).parent_path().string() + "/output"
+                                  : host_path(output, program_dir_);
+  for (const char* d : kDeviceNames) {
+    if (config.has(std::string("device.") + d)) settings_[d] = config.get(std::string("device.") + d);
+  }
+}
+
+DeviceSinkSetting HostDevices::setting_of(std::string_view name) const {
+  std::string u = upper_case(name);
+  if (u == "PRN" && !settings_.count(u)) u = "LPT1";
+  const auto it = settings_.find(u);
+  if (it != settings_.end()) return parse_device_setting(it->second, program_dir_);
+  DeviceSinkSetting s;
+  s.kind = Kind::kFile;
+  s.path = output_folder_ + "/" + u + ".OUT";
+  return s;
+}
+
+std::unique_ptr<DeviceSink> HostDevices::open(std::string_view name, std::string_view options) {
+  if (!is_dos_device(name)) throw Error(kBadFileName, std::string(name) + " is no device");
+  check_device_options(name, options);
+  const DeviceSinkSetting s = setting_of(name);
+  const bool serial = upper_case(name).starts_with("COM");
+  const LineOptions line = serial ? parse_line_options(options) : LineOptions{};
+  std::unique_ptr<DeviceSink> sink;
+  switch (s.kind) {
+    case Kind::kFile:
+    case Kind::kDeviceFile: sink = open_file(s); break;
+    case Kind::kTty: sink = open_tty(s, line); break;
+    case Kind::kProgram: sink = open_program(s); break;
+    case Kind::kTcp: sink = open_tcp(s); break;
+  }
+  if (serial && line.line_feed_after_cr) sink = std::make_unique<LineFeedSink>(std::move(sink));
+  return sink;
+}
+
+}  // namespace dos

@@ -1,0 +1,282 @@
+#include "platform/host_devices.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "platform/config.h"
+#include "platform/dos_error.h"
+#include "platform/fake_devices.h"
+#include "platform/line_options.h"
+#include "platform/temp_folder.h"
+
+namespace dos {
+namespace {
+
+// Every byte value, and line ends of both kinds.
+std::string all_bytes() {
+  std::string s;
+  for (int i = 0; i < 256; ++i) s += static_cast<char>(i);
+  return s + "\r\n\r\n";
+}
+
+int error_of(const std::function<void()>& call) {
+  try {
+    call();
+  } catch (const Error& e) {
+    return e.number();
+  }
+  return 0;
+}
+
+// A program folder with an ORVANTIS.CFG of the given text.
+class HostDevicesTest : public ::testing::Test {
+ protected:
+  HostDevices devices(const std::string& config_text) {
+    return HostDevices(Config::parse(config_text), folder_ / "suite");
+  }
+  void send(HostDevices& d, const std::string& name, const std::string& options, const std::string& bytes) {
+    auto sink = d.open(name, options);
+    const size_t half = bytes.size() / 2;  // two writes: nothing is lost between them
+    sink->write(bytes.substr(0, half));
+    sink->write(bytes.substr(half));
+    sink->close();
+  }
+  TempFolder folder_;
+};
+
+TEST_F(HostDevicesTest, DefaultFileInTheOutputFolderBesideTheProgramDirectory) {
+  HostDevices d = devices("");
+  send(d, "LPT2", "", all_bytes());
+  send(d, "lpt2", "", "more");
+  EXPECT_EQ(folder_.read("output/LPT2.OUT"), all_bytes() + "more");
+  send(d, "PRN", "", "prn");
+  EXPECT_EQ(folder_.read("output/LPT1.OUT"), "prn");
+  send(d, "@UPC", "", "DOpen(CASHDWR,1,0)");
+  EXPECT_EQ(folder_.read("output/@UPC.OUT"), "DOpen(CASHDWR,1,0)");
+}
+
+TEST_F(HostDevicesTest, ConfiguredFileAndOutputFolder) {
+  HostDevices d = devices("device.output = printed\ndevice.COM1 = file com1.bin\n");
+  send(d, "COM1", "9600,N,8,1,BIN", all_bytes());
+  send(d, "LPT1", "", "x");
+  EXPECT_EQ(folder_.read("suite/com1.bin"), all_bytes());
+  EXPECT_EQ(folder_.read("suite/printed/LPT1.OUT"), "x");
+}
+
+TEST_F(HostDevicesTest, ProgramReadsTheBytesOnItsStandardInput) {
+  HostDevices d = devices("device.LPT1 = program tee \"" + (folder_ / "piped out") + "\"\n");
+  send(d, "LPT1", "", all_bytes());
+  EXPECT_EQ(folder_.read("piped out"), all_bytes());
+}
+
+TEST_F(HostDevicesTest, ProgramThatFailsIsADeviceFaultAndAMissingOneUnavailable) {
+  HostDevices failing = devices("device.LPT1 = program false\n");
+  auto sink = failing.open("LPT1", "");
+  EXPECT_EQ(error_of([&] { sink->close(); }), kDeviceFault);
+  HostDevices missing = devices("device.LPT1 = program /nonexistent/lp -o raw\n");
+  EXPECT_EQ(error_of([&] { missing.open("LPT1", ""); }), kDeviceUnavailable);
+}
+
+// A TCP listener on the loopback that collects what one client sends.
+class Listener {
+ public:
+  Listener() {
+    fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    socklen_t len = sizeof a;
+    ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len);
+    port_ = ntohs(a.sin_port);
+    ::listen(fd_, 1);
+  }
+  ~Listener() { ::close(fd_); }
+  int port() const { return port_; }
+  std::thread collect(std::string& into) {
+    return std::thread([this, &into] {
+      const int c = ::accept(fd_, nullptr, nullptr);
+      char buffer[512];
+      ssize_t n;
+      while ((n = ::read(c, buffer, sizeof buffer)) > 0) into.append(buffer, static_cast<size_t>(n));
+      ::close(c);
+    });
+  }
+
+ private:
+  int fd_;
+  int port_ = 0;
+};
+
+TEST_F(HostDevicesTest, RawTcpPrinterGetsTheBytes) {
+  Listener printer;
+  std::string received;
+  std::thread t = printer.collect(received);
+  HostDevices d = devices("device.LPT3 = tcp 127.0.0.1:" + std::to_string(printer.port()) + "\n");
+  send(d, "LPT3", "", all_bytes());
+  t.join();
+  EXPECT_EQ(received, all_bytes());
+}
+
+TEST_F(HostDevicesTest, TcpPrinterNotListeningIsUnavailable) {
+  int port = 0;
+  {
+    Listener gone;
+    port = gone.port();
+  }
+  HostDevices d = devices("device.LPT3 = tcp 127.0.0.1:" + std::to_string(port) + "\n");
+  EXPECT_EQ(error_of([&] { d.open("LPT3", ""); }), kDeviceUnavailable);
+}
+
+// A pseudo-terminal pair standing in for a serial line.
+class Pty {
+ public:
+  Pty() {
+    master_ = ::posix_openpt(O_RDWR | O_NOCTTY);
+    ::grantpt(master_);
+    ::unlockpt(master_);
+    slave_path_ = ::ptsname(master_);
+    slave_ = ::open(slave_path_.c_str(), O_RDWR | O_NOCTTY);  // keeps the line up between opens
+  }
+  ~Pty() {
+    ::close(slave_);
+    ::close(master_);
+  }
+  const std::string& slave_path() const { return slave_path_; }
+  termios line() const {
+    termios t{};
+    ::tcgetattr(slave_, &t);
+    return t;
+  }
+  // What came through the line, once count bytes are there (or after 2 s).
+  std::string read(size_t count) {
+    std::string out;
+    char buffer[512];
+    pollfd p{master_, POLLIN, 0};
+    while (out.size() < count && ::poll(&p, 1, 2000) > 0) {
+      const ssize_t n = ::read(master_, buffer, sizeof buffer);
+      if (n <= 0) break;
+      out.append(buffer, static_cast<size_t>(n));
+    }
+    return out;
+  }
+
+ private:
+  int master_ = -1, slave_ = -1;
+  std::string slave_path_;
+};
+
+TEST(SerialLine, TermiosHoldsSpeedParityDataAndStopBits) {
+  struct Case {
+    const char* options;
+    speed_t speed;
+    tcflag_t size, parity;
+    bool two_stop_bits;
+  };
+  const Case cases[] = {
+      {"9600,N,8,1,ASC,LF", B9600, CS8, 0, false},
+      {"4800,O,7,2,RS,DS,CD", B4800, CS7, PARENB | PARODD, true},
+      {"1200,E,7,1", B1200, CS7, PARENB, false},
+      {"300,S,6,1.5", B300, CS6, PARENB | CMSPAR, true},
+      {"19200,M,5,2", B19200, CS5, PARENB | CMSPAR | PARODD, true},
+  };
+  for (const auto& c : cases) {
+    termios t{};
+    t.c_cflag = PARENB | PARODD | CSTOPB | CS8;  // whatever the line had before
+    t.c_oflag = OPOST;
+    apply_line_options(t, parse_line_options(c.options));
+    EXPECT_EQ(cfgetospeed(&t), c.speed) << c.options;
+    EXPECT_EQ(cfgetispeed(&t), c.speed) << c.options;
+    EXPECT_EQ(t.c_cflag & CSIZE, c.size) << c.options;
+    EXPECT_EQ(t.c_cflag & (PARENB | PARODD | CMSPAR), c.parity) << c.options;
+    EXPECT_EQ((t.c_cflag & CSTOPB) != 0, c.two_stop_bits) << c.options;
+    EXPECT_TRUE(t.c_cflag & CLOCAL) << c.options;
+    EXPECT_FALSE(t.c_oflag & OPOST) << c.options;
+  }
+}
+
+// A pseudo-terminal keeps the speed and stop bits it is given (it always
+// reports 8 data bits and no parity, whatever it was told).
+TEST_F(HostDevicesTest, SerialLineGetsTheOptionsAndTheBytesUnchanged) {
+  Pty pty;
+  HostDevices d = devices("device.COM2 = tty " + pty.slave_path() + "\n");
+  auto sink = d.open("COM2", "4800,O,7,2,RS,DS,CD");
+  const termios t = pty.line();
+  EXPECT_EQ(cfgetospeed(&t), B4800);
+  EXPECT_TRUE(t.c_cflag & CSTOPB);
+  EXPECT_FALSE(t.c_oflag & OPOST);
+  sink->write(all_bytes());
+  EXPECT_EQ(pty.read(all_bytes().size()), all_bytes());
+  sink->close();
+
+  auto second = d.open("COM2", "9600,N,8,1,BIN");
+  const termios u = pty.line();
+  EXPECT_EQ(cfgetospeed(&u), B9600);
+  EXPECT_FALSE(u.c_cflag & CSTOPB);
+  second->close();
+}
+
+TEST_F(HostDevicesTest, LineFeedOptionPutsALineFeedAfterEveryCarriageReturnOnce) {
+  Pty pty;
+  HostDevices d = devices("device.COM1 = tty " + pty.slave_path() + "\n");
+  auto sink = d.open("COM1", "9600,N,8,1,ASC,LF");
+  sink->write("A\rB\r\nC\r");
+  sink->write("\nD\r");
+  sink->close();
+  EXPECT_EQ(pty.read(12), "A\r\nB\r\nC\r\nD\r\n");
+}
+
+TEST_F(HostDevicesTest, BadOptionsAndBadSettings) {
+  HostDevices d = devices("device.COM3 = carrier pigeon\ndevice.COM4 = tty " + (folder_ / "not-a-tty") + "\n");
+  folder_.write("not-a-tty", "");
+  EXPECT_EQ(error_of([&] { d.open("COM1", "9600,N,8,1,XYZ"); }), kBadFileName);
+  EXPECT_EQ(error_of([&] { d.open("LPT1", "9600"); }), kBadFileName);
+  EXPECT_EQ(error_of([&] { d.open("LPT5", ""); }), kBadFileName);
+  EXPECT_EQ(error_of([&] { d.open("COM3", "9600,N,8,1"); }), kDeviceUnavailable);
+  EXPECT_EQ(error_of([&] { d.open("COM4", "9600,N,8,1"); }), kDeviceUnavailable);
+  EXPECT_FALSE(folder_.exists("output/COM1.OUT"));
+}
+
+TEST(DeviceSetting, KindsAndArguments) {
+  const auto p = parse_device_setting("program lp -d \"Front desk\" -o raw", "/prog");
+  EXPECT_EQ(p.argv, (std::vector<std::string>{"lp", "-d", "Front desk", "-o", "raw"}));
+  const auto t = parse_device_setting("tcp printer.local", "/prog");
+  EXPECT_EQ(t.host, "printer.local");
+  EXPECT_EQ(t.port, "9100");
+  EXPECT_EQ(parse_device_setting("device /dev/usb/lp0", "/prog").path, "/dev/usb/lp0");
+  EXPECT_EQ(parse_device_setting("file out/lpt1", "/prog").path, "/prog/out/lpt1");
+  EXPECT_EQ(error_of([] { parse_device_setting("tty", "/prog"); }), kDeviceUnavailable);
+}
+
+TEST(FakeDevices, KeepsTheBytesAndFailsAsToldOnceOrNTimes) {
+  FakeDevices d;
+  d.fail_opens("COM1", kDeviceTimeout, 2);
+  EXPECT_EQ(error_of([&] { d.open("COM1", "9600,N,8,1,BIN"); }), kDeviceTimeout);
+  EXPECT_EQ(error_of([&] { d.open("COM1", "9600,N,8,1,BIN"); }), kDeviceTimeout);
+  auto sink = d.open("com1", "9600,N,8,1,BIN");
+  EXPECT_EQ(d.open_count("COM1"), 1);
+  d.fail_writes("COM1", kOutOfPaper);
+  EXPECT_EQ(error_of([&] { sink->write("lost"); }), kOutOfPaper);
+  sink->write("\x07\x07");
+  sink->close();
+  EXPECT_EQ(d.open_count("COM1"), 0);
+  EXPECT_EQ(d.bytes("COM1"), "\x07\x07");
+  ASSERT_EQ(d.opens().size(), 1u);
+  EXPECT_EQ(d.opens()[0].name, "COM1");
+  EXPECT_EQ(d.opens()[0].options, "9600,N,8,1,BIN");
+  EXPECT_EQ(error_of([&] { d.open("COM2", "9600,Q"); }), kBadFileName);
+  d.open("PRN", "")->write("p");
+  EXPECT_EQ(d.bytes("LPT1"), "p");
+}
+
+}  // namespace
+}  // namespace dos
