@@ -18,9 +18,12 @@ namespace {
 class StubDevices : public Devices {
  public:
   struct Sink : DeviceSink {
-    std::string* out;
-    explicit Sink(std::string* o) : out(o) {}
-    void write(std::string_view bytes) override { out->append(bytes); }
+    StubDevices* devices;
+    explicit Sink(StubDevices* d) : devices(d) {}
+    void write(std::string_view bytes) override {
+      if (devices->failing_writes > 0 && devices->failing_writes--) throw Error(kOutOfPaper);
+      devices->sent.append(bytes);
+    }
     void close() override {}
   };
   bool is_device(std::string_view name) const override {
@@ -28,8 +31,9 @@ class StubDevices : public Devices {
   }
   std::unique_ptr<DeviceSink> open(std::string_view name, std::string_view options) override {
     opened = std::string(name) + "|" + std::string(options);
-    return std::make_unique<Sink>(&sent);
+    return std::make_unique<Sink>(this);
   }
+  int failing_writes = 0;
   std::string sent;
   std::string opened;
 };
@@ -302,6 +306,17 @@ TEST_F(FileTableTest, DevicesTakeOptionsAndOutputOnly) {
   files.open(20, "@UPC", FileMode::kOutput);
   files.print(20, "\x07");
   EXPECT_EQ(devices.sent, "\x07");
+}
+
+TEST_F(FileTableTest, AFailedPrintLeavesTheColumnForItsRetry) {
+  files.open(99, "LPT1:", FileMode::kOutput);
+  files.print(99, "AB");
+  devices.failing_writes = 1;
+  EXPECT_EQ(error_of([&] { files.print(99, "CD"); }), kOutOfPaper);
+  EXPECT_EQ(files.column(99), 3);
+  files.print(99, "CD");
+  EXPECT_EQ(files.column(99), 5);
+  EXPECT_EQ(devices.sent, "ABCD");
 }
 
 TEST_F(FileTableTest, BinaryBytesAtPositions) {

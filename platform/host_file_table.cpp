@@ -204,6 +204,27 @@ void HostFileTable::open_device(int number, const std::string& name, FileMode mo
   channels_[number] = std::move(c);
 }
 
+// Output and append hold the file alone: the presence byte's write lock
+// keeps every other station out until the last such number closes. Output
+// empties the file, append goes on at its end.
+void HostFileTable::begin_output(Shared& file, Channel& c) {
+  if (!file.writable) throw Error(kPathFileAccessError, c.dos_name + " is read-only");
+  const bool first = file.exclusive_holders == 0;
+  if (first && !set_lock(file.fd, F_WRLCK, kPresence, 1)) in_use(c.dos_name);
+  try {
+    if (c.mode == FileMode::kOutput) {
+      file.unmap();
+      if (ftruncate(file.fd, 0) != 0) throw_host_error(errno, "empty " + c.dos_name);
+    } else {
+      c.position = file.size();
+    }
+  } catch (const Error&) {
+    if (first) set_lock(file.fd, F_RDLCK, kPresence, 1);
+    throw;
+  }
+  ++file.exclusive_holders;
+}
+
 void HostFileTable::open(int number, std::string_view name, FileMode mode, int record_length) {
   check_free(number);
   if (record_length < 1 || record_length > 32767)
@@ -224,17 +245,7 @@ void HostFileTable::open(int number, std::string_view name, FileMode mode, int r
   c->mode = mode;
   c->record_length = record_length;
   c->dos_name = host.dos_path;
-  if (is_sequential_output(mode)) {
-    if (!file->writable) throw Error(kPathFileAccessError, host.dos_path + " is read-only");
-    if (file->exclusive_holders == 0 && !set_lock(file->fd, F_WRLCK, kPresence, 1)) in_use(host.dos_path);
-    ++file->exclusive_holders;
-    if (mode == FileMode::kOutput) {
-      file->unmap();
-      if (ftruncate(file->fd, 0) != 0) throw_host_error(errno, "empty " + host.dos_path);
-    } else {
-      c->position = file->size();
-    }
-  }
+  if (is_sequential_output(mode)) begin_output(*file, *c);
   c->file = std::move(file);
   channels_[number] = std::move(c);
 }
@@ -436,21 +447,28 @@ std::string HostFileTable::input_item(int number) {
 void HostFileTable::emit(Channel& c, std::string_view text) {
   std::string out;
   out.reserve(text.size());
+  int column = c.column;
   for (char ch : text) {
     if (ch == '\r' || ch == '\n') {
-      c.column = 1;
+      column = 1;
     } else {
-      if (c.width < 255 && c.column > c.width) {
+      if (c.width < 255 && column > c.width) {
         out += "\r\n";
-        c.column = 1;
+        column = 1;
       }
-      ++c.column;
+      ++column;
     }
     out += ch;
   }
-  if (c.device) return c.device->write(out);
-  write_at(c, c.position, out);
-  c.position += static_cast<int64_t>(out.size());
+  // The column moves only once the bytes are out, so a retried PRINT
+  // starts where the failed one did.
+  if (c.device) {
+    c.device->write(out);
+  } else {
+    write_at(c, c.position, out);
+    c.position += static_cast<int64_t>(out.size());
+  }
+  c.column = column;
 }
 
 void HostFileTable::print(int number, std::string_view text) {

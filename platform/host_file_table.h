@@ -93,6 +93,7 @@ class HostFileTable : public FileTable {
   void check_free(int number) const;
   std::shared_ptr<Shared> share(int fd, const std::string& host_path, bool writable);
   void open_device(int number, const std::string& name, FileMode mode);
+  void begin_output(Shared& file, Channel& c);
   void emit(Channel& c, std::string_view text);
   void write_at(Channel& c, int64_t offset, std::string_view bytes);
   void check_record_access(Channel& c);
