@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -326,6 +327,17 @@ TEST_F(FileTableTest, BinaryBytesAtPositions) {
   EXPECT_EQ(files.position(98), 7);
   EXPECT_EQ(files.read_bytes(98, 6), std::string("rest\0\0", 6));
   EXPECT_TRUE(files.eof(98));
+}
+
+TEST_F(FileTableTest, AReadOnlyFileOpensForReadingOnly) {
+  folder.write("KELD0702.EXE", "MZ");
+  chmod((folder / "KELD0702.EXE").c_str(), 0444);
+  files.open(98, "KELD0702.EXE", FileMode::kBinary);
+  EXPECT_EQ(files.get_bytes(98, 1, 2), "MZ");
+  if (geteuid() != 0) {  // root writes anyway
+    EXPECT_EQ(error_of([&] { files.put_bytes(98, 1, "XX"); }), kPathFileAccessError);
+    EXPECT_EQ(error_of([&] { files.lock(98); }), kPathFileAccessError);
+  }
 }
 
 TEST_F(FileTableTest, FindsOneNameByWildCards) {

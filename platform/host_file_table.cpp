@@ -50,12 +50,14 @@ bool lock_conflicts(int fd, short type, off_t start, off_t length) {
 
 bool is_sequential_output(FileMode mode) { return mode == FileMode::kOutput || mode == FileMode::kAppend; }
 
+// Opens for reading and writing where the host allows it, else (an installed
+// program file, a read-only share) for reading only.
 int open_host_file(const std::string& path, int flags, bool* writable) {
   int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC | flags, 0666);
   *writable = fd >= 0;
-  if (fd < 0 && (errno == EACCES || errno == EROFS) && (flags & O_CREAT) == 0)
-    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) throw_host_error(errno, "open " + path);
+  const int refused = errno;
+  if (fd < 0 && (refused == EACCES || refused == EROFS)) fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) throw_host_error(refused, "open " + path);
   return fd;
 }
 
