@@ -4,7 +4,8 @@
 #include <cctype>
 #include <optional>
 
-#include "shared/executable_image.h"
+#include "platform/dos_error.h"
+#include "shared/formula.h"
 
 namespace orv::resource {
 
@@ -174,11 +175,15 @@ std::string build_text_resource(std::string_view source, const std::vector<std::
 }
 
 std::string append_text_resource(std::string_view executable, std::string_view resource) {
-  const std::optional<int64_t> image = elf_image_length(executable.substr(0, kElfHeaderSize));
-  if (!image) throw BuildError("the program file is not an ELF executable");
-  if (*image > static_cast<int64_t>(executable.size()))
-    throw BuildError("the program file is shorter than its ELF image");
-  std::string out(executable.substr(0, static_cast<size_t>(*image)));
+  if (!executable.starts_with("\x7f" "ELF")) throw BuildError("the program file is not an ELF executable");
+  int64_t image = 0;
+  try {
+    image = FNEXELEN(executable.substr(0, kExecutableHeaderBytes));
+  } catch (const dos::Error& e) {
+    throw BuildError(std::string("the program file's header is not usable: ") + e.what());
+  }
+  if (image > static_cast<int64_t>(executable.size())) throw BuildError("the program file is shorter than its ELF image");
+  std::string out(executable.substr(0, static_cast<size_t>(image)));
   out += resource;
   return out;
 }

@@ -1,0 +1,74 @@
+#include "utilities/text_resource.h"
+
+#include <algorithm>
+
+#include "platform/dos_error.h"
+#include "shared/basic_text.h"
+#include "shared/formula.h"
+
+namespace orv {
+
+namespace {
+
+constexpr std::string_view kEndLine = "ENDOFILE";
+
+std::string trimmed_right(std::string text) {
+  text.erase(text.find_last_not_of(' ') + 1);
+  return text;
+}
+
+}  // namespace
+
+std::string TextResource::section_key(std::string_view tag) {
+  return "* " + std::string(tag) + (tag.size() == 3 ? ": " : ":");
+}
+
+TextResource TextResource::scan(dos::FileTable& files, int file, const std::vector<std::string>& tags) {
+  TextResource resource;
+  resource.files_ = &files;
+  resource.file_ = file;
+  const std::string header = files.get_bytes(file, 1, static_cast<int>(kExecutableHeaderBytes));
+  const int64_t size = files.lof(file);
+  for (int64_t p = FNEXELEN(header) + 1;; p += kLineLength) {
+    if (p > size) throw dos::Error(dos::kInputPastEnd, "the text resource has no ENDOFILE line");
+    const std::string line = trimmed_right(resource.content_at(p));
+    if (line == kEndLine) break;
+    for (const auto& tag : tags) {
+      if (line.compare(0, 7, section_key(tag)) == 0) resource.heads_[tag] = p;
+    }
+  }
+  return resource;
+}
+
+std::string TextResource::content_at(int64_t position) const {
+  return files_->get_bytes(file_, position, kContentColumns);
+}
+
+int64_t TextResource::head_position(std::string_view tag) const {
+  const auto found = heads_.find(std::string(tag));
+  if (found == heads_.end()) {
+    throw dos::Error(dos::kInputPastEnd, "the text resource has no section " + std::string(tag));
+  }
+  return found->second;
+}
+
+std::string TextResource::parameters(std::string_view tag) const {
+  return trimmed_right(content_at(head_position(tag)).substr(7));
+}
+
+int TextResource::count(std::string_view tag) const {
+  return static_cast<int>(basic_val(FNFIELD(parameters(tag), 1)));
+}
+
+std::string TextResource::line(std::string_view tag, int k) const {
+  return content_at(head_position(tag) + int64_t{k} * kLineLength);
+}
+
+std::vector<std::string> TextResource::messages() const {
+  const int n = std::max(count("MESS"), 0);
+  std::vector<std::string> out(static_cast<size_t>(n) + 1);
+  for (int k = 1; k <= n; ++k) out[static_cast<size_t>(k)] = FNFIELD(line("MESS", k), 1);
+  return out;
+}
+
+}  // namespace orv
