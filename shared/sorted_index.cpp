@@ -200,6 +200,23 @@ void SPLOWKEY(dos::FileTable& files, int16_t& KEY_LEN, int16_t& DATA_LEN, int16_
        FROM_A, FROM_B, POS_A, POS_B, POINTER, SEARCH_KEY);
 }
 
+int16_t find_master_record(dos::FileTable& files, int index_file, const IndexKind& kind,
+                           int master_file, std::string_view key, dos::Record& master) {
+  const IndexCounts counts = read_index_counts(files, index_file, kind);
+  std::string search(key.substr(0, static_cast<size_t>(kind.key_len)));
+  search.resize(static_cast<size_t>(kind.key_len), ' ');
+  for (const bool run_a : {true, false}) {
+    if (run_a && !kind.two_runs) continue;
+    int16_t key_len = static_cast<int16_t>(kind.key_len), data_len = static_cast<int16_t>(kind.data_len);
+    int16_t count = run_a ? counts.run_a : counts.run_b;
+    int16_t file_no = static_cast<int16_t>(run_a ? -index_file : index_file);
+    int16_t found = 0, position = 0, pointer = 0;
+    SPEBINRY(files, key_len, data_len, count, file_no, search, found, position, pointer);
+    if (found == -1) return read_held_record(files, master_file, pointer, master) ? pointer : 0;
+  }
+  return 0;
+}
+
 void add_index_entry(dos::FileTable& files, int file_no, const IndexKind& kind,
                      std::string_view key, std::string_view data, int16_t pointer) {
   const IndexCounts counts = read_index_counts(files, file_no, kind);

@@ -90,6 +90,14 @@ void SPLOWKEY(dos::FileTable& files, int16_t& KEY_LEN, int16_t& DATA_LEN, int16_
               int16_t& COUNT_B, int16_t& FROM_A, int16_t& FROM_B, float& POS_A, float& POS_B,
               int16_t& POINTER, std::string& SEARCH_KEY);
 
+// The master record of a key through an open index: a live search of run A
+// (two-run files), then of run B; when an entry is found its master record is
+// read from master_file into master, if the file holds it. Returns the
+// pointer followed, 0 when the key has no live entry or its record is not in
+// the master file (master is then left as it was).
+int16_t find_master_record(dos::FileTable& files, int index_file, const IndexKind& kind,
+                           int master_file, std::string_view key, dos::Record& master);
+
 // The addition rule of the suite's maintenance programs: the entry (key and
 // data, padded to their lengths, and pointer) is written after run B, run B's
 // count raised in record 1 (run A's count kept) and run B sorted again on the

@@ -31,15 +31,10 @@ const SingleField& tier_field(const SingleField (&fields)[kTierCount], int tier)
   return fields[tier - 1];
 }
 
-constexpr SingleField kRates[kTierCount] = {COMMISSION_RATE_1, COMMISSION_RATE_2,
-                                            COMMISSION_RATE_3, COMMISSION_RATE_4};
-constexpr SingleField kLimits[kTierCount] = {COMMISSION_LIMIT_1, COMMISSION_LIMIT_2,
-                                             COMMISSION_LIMIT_3, COMMISSION_LIMIT_4};
-
 }  // namespace
 
-float commission_rate(const dos::Record& rep, int tier) { return tier_field(kRates, tier).get(rep); }
-float commission_limit(const dos::Record& rep, int tier) { return tier_field(kLimits, tier).get(rep); }
+float commission_rate(const dos::Record& rep, int tier) { return tier_field(kCommissionRates, tier).get(rep); }
+float commission_limit(const dos::Record& rep, int tier) { return tier_field(kCommissionLimits, tier).get(rep); }
 
 }  // namespace arsalrep
 

@@ -160,6 +160,11 @@ inline constexpr FieldSpec kRepFields[] = {
 inline constexpr RecordLayout kCount{"ARSALREP count record", kRecordLength, kCountFields};
 inline constexpr RecordLayout kRep{"ARSALREP representative record", kRecordLength, kRepFields};
 
+inline constexpr SingleField kCommissionRates[kTierCount] = {
+    COMMISSION_RATE_1, COMMISSION_RATE_2, COMMISSION_RATE_3, COMMISSION_RATE_4};
+inline constexpr SingleField kCommissionLimits[kTierCount] = {
+    COMMISSION_LIMIT_1, COMMISSION_LIMIT_2, COMMISSION_LIMIT_3, COMMISSION_LIMIT_4};
+
 // Tier t (1-4) of a representative record: its rate and discount limit.
 // REQUIRES: 1 <= tier <= 4.
 float commission_rate(const dos::Record& rep, int tier);

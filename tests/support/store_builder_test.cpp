@@ -1,0 +1,121 @@
+#include "tests/support/store_builder.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/file_table.h"
+#include "platform/temp_folder.h"
+#include "posting/files/ledger_files.h"
+#include "reprint/files/transaction_layouts.h"
+#include "reprint/files/transaction_walk.h"
+#include "shared/formula.h"
+#include "shared/shared_block.h"
+#include "tests/support/station.h"
+#include "utilities/files/system_files.h"
+
+namespace orv::test {
+namespace {
+
+class StandardStoreTest : public ::testing::Test {
+ protected:
+  StandardStoreTest() : station_(folder_.path()) {
+    standard_store(store_);
+    store_.write(files());
+  }
+  dos::FileTable& files() { return station_.files(); }
+  void open(int number, const char* name, int length) {
+    files().open(number, name, dos::FileMode::kRandom, length);
+  }
+
+  dos::TempFolder folder_;
+  Station station_;
+  StoreBuilder store_;
+};
+
+TEST_F(StandardStoreTest, FilesHaveTheirRecordLengthsAndCounts) {
+  const struct { const char* name; size_t bytes; } cases[] = {
+      {"PSCC.RND", 1600},           {"SYSPARAM.RND", 9 * 73},   {"SYSPASWD.RND", 3 * 62},
+      {"GLACCTS.RND", 10 * 253},    {"GLINDEX.RND", 11 * 8},    {"GLSPACCT.RND", 50 * 17},
+      {"ARCUSTS.RND", 4 * 350},     {"ARINDEX.RND", 203 * 8},   {"INVENT01.RND", 4 * 256},
+      {"INDEX01.RND", 204 * 16},    {"ARSALREP.RND", 3 * 64},   {"PSHDR.RND", 2 * 128}};
+  for (auto c : cases) EXPECT_EQ(folder_.read(c.name).size(), c.bytes) << c.name;
+}
+
+TEST_F(StandardStoreTest, TransactionsOfEveryTypeWalkWithTheirItemsAndPayments) {
+  open(2, "PSBDY.RND", 128);
+  TransactionWalk walk(files(), 2);
+  TransactionExtent t;
+  dos::Record h;
+  std::string types;
+  int payments = 0;
+  int32_t layaway = 0;
+  while (walk.next(t, h)) {
+    types += psbdy::HDR_TRANS_TYPE.get(h);
+    if (types == "SRL") layaway = t.header_record;
+    if (types.back() == 'P') {
+      EXPECT_EQ(psbdy::HDR_LINK.get(h), layaway);
+    }
+    EXPECT_GE(t.item_count, 1);
+    payments += t.payment_count;
+    dos::Record item;
+    files().get(2, t.first_item(), item);
+    EXPECT_EQ(psbdy::RECORD_KIND.get(item), "B");
+  }
+  EXPECT_EQ(types, "SRLDPLCGXSSS");
+  EXPECT_EQ(payments, 12);
+  EXPECT_EQ(walk.control().body_record_count, 12 + 12 + 12);
+
+  // The walk-in sale and its cash-customer details point to each other.
+  open(4, "PSHDR.RND", 128);
+  EXPECT_EQ(read_pshdr_count(files(), 4), 1);
+  dos::Record details;
+  files().get(4, 2, details);
+  const int32_t owner = pshdr::PSHDR_BODY_REC.get(details);
+  files().get(2, owner, h);
+  EXPECT_EQ(psbdy::HDR_INVOICE_NO.get(h), "    11");
+  EXPECT_EQ(psbdy::HDR_PSHDR_REC.get(h), 2);
+  EXPECT_EQ(pshdr::PSHDR_NAME.get(details).substr(0, 13), "Walk-in Buyer");
+}
+
+TEST_F(StandardStoreTest, SystemFilesReadBack) {
+  open(2, "PSCC.RND", 80);
+  const auto tenders = pscc::list_tenders(files(), 2);
+  ASSERT_EQ(tenders.size(), 2u);
+  EXPECT_EQ(pscc::CARD_LABEL.get(tenders[1].card), "MasterC");
+  EXPECT_EQ(pscc::cash_bank_account(files(), 2), "101000");
+  open(3, "SYSPARAM.RND", 73);
+  SharedBlock block;
+  sysparam::load_division_table(files(), 3, block);
+  EXPECT_EQ(block.DIVISION_COUNT, 3);
+  EXPECT_EQ(block.DIVISION_TABLE[2].substr(39, 2), "BB");
+  open(5, "SYSPASWD.RND", 62);
+  const auto clerks = syspaswd::read_clerk_list(files(), 5);
+  ASSERT_EQ(clerks.size(), 2u);
+  EXPECT_EQ(FNUNSCR(clerks[1].substr(0, 12), kDefaultPasswordKey), "JONES   ");
+  EXPECT_EQ(clerks[1].substr(12, 9), "Bob Jones");
+}
+
+TEST_F(StandardStoreTest, MasterRecordsAreFoundThroughTheirIndexesInEitherRun) {
+  open(3, "INDEX01.RND", 16);
+  open(4, "INVENT01.RND", 256);
+  dos::Record product;
+  for (const char* code : {"WIDGET", "GADGET", "NON", "RENT-TUX"}) {
+    ASSERT_GT(find_master_record(files(), 3, INDEX, 4, code, product), 0) << code;
+    EXPECT_EQ(invent::PRODUCT_CODE.get(product), FNPAD(code, 12));
+  }
+  EXPECT_EQ(find_master_record(files(), 3, INDEX, 4, "NOTHERE", product), 0);
+  open(5, "ARINDEX.RND", 8);
+  open(6, "ARCUSTS.RND", 350);
+  dos::Record customer;
+  ASSERT_EQ(find_master_record(files(), 5, ARINDEX, 6, "C00002", customer), 4);
+  EXPECT_EQ(arcusts::CUSTOMER_NAME.get(customer).substr(0, 14), "Blue Lake Cafe");
+  EXPECT_EQ(arcusts::customer_count(files(), 6), 3);
+  EXPECT_EQ(arcusts::store_gst_number(files(), 6), "R123456789");
+  open(7, "GLINDEX.RND", 8);
+  open(8, "GLACCTS.RND", 253);
+  dos::Record account;
+  ASSERT_GT(find_master_record(files(), 7, GLINDEX, 8, "510000", account), 0);
+  EXPECT_EQ(glaccts::ACCOUNT_NAME.get(account).substr(0, 14), "Store expenses");
+}
+
+}  // namespace
+}  // namespace orv::test
