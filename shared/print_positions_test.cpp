@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 #include "platform/record.h"
@@ -29,6 +30,25 @@ TEST(SpstHeap, UnpositionedFieldsComeFirstThenByLineAndColumn) {
   EXPECT_EQ(order.substr(0, 1), "d");
   EXPECT_EQ(order.substr(3), "fcga");
   EXPECT_EQ(items[0], "");
+}
+
+TEST(SpstHeap, TwentyNineHeadingFieldsAsPrintPreparationSortsThem) {
+  std::vector<std::string> items(30);
+  for (int i = 1; i <= 29; ++i) {
+    bool positioned = i % 3 != 0;
+    int16_t line = positioned ? static_cast<int16_t>((i * 7) % 11 + 1) : 0;
+    int16_t column = positioned ? static_cast<int16_t>((i * 13) % 40 + 1) : 0;
+    items[static_cast<std::size_t>(i)] = heading(line, column, "field" + std::to_string(i));
+  }
+  SPSTHEAP(29, items);
+  for (int i = 1; i <= 9; ++i) EXPECT_EQ(items[static_cast<std::size_t>(i)].substr(0, 4), heading(0, 0, "")) << i;
+  for (int i = 10; i < 29; ++i) {
+    const std::string& a = items[static_cast<std::size_t>(i)];
+    const std::string& b = items[static_cast<std::size_t>(i) + 1];
+    EXPECT_LE(std::make_pair(dos::cvi(a.substr(0, 2)), dos::cvi(a.substr(2, 2))),
+              std::make_pair(dos::cvi(b.substr(0, 2)), dos::cvi(b.substr(2, 2))))
+        << i;
+  }
 }
 
 TEST(SpstHeap2, SortsOnTheFirstKeyAloneAndLeavesShortCountsAlone) {
