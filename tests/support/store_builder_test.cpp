@@ -9,11 +9,13 @@
 #include "reprint/files/transaction_walk.h"
 #include "shared/formula.h"
 #include "shared/shared_block.h"
+#include "tests/support/raw_bytes.h"
 #include "tests/support/station.h"
 #include "utilities/files/system_files.h"
 
 namespace orv::test {
 namespace {
+
 
 class StandardStoreTest : public ::testing::Test {
  protected:
@@ -115,6 +117,37 @@ TEST_F(StandardStoreTest, MasterRecordsAreFoundThroughTheirIndexesInEitherRun) {
   dos::Record account;
   ASSERT_GT(find_master_record(files(), 7, GLINDEX, 8, "510000", account), 0);
   EXPECT_EQ(glaccts::ACCOUNT_NAME.get(account).substr(0, 14), "Store expenses");
+}
+
+// The builder's PSBDY against one made by hand from the record tables, byte
+// by byte: blanks wherever no field is set.
+TEST(StoreBuilder, ASaleIsWrittenByteForByteAsTheRecordTablesLayItOut) {
+  StoreBuilder store;
+  store.clerk("SMITH", "Jane Smith");
+  Transaction& sale = store.transaction('S', "1", "961201");
+  sale.item("WIDGET", "Widget, blue", 2, 9.99);
+  sale.payment(1, 19.98);
+  dos::TempFolder folder;
+  store.write(folder.path());
+
+  const std::string password = le16('S') + le16('M') + "\x98\xa6\x9e\x73" + le16(' ') + le16(' ');
+  const std::string expected =
+      RawRecord(128).put(1, le32(3)).put(5, le16(0)).bytes() +
+      RawRecord(128).put(1, "H").put(2, password).put(14, "01S").put(20, le_single(0))
+          .put(24, "     1961201").put(36, le_single(0)).put(40, "N").put(41, le_single(0))
+          .put(45, "N").put(54, le_single(0)).put(62, le16(1)).put(64, le16(1)).put(66, "N")
+          .put(68, "N").put(69, le16(0)).put(73, "YCASH  ").put(82, "N").put(86, le32(0))
+          .put(90, "12:00:00").bytes() +
+      RawRecord(128).put(1, "BWIDGET      Widget, blue").put(49, le_single(2))
+          .put(53, le_double(9.99)).put(61, le_single(0)).put(68, le_double(0)).put(77, "EA")
+          .put(79, le16(0)).put(90, le_single(1)).put(94, "N").bytes() +
+      RawRecord(128).put(2, "1").put(19, le_double(19.98)).put(27, le_single(0))
+          .put(31, le_double(0)).bytes();
+  EXPECT_EQ(folder.read("PSBDY.RND"), expected);
+  EXPECT_EQ(folder.read("PSHDR.RND"), RawRecord(128).put(1, le16(0)).bytes());
+  EXPECT_EQ(folder.read("SYSPASWD.RND"),
+            RawRecord(62).put(1, le16(1)).bytes() +
+                RawRecord(62).put(1, password).put(13, "Jane Smith").bytes());
 }
 
 }  // namespace

@@ -1,0 +1,285 @@
+#include "tools/dump/dump.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <functional>
+#include <vector>
+
+#include "posting/files/ledger_layouts.h"
+#include "reprint/files/transaction_layouts.h"
+#include "reprint/files/transaction_walk.h"
+#include "shared/sorted_index.h"
+#include "utilities/files/system_files.h"
+
+namespace orv::dump {
+
+namespace {
+
+std::string hex(std::string_view bytes) {
+  static const char* digits = "0123456789abcdef";
+  std::string out;
+  for (unsigned char c : bytes) {
+    if (!out.empty()) out += ' ';
+    out += digits[c >> 4];
+    out += digits[c & 15];
+  }
+  return out;
+}
+
+std::string quoted(std::string_view text) {
+  std::string out = "\"";
+  for (unsigned char c : text) {
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += static_cast<char>(c);
+    } else if (c >= 32 && c < 127) {
+      out += static_cast<char>(c);
+    } else {
+      out += "\\x" + hex(std::string(1, static_cast<char>(c)));
+    }
+  }
+  return out + "\"";
+}
+
+template <typename T>
+std::string shortest(T value) {
+  char buf[64];
+  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value);
+  return ec == std::errc() ? std::string(buf, end) : "?";
+}
+
+std::string value_at(const dos::Record& r, const FieldSpec& f, int pos) {
+  switch (f.type) {
+    case FieldType::kText: return quoted(r.text(pos, f.width));
+    case FieldType::kBytes: return hex(r.text(pos, f.width));
+    case FieldType::kInt16: return std::to_string(r.i16(pos));
+    case FieldType::kLong: return std::to_string(r.i32(pos));
+    case FieldType::kSingle: return shortest(r.f32(pos));
+    case FieldType::kDouble: return shortest(r.f64(pos));
+  }
+  return "?";
+}
+
+std::string unnamed_value(std::string_view bytes) {
+  const std::string n = std::to_string(bytes.size());
+  if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return c == ' '; }))
+    return n + (bytes.size() == 1 ? " blank" : " blanks");
+  if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return c == '\0'; }))
+    return n + (bytes.size() == 1 ? " zero byte" : " zero bytes");
+  return quoted(bytes);
+}
+
+// What one record of a file is: a layout, or raw bytes with a label.
+struct Kind {
+  const RecordLayout* layout = nullptr;
+  std::string label;
+};
+using Records = std::vector<dos::Record>;
+using Classifier = std::function<std::vector<Kind>(const Records&)>;
+
+struct FileKind {
+  std::string_view name;  // upper case, without ending; INVENT and INDEX take a location
+  bool takes_location;
+  int record_length;
+  Classifier classify;
+};
+
+int count_in(const Records& recs, const Int16Field& field) {
+  return recs.empty() ? 0 : std::max<int>(0, field.get(recs[0]));
+}
+
+// Record 1 through first_layout, records first .. first + count - 1 through
+// layout (count from record 1's field), every other record raw.
+Classifier counted(const RecordLayout& first_layout, const Int16Field& count, int first,
+                   const RecordLayout& layout) {
+  return [&first_layout, &count, first, &layout](const Records& recs) {
+    std::vector<Kind> kinds(recs.size(), Kind{nullptr, "not in use"});
+    if (recs.empty()) return kinds;
+    kinds[0] = {&first_layout, ""};
+    const int n = count_in(recs, count);
+    for (int r = first; r < first + n && r <= static_cast<int>(recs.size()); ++r)
+      kinds[static_cast<size_t>(r - 1)] = {&layout, ""};
+    return kinds;
+  };
+}
+
+Classifier every(const RecordLayout& layout) {
+  return [&layout](const Records& recs) { return std::vector<Kind>(recs.size(), Kind{&layout, ""}); };
+}
+
+std::vector<Kind> classify_psbdy(const Records& recs) {
+  std::vector<Kind> kinds(recs.size(), Kind{nullptr, "beyond BODY_RECORD_COUNT"});
+  if (recs.empty()) return kinds;
+  kinds[0] = {&psbdy::kControl, ""};
+  const int32_t last = std::min<int32_t>(std::max(0, psbdy::BODY_RECORD_COUNT.get(recs[0])) + 1,
+                                         static_cast<int32_t>(recs.size()));
+  for (int32_t r = 2; r <= last;) {
+    const dos::Record& rec = recs[static_cast<size_t>(r - 1)];
+    if (psbdy::RECORD_KIND.get(rec)[0] != psbdy::kHeaderKind) {
+      kinds[static_cast<size_t>(r - 1)] = {nullptr, "not part of a transaction"};
+      ++r;
+      continue;
+    }
+    const TransactionExtent t = transaction_extent(rec, r, last);
+    kinds[static_cast<size_t>(r - 1)] = {&psbdy::header_layout(rec), ""};
+    for (int32_t i = t.first_item(); i < t.first_payment(); ++i)
+      kinds[static_cast<size_t>(i - 1)] = {&psbdy::kItem, ""};
+    for (int32_t p = t.first_payment(); p < t.next_record(); ++p)
+      kinds[static_cast<size_t>(p - 1)] = {&psbdy::kPayment, ""};
+    r = t.next_record();
+  }
+  return kinds;
+}
+
+std::vector<Kind> classify_pscc(const Records& recs) {
+  std::vector<Kind> kinds(recs.size(), Kind{&pscc::kCard, ""});
+  if (!recs.empty()) kinds[0] = {&pscc::kSettings, ""};
+  for (size_t i = pscc::kRecordCount; i < kinds.size(); ++i) kinds[i] = {nullptr, "beyond record 20"};
+  return kinds;
+}
+
+std::vector<Kind> classify_sysparam(const Records& recs) {
+  std::vector<Kind> kinds =
+      counted(sysparam::kCount, sysparam::DIVISION_RECORD_COUNT, sysparam::kFirstDivisionRecord,
+              sysparam::kDivision)(recs);
+  if (recs.size() >= 6 && kinds[5].layout == nullptr) kinds[5] = {&sysparam::kGeneral6, ""};
+  for (Kind& k : kinds)
+    if (k.layout == nullptr) k.label = "not read by these programs";
+  return kinds;
+}
+
+std::vector<Kind> classify_glspacct(const Records& recs) {
+  std::vector<Kind> kinds = counted(glspacct::kCount, glspacct::DISTRIBUTION_COUNT,
+                                    glspacct::kFirstRuleRecord, glspacct::kRule)(recs);
+  for (int r : {2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 18, 19})
+    if (r <= static_cast<int>(recs.size())) kinds[static_cast<size_t>(r - 1)] = {&glspacct::kSpecialAccount, ""};
+  return kinds;
+}
+
+constexpr FieldSpec kGlIndexHeaderFields[] = {RUN_B_COUNT};
+constexpr RecordLayout kGlIndexHeader{"GLINDEX header", 8, kGlIndexHeaderFields};
+constexpr RecordLayout kGlIndexEntry{"GLINDEX entry", 8, kGlIndexEntryFields};
+constexpr RecordLayout kArIndexHeader{"ARINDEX header", 8, kIndexHeaderFields};
+constexpr RecordLayout kArIndexEntry{"ARINDEX entry", 8, kArIndexEntryFields};
+constexpr RecordLayout kProductIndexHeader{"INDEX header", 16, kIndexHeaderFields};
+constexpr RecordLayout kProductIndexEntry{"INDEX entry", 16, kProductIndexEntryFields};
+
+Classifier two_runs(const RecordLayout& header, const RecordLayout& entry) {
+  return [&header, &entry](const Records& recs) {
+    std::vector<Kind> kinds(recs.size(), Kind{nullptr, "not in a run"});
+    if (recs.empty()) return kinds;
+    kinds[0] = {&header, ""};
+    const int b = std::min(count_in(recs, RUN_B_COUNT), kRunBCapacity);
+    const int a = count_in(recs, RUN_A_COUNT);
+    for (int k = 1; k <= b && k + 1 <= static_cast<int>(recs.size()); ++k)
+      kinds[static_cast<size_t>(k)] = {&entry, "run B entry " + std::to_string(k)};
+    for (int k = 1; k <= a && RUN_A_BASE + k <= static_cast<int>(recs.size()); ++k)
+      kinds[static_cast<size_t>(RUN_A_BASE + k - 1)] = {&entry, "run A entry " + std::to_string(k)};
+    return kinds;
+  };
+}
+
+const std::vector<FileKind>& catalogue() {
+  static const std::vector<FileKind> files = {
+      {"PSBDY", false, kTransactionRecordLength, classify_psbdy},
+      {"PSHDR", false, kTransactionRecordLength,
+       counted(pshdr::kControl, pshdr::PSHDR_COUNT, 2, pshdr::kDetail)},
+      {"PSCC", false, pscc::kRecordLength, classify_pscc},
+      {"SYSPARAM", false, sysparam::kRecordLength, classify_sysparam},
+      {"SYSPASWD", false, syspaswd::kRecordLength,
+       counted(syspaswd::kCount, syspaswd::CLERK_COUNT, 2, syspaswd::kClerk)},
+      {"GLACCTS", false, glaccts::kRecordLength, every(glaccts::kAccount)},
+      {"GLINDEX", false, GLINDEX.record_length,
+       counted(kGlIndexHeader, RUN_B_COUNT, 2, kGlIndexEntry)},
+      {"GLSPACCT", false, glspacct::kRecordLength, classify_glspacct},
+      {"ARCUSTS", false, arcusts::kRecordLength,
+       counted(arcusts::kHeader, arcusts::CUSTOMER_COUNT, 2, arcusts::kCustomer)},
+      {"ARINDEX", false, ARINDEX.record_length, two_runs(kArIndexHeader, kArIndexEntry)},
+      {"INVENT", true, invent::kRecordLength, every(invent::kProduct)},
+      {"INDEX", true, INDEX.record_length, two_runs(kProductIndexHeader, kProductIndexEntry)},
+      {"ARSALREP", false, arsalrep::kRecordLength,
+       counted(arsalrep::kCount, arsalrep::REP_RECORD_COUNT, 2, arsalrep::kRep)},
+  };
+  return files;
+}
+
+std::string base_name(std::string_view file_name) {
+  const size_t slash = file_name.find_last_of("/\\");
+  std::string name(slash == std::string_view::npos ? file_name : file_name.substr(slash + 1));
+  const size_t dot = name.find('.');
+  if (dot != std::string::npos) name.resize(dot);
+  for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return name;
+}
+
+const FileKind* kind_of(std::string_view file_name) {
+  const std::string name = base_name(file_name);
+  for (const FileKind& k : catalogue()) {
+    if (name == k.name) return &k;
+    if (k.takes_location && name.size() == k.name.size() + 2 && name.starts_with(k.name)) return &k;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+std::string dump_record(const dos::Record& record, const RecordLayout& layout) {
+  struct Line {
+    int pos;
+    std::string text;
+  };
+  std::vector<Line> lines;
+  for (const FieldSpec& f : layout.fields)
+    for (int e = 0; e < f.count; ++e) {
+      const int pos = f.pos + e * f.stride;
+      std::string name(f.name);
+      if (f.count > 1) name += "(" + std::to_string(e + 1) + ")";
+      lines.push_back({pos, name + " = " + value_at(record, f, pos)});
+    }
+  for (ByteRange r : unnamed_ranges(layout))
+    lines.push_back({r.first, "(bytes " + std::to_string(r.first) + "-" + std::to_string(r.last) +
+                                  ") = " + unnamed_value(record.text(r.first, r.last - r.first + 1))});
+  std::stable_sort(lines.begin(), lines.end(), [](const Line& a, const Line& b) { return a.pos < b.pos; });
+  std::string out;
+  for (const Line& l : lines) out += l.text + "\n";
+  return out;
+}
+
+bool known_file(std::string_view file_name) { return kind_of(file_name) != nullptr; }
+
+std::string dump_file(std::string_view file_name, std::string_view bytes) {
+  const FileKind* kind = kind_of(file_name);
+  if (kind == nullptr) return "unknown data file: " + std::string(file_name) + "\n";
+  const size_t length = static_cast<size_t>(kind->record_length);
+  Records recs;
+  for (size_t at = 0; at + length <= bytes.size(); at += length) {
+    dos::Record r(kind->record_length);
+    r.assign(bytes.substr(at, length));
+    recs.push_back(std::move(r));
+  }
+  std::string out = "== " + base_name(file_name) + ": " + std::to_string(bytes.size()) +
+                    " bytes, " + std::to_string(recs.size()) + " records of " +
+                    std::to_string(length) + " bytes\n";
+  if (kind->name == "PSCC" && pscc::file_form(static_cast<int64_t>(bytes.size())) == pscc::FileForm::kOld)
+    out += "(not the current layout: a file of this length is the old one, converted at start)\n";
+  const std::vector<Kind> kinds = kind->classify(recs);
+  for (size_t i = 0; i < recs.size(); ++i) {
+    const Kind& k = kinds[i];
+    out += "-- record " + std::to_string(i + 1) + ": ";
+    if (k.layout == nullptr) {
+      out += k.label + "\n" + "(bytes 1-" + std::to_string(length) + ") = " +
+             unnamed_value(recs[i].bytes()) + "\n";
+      continue;
+    }
+    out += std::string(k.layout->name) + (k.label.empty() ? "" : ", " + k.label) + "\n";
+    out += dump_record(recs[i], *k.layout);
+  }
+  const size_t rest = bytes.size() % length;
+  if (rest > 0)
+    out += "-- a partial record of " + std::to_string(rest) + " bytes\n" +
+           unnamed_value(bytes.substr(bytes.size() - rest)) + "\n";
+  return out;
+}
+
+}  // namespace orv::dump

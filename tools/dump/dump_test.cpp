@@ -1,0 +1,75 @@
+#include "tools/dump/dump.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/temp_folder.h"
+#include "reprint/files/transaction_layouts.h"
+#include "tests/support/raw_bytes.h"
+#include "tests/support/store_builder.h"
+
+namespace orv::dump {
+namespace {
+
+class DumpTest : public ::testing::Test {
+ protected:
+  DumpTest() {
+    test::standard_store(store_);
+    store_.write(folder_.path());
+  }
+  std::string dump(const char* name) { return dump_file(name, folder_.read(name)); }
+
+  dos::TempFolder folder_;
+  test::StoreBuilder store_;
+};
+
+TEST_F(DumpTest, TransactionRecordsAreToldByTheWalk) {
+  const std::string out = dump("PSBDY.RND");
+  EXPECT_NE(out.find("== PSBDY: 4736 bytes, 37 records of 128 bytes\n"
+                     "-- record 1: PSBDY control record\n"
+                     "BODY_RECORD_COUNT = 36\n"
+                     "POSTED_LAYAWAY_COUNT = 0\n"
+                     "BODY_CONTROL_FLAG = \" \"\n"
+                     "(bytes 8-128) = 121 blanks\n"
+                     "-- record 2: PSBDY header record\n"
+                     "RECORD_KIND = \"H\"\n"
+                     "HDR_CLERK_PASSWORD = 53 00 4d 00"),
+            std::string::npos)
+      << out.substr(0, 600);
+  EXPECT_NE(out.find("-- record 3: PSBDY item record\nRECORD_KIND = \"B\"\n"
+                     "ITEM_PRODUCT = \"WIDGET      \"\n"),
+            std::string::npos);
+  EXPECT_NE(out.find("-- record 4: PSBDY payment record\n(bytes 1-1) = 1 blank\n"
+                     "PAY_TENDER = \"1\"\nPAY_REFERENCE = \"                \"\n"
+                     "PAY_AMOUNT = 19.98\n"),
+            std::string::npos);
+  EXPECT_NE(out.find("PSBDY header record (type X)\n"), std::string::npos);
+  EXPECT_NE(out.find("HDR_EXPENSE_ACCOUNT = \"510000\"\n"), std::string::npos);
+  EXPECT_NE(out.find("ITEM_QTY = 2\n"), std::string::npos);
+}
+
+TEST_F(DumpTest, IndexRunsAndArraysAreNamed) {
+  const std::string index = dump_file("index01.rnd", folder_.read("INDEX01.RND"));
+  EXPECT_NE(index.find("-- record 2: INDEX entry, run B entry 1\nINDEX_KEY = \"GADGET      \"\n"
+                       "INDEX_DATA = 20 20\nRECORD_POINTER = 2\n"),
+            std::string::npos);
+  EXPECT_NE(index.find("-- record 202: INDEX entry, run A entry 1\nINDEX_KEY = \"NON         \"\n"),
+            std::string::npos);
+  EXPECT_NE(index.find("-- record 3: not in a run\n(bytes 1-16) = 16 blanks\n"), std::string::npos);
+  const std::string accounts = dump("GLACCTS.RND");
+  EXPECT_NE(accounts.find("DIVISION_KEY(34) = \"    \"\nBUDGET_RECORD_NO(34) = 0\n"),
+            std::string::npos);
+}
+
+TEST_F(DumpTest, StrayBytesAndUnknownFilesAreShown) {
+  std::string bytes = folder_.read("SYSPASWD.RND");
+  bytes += "xy";
+  const std::string out = dump_file("SYSPASWD.RND", bytes);
+  EXPECT_NE(out.find("-- a partial record of 2 bytes\n\"xy\"\n"), std::string::npos);
+  EXPECT_EQ(out.find("SMITH"), std::string::npos);  // passwords stay in their stored form
+  EXPECT_EQ(dump_file("NOTES.TXT", "abc"), "unknown data file: NOTES.TXT\n");
+  EXPECT_NE(dump_file("PSCC.RND", std::string(1280, ' ')).find("not the current layout"),
+            std::string::npos);
+}
+
+}  // namespace
+}  // namespace orv::dump
