@@ -1,5 +1,7 @@
 #include "shared/file_closing.h"
 
+#include "platform/dos_error.h"
+
 namespace orv {
 
 void SPCLOSE(dos::FileTable& files, const SharedBlock& block) {
@@ -9,6 +11,13 @@ void SPCLOSE(dos::FileTable& files, const SharedBlock& block) {
   }
   for (int number = 1; number <= 49; ++number) files.close(number);
   files.close(99);
+}
+
+int free_file_number(const dos::FileTable& files) {
+  for (int number = dos::FileTable::kFirst; number <= dos::FileTable::kLast; ++number) {
+    if (!files.is_open(number)) return number;
+  }
+  throw dos::Error(dos::kTooManyFiles, "no free file number");
 }
 
 }  // namespace orv

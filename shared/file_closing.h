@@ -13,4 +13,9 @@ namespace orv {
 
 void SPCLOSE(dos::FileTable& files, const SharedBlock& block);
 
+// FREEFILE: the lowest file number that is not open, for a file a routine
+// opens and closes again at once. Throws dos::Error(67, too many files)
+// when every number is in use.
+int free_file_number(const dos::FileTable& files);
+
 }  // namespace orv

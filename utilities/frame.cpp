@@ -93,10 +93,10 @@ void ProgramFrame::restart_top_program() {
 bool program_file_present(dos::FileTable& files, std::string_view name) {
   const std::string file = std::string(name) + ".EXE";
   if (files.find(file).empty()) return false;
-  constexpr int kProbe = 255;  // a number no program uses, free again at once
-  files.open(kProbe, file, dos::FileMode::kBinary);
-  const bool filled = files.lof(kProbe) > 0;
-  files.close(kProbe);
+  const int probe = free_file_number(files);
+  files.open(probe, file, dos::FileMode::kBinary);
+  const bool filled = files.lof(probe) > 0;
+  files.close(probe);
   return filled;
 }
 
