@@ -42,4 +42,8 @@ bool is_void(const dos::Record& header) {
   return psbdy::HDR_INVOICE_NO.get(header) == psbdy::kVoidInvoice;
 }
 
+bool same_clerk(std::string_view stored_a, std::string_view stored_b, std::string_view key) {
+  return FNUNSCR(stored_a, key).substr(0, 6) == FNUNSCR(stored_b, key).substr(0, 6);
+}
+
 }  // namespace orv

@@ -198,4 +198,10 @@ std::string invoice_number_form(std::string_view entry);
 // A header whose invoice number is "*VOID*" is a voided transaction.
 bool is_void(const dos::Record& header);
 
+// The clerk of a transaction: two stored passwords (HDR_CLERK_PASSWORD, a
+// clerk record's CLERK_PASSWORD) name the same clerk when their first 6
+// plain characters agree. A stored form that does not decode throws
+// dos::Error(kIllegalFunctionCall), as FNUNSCR does.
+bool same_clerk(std::string_view stored_a, std::string_view stored_b, std::string_view key);
+
 }  // namespace orv

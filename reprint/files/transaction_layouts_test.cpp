@@ -4,6 +4,7 @@
 
 #include "platform/dos_error.h"
 #include "reprint/files/transaction_walk.h"
+#include "shared/formula.h"
 #include "tests/support/raw_bytes.h"
 
 namespace orv {
@@ -183,6 +184,13 @@ TEST(TransactionTypes, InvoiceNumberFormAndVoid) {
   dos::Record h = blank_record(psbdy::kHeader);
   psbdy::HDR_INVOICE_NO.set(h, "*VOID*");
   EXPECT_TRUE(is_void(h));
+}
+
+TEST(TransactionTypes, TheClerkIsFoundByTheFirstSixPlainCharacters) {
+  const std::string key = "ORVS";
+  EXPECT_TRUE(same_clerk(scramble_password("SMITH1AB", key), scramble_password("SMITH1ZZ", key), key));
+  EXPECT_FALSE(same_clerk(scramble_password("SMITH1", key), scramble_password("SMITH2", key), key));
+  EXPECT_THROW(same_clerk(std::string(12, '\0'), scramble_password("A", key), key), dos::Error);
 }
 
 TEST(TransactionExtent, CountsAreHeldToTheirRangesAndTheFile) {

@@ -58,4 +58,10 @@ int16_t read_pshdr_count(dos::FileTable& files, int file_no) {
   return static_cast<int16_t>(read_record_count(files, file_no, pshdr::PSHDR_COUNT, 2));
 }
 
+bool read_cash_customer(dos::FileTable& files, int pshdr_file, const dos::Record& header,
+                        dos::Record& details) {
+  const int16_t record = psbdy::HDR_PSHDR_REC.get(header);
+  return record > 0 && read_held_record(files, pshdr_file, record, details);
+}
+
 }  // namespace orv

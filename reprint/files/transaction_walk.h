@@ -73,4 +73,10 @@ class TransactionWalk {
 // file holds after record 1 (a negative count is 0).
 int16_t read_pshdr_count(dos::FileTable& files, int file_no);
 
+// The cash-customer details of a header: reads PSHDR record HDR_PSHDR_REC
+// into details when it is above 0 and the file holds it; false otherwise
+// (a header with HDR_PSHDR_REC 0 has none, even for a cash sale).
+bool read_cash_customer(dos::FileTable& files, int pshdr_file, const dos::Record& header,
+                        dos::Record& details);
+
 }  // namespace orv

@@ -95,6 +95,14 @@ TEST_F(WalkTest, CashCustomerCount) {
   files().put(4, 1, RawRecord(128).put(1, le16(3)).record());
   files().put(4, 3, RawRecord(128).record());
   EXPECT_EQ(read_pshdr_count(files(), 4), 2);  // the file holds 2 detail records
+
+  dos::Record header = RawRecord(128).put(1, "H").put(69, le16(0)).put(74, "CASH  ").record();
+  dos::Record details;
+  EXPECT_FALSE(read_cash_customer(files(), 4, header, details));
+  psbdy::HDR_PSHDR_REC.set(header, 3);
+  EXPECT_TRUE(read_cash_customer(files(), 4, header, details));
+  psbdy::HDR_PSHDR_REC.set(header, 9);  // past the file
+  EXPECT_FALSE(read_cash_customer(files(), 4, header, details));
 }
 
 }  // namespace
