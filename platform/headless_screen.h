@@ -20,15 +20,21 @@ class HeadlessPresenter : public ScreenPresenter {
  public:
   void present(const Screen& screen) override;
   void beep() override { ++beeps_; }
+  void suspend() override { ++suspends_; }
+  void resume() override { ++resumes_; }
 
   const std::string& last_text() const { return last_text_; }
   int presents() const { return presents_; }
   int beeps() const { return beeps_; }
+  int suspends() const { return suspends_; }
+  int resumes() const { return resumes_; }
 
  private:
   std::string last_text_;
   int presents_ = 0;
   int beeps_ = 0;
+  int suspends_ = 0;
+  int resumes_ = 0;
 };
 
 }  // namespace dos

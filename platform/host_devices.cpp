@@ -43,27 +43,6 @@ std::string trimmed(std::string_view s) {
   return std::string(s.substr(b, e - b));
 }
 
-std::vector<std::string> split_arguments(std::string_view text) {
-  std::vector<std::string> args;
-  std::string current;
-  bool quoted = false, any = false;
-  for (const char c : text) {
-    if (c == '"') {
-      quoted = !quoted;
-      any = true;
-    } else if ((c == ' ' || c == '\t') && !quoted) {
-      if (any) args.push_back(current);
-      current.clear();
-      any = false;
-    } else {
-      current += c;
-      any = true;
-    }
-  }
-  if (any) args.push_back(current);
-  return args;
-}
-
 std::string host_path(const std::string& path, const std::string& program_dir) {
   return std::filesystem::path(path).is_absolute() ? path : program_dir + "/" + path;
 }
@@ -326,6 +305,27 @@ void apply_line_options(termios& t, const LineOptions& o) {
   if (o.parity_check) t.c_iflag |= INPCK;
 }
 
+std::vector<std::string> split_setting_words(std::string_view text) {
+  std::vector<std::string> args;
+  std::string current;
+  bool quoted = false, any = false;
+  for (const char c : text) {
+    if (c == '"') {
+      quoted = !quoted;
+      any = true;
+    } else if ((c == ' ' || c == '\t') && !quoted) {
+      if (any) args.push_back(current);
+      current.clear();
+      any = false;
+    } else {
+      current += c;
+      any = true;
+    }
+  }
+  if (any) args.push_back(current);
+  return args;
+}
+
 DeviceSinkSetting parse_device_setting(std::string_view setting, const std::string& program_dir) {
   const std::string text = trimmed(setting);
   const size_t blank = text.find_first_of(" \t");
@@ -338,7 +338,7 @@ DeviceSinkSetting parse_device_setting(std::string_view setting, const std::stri
     s.path = host_path(target, program_dir);
   } else if (kind == "program") {
     s.kind = Kind::kProgram;
-    s.argv = split_arguments(target);
+    s.argv = split_setting_words(target);
   } else if (kind == "tcp") {
     s.kind = Kind::kTcp;
     const size_t colon = target.rfind(':');

@@ -44,6 +44,10 @@ struct DeviceSinkSetting {
   std::string host, port;          // kTcp
 };
 
+// The words of a program setting (device.NAME = program ..., command.NAME):
+// split at blanks and tabs; double quotes keep blanks inside one word.
+std::vector<std::string> split_setting_words(std::string_view text);
+
 // Parses a "device.NAME" setting; an unknown kind or a missing target throws
 // dos::Error(kDeviceUnavailable). Program arguments are split at blanks;
 // double quotes keep blanks inside one argument.

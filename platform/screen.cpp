@@ -30,6 +30,14 @@ void Screen::present() {
   if (presenter_) presenter_->present(*this);
 }
 
+void Screen::suspend_display() {
+  if (presenter_) presenter_->suspend();
+}
+
+void Screen::resume_display() {
+  if (presenter_) presenter_->resume();
+}
+
 void Screen::beep() {
   ++beeps_;
   if (presenter_) presenter_->beep();

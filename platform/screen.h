@@ -36,6 +36,10 @@ class ScreenPresenter {
   virtual ~ScreenPresenter() = default;
   virtual void present(const Screen& screen) = 0;
   virtual void beep() = 0;
+  // Gives the display to another program (the DOS prompt, an outside
+  // program) and takes it back; the next present() then draws everything.
+  virtual void suspend() {}
+  virtual void resume() {}
 };
 
 class Screen {
@@ -48,6 +52,10 @@ class Screen {
   void attach(ScreenPresenter* presenter) { presenter_ = presenter; }
   // Hands the cells to the presenter (no-op without one).
   void present();
+  // Hands the display to another program and takes it back (the presenter's
+  // suspend() and resume()); the cells are kept and drawn again afterwards.
+  void suspend_display();
+  void resume_display();
   // Sounds the bell; counted, so tests can see it.
   void beep();
   int beeps() const { return beeps_; }

@@ -35,8 +35,8 @@ class TerminalScreen : public ScreenPresenter {
 
   // Gives the terminal back as it was found, and takes it over again with a
   // full redraw at the next present().
-  void suspend();
-  void resume();
+  void suspend() override;
+  void resume() override;
 
  private:
   struct Cursor {

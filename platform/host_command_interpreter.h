@@ -1,0 +1,66 @@
+// The command interpreter on the host. The DOS commands work on the file
+// table's drives and current directory, through its delete and rename, so
+// they keep DOS file sharing (a file another station has open is not
+// deleted). Outside programs are started only when the configuration names
+// them, as an argument vector:
+//
+//   command.PKUNZIP = unzip -o -qq {path:2} -d {path:3}
+//   command.DROVAL  = /opt/faxond/droval
+//   shell.program   = /bin/bash        (the DOS prompt; default $SHELL, /bin/sh)
+//
+// In a command setting {N} stands for the Nth word after the command as
+// typed, {path:N} for the host path of that word as a DOS path, {args} for
+// all the words; nothing else of the command line reaches the program. The
+// program runs in the host folder of the current directory. Its output goes
+// where the command line redirects it; without a redirection it gets the
+// terminal, handed over by the screen for the time it runs (as does the
+// prompt). The messages of the DOS commands go to the redirection file, or
+// else onto the screen.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/command_interpreter.h"
+#include "platform/config.h"
+
+namespace dos {
+
+class FileTable;
+class Screen;
+
+class HostCommandInterpreter : public CommandInterpreter {
+ public:
+  // screen may be nullptr (then messages without a redirection are dropped).
+  HostCommandInterpreter(FileTable& files, Screen* screen, const Config& config);
+
+  void run(std::string_view command_line) override;
+  void run_interactive() override;
+
+ private:
+  struct Output;
+  // Runs one line; true when it handed control to a batch file for good
+  // (a batch file named without CALL ends the batch file that named it).
+  bool execute(std::string_view line, const Output& inherited, int depth);
+  bool execute_words(std::vector<std::string> words, const Output& out, const std::string& input, int depth);
+  void change_directory(const std::vector<std::string>& args, const Output& out);
+  void copy(const std::vector<std::string>& args, const Output& out);
+  void rename(const std::vector<std::string>& args, const Output& out);
+  void erase(const std::vector<std::string>& args, const Output& out);
+  void run_batch(const std::string& dos_path, const std::vector<std::string>& words, const Output& out, int depth);
+  void run_program(const std::string& setting, const std::vector<std::string>& words, const Output& out,
+                   const std::string& input);
+  // The batch file that a batch line hands control to ("" for none).
+  std::string chained_batch(const std::vector<std::string>& words) const;
+  // The batch file a command word names, "" when there is none.
+  std::string batch_file_of(const std::string& word) const;
+  void say(const Output& out, std::string_view message);
+  std::string current_host_folder() const;
+
+  FileTable& files_;
+  Screen* screen_;
+  Config config_;
+};
+
+}  // namespace dos
