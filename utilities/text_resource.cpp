@@ -71,4 +71,21 @@ std::vector<std::string> TextResource::messages() const {
   return out;
 }
 
+ResourceMenu TextResource::menu() const {
+  ResourceMenu menu;
+  menu.title = FNFIELD(parameters("DMEN"), 2);
+  const size_t n = static_cast<size_t>(std::max(count("DMEN"), 0));
+  menu.items.assign(n + 1, "");
+  menu.codes.assign(n + 1, "");
+  menu.loading_messages.assign(n + 1, "");
+  for (size_t i = 1; i <= n; ++i) {
+    const int first = static_cast<int>(2 * i - 1);
+    menu.items[i] = FNFIELD(line("DMEN", first), 1);
+    const std::string second = line("DMEN", first + 1);
+    menu.codes[i] = FNFIELD(second, 1);
+    menu.loading_messages[i] = FNFIELD(second, 2);
+  }
+  return menu;
+}
+
 }  // namespace orv

@@ -7,7 +7,7 @@
 // ";"-separated parameters from column 8, the first the count of entries;
 // the entries are the lines right after it. The line "ENDOFILE" ends the
 // resource. MESS holds the program's messages, message k = field 1 of line
-// k after its head.
+// k after its head; DMEN holds a menu.
 //
 // Failures are dos::Errors that the frame's error handler reports like any
 // other unexpected failure: 62 (input past end) for a resource without its
@@ -23,6 +23,14 @@
 #include "platform/file_table.h"
 
 namespace orv {
+
+// A menu section (DMEN): its title and, per item, the item text, the code
+// of the program to hand over to ("" for a job inside the program) and the
+// loading message. Elements 0 of the item arrays are unused.
+struct ResourceMenu {
+  std::string title;
+  std::vector<std::string> items, codes, loading_messages;
+};
 
 class TextResource {
  public:
@@ -47,6 +55,10 @@ class TextResource {
   std::string line(std::string_view tag, int k) const;
   // The MESS section: element k = field 1 of line k; element 0 unused.
   std::vector<std::string> messages() const;
+  // The DMEN section: head field 1 the item count, field 2 the title; two
+  // lines per item, the item text, then the program code and the loading
+  // message.
+  ResourceMenu menu() const;
 
  private:
   int64_t head_position(std::string_view tag) const;

@@ -55,6 +55,12 @@ TEST_F(TextResourceTest, FindsSectionsBehindTheImageAndLoadsTheMessages) {
   EXPECT_EQ(r.parameters("DMEN"), " 1;\"Point of Sale Utilities Menu\"");
   EXPECT_EQ(r.line("DMEN", 2).substr(0, 20), "\"VOSK\";\"Loading\"    ");
   EXPECT_EQ(r.line("DMEN", 2).size(), 76u);
+  const ResourceMenu menu = r.menu();
+  EXPECT_EQ(menu.title, "Point of Sale Utilities Menu");
+  ASSERT_EQ(menu.items.size(), 2u);
+  EXPECT_EQ(menu.items[1], "Item");
+  EXPECT_EQ(menu.codes[1], "VOSK");
+  EXPECT_EQ(menu.loading_messages[1], "Loading");
 }
 
 TEST_F(TextResourceTest, ThreeLetterKeysIncludeTheBlankAfterTheColon) {
