@@ -144,6 +144,7 @@ TerminalScreen::TerminalScreen() {
 TerminalScreen::~TerminalScreen() {
   g_terminal.active = 0;
   if (!suspended_) endwin();
+  if (handed_over_) write_all(g_terminal.leave);  // the next program never came
   delscreen(screen_);
   ::tcsetattr(STDIN_FILENO, TCSADRAIN, &g_terminal.found);
   remove_handlers();
@@ -219,11 +220,26 @@ void TerminalScreen::suspend() {
   suspended_ = true;
 }
 
+void TerminalScreen::hand_over_to_next_program() {
+  if (suspended_) return;
+  refresh();
+  def_prog_mode();
+  g_terminal.active = 0;
+  char plain[sizeof(g_terminal.leave)] = {};
+  append_capability(plain, "sgr0");
+  append_capability(plain, "cnorm");
+  write_all(plain);
+  ::tcsetattr(STDIN_FILENO, TCSADRAIN, &g_terminal.found);
+  suspended_ = true;
+  handed_over_ = true;
+}
+
 void TerminalScreen::resume() {
   if (!suspended_) return;
   reset_prog_mode();
   g_terminal.active = 1;
   suspended_ = false;
+  handed_over_ = false;
   all_stale_ = true;
   refresh();
 }

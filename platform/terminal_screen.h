@@ -37,6 +37,11 @@ class TerminalScreen : public ScreenPresenter {
   // full redraw at the next present().
   void suspend() override;
   void resume() override;
+  // Before the program replaces itself with the next one (exec): the
+  // terminal's modes as they were found, the picture left in place for the
+  // next program to draw over, so nothing flickers between programs. When
+  // the exec fails, resume() takes the terminal back.
+  void hand_over_to_next_program();
 
  private:
   struct Cursor {
@@ -55,6 +60,7 @@ class TerminalScreen : public ScreenPresenter {
   bool all_stale_ = true;
   bool sixteen_colours_ = false;
   bool suspended_ = false;
+  bool handed_over_ = false;
 };
 
 }  // namespace dos

@@ -5,6 +5,8 @@
 // of each key typed until q.
 //
 //   screen_check [--result FILE] [--pid-file FILE]   the check on the terminal
+//   screen_check --chain ...                         draws, then hands the terminal
+//                                                    to a fresh screen_check by exec
 //   screen_check --expect                            the pattern as UTF-8 text
 //   screen_check --check-colours FILE                checks a tmux capture
 //                                                    (capture-pane -e -p) of it
@@ -67,6 +69,25 @@ double idle_cost(dos::Keyboard& keys) {
 std::string key_name(const std::string& key) {
   if (key.size() == 2 && key[0] == '\0') return "NUL + scan code " + std::to_string(static_cast<unsigned char>(key[1]));
   return "character " + std::to_string(static_cast<unsigned char>(key[0]));
+}
+
+// Draws the pattern and replaces this process with the check proper, as a
+// program hands over to the next one.
+int chain_on_terminal(char** argv) {
+  dos::Screen screen;
+  dos::TerminalScreen terminal;
+  screen.attach(&terminal);
+  draw_pattern(screen);
+  screen.present();
+  terminal.hand_over_to_next_program();
+  std::vector<char*> args;
+  for (char** a = argv; *a; ++a) {
+    if (std::string(*a) != "--chain") args.push_back(*a);
+  }
+  args.push_back(nullptr);
+  execv("/proc/self/exe", args.data());
+  terminal.resume();
+  return 1;
 }
 
 int run_on_terminal(const std::string& result_file, const std::string& pid_file) {
@@ -174,6 +195,7 @@ int main(int argc, char** argv) {
       return 0;
     }
     if (arg == "--check-colours" && i + 1 < argc) return check_colours(argv[i + 1]);
+    if (arg == "--chain") return chain_on_terminal(argv);
     if (arg == "--result" && i + 1 < argc) result_file = argv[++i];
     else if (arg == "--pid-file" && i + 1 < argc) pid_file = argv[++i];
     else {

@@ -1,0 +1,48 @@
+// The screen, keyboard and command interpreter of a program run by a person
+// at a terminal, built from the configuration: the cell model drawn by the
+// terminal presenter, the terminal's keys, and the host command interpreter
+// over the program's file table. A program's main() makes one (after the
+// file table) and hands its parts to the Machine.
+//
+//   video_mode = 3          the video mode the display reports: 3 colour, 7 monochrome
+//
+// Before the program execs the next one, hand_over_to_next_program() gives
+// the terminal back as it was found (see TerminalScreen).
+#pragma once
+
+#include <memory>
+
+#include "platform/host_command_interpreter.h"
+#include "platform/screen.h"
+#include "platform/terminal_keys.h"
+#include "platform/terminal_screen.h"
+
+namespace dos {
+
+class Config;
+class FileTable;
+
+class HostConsole {
+ public:
+  // Takes over the terminal; throws dos::Error(kDeviceUnavailable) when the
+  // program has none.
+  HostConsole(const Config& config, FileTable& files);
+
+  Screen& screen() { return screen_; }
+  Keyboard& keyboard() { return keys_; }
+  CommandInterpreter& shell() { return shell_; }
+  void hand_over_to_next_program() { terminal_->hand_over_to_next_program(); }
+  // Takes the terminal back after a failed exec.
+  void take_terminal_back() { terminal_->resume(); }
+
+ private:
+  Screen screen_;
+  std::unique_ptr<TerminalScreen> terminal_;
+  TerminalKeyboard keys_;
+  HostCommandInterpreter shell_;
+};
+
+// The video mode setting (3 unless the configuration says 7).
+int configured_video_mode(const Config& config);
+
+}  // namespace dos
