@@ -183,6 +183,7 @@ HostCommandInterpreter::HostCommandInterpreter(FileTable& files, Screen* screen,
 
 void HostCommandInterpreter::run(std::string_view command_line) { execute(command_line, Output{}, 0); }
 
+
 void HostCommandInterpreter::say(const Output& out, std::string_view message) {
   if (!out.host_path.empty()) {
     std::ofstream file(out.host_path, std::ios::binary | std::ios::app);
@@ -193,9 +194,9 @@ void HostCommandInterpreter::say(const Output& out, std::string_view message) {
   }
 }
 
-bool HostCommandInterpreter::execute(std::string_view line, const Output& inherited, int depth) {
+void HostCommandInterpreter::execute(std::string_view line, const Output& inherited, int depth) {
   CommandLine parsed = parse_command_line(line);
-  if (parsed.words.empty()) return false;
+  if (parsed.words.empty()) return;
   Output out = inherited;
   if (!parsed.output_file.empty()) {
     const HostName target = files_.drives().resolve(parsed.output_file);
@@ -203,14 +204,11 @@ bool HostCommandInterpreter::execute(std::string_view line, const Output& inheri
     if (!file) throw Error(kPathFileAccessError, "cannot write " + target.dos_path);
     out.host_path = target.host_path;
   }
-  if (parsed.piped) {
-    say(out, kSayBadCommand);
-    return false;
-  }
-  return execute_words(std::move(parsed.words), out, parsed.input_file, depth);
+  if (parsed.piped) return say(out, kSayBadCommand);  // pipes are not run
+  execute_words(std::move(parsed.words), out, parsed.input_file, depth);
 }
 
-bool HostCommandInterpreter::execute_words(std::vector<std::string> words, const Output& out,
+void HostCommandInterpreter::execute_words(std::vector<std::string> words, const Output& out,
                                            const std::string& input, int depth) {
   split_glued_command(words);
   const std::string command = upper_case(words[0]);
@@ -219,38 +217,39 @@ bool HostCommandInterpreter::execute_words(std::vector<std::string> words, const
   else if (command == "COPY") copy(args, out);
   else if (command == "REN" || command == "RENAME") rename(args, out);
   else if (command == "DEL" || command == "ERASE") erase(args, out);
-  else if (command == "REM" || command == "PAUSE" || command == "EXIT" || command == "CLS") return false;
-  else if (command == "ECHO" || command.starts_with("ECHO.")) {
-    const std::string text = command.starts_with("ECHO.") ? words[0].substr(5) : "";
-    if (args.empty() && text.empty() && command == "ECHO") return false;  // ECHO alone: no echo state kept
-    const std::string u = upper_case(args.empty() ? "" : args[0]);
-    if (args.size() == 1 && (u == "OFF" || u == "ON")) return false;
-    std::string joined = text;
-    for (size_t i = 0; i < args.size(); ++i) joined += (i ? " " : "") + args[i];
-    say(out, joined);
-  } else if (is_drive(command)) {
-    try {
-      files_.drives().change_drive(command[0]);
-    } catch (const Error&) {
-      say(out, kSayInvalidDrive);
-    }
-  } else if (command == "CALL") {
-    if (!args.empty()) execute_words(args, out, input, depth);
-  } else {
-    const std::string setting = config_.get("command." + program_name(command));
-    if (!setting.empty()) {
-      run_program(setting, words, out, input);
-      return false;
-    }
-    const std::string batch = batch_file_of(words[0]);
-    if (batch.empty()) {
-      say(out, kSayBadCommand);
-      return false;
-    }
-    run_batch(batch, words, out, depth);
-    return true;
+  else if (command == "ECHO" || command.starts_with("ECHO.")) echo(words, out);
+  else if (command == "REM" || command == "PAUSE" || command == "EXIT" || command == "CLS") return;
+  else if (command == "CALL" && !args.empty()) execute_words(args, out, input, depth);
+  else if (is_drive(command)) change_drive(command[0], out);
+  else run_outside(words, out, input, depth);
+}
+
+void HostCommandInterpreter::echo(const std::vector<std::string>& words, const Output& out) {
+  // "ECHO." is an empty line; ECHO alone, ECHO ON and ECHO OFF show nothing
+  // here, since the lines of batch files are not echoed.
+  std::string text = words[0].size() > 4 ? words[0].substr(5) : "";
+  const std::string first = words.size() > 1 ? upper_case(words[1]) : "";
+  if (words[0].size() == 4 && (words.size() == 1 || (words.size() == 2 && (first == "ON" || first == "OFF")))) return;
+  for (size_t i = 1; i < words.size(); ++i) text += (text.empty() && i == 1 ? "" : " ") + words[i];
+  say(out, text);
+}
+
+void HostCommandInterpreter::change_drive(char drive, const Output& out) {
+  try {
+    files_.drives().change_drive(static_cast<char>(std::toupper(static_cast<unsigned char>(drive))));
+  } catch (const Error&) {
+    say(out, kSayInvalidDrive);
   }
-  return false;
+}
+
+// A program the configuration names, else a batch file, else nothing.
+void HostCommandInterpreter::run_outside(const std::vector<std::string>& words, const Output& out,
+                                         const std::string& input, int depth) {
+  const std::string setting = config_.get("command." + program_name(words[0]));
+  if (!setting.empty()) return run_program(setting, words, out, input);
+  const std::string batch = batch_file_of(words[0]);
+  if (batch.empty()) return say(out, kSayBadCommand);
+  run_batch(batch, words, out, depth);
 }
 
 void HostCommandInterpreter::change_directory(const std::vector<std::string>& args, const Output& out) {

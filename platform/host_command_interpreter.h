@@ -40,10 +40,12 @@ class HostCommandInterpreter : public CommandInterpreter {
 
  private:
   struct Output;
-  // Runs one line; true when it handed control to a batch file for good
-  // (a batch file named without CALL ends the batch file that named it).
-  bool execute(std::string_view line, const Output& inherited, int depth);
-  bool execute_words(std::vector<std::string> words, const Output& out, const std::string& input, int depth);
+  // Runs one line; its redirection, if any, replaces the inherited one.
+  void execute(std::string_view line, const Output& inherited, int depth);
+  void execute_words(std::vector<std::string> words, const Output& out, const std::string& input, int depth);
+  void echo(const std::vector<std::string>& words, const Output& out);
+  void change_drive(char drive, const Output& out);
+  void run_outside(const std::vector<std::string>& words, const Output& out, const std::string& input, int depth);
   void change_directory(const std::vector<std::string>& args, const Output& out);
   void copy(const std::vector<std::string>& args, const Output& out);
   void rename(const std::vector<std::string>& args, const Output& out);
