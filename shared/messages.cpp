@@ -6,12 +6,6 @@ namespace orv {
 
 namespace {
 
-std::string repeated(const std::string& piece, int times) {
-  std::string out;
-  for (int i = 0; i < times; ++i) out += piece;
-  return out;
-}
-
 void blank_row(dos::Screen& screen, int row) {
   screen.locate(row, 1);
   screen.print(std::string(79, ' '));
@@ -35,13 +29,19 @@ bool one_of(const std::string& keys, const std::string& key) {
 
 }  // namespace
 
+std::string frame_line(const std::string& left, const std::string& piece, int times, const std::string& right) {
+  std::string out = left;
+  for (int i = 0; i < times; ++i) out += piece;
+  return out + right;
+}
+
 void SPBORDER(FieldIo& io, int16_t TOP_ROW, int16_t INNER_LINES) {
   const SharedBlock& b = io.block;
   io.screen.color(b.COLOUR_FRAME);
   io.screen.locate(TOP_ROW, 1);
-  io.screen.print_line(b.FRAME_CHAR_01 + repeated(b.FRAME_CHAR_10, 77) + b.FRAME_CHAR_02);
-  for (int i = 0; i < INNER_LINES; ++i) io.screen.print_line(b.FRAME_CHAR_09 + std::string(77, ' ') + b.FRAME_CHAR_09);
-  io.screen.print(b.FRAME_CHAR_03 + repeated(b.FRAME_CHAR_10, 77) + b.FRAME_CHAR_04);
+  io.screen.print_line(frame_line(b.FRAME_CHAR_01, b.FRAME_CHAR_10, 77, b.FRAME_CHAR_02));
+  for (int i = 0; i < INNER_LINES; ++i) io.screen.print_line(frame_line(b.FRAME_CHAR_09, " ", 77, b.FRAME_CHAR_09));
+  io.screen.print(frame_line(b.FRAME_CHAR_03, b.FRAME_CHAR_10, 77, b.FRAME_CHAR_04));
   io.screen.color(b.COLOUR_NORMAL);
 }
 

@@ -12,6 +12,10 @@
 
 namespace orv {
 
+// One line of a frame: left, piece repeated times, right (the frame
+// characters are one-character strings of the shared block).
+std::string frame_line(const std::string& left, const std::string& piece, int times, const std::string& right);
+
 // The 79-column frame on rows TOP_ROW .. TOP_ROW + INNER_LINES + 1 in
 // COLOUR_FRAME; its bottom line ends without a line end, so a frame ending
 // on row 25 does not scroll the screen.

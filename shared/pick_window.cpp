@@ -5,6 +5,7 @@
 
 #include "shared/basic_text.h"
 #include "shared/hooks.h"
+#include "shared/messages.h"
 #include "shared/screen_save.h"
 
 namespace orv {
@@ -20,12 +21,6 @@ enum class Labels { kNumbers, kLetters, kNone };
 bool is_toggle_item(const std::string& item) {
   const size_t n = item.size();
   return n > 2 && item[n - 3] == '[' && item[n - 1] == ']';
-}
-
-std::string repeated(const std::string& piece, int times) {
-  std::string out;
-  for (int i = 0; i < times; ++i) out += piece;
-  return out;
 }
 
 std::string upper(std::string key) {
@@ -158,7 +153,7 @@ void PickWindow::show_hint() {
 void PickWindow::draw_line(int row, const std::string& left, const std::string& fill, const std::string& right) {
   io_.screen.color(b_.COLOUR_MESSAGE, kWindowBackground);
   io_.screen.locate(row, col_);
-  io_.screen.print(left + repeated(fill, width_ - 2) + right);
+  io_.screen.print(frame_line(left, fill, width_ - 2, right));
 }
 
 void PickWindow::draw() {

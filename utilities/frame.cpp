@@ -5,6 +5,7 @@
 #include "platform/keyboard.h"
 #include "platform/program_control.h"
 #include "platform/screen.h"
+#include "shared/dos_shell.h"
 #include "shared/file_closing.h"
 #include "shared/formula.h"
 #include "shared/messages.h"
@@ -17,7 +18,9 @@ ProgramFrame::ProgramFrame(dos::Machine& machine, SharedBlock& block, FrameTable
       block_(block),
       table_(std::move(table)),
       policy_(machine.screen, machine.keys, machine.clock, machine.files, machine.control, block),
-      io_{machine.screen, machine.keys, block, {}} {}
+      io_{machine.screen, machine.keys, block, {}} {
+  io_.dos_shell = [this] { SPSHELL(io_, machine_.files, machine_.shell); };
+}
 
 void ProgramFrame::run() {
   if (table_.key_line == KeyLineHiding::kBeforeArming) machine_.screen.show_key_line(false);
