@@ -102,6 +102,16 @@ short terminal_colour(int dos_colour) {
   return static_cast<short>(kOrder[dos_colour & 7] + (dos_colour & 8));
 }
 
+// The colour pair of an attribute. With 16 colours and room for 256 pairs:
+// 1 + background * 16 + foreground. With 8: background * 8 + foreground of
+// the dark colours (pair 0, black on black, is the terminal's default pair;
+// the bright foregrounds are drawn bold).
+short pair_of(unsigned char attr, bool sixteen_colours) {
+  const int fg = attr & 15, bg = attr >> 4;
+  if (sixteen_colours) return static_cast<short>(1 + bg * 16 + fg);
+  return static_cast<short>((bg & 7) * 8 + (fg & 7));
+}
+
 }  // namespace
 
 TerminalScreen::TerminalScreen() {
@@ -125,11 +135,11 @@ TerminalScreen::TerminalScreen() {
   if (has_colors()) {
     start_color();
     sixteen_colours_ = COLORS >= 16 && COLOR_PAIRS > 256;
-    const int backgrounds = sixteen_colours_ ? 16 : 8, foregrounds = backgrounds;
-    for (int bg = 0; bg < backgrounds; ++bg) {
-      for (int fg = 0; fg < foregrounds; ++fg) {
-        init_pair(static_cast<short>(1 + bg * foregrounds + fg), terminal_colour(fg),
-                  terminal_colour(bg));
+    const int colours = sixteen_colours_ ? 16 : 8;
+    for (int bg = 0; bg < colours; ++bg) {
+      for (int fg = 0; fg < colours; ++fg) {
+        const short pair = pair_of(static_cast<unsigned char>(bg << 4 | fg), sixteen_colours_);
+        if (pair > 0) init_pair(pair, terminal_colour(fg), terminal_colour(bg));
       }
     }
   }
@@ -151,17 +161,8 @@ TerminalScreen::~TerminalScreen() {
 }
 
 short TerminalScreen::colour_pair(unsigned char attr, bool& bold) const {
-  const int fg = attr & 15, bg = attr >> 4;
-  if (!has_colors()) {
-    bold = fg >= 8;
-    return 0;
-  }
-  if (sixteen_colours_) {
-    bold = false;
-    return static_cast<short>(1 + bg * 16 + fg);
-  }
-  bold = fg >= 8;
-  return static_cast<short>(1 + (bg & 7) * 8 + (fg & 7));
+  bold = !sixteen_colours_ && (attr & 8);
+  return has_colors() ? pair_of(attr, sixteen_colours_) : 0;
 }
 
 void TerminalScreen::draw_cell(int row, int column, unsigned char ch, unsigned char attr) {
