@@ -59,6 +59,38 @@ TEST_F(MessagesTest, SpaceMessageOnOneOrTwoRows) {
   EXPECT_EQ(row_text(13), "");
 }
 
+// Cells of the screen outside rows top..bottom, columns left..right.
+std::vector<unsigned char> cells_outside(const dos::Screen& screen, int top, int bottom, int left, int right) {
+  std::vector<unsigned char> out;
+  for (int r = 1; r <= 25; ++r) {
+    for (int c = 1; c <= 80; ++c) {
+      if (r >= top && r <= bottom && c >= left && c <= right) continue;
+      out.push_back(screen.character_at(r, c));
+      out.push_back(screen.attribute_at(r, c));
+    }
+  }
+  return out;
+}
+
+TEST_F(MessagesTest, MessageAndQuestionTouchOnlyTheirOwnCells) {
+  for (int r = 1; r <= 25; ++r) {
+    screen.locate(r, 1);
+    screen.color(r % 16, r % 8);
+    screen.print(std::string(r == 25 ? 79 : 80, static_cast<char>('a' + r)));
+  }
+  const auto before_space = cells_outside(screen, 12, 13, 1, 79);
+  keys.type(" ");
+  SPSPACE(io, std::string(60, 'm'), 12, 0);
+  EXPECT_EQ(cells_outside(screen, 12, 13, 1, 79), before_space);
+
+  const auto before_question = cells_outside(screen, 20, 20, 10, 10 + 4 + 11 - 1);
+  int16_t col = 10;
+  std::string answer;
+  keys.type("y");
+  SPYESNO(io, "Save", 20, col, 1, answer, 0);
+  EXPECT_EQ(cells_outside(screen, 20, 20, 10, 24), before_question);
+}
+
 TEST_F(MessagesTest, SpaceMessageInFrench) {
   block.COUNTRY_CODE = "F";
   keys.type(" ");

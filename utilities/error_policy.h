@@ -9,7 +9,8 @@
 //       shared block when it is 0), pausing a short tick on the clock between
 //       tries; then the question as above. The wait window has its own flag,
 //       so a window across midnight still lasts FILE_WAIT_SECONDS; it closes
-//       only when it runs out, and Y opens a fresh one.
+//       when it runs out (Y then opens a fresh one) and when a statement
+//       completes, so that every new lock gets its full silent wait.
 //   any other error: the company name and "Error code ## in line #####. ",
 //       and the program ends.
 // Only Y, y, N and n answer the question; other keys are ignored. After a Y
@@ -41,6 +42,8 @@ class ErrorPolicy {
   // Retry or leave; N at the question starts ORVANTIS (throws HandOver).
   dos::Resume on_error(const dos::Error& error, int statement);
 
+  // A statement ran to its end: a lock it waited for is gone.
+  void statement_completed() { window_open_ = false; }
   bool wait_window_open() const { return window_open_; }
 
  private:

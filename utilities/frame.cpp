@@ -37,6 +37,12 @@ void ProgramFrame::run() {
   job();
 }
 
+bool ProgramFrame::stmt(int number, const std::function<void()>& op) {
+  const bool completed = statements_.stmt(number, op);
+  if (completed) policy_.statement_completed();
+  return completed;
+}
+
 bool ProgramFrame::rights_refused() {
   const bool check = table_.rights == RightsCheck::kAlways ||
                      (table_.rights == RightsCheck::kWhenNoTransaction && block_.TRANSACTION_RECORD == 0);

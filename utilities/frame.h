@@ -83,7 +83,10 @@ class ProgramFrame : private dos::ErrorHandler {
 
   // Runs op as statement number; true when it completed, false when the
   // handler let the program go on after it.
-  bool stmt(int number, const std::function<void()>& op) { return statements_.stmt(number, op); }
+  bool stmt(int number, const std::function<void()>& op);
+  // The statements of the program, for library routines that arm a handler
+  // of their own for their duration.
+  dos::Statements& statements() { return statements_; }
 
   // Message k of the MESS section ("" outside it).
   const std::string& message(int k) const;

@@ -176,6 +176,30 @@ TEST_F(FrameTest, MissingSectionOrProgramFileEndsThroughTheErrorReport) {
   EXPECT_EQ(ending.statement, kHandOverStatement);
 }
 
+TEST_F(FrameTest, EveryNewLockGetsItsFullSilentWait) {
+  block.FILE_WAIT_SECONDS = 20;
+  folder.write("PSCC.RND", std::string(80, ' '));
+  test::Station other(folder.path());
+  other.files().open(2, "PSCC.RND", dos::FileMode::kRandom, 80);
+  TestProgram& p = program("TEST");
+  p.work = [&](TestProgram& t) {
+    files().open(2, "PSCC.RND", dos::FileMode::kRandom, 80);
+    for (int episode = 0; episode < 2; ++episode) {
+      other.files().lock(2);
+      const double release_at = clock.seconds_since_midnight() + 15;
+      t.stmt(4200, [&] {
+        if (clock.seconds_since_midnight() >= release_at) other.files().unlock(2);
+        dos::Record record;
+        files().get(2, 1, record);
+      });
+      clock.advance(3600);  // an hour later the file is locked again
+    }
+    t.exit_to_menu();
+  };
+  EXPECT_EQ(run().hand_over.target, "MENU0702");
+  EXPECT_EQ(screen.beeps(), 0);  // both waits silent
+}
+
 TEST_F(FrameTest, ProgramFilePresenceLeavesNoFileBehind) {
   EXPECT_FALSE(program_file_present(files(), "VOSK0702"));
   EXPECT_FALSE(folder.exists("VOSK0702.EXE"));
