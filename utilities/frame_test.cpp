@@ -8,10 +8,18 @@
 #include "platform/temp_folder.h"
 #include "tests/support/host_file.h"
 #include "tests/support/station.h"
+#include "utilities/program_tables.h"
 #include "utilities/test_program/test_program.h"
 
 namespace orv {
 namespace {
+
+// A program's own table, reading only the messages, which the test program's
+// resource holds.
+FrameTable messages_only(FrameTable table) {
+  table.sections = {"MESS"};
+  return table;
+}
 
 // A station of fakes with the frame's test program in its current directory,
 // under the name of the program it is to stand for.
@@ -28,11 +36,13 @@ class FrameTest : public ::testing::Test {
   TestProgram& program(const std::string& code, RightsCheck rights = RightsCheck::kNone,
                        KeyLineHiding key_line = KeyLineHiding::kNotHidden,
                        std::vector<std::string> sections = {"MESS", "DMEN", "DET"}) {
+    return program(FrameTable{code, BlockForm::kShort, key_line, rights, std::move(sections)});
+  }
+  TestProgram& program(FrameTable table) {
     const std::string executable = test::read_host_file(ORV_FRAME_TEST_PROGRAM);
     EXPECT_FALSE(executable.empty()) << ORV_FRAME_TEST_PROGRAM;
-    folder.write(code + "0702.EXE", executable);
-    program_ = std::make_unique<TestProgram>(
-        machine, block, FrameTable{code, BlockForm::kShort, key_line, rights, std::move(sections)});
+    folder.write(table.code + "0702.EXE", executable);
+    program_ = std::make_unique<TestProgram>(machine, block, std::move(table));
     return *program_;
   }
 
@@ -107,7 +117,7 @@ TEST_F(FrameTest, RefusedUserRestartsTheTopProgram) {
     std::string seen;
     keys.on_read([&] { seen = dos::screen_row_text(screen, 12); });
     keys.type(std::string(code) == "KELD" ? " " : "");
-    TestProgram& p = program(code, RightsCheck::kAlways);
+    TestProgram& p = program(messages_only(std::string(code) == "KELD" ? keld_frame() : grax_frame()));
     const dos::Ending ending = run();
     ASSERT_EQ(ending.kind, dos::Ending::Kind::kHandOver) << code;
     if (std::string(code) == "GRAX") {
@@ -126,12 +136,12 @@ TEST_F(FrameTest, RefusedUserRestartsTheTopProgram) {
 TEST_F(FrameTest, RightsCheckOnlyWithoutATransactionWhenAskedSo) {
   block.USER_LEVEL = "2";  // not among JEBA's levels
   block.TRANSACTION_RECORD = 17;
-  TestProgram& p = program("JEBA", RightsCheck::kWhenNoTransaction);
+  TestProgram& p = program(messages_only(jeba_frame()));
   EXPECT_EQ(run().hand_over.target, "MENU0702");
   EXPECT_EQ(p.steps.back(), "job");
   block.TRANSACTION_RECORD = 0;
   keys.type(" ");
-  program("JEBA", RightsCheck::kWhenNoTransaction);
+  program(messages_only(jeba_frame()));
   EXPECT_EQ(run().hand_over.target, "ORVANTIS");
 }
 
