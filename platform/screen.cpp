@@ -73,6 +73,9 @@ unsigned char Screen::attribute() const {
 }
 
 void Screen::print(std::string_view text) {
+  // An item that does not fit in the rest of the row starts on the next one.
+  const size_t length = std::min(text.find_first_of("\r\n"), text.size());
+  if (!wrap_pending_ && column_ > 1 && column_ - 1 + static_cast<int>(length) > kScreenColumns) advance_line();
   for (const char c : text) {
     switch (c) {
       case '\r':
@@ -98,18 +101,25 @@ void Screen::print_line(std::string_view text) {
 }
 
 void Screen::put(unsigned char ch) {
-  if (wrap_pending_) line_end();
+  if (wrap_pending_) advance_line();
   const int at = offset(row_, column_);
   memory_[at] = ch;
   memory_[at + 1] = attribute();
   if (column_ < kScreenColumns) {
     ++column_;
+  } else if (row_ < bottom_row()) {
+    advance_line();
   } else {
-    wrap_pending_ = true;  // the wrap waits for more output
+    wrap_pending_ = true;  // on the last row the wrap waits for more output
   }
 }
 
 void Screen::line_end() {
+  if (wrap_pending_) advance_line();  // the wrap it owed, then its own line end
+  advance_line();
+}
+
+void Screen::advance_line() {
   wrap_pending_ = false;
   column_ = 1;
   if (row_ < bottom_row()) {

@@ -80,14 +80,18 @@ class Screen {
   // foreground in bits 0-3, bit 7 also set for a blinking foreground.
   unsigned char attribute() const;
 
-  // PRINT text; : the bytes go at the cursor in the current colours. After
-  // column 80 the cursor wraps to the next line, but only when more output
-  // follows, so writing the last cell of the screen does not scroll. CHR$(13)
-  // and CHR$(10) end the line, CHR$(7) beeps, CHR$(9) moves to the next tab
-  // stop (every 8 columns); every other byte is drawn as its glyph.
+  // PRINT text; : one PRINT item, its bytes at the cursor in the current
+  // colours. An item that does not fit in the rest of the row (and does not
+  // start in column 1) starts on the next row. Writing column 80 moves the
+  // cursor to the next row at once, except on the last row of the scrolling
+  // area, where the wrap waits for more output, so writing the last cell of
+  // the screen does not scroll. CHR$(13) and CHR$(10) end the line, CHR$(7)
+  // beeps, CHR$(9) moves to the next tab stop (every 8 columns); every other
+  // byte is drawn as its glyph.
   void print(std::string_view text);
-  // PRINT text : as print(), then a line end. A line end on the last row of
-  // the scrolling area (row 25, or row 24 while the label line is shown)
+  // PRINT text : as print(), then a line end (so an item that ends in column
+  // 80 is followed by an empty row, as in BASIC). A line end on the last row
+  // of the scrolling area (row 25, or row 24 while the label line is shown)
   // scrolls that area up by one row.
   void print_line(std::string_view text = {});
   // CLS: every cell of the scrolling area a blank in the current colours,
@@ -122,6 +126,7 @@ class Screen {
   int bottom_row() const { return key_line_shown_ ? kScreenRows - 1 : kScreenRows; }
   void put(unsigned char ch);
   void line_end();
+  void advance_line();
   void scroll_up();
   void blank_row(int row, unsigned char attr);
   void draw_key_line();

@@ -41,27 +41,45 @@ TEST(Screen, WritingTheLastCellDoesNotScroll) {
   EXPECT_EQ(s.row(), 25);
 }
 
-TEST(Screen, MoreOutputAfterColumn80WrapsAndScrollsAtTheBottom) {
+TEST(Screen, WritingColumn80MovesOnAtOnceAboveTheLastRow) {
+  Screen s;
+  s.locate(5, 79);
+  s.print("ab");
+  EXPECT_EQ(s.row(), 6);
+  EXPECT_EQ(s.column(), 1);
+  s.locate(5, 1);
+  s.print_line(std::string(80, 'x'));  // BASIC's empty row after a full one
+  EXPECT_EQ(s.row(), 7);
+  EXPECT_EQ(s.column(), 1);
+}
+
+TEST(Screen, OnTheLastRowTheWrapWaitsForMoreOutput) {
   Screen s;
   s.locate(1, 1);
   s.print("top");
-  s.locate(24, 79);
-  s.print("abc");  // a, b on row 24, c wraps to row 25
-  EXPECT_EQ(cell(s, 24, 80), "b");
-  EXPECT_EQ(cell(s, 25, 1), "c");
   s.locate(25, 80);
-  s.print("xy");  // y wraps past the bottom: one scroll
+  s.print("x");
+  EXPECT_EQ(screen_row_text(s, 1), "top");
+  s.print("y");  // the wrap scrolls once
   EXPECT_EQ(cell(s, 24, 80), "x");
   EXPECT_EQ(cell(s, 25, 1), "y");
-  EXPECT_EQ(screen_row_text(s, 1), "");  // "top" scrolled off
+  EXPECT_EQ(screen_row_text(s, 1), "");
 }
 
-TEST(Screen, A80ColumnLineWithLineEndTakesOneRow) {
+TEST(Screen, AnItemThatDoesNotFitStartsOnTheNextRow) {
   Screen s;
-  s.locate(5, 1);
-  s.print_line(std::string(80, 'x'));
-  EXPECT_EQ(s.row(), 6);
-  EXPECT_EQ(s.column(), 1);
+  s.locate(2, 70);
+  s.print("DOES NOT FIT HERE");
+  EXPECT_EQ(screen_row_text(s, 2), "");
+  EXPECT_EQ(screen_row_text(s, 3), "DOES NOT FIT HERE");
+  s.locate(4, 71);
+  s.print("1234567890");  // exactly fits
+  s.print("NEXT");
+  EXPECT_EQ(screen_row_text(s, 4).substr(70), "1234567890");
+  EXPECT_EQ(screen_row_text(s, 5), "NEXT");
+  s.locate(6, 1);
+  s.print(std::string(85, 'L'));  // longer than a row: wraps from column 1
+  EXPECT_EQ(screen_row_text(s, 7), "LLLLL");
 }
 
 TEST(Screen, LineEndOnRow25ScrollsTheScreen) {
