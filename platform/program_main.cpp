@@ -264,8 +264,10 @@ int program_main(HostFileTable& files, const ProgramMainOptions& options,
     program(*arrival);
     return 0;
   } catch (const HandOver& hand_over) {
-    show(options.program_name + " cannot hand over to " + hand_over.target + ": " +
-         perform_hand_over(hand_over, files));
+    if (options.before_exec) options.before_exec();
+    const std::string why = perform_hand_over(hand_over, files);
+    if (options.after_failed_exec) options.after_failed_exec();
+    show(options.program_name + " cannot hand over to " + hand_over.target + ": " + why);
     return 4;
   } catch (const ProgramFailure& failure) {
     show(options.program_name + " ended: " + failure.what());

@@ -61,6 +61,10 @@ struct ProgramMainOptions {
   // Shows a message that must stay on the screen after the program ends
   // (the failure report); by default it goes to the standard error.
   std::function<void(const std::string&)> show;
+  // Called just before the process is replaced by the next program (the
+  // terminal is given back), and after that failed (it is taken back).
+  std::function<void()> before_exec;
+  std::function<void()> after_failed_exec;
 };
 
 // Runs program and performs its ending: a hand-over (never returns when it

@@ -77,7 +77,9 @@ int main(int, char** argv) {
   NoDevices devices;
   dos::HostFileTable files(dos::Drives::from_config(dos::Config::load(dir + "/ORVANTIS.CFG"), dir), devices);
   dos::ProgramControl control(files);
-  dos::ProgramMainOptions options{name, name == "AAAA0702" || name == "FAIL0702", nullptr};
+  dos::ProgramMainOptions options;
+  options.program_name = name;
+  options.top_program = name == "AAAA0702" || name == "FAIL0702";
   return dos::program_main(files, options, [&](const dos::Arrival& arrival) {
     if (name == "AAAA0702") program_a(files, control);
     if (name == "BBBB0702") program_b(files, arrival, devices);

@@ -1,0 +1,38 @@
+#include "platform/host_machine.h"
+
+#include <unistd.h>
+
+#include <iostream>
+
+namespace dos {
+
+namespace {
+
+std::string or_program_directory(std::string dir) { return dir.empty() ? program_directory() : dir; }
+
+}  // namespace
+
+HostMachine::HostMachine(std::string program_dir)
+    : program_dir_(or_program_directory(std::move(program_dir))),
+      config_(Config::load(program_dir_ + "/ORVANTIS.CFG")),
+      devices_(config_, program_dir_),
+      files_(Drives::from_config(config_, program_dir_), devices_),
+      console_(std::make_unique<HostConsole>(config_, files_)),
+      control_(files_),
+      machine_{files_, console_->screen(), console_->keyboard(), clock_, devices_, console_->shell(), control_} {}
+
+int HostMachine::run(ProgramMainOptions options, const std::function<void(const Arrival&)>& program) {
+  options.before_exec = [this] { console_->hand_over_to_next_program(); };
+  options.after_failed_exec = [this] { console_->take_terminal_back(); };
+  if (!options.show) {
+    options.show = [this](const std::string& report) {
+      // The terminal goes back to the user first, so the report stays
+      // visible after the program has ended.
+      console_.reset();
+      std::cerr << report << std::endl;
+    };
+  }
+  return program_main(files_, options, program);
+}
+
+}  // namespace dos
