@@ -2,9 +2,12 @@
 // screen_check_tmux (or run by hand): draws every CP437 glyph and every
 // foreground/background pair, writes the bottom-right cell, measures what
 // a program waiting in inkey() costs in processor time, then shows the name
-// of each key typed until q.
+// of each key typed until q; s opens the DOS prompt (the shell of the
+// environment variable SHELL) with the terminal handed over, and the
+// pattern comes back when it ends.
 //
-//   screen_check [--result FILE] [--pid-file FILE]   the check on the terminal
+//   screen_check [--result FILE] [--pid-file FILE] [--idle-seconds S]
+//                                                    the check on the terminal
 //   screen_check --chain ...                         draws, then hands the terminal
 //                                                    to a fresh screen_check by exec
 //   screen_check --expect                            the pattern as UTF-8 text
@@ -15,13 +18,20 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "platform/config.h"
+#include "platform/fake_devices.h"
 #include "platform/headless_screen.h"
+#include "platform/host_command_interpreter.h"
+#include "platform/host_file_table.h"
+#include "platform/paths.h"
 #include "platform/keys.h"
 #include "platform/screen.h"
 #include "platform/terminal_keys.h"
@@ -57,13 +67,13 @@ double cpu_seconds() {
   return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
 }
 
-// Polls inkey() for a second of wall-clock time; the share of one core used.
-double idle_cost(dos::Keyboard& keys) {
+// Polls inkey() for the given wall-clock time; the share of one core used.
+double idle_cost(dos::Keyboard& keys, double seconds) {
   const auto start = std::chrono::steady_clock::now();
   const double cpu_start = cpu_seconds();
-  while (std::chrono::steady_clock::now() - start < std::chrono::seconds(1)) keys.inkey();
+  while (std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() < seconds) keys.inkey();
   const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  return 100.0 * (cpu_seconds() - cpu_start) / wall;
+  return wall > 0 ? 100.0 * (cpu_seconds() - cpu_start) / wall : 0.0;
 }
 
 std::string key_name(const std::string& key) {
@@ -90,7 +100,7 @@ int chain_on_terminal(char** argv) {
   return 1;
 }
 
-int run_on_terminal(const std::string& result_file, const std::string& pid_file) {
+int run_on_terminal(const std::string& result_file, const std::string& pid_file, double idle_seconds) {
   if (!pid_file.empty()) std::ofstream(pid_file) << getpid() << "\n";
   dos::Screen screen;
   dos::TerminalScreen terminal;
@@ -98,15 +108,19 @@ int run_on_terminal(const std::string& result_file, const std::string& pid_file)
   dos::TerminalKeyboard keys(dos::terminal_byte_source(0), &screen);
   draw_pattern(screen);
   screen.present();
-  const double cost = idle_cost(keys);
+  const double cost = idle_cost(keys, idle_seconds);
   char line[80];
   std::snprintf(line, sizeof line, "inkey() waiting: %.2f%% of one core. Type keys; q leaves.", cost);
   screen.locate(20, 1);
   screen.print(line);
   if (!result_file.empty()) std::ofstream(result_file) << "cpu_percent " << cost << "\n";
+  dos::FakeDevices devices;
+  dos::HostFileTable files(dos::Drives({{'C', std::filesystem::current_path().string()}}), devices);
+  dos::HostCommandInterpreter shell(files, &screen, dos::Config{});
   for (;;) {
     const std::string key = keys.read_key();
     if (key == "q") break;
+    if (key == "s") shell.run_interactive();
     screen.locate(21, 1);
     screen.print(std::string(79, ' '));
     screen.locate(21, 1);
@@ -186,6 +200,7 @@ int check_colours(const std::string& capture_file) {
 
 int main(int argc, char** argv) {
   std::string result_file, pid_file;
+  double idle_seconds = 1.0;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--expect") {
@@ -198,13 +213,15 @@ int main(int argc, char** argv) {
     if (arg == "--chain") return chain_on_terminal(argv);
     if (arg == "--result" && i + 1 < argc) result_file = argv[++i];
     else if (arg == "--pid-file" && i + 1 < argc) pid_file = argv[++i];
+    else if (arg == "--idle-seconds" && i + 1 < argc) idle_seconds = std::atof(argv[++i]);
     else {
-      std::cerr << "usage: screen_check [--result FILE] [--pid-file FILE] | --expect | --check-colours FILE\n";
+      std::cerr << "usage: screen_check [--chain] [--result FILE] [--pid-file FILE] [--idle-seconds S]"
+                   " | --expect | --check-colours FILE\n";
       return 2;
     }
   }
   try {
-    return run_on_terminal(result_file, pid_file);
+    return run_on_terminal(result_file, pid_file, idle_seconds);
   } catch (const std::exception& e) {
     std::cerr << "screen_check: " << e.what() << "\n";
     return 1;
