@@ -126,8 +126,10 @@ class LineFeedSink : public DeviceSink {
 std::unique_ptr<DeviceSink> open_file(const DeviceSinkSetting& s) {
   std::error_code ignored;
   if (s.kind == Kind::kFile) std::filesystem::create_directories(std::filesystem::path(s.path).parent_path(), ignored);
+  // A device file is written without blocking, so that a printer that takes
+  // nothing runs into the write time-out instead of stopping the program.
   const int flags = s.kind == Kind::kFile ? O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC
-                                          : O_WRONLY | O_NOCTTY | O_CLOEXEC;
+                                          : O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC;
   const int fd = ::open(s.path.c_str(), flags, 0644);
   if (fd < 0) fail(errno, s.kind, "opening " + s.path);
   return std::make_unique<DescriptorSink>(fd, s.kind, kWriteTimeoutMs);
@@ -244,6 +246,7 @@ std::unique_ptr<DeviceSink> open_program(const DeviceSinkSetting& s) {
     ::close(pipe_fds[1]);
     fail(rc, s.kind, "starting " + s.argv[0]);
   }
+  ::fcntl(pipe_fds[1], F_SETFL, O_NONBLOCK);  // a program that reads nothing times out
   return std::make_unique<ProgramSink>(pipe_fds[1], pid, s.argv[0]);
 }
 
