@@ -93,7 +93,7 @@ void PickWindow::read_style(const std::string& style) {
   if (style.empty() || value > 0) {
     labels_ = Labels::kNumbers;
     if (count_ > 10) count_ = 10;
-    separator_ = static_cast<int>(value);
+    separator_ = value <= 10 ? static_cast<int>(value) : 0;  // above item 10 there is no item
   } else {
     labels_ = style.size() >= 4 && style[3] == ')' ? Labels::kNone : Labels::kLetters;
     plus_minus_ = style.starts_with("+/-");

@@ -81,6 +81,11 @@ TEST_F(PickWindowTest, SeparatorLineMovesTheItemsBelowIt) {
   pick(numbered_items(4), "3", "{DOWN}{DOWN}{ENTER}", 1);
   EXPECT_EQ(choice, 3);
   test::expect_golden("spoptwin_separator.txt", shown);
+  for (const char* beyond : {"5", "99999999999"}) {  // no item there: no separator
+    pick(numbered_items(4), beyond, "4");
+    EXPECT_EQ(choice, 4) << beyond;
+    EXPECT_EQ(shown.find("║─"), std::string::npos) << beyond;
+  }
 }
 
 TEST_F(PickWindowTest, LetteredListPicksByLetterInEitherCase) {
