@@ -221,6 +221,10 @@ TEST_F(ShellTest, NamesThatAShellWouldRunReachNoShell) {
   EXPECT_FALSE(exists("Q&touch"));
   s.run("DEL \"B" + also + "\" > PS.BAT");
   EXPECT_FALSE(exists("B" + also));
+  s.run("COPY \"E>touch " + marker_ + "X\" F > PS.BAT");  // a quoted > is part of the name, which DOS refuses
+  EXPECT_EQ(c("PS.BAT"), "Invalid path or file name\r\n        0 file(s) copied\r\n");
+  s.run("DEL G\"H\";touch " + marker_ + "X");  // quotes only group; the rest are words of DEL
+  EXPECT_EQ(presenter_.suspends(), 0);
   put("SPOOL.BAT", "COPY %1 OUT.TXT\r\nSHOWARG %1 > ARG.TXT\r\n");
   s.run("SPOOL `touch${IFS}" + marker_ + "X`;touch${IFS}" + marker_ + "X > PS.BAT");
   EXPECT_EQ(c("ARG.TXT"), "`touch${IFS}" + marker_ + "X`;touch${IFS}" + marker_ + "X");
