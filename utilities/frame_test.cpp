@@ -2,12 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/command_interpreter.h"
-#include "platform/fake_devices.h"
 #include "platform/headless_screen.h"
-#include "platform/temp_folder.h"
 #include "tests/support/host_file.h"
 #include "tests/support/station.h"
+#include "tests/support/test_machine.h"
 #include "utilities/program_tables.h"
 #include "utilities/test_program/test_program.h"
 
@@ -21,12 +19,12 @@ FrameTable messages_only(FrameTable table) {
   return table;
 }
 
-// A station of fakes with the frame's test program in its current directory,
+// The test machine with the frame's test program in its current directory,
 // under the name of the program it is to stand for.
 class FrameTest : public ::testing::Test {
  protected:
   FrameTest() {
-    keys.set_idle_polls(5);
+    tm.keys.set_idle_polls(5);
     folder.write("ORVANTIS.EXE", "top program");
     folder.write("MENU0702.EXE", "menu program");
     folder.write("OLDP0702.EXE", "the program that handed over");
@@ -42,25 +40,21 @@ class FrameTest : public ::testing::Test {
     const std::string executable = test::read_host_file(ORV_FRAME_TEST_PROGRAM);
     EXPECT_FALSE(executable.empty()) << ORV_FRAME_TEST_PROGRAM;
     folder.write(table.code + "0702.EXE", executable);
-    program_ = std::make_unique<TestProgram>(machine, block, std::move(table));
+    program_ = std::make_unique<TestProgram>(tm.machine, block, std::move(table));
     return *program_;
   }
 
   dos::Ending run() {
     return dos::run_in_process([this] { program_->run(); });
   }
-  dos::FileTable& files() { return station.files(); }
+  dos::FileTable& files() { return tm.files; }
   SharedBlock handed_block(const dos::Ending& ending) { return from_bytes(ending.hand_over.block, BlockForm::kShort); }
 
-  dos::TempFolder folder;
-  test::Station station{folder.path()};
-  dos::Screen screen;
-  dos::ScriptedKeyboard keys;
-  dos::FakeClock clock;
-  dos::FakeDevices devices;
-  dos::RecordingCommandInterpreter shell;
-  dos::ProgramControl control{station.files()};
-  dos::Machine machine{station.files(), screen, keys, clock, devices, shell, control};
+  test::TestMachine tm;
+  dos::TempFolder& folder = tm.folder;
+  dos::Screen& screen = tm.screen;
+  dos::ScriptedKeyboard& keys = tm.keys;
+  dos::FakeClock& clock = tm.clock;
   SharedBlock block = default_short_block();
   std::unique_ptr<TestProgram> program_;
 };
