@@ -4,6 +4,8 @@
 
 #include <iostream>
 
+#include "platform/dos_error.h"
+
 namespace dos {
 
 namespace {
@@ -33,6 +35,18 @@ int HostMachine::run(ProgramMainOptions options, const std::function<void(const 
     };
   }
   return program_main(files_, options, program);
+}
+
+int run_on_host(const ProgramMainOptions& options,
+                const std::function<void(Machine&, const Arrival&)>& program) {
+  std::unique_ptr<HostMachine> host;
+  try {
+    host = std::make_unique<HostMachine>();
+  } catch (const Error& e) {
+    std::cerr << options.program_name << " cannot start: " << e.what() << std::endl;
+    return 5;
+  }
+  return host->run(options, [&](const Arrival& arrival) { program(host->machine(), arrival); });
 }
 
 }  // namespace dos

@@ -55,4 +55,10 @@ class HostMachine {
   Machine machine_;
 };
 
+// Builds the host machine and runs program on it as HostMachine::run does.
+// A machine that cannot be built (no terminal to draw on) is reported on the
+// standard error with exit status 5, rather than aborting the process.
+int run_on_host(const ProgramMainOptions& options,
+                const std::function<void(Machine&, const Arrival&)>& program);
+
 }  // namespace dos

@@ -6,7 +6,8 @@
 //   int main() { return orv::frame_main<orv::Keld>(orv::keld_frame()); }
 //
 // where Keld derives from ProgramFrame and is built from (Machine&,
-// SharedBlock&). Exit statuses as dos::program_main gives them.
+// SharedBlock&). Exit statuses as dos::program_main gives them; 5 when
+// there is no terminal to run on.
 #pragma once
 
 #include "platform/host_machine.h"
@@ -16,13 +17,12 @@ namespace orv {
 
 template <class Program>
 int frame_main(const FrameTable& table) {
-  dos::HostMachine host;
   dos::ProgramMainOptions options;
   options.program_name = table.code;
-  return host.run(options, [&](const dos::Arrival& arrival) {
+  return dos::run_on_host(options, [&](dos::Machine& machine, const dos::Arrival& arrival) {
     SharedBlock block = from_bytes(arrival.block, table.form);
-    host.machine().control.set_version_suffix(block.VERSION_SUFFIX);
-    Program(host.machine(), block).run();
+    machine.control.set_version_suffix(block.VERSION_SUFFIX);
+    Program(machine, block).run();
   });
 }
 
