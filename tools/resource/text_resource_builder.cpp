@@ -60,6 +60,9 @@ class Builder {
 
   void check_counts() {
     for (const auto& s : sections_) {
+      // Columns 77-78 hold a message's number: two digits at most.
+      if (s.tag == "MESS" && s.count > 99)
+        fault(s.head_line, "section MESS holds " + std::to_string(s.count) + " messages (at most 99)");
       const LineRule rule = line_rule(s.tag);
       const int wanted = s.count * rule.lines_per_entry;
       const int found = static_cast<int>(s.lines.size());

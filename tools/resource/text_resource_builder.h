@@ -18,8 +18,8 @@
 // Build faults (each reported with its source line): a line longer than 76
 // columns or holding a byte outside printable ASCII, a malformed or repeated
 // head, content before the first head or after the end line, a count that
-// does not match the lines that follow, a required section that is missing,
-// no end line.
+// does not match the lines that follow, more than 99 messages (their numbers
+// fill columns 77-78), a required section that is missing, no end line.
 #pragma once
 
 #include <stdexcept>

@@ -43,6 +43,13 @@ TEST(TextResourceBuilder, SectionsMayCarryLinesBeyondTheirCount) {
   EXPECT_NO_THROW(build_text_resource("* DPAY: 1;1;2\n\"Cash\"\n\"Cdn Cash\"\nENDOFILE\n", {}));
 }
 
+// A MESS section of n messages.
+std::string many_messages(int n) {
+  std::string source = "* MESS: " + std::to_string(n) + "\n";
+  for (int k = 1; k <= n; ++k) source += "\"m" + std::to_string(k) + "\"\n";
+  return source + "ENDOFILE\n";
+}
+
 TEST(TextResourceBuilder, FaultsStopTheBuild) {
   const std::string long_line = "\"" + std::string(75, 'x') + "\"";
   struct Case {
@@ -62,6 +69,7 @@ TEST(TextResourceBuilder, FaultsStopTheBuild) {
       {"content before a head", "\"a\"\n* MESS: 0\nENDOFILE\n", "r:1: content before the first section head"},
       {"text after the end", "* MESS: 0\nENDOFILE\n\"a\"\n", "r:3: text after the ENDOFILE line"},
       {"not ASCII", "* MESS: 1\n\"caf\xc3\xa9\"\nENDOFILE\n", "r:2: a character outside printable ASCII"},
+      {"message numbers past columns 77-78", many_messages(100), "r:1: section MESS holds 100 messages"},
   };
   for (const auto& c : cases) {
     const std::vector<std::string> required =
