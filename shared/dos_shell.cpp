@@ -16,6 +16,8 @@ constexpr char kShade = static_cast<char>(176);
 const std::string kDosPrompt = "Go to DOS prompt";
 const std::string kExecute = "Execute ORVSHEL";
 const std::string kCancel = "Cancel this operation";
+// Where the output of a command goes; deleted after the command.
+const std::string kCommandOutput = "PS.BAT";
 
 std::string batch_file(char digit) { return "ORVSHEL" + std::string(1, digit) + ".BAT"; }
 
@@ -67,7 +69,6 @@ void draw_message_box(FieldIo& io) {
   }
   screen.locate(7, 5);
   screen.print(frame_line(b.FRAME_CHAR_03, b.FRAME_CHAR_10, 70, b.FRAME_CHAR_04));
-  screen.color(b.COLOUR_MESSAGE, 0);
   for (int row = 4; row <= 7; ++row) {
     screen.locate(row, 77);
     screen.print(std::string(1, kShade));
@@ -77,17 +78,23 @@ void draw_message_box(FieldIo& io) {
 }
 
 // The interpreter hands the terminal to the prompt or to the programs a
-// batch file starts, and takes it back.
-void run_choice(FieldIo& io, dos::CommandInterpreter& shell, const std::string& choice) {
+// batch file starts, and takes it back. A batch file's output goes into
+// PS.BAT, which is deleted afterwards.
+void run_choice(FieldIo& io, dos::FileTable& files, dos::CommandInterpreter& shell, const std::string& choice) {
+  const bool batch = choice.starts_with(kExecute);
   try {
     if (choice == kDosPrompt) {
       io.screen.cls();
       shell.run_interactive();
-    } else if (choice.starts_with(kExecute)) {
-      shell.run(batch_file(choice.back()));
+    } else if (batch) {
+      shell.run(batch_file(choice.back()) + " > " + kCommandOutput);
     }
   } catch (const dos::Error&) {
     // what the interpreter or the batch file ran into is theirs to show
+  }
+  try {
+    if (batch && !files.find(kCommandOutput).empty()) files.kill(kCommandOutput);
+  } catch (const dos::Error&) {
   }
 }
 
@@ -107,7 +114,7 @@ void SPSHELL(FieldIo& io, dos::FileTable& files, dos::CommandInterpreter& shell)
   int16_t top = 10, left = 40, count = static_cast<int16_t>(items.size() - 1), choice = 1;
   std::string style;
   SPOPTWIN(list_io, top, left, "DOS Shell Operations", count, items, style, choice);
-  if (choice >= 1 && choice <= count) run_choice(io, shell, items[static_cast<size_t>(choice)]);
+  if (choice >= 1 && choice <= count) run_choice(io, files, shell, items[static_cast<size_t>(choice)]);
 
   SPPUTBKG(screen, 1, 1, saved);
   screen.color(b.COLOUR_NORMAL, b.COLOUR_BACKGROUND, b.COLOUR_BORDER);

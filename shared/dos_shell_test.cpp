@@ -20,7 +20,10 @@ class DosShellTest : public FieldTest {
     screen.locate(15, 33);
     screen.show_cursor(true);
     keys.on_read([this] {
-      if (shown.empty()) shown = test::screen_area_text(screen, 1, 1, 25, 80);
+      if (shown.empty()) {
+        shown = test::screen_area_text(screen, 1, 1, 25, 80);
+        box_shadow_attribute = screen.attribute_at(8, 40);
+      }
     });
   }
 
@@ -44,14 +47,17 @@ class DosShellTest : public FieldTest {
   test::Station station{folder.path()};
   dos::RecordingCommandInterpreter shell;
   std::string shown;
+  unsigned char box_shadow_attribute = 0;
 };
 
 TEST_F(DosShellTest, OffersTheNonEmptyBatchFilesAndRunsTheChosenOne) {
   folder.write("ORVSHEL2.BAT", "DIR\r\n");
   folder.write("ORVSHEL3.BAT", "");
   folder.write("ORVSHEL5.BAT", "CHKDSK\r\n");
+  shell.on_run([this](std::string_view) { folder.write("PS.BAT", "output of the batch file\r\n"); });
   pop_up("3");
-  EXPECT_EQ(shell.lines(), std::vector<std::string>{"ORVSHEL5.BAT"});
+  EXPECT_EQ(shell.lines(), std::vector<std::string>{"ORVSHEL5.BAT > PS.BAT"});
+  EXPECT_FALSE(folder.exists("PS.BAT"));  // the output file goes after the command
   EXPECT_EQ(shell.prompts(), 0);
   test::expect_golden("spshell_batch_files.txt", shown);
   EXPECT_FALSE(folder.exists("ORVSHEL3.BAT"));  // only the non-empty ones remain
@@ -69,6 +75,8 @@ TEST_F(DosShellTest, WithoutBatchFilesOnlyThePromptAndCancel) {
   EXPECT_NE(shown.find("2. Cancel this operation"), std::string::npos);
   EXPECT_EQ(shown.find("3. "), std::string::npos);
   EXPECT_FALSE(folder.exists("ORVSHEL1.BAT"));
+  // The message box and its shadow in COLOUR_MESSAGE on COLOUR_BACKGROUND.
+  EXPECT_EQ(box_shadow_attribute, block.COLOUR_BACKGROUND << 4 | block.COLOUR_MESSAGE);
 }
 
 TEST_F(DosShellTest, CancelAndEscapeRunNothing) {
