@@ -109,11 +109,10 @@ void SPSHELL(FieldIo& io, dos::FileTable& files, dos::CommandInterpreter& shell)
 
   std::vector<std::string> items = shell_choices(files);
   draw_message_box(io);
-  // F6 inside the shell's own list opens no second one.
-  FieldIo list_io{io.screen, io.keys, io.block, {}};
+  // F6 in the list opens the pop-up once more, as in every pick window.
   int16_t top = 10, left = 40, count = static_cast<int16_t>(items.size() - 1), choice = 1;
   std::string style;
-  SPOPTWIN(list_io, top, left, "DOS Shell Operations", count, items, style, choice);
+  SPOPTWIN(io, top, left, "DOS Shell Operations", count, items, style, choice);
   if (choice >= 1 && choice <= count) run_choice(io, files, shell, items[static_cast<size_t>(choice)]);
 
   SPPUTBKG(screen, 1, 1, saved);

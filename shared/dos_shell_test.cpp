@@ -82,7 +82,8 @@ TEST_F(DosShellTest, WithoutBatchFilesOnlyThePromptAndCancel) {
 TEST_F(DosShellTest, CancelAndEscapeRunNothing) {
   folder.write("ORVSHEL1.BAT", "DIR\r\n");
   pop_up("3");
-  pop_up("{ESC}");
+  pop_up("{F6}{ESC}");
+  EXPECT_EQ(shells, 1);  // F6 in the list opens the pop-up again
   EXPECT_TRUE(shell.lines().empty());
   EXPECT_EQ(shell.prompts(), 0);
 }
