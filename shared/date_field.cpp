@@ -37,6 +37,8 @@ class DateField {
   bool is_ending_key(const std::string& key) const;
   bool complete() const { return typed_.size() == 6 && typed_.find(' ') == std::string::npos; }
   bool empty() const { return typed_.find_first_not_of(' ') == std::string::npos; }
+  // No date: nothing typed, or the "000000" that stands for no date.
+  bool no_date() const { return empty() || typed_ == "000000"; }
   // Checks the date, sets ENTERED_DATE_PERIOD, and on failure beeps and shows
   // the message. True when the date passes.
   bool check(bool period_needed);
@@ -104,7 +106,7 @@ bool DateField::check(bool period_needed) {
   bool valid = date_is_valid(date);
   int period = fiscal_period({b_.FISCAL_LAST_YEAR, b_.FISCAL_THIS_YEAR, b_.FISCAL_NEXT_YEAR}, date);
   b_.ENTERED_DATE_PERIOD = static_cast<int16_t>(period);
-  if (mode_ == kDateMayBeEmpty && (empty() || typed_ == "000000")) return true;
+  if (mode_ == kDateMayBeEmpty && no_date()) return true;
   if (valid && (!period_needed || period > 0)) return true;
   io_.screen.beep();
   std::string saved;
@@ -168,7 +170,7 @@ void DateField::edit(std::string& key) {
     if ((enter || calendar) && (complete() || mode_ == kDateMayBeEmpty)) {
       if (check(period_needed)) {
         if (!calendar) return;
-        open_calendar(key, empty() ? b_.ACCOUNTING_DATE : stored_date());
+        open_calendar(key, no_date() ? b_.ACCOUNTING_DATE : stored_date());
         io_.screen.color(b_.COLOUR_INPUT);
         show();
         if (check(period_needed)) return;

@@ -174,6 +174,7 @@ TEST_F(DateFieldTest, F5OpensTheCalendarOnTheFieldsDate) {
   EXPECT_EQ(run("{F5}{PGUP}{ESC}", "950314", kDateAnyValid, 1), "950228");
   EXPECT_EQ(key, block.KEY_F10);
   EXPECT_EQ(run("{F5}{DOWN}{ENTER}", "", kDateMayBeEmpty), "940222");  // empty: the accounting date
+  EXPECT_EQ(run("{F5}{DOWN}{ENTER}", "000000", kDateMayBeEmpty), "940222");  // no date, as empty
   EXPECT_EQ(row_text(5), std::string(9, ' ') + "02.22.94");
 }
 
