@@ -112,8 +112,9 @@ std::vector<Kind> classify_psbdy(const Records& recs) {
   std::vector<Kind> kinds(recs.size(), Kind{nullptr, "beyond BODY_RECORD_COUNT"});
   if (recs.empty()) return kinds;
   kinds[0] = {&psbdy::kControl, ""};
-  const int32_t last = std::min<int32_t>(std::max(0, psbdy::BODY_RECORD_COUNT.get(recs[0])) + 1,
-                                         static_cast<int32_t>(recs.size()));
+  const int32_t last = static_cast<int32_t>(std::min<int64_t>(
+      std::max<int64_t>(0, psbdy::BODY_RECORD_COUNT.get(recs[0])) + 1,
+      static_cast<int64_t>(recs.size())));
   for (int32_t r = 2; r <= last;) {
     const dos::Record& rec = recs[static_cast<size_t>(r - 1)];
     if (psbdy::RECORD_KIND.get(rec)[0] != psbdy::kHeaderKind) {

@@ -71,5 +71,16 @@ TEST_F(DumpTest, StrayBytesAndUnknownFilesAreShown) {
             std::string::npos);
 }
 
+TEST(Dump, ATransactionCountAsLargeAsItGoesIsCutToTheRecordsThere) {
+  // BODY_RECORD_COUNT at its highest: the header and item that are there are
+  // still told as such.
+  const std::string bytes = test::RawRecord(128).put(1, test::le32(INT32_MAX)).bytes() +
+                            test::RawRecord(128).put(1, "H").put(62, test::le16(1)).bytes() +
+                            test::RawRecord(128).put(1, "B").bytes();
+  const std::string out = dump_file("PSBDY.RND", bytes);
+  EXPECT_NE(out.find("-- record 2: PSBDY header record\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("-- record 3: PSBDY item record\n"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace orv::dump
