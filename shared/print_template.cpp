@@ -42,12 +42,13 @@ std::optional<NumberField> number_field(std::string_view t, size_t pos) {
     f.dollar = lead == '$' || at(t, i) == '$';
     if (lead == '*' && f.dollar) ++i;
   }
+  const bool prefix = digits > 0;  // "$$" or "**" already counts as digit positions
   const char first = at(t, i);
   if (first == '.') {
     f.dot = true;
     ++i;
   }
-  if (first == '.' || first == '#') {
+  if (first == '.' || first == '#' || (prefix && first == ',')) {
     for (;; ++i) {
       const char c = at(t, i);
       if (c == '.' && !f.dot) {
@@ -118,16 +119,25 @@ std::string group_by_threes(const std::string& digits) {
   return out;
 }
 
-// The number without sign: integer part ("" when 0 and a point follows),
-// then the point and the decimals.
+// The number without sign: integer part ("0" when below 1), then the point
+// and the decimals.
 std::string fixed_digits(const TemplateValue& v, const NumberField& f) {
   std::string n = scaled_digits(v, f.decimals);
   if (n.size() <= static_cast<size_t>(f.decimals)) n.insert(0, f.decimals + 1 - n.size(), '0');
   std::string whole = n.substr(0, n.size() - f.decimals);
   const std::string fraction = n.substr(n.size() - f.decimals);
-  if (whole == "0" && f.dot) whole.clear();
   if (f.comma) whole = group_by_threes(whole);
   return f.dot ? whole + "." + fraction : whole;
+}
+
+// A number that does not fit its field loses the zero before its point when
+// a digit follows the point: sign and dollar sign, if any, then "0.d".
+void drop_zero_before_point(std::string& out) {
+  size_t i = 0;
+  if (at(out, i) == '+' || at(out, i) == '-') ++i;
+  if (at(out, i) == '$') ++i;
+  if (at(out, i) == '0' && at(out, i + 1) == '.' && at(out, i + 2) >= '0' && at(out, i + 2) <= '9')
+    out.erase(i, 1);
 }
 
 std::string format_number(const TemplateValue& v, const NumberField& f) {
@@ -145,12 +155,7 @@ std::string format_number(const TemplateValue& v, const NumberField& f) {
     out += '-';
   if (f.dollar) out += '$';
   out += fixed_digits(v, f) + after;
-  if (out.size() < f.length) {  // room for a zero before a bare point
-    if (out.starts_with('.'))
-      out.insert(0, 1, '0');
-    else if (out.size() > 1 && (out[0] == '+' || out[0] == '-') && out[1] == '.')
-      out.insert(1, 1, '0');
-  }
+  if (out.size() > f.length) drop_zero_before_point(out);
   if (out.size() > f.length) return "%" + out;
   return std::string(f.length - out.size(), f.asterisk ? '*' : ' ') + out;
 }
