@@ -25,14 +25,37 @@ DecimalDigits split_scientific(std::string_view text) {
   return out;
 }
 
+// Rounds the digits to precision digits, a half upwards as the run time's
+// conversion adds one half before it cuts.
+void round_half_up(DecimalDigits& d, int precision) {
+  const bool up = d.digits[precision] >= '5';
+  d.digits.resize(precision);
+  for (int i = precision - 1; up && i >= 0; --i) {
+    if (d.digits[i] != '9') {
+      ++d.digits[i];
+      break;
+    }
+    d.digits[i] = '0';
+    if (i == 0) {
+      d.digits.insert(d.digits.begin(), '1');
+      d.digits.pop_back();
+      ++d.exponent;
+    }
+  }
+  while (d.digits.size() > 1 && d.digits.back() == '0') d.digits.pop_back();
+}
+
 template <class Real>
 DecimalDigits digits_of(Real magnitude, int precision) {
-  char buf[64];
+  // The exact expansion of a double needs at most 767 significant digits.
+  char buf[800];
   auto shortest = std::to_chars(buf, buf + sizeof buf, magnitude, std::chars_format::scientific);
   DecimalDigits out = split_scientific(std::string_view(buf, shortest.ptr - buf));
   if (static_cast<int>(out.digits.size()) <= precision) return out;
-  auto rounded = std::to_chars(buf, buf + sizeof buf, magnitude, std::chars_format::scientific, precision - 1);
-  return split_scientific(std::string_view(buf, rounded.ptr - buf));
+  auto exact = std::to_chars(buf, buf + sizeof buf, magnitude, std::chars_format::scientific, 780);
+  out = split_scientific(std::string_view(buf, exact.ptr - buf));
+  round_half_up(out, precision);
+  return out;
 }
 
 std::string exponent_form(const DecimalDigits& d, char letter) {

@@ -24,6 +24,10 @@ TEST(BasicNumber, StrOfSingles) {
       {1.5e-7f, " 1.5E-07"},  {0.001234f, " .001234"},
       {0.0001234567f, " 1.234567E-04"}, {-2.5e-9f, "-2.5E-09"},
       {1e20f, " 1E+20"},      {3.0e38f, " 3E+38"},
+      // An exact half at the eighth digit goes up, as the run time adds
+      // one half before it cuts.
+      {12345.125f, " 12345.13"}, {1234566.5f, " 1234567"},
+      {-12345.625f, "-12345.63"}, {8388606.5f, " 8388607"},
   };
   for (const auto& [value, text] : cases) EXPECT_EQ(str_single(value), text) << value;
 }
