@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cmath>
 #include <functional>
 #include <vector>
 
@@ -49,14 +50,21 @@ std::string shortest(T value) {
   return ec == std::errc() ? std::string(buf, end) : "?";
 }
 
+// A real as its shortest exact text; a NaN with its stored bytes too, as NaNs
+// of different bits print alike.
+template <typename T>
+std::string real_text(T value, std::string_view stored) {
+  return std::isnan(value) ? shortest(value) + " (" + hex(stored) + ")" : shortest(value);
+}
+
 std::string value_at(const dos::Record& r, const FieldSpec& f, int pos) {
   switch (f.type) {
     case FieldType::kText: return quoted(r.text(pos, f.width));
     case FieldType::kBytes: return hex(r.text(pos, f.width));
     case FieldType::kInt16: return std::to_string(r.i16(pos));
     case FieldType::kLong: return std::to_string(r.i32(pos));
-    case FieldType::kSingle: return shortest(r.f32(pos));
-    case FieldType::kDouble: return shortest(r.f64(pos));
+    case FieldType::kSingle: return real_text(r.f32(pos), r.text(pos, 4));
+    case FieldType::kDouble: return real_text(r.f64(pos), r.text(pos, 8));
   }
   return "?";
 }

@@ -82,5 +82,17 @@ TEST(Dump, ATransactionCountAsLargeAsItGoesIsCutToTheRecordsThere) {
   EXPECT_NE(out.find("-- record 3: PSBDY item record\n"), std::string::npos);
 }
 
+TEST(Dump, RealsOfDifferentBitsNeverDumpAlike) {
+  // Two NaNs of different stored bits, in a 4-byte and an 8-byte real.
+  auto item = [](const std::string& qty, const std::string& price) {
+    return test::RawRecord(128).put(1, test::le32(2)).bytes() +
+           test::RawRecord(128).put(1, "H").put(62, test::le16(1)).bytes() +
+           test::RawRecord(128).put(1, "B").put(49, qty).put(53, price).bytes();
+  };
+  const std::string a = item(test::le32(0x7fc00000), test::le_bytes(0x7ff8000000000000ull, 8));
+  const std::string b = item(test::le32(0x7fc00001), test::le_bytes(0x7ff8000000000001ull, 8));
+  EXPECT_NE(dump_file("PSBDY.RND", a), dump_file("PSBDY.RND", b));
+}
+
 }  // namespace
 }  // namespace orv::dump
