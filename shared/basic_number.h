@@ -5,12 +5,12 @@
 //
 // A single shows at most 7 significant digits, a double 16: the value's
 // shortest text when it has no more digits than that, else the value rounded
-// to that many digits. STR$ puts a blank before a value of 0 or more and a
-// minus sign before a negative one, drops a leading zero before the decimal
-// point (" .5") and trailing zeros after it, and switches to the exponent form
-// (" 1.234568E+07", " 1D+20", "-2.5E-09") when the value is 10^7 (10^16 for a
-// double) or more, or when the fixed form would need more digits than the
-// precision plus one.
+// to that many digits, an exact half upwards. STR$ puts a blank before a
+// value of 0 or more and a minus sign before a negative one, drops a leading
+// zero before the decimal point (" .5") and trailing zeros after it, and
+// switches to the exponent form (" 1.234568E+07", " 1D+20", "-2.5E-09") when
+// the value is 10^7 (10^16 for a double) or more, or when the fixed form would
+// need more digits than the precision plus one.
 #pragma once
 
 #include <cstdint>
