@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -338,6 +342,31 @@ TEST_F(FileTableTest, AReadOnlyFileOpensForReadingOnly) {
     EXPECT_EQ(error_of([&] { files.put_bytes(98, 1, "XX"); }), kPathFileAccessError);
     EXPECT_EQ(error_of([&] { files.lock(98); }), kPathFileAccessError);
   }
+}
+
+TEST_F(FileTableTest, TheExecutableOfARunningProgramOpensForReading) {
+  // Every program opens its own executable as file 98 while it runs it.
+  std::ifstream sleep_program("/bin/sleep", std::ios::binary);
+  folder.write("TEST0702.EXE", std::string(std::istreambuf_iterator<char>(sleep_program), {}));
+  chmod((folder / "TEST0702.EXE").c_str(), 0755);
+  const pid_t child = fork();
+  if (child == 0) {
+    const std::string exe = folder / "TEST0702.EXE";
+    execl(exe.c_str(), "TEST0702.EXE", "30", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  ASSERT_GT(child, 0);
+  // Wait until the child runs the file: writing it is refused then.
+  for (int i = 0; i < 500 && access((folder / "TEST0702.EXE").c_str(), W_OK) == 0; ++i) {
+    const int fd = ::open((folder / "TEST0702.EXE").c_str(), O_WRONLY);
+    if (fd < 0) break;
+    ::close(fd);
+    usleep(2000);
+  }
+  files.open(98, "TEST0702.EXE", FileMode::kBinary);
+  EXPECT_EQ(files.get_bytes(98, 1, 4), "\x7f" "ELF");
+  kill(child, SIGKILL);
+  waitpid(child, nullptr, 0);
 }
 
 TEST_F(FileTableTest, FindsOneNameByWildCards) {

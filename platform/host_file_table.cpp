@@ -51,12 +51,14 @@ bool lock_conflicts(int fd, short type, off_t start, off_t length) {
 bool is_sequential_output(FileMode mode) { return mode == FileMode::kOutput || mode == FileMode::kAppend; }
 
 // Opens for reading and writing where the host allows it, else (an installed
-// program file, a read-only share) for reading only.
+// program file, a read-only share, or the executable of a running program,
+// which every program opens as its own file 98) for reading only.
 int open_host_file(const std::string& path, int flags, bool* writable) {
   int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC | flags, 0666);
   *writable = fd >= 0;
   const int refused = errno;
-  if (fd < 0 && (refused == EACCES || refused == EROFS)) fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0 && (refused == EACCES || refused == EROFS || refused == ETXTBSY))
+    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) throw_host_error(refused, "open " + path);
   return fd;
 }
