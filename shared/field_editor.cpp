@@ -5,7 +5,6 @@
 
 #include "platform/keys.h"
 #include "shared/basic_text.h"
-#include "shared/hooks.h"
 
 namespace orv {
 
@@ -89,12 +88,7 @@ bool FieldEditor::take(std::string key) {
     key = block_.KEY_F10;
   }
   if (key == dos::keys::kEnter) return true;
-  if (key == block_.KEY_F6) {
-    if (io_.dos_shell) io_.dos_shell();
-  } else if (key == block_.KEY_F11) {
-    DYMEMO();
-  } else if (key == block_.KEY_F12) {
-    A();
+  if (take_pop_up_key(io_, key)) {
   } else if (is_ending_key(key)) {
     if (!exit_keys) return false;
     key_ = key;

@@ -26,4 +26,9 @@ struct FieldIo {
 // was typed, and Esc already turned into KEY_F10.
 std::string poll_key(FieldIo& io);
 
+// The keys every field, list and calendar answers alike: F6 opens the DOS
+// shell pop-up, F11 calls the hook DYMEMO and F12 the hook A. True when key
+// was one of them; the caller then drops it and goes on where it was.
+bool take_pop_up_key(FieldIo& io, const std::string& key);
+
 }  // namespace orv

@@ -7,7 +7,6 @@
 #include "platform/keys.h"
 #include "shared/basic_text.h"
 #include "shared/dates.h"
-#include "shared/hooks.h"
 #include "shared/screen_save.h"
 
 namespace orv {
@@ -173,12 +172,7 @@ bool MonthCalendar::take(const std::string& key) {
     if (!(yy_ == 99 && mm_ == 12)) step_month(1);
   } else if (key == b_.KEY_PGUP) {
     if (!(yy_ == 0 && mm_ == 1)) step_month(-1);
-  } else if (key == b_.KEY_F6) {
-    if (io_.dos_shell) io_.dos_shell();
-  } else if (key == b_.KEY_F11) {
-    DYMEMO();
-  } else if (key == b_.KEY_F12) {
-    A();
+  } else if (take_pop_up_key(io_, key)) {
   } else {
     return false;
   }

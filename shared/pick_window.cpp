@@ -4,7 +4,6 @@
 #include <cctype>
 
 #include "shared/basic_text.h"
-#include "shared/hooks.h"
 #include "shared/messages.h"
 #include "shared/screen_save.h"
 
@@ -263,12 +262,7 @@ std::string PickWindow::run() {
       return end(lit_, key);
     } else if (!plus_minus_ && is_any(key, {&b_.KEY_F1, &b_.KEY_F7, &b_.KEY_PGUP, &b_.KEY_PGDN, &b_.KEY_HOME})) {
       return end(0, key);
-    } else if (key == b_.KEY_F6) {
-      if (io_.dos_shell) io_.dos_shell();
-    } else if (key == b_.KEY_F11) {
-      DYMEMO();
-    } else if (key == b_.KEY_F12) {
-      A();
+    } else if (take_pop_up_key(io_, key)) {
     } else if (const int item = hot_item(key); item > 0) {
       return end(item, "");
     } else {

@@ -5,35 +5,21 @@
 //   any other  a program that is handed over to (MENU0702): writes the
 //              CALLER_NAME of the block it received into C:\ARRIVED.TXT.
 #include <fstream>
-#include <iostream>
 #include <string>
 
 #include "platform/config.h"
-#include "platform/devices.h"
-#include "platform/dos_error.h"
 #include "platform/host_file_table.h"
 #include "platform/program_control.h"
 #include "platform/program_main.h"
 #include "shared/shared_block.h"
-
-namespace {
-
-class NoDevices : public dos::Devices {
- public:
-  bool is_device(std::string_view) const override { return false; }
-  std::unique_ptr<dos::DeviceSink> open(std::string_view, std::string_view) override {
-    throw dos::Error(dos::kDeviceUnavailable);
-  }
-};
-
-}  // namespace
+#include "tests/support/station.h"
 
 int main(int argc, char** argv) {
   std::string name = argv[0];
   name = name.substr(name.rfind('/') + 1);
   if (name.size() > 4 && name.substr(name.size() - 4) == ".EXE") name.resize(name.size() - 4);
   const std::string dir = dos::program_directory();
-  NoDevices devices;
+  orv::test::NoDevices devices;
   dos::HostFileTable files(dos::Drives::from_config(dos::Config::load(dir + "/ORVANTIS.CFG"), dir), devices);
   dos::ProgramControl control(files);
   dos::ProgramMainOptions options;
