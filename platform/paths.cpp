@@ -216,6 +216,9 @@ std::vector<HostName> Drives::matching(std::string_view dos_pattern) const {
   std::error_code ec;
   for (const auto& entry : fs::directory_iterator(dir.host_path, ec)) {
     const std::string name = entry.path().filename().string();
+    // A name that begins with a dot is no DOS name: the platform's own
+    // files (the lock presence map) stay out of every search.
+    if (name.starts_with('.')) continue;
     if (!wild_card_match(pattern, name) || is_dir(entry.path().string())) continue;
     std::vector<std::string> parts = parsed.parts;
     parts.push_back(name);
