@@ -22,8 +22,11 @@ struct FieldIo {
   std::function<void()> dos_shell;
 };
 
-// Reads one key without waiting, as the field routines poll: "" when nothing
-// was typed, and Esc already turned into KEY_F10.
+// Waits for one key, as every field, list, calendar and question does (the
+// keyboard sleeps meanwhile), with Esc already turned into KEY_F10.
+std::string wait_key(FieldIo& io);
+// Reads one key without waiting, as a scan checks for Esc between records:
+// "" when nothing was typed, Esc turned into KEY_F10.
 std::string poll_key(FieldIo& io);
 
 // The keys every field, list and calendar answers alike: F6 opens the DOS

@@ -187,7 +187,7 @@ CalendarChoice MonthCalendar::run() {
   draw_title();
   draw_days();
   bool ended = false;
-  while (!ended) ended = take(poll_key(io_));
+  while (!ended) ended = take(wait_key(io_));
   SPPUTBKG(io_.screen, kTop, kLeft, saved);
   io_.screen.color(b_.COLOUR_INPUT, b_.COLOUR_BACKGROUND);
   return {make_date6(yy_, mm_, day_), escaped_};
