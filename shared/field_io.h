@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 
+#include "platform/clock.h"
 #include "platform/keyboard.h"
 #include "platform/screen.h"
 #include "shared/shared_block.h"
@@ -20,6 +21,9 @@ struct FieldIo {
   SharedBlock& block;
   // SPSHELL: the F6 pop-up; puts screen, colours and cursor back as they were.
   std::function<void()> dos_shell;
+  // The computer's clock: today's date for a calendar that has no date of
+  // its own to open on (none in tests that do not need it).
+  dos::Clock* clock = nullptr;
 };
 
 // Waits for one key, as every field, list, calendar and question does (the
