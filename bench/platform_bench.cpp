@@ -19,11 +19,13 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <stdexcept>
 
 #include "bench/bench_store.h"
 #include "platform/host_file_table.h"
 #include "platform/keyboard.h"
+#include "platform/temp_folder.h"
 #include "platform/terminal_keys.h"
 #include "posting/files/ledger_layouts.h"
 #include "reprint/files/transaction_layouts.h"
@@ -176,6 +178,34 @@ void BM_LockPair(benchmark::State& state) {
   });
 }
 BENCHMARK(BM_LockPair)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// Starts the program file name of folder as a station starts a program, and
+// waits for the whole chain to end.
+void start_and_wait(const std::string& folder, const std::string& name) {
+  const std::string path = folder + "/" + name + ".EXE";
+  std::string argv0 = name;
+  char* argv[] = {argv0.data(), nullptr};
+  pid_t pid = 0;
+  if (posix_spawn(&pid, path.c_str(), nullptr, nullptr, argv, environ) != 0) throw std::runtime_error("spawn " + name);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) throw std::runtime_error(name + " failed");
+}
+
+void BM_Chain(benchmark::State& state) {
+  dos::TempFolder folder;
+  for (const char* name : {"CHNA0702", "CHNB0702", "EXEA0702", "EXEB0702"}) {
+    std::filesystem::copy_file(ORV_CHAIN_PROBE, folder / (std::string(name) + ".EXE"));
+  }
+  folder.write("SYSPASWD.RND", std::string(80, ' '));
+  constexpr int kRuns = 20;
+  start_and_wait(folder.path(), "EXEA0702");
+  const Clock::time_point floor_start = Clock::now();
+  for (int i = 0; i < kRuns; ++i) start_and_wait(folder.path(), "EXEA0702");
+  const double floor = seconds_since(floor_start) / kRuns;
+  timed(state, floor, [&] { start_and_wait(folder.path(), "CHNA0702"); });
+}
+BENCHMARK(BM_Chain)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
