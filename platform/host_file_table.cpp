@@ -126,6 +126,7 @@ struct HostFileTable::Shared {
     if (length > capacity) {
       unmap();
       const size_t room = std::max(length + length / 2, size_t{1} << 20);
+      catch_missing_pages();
       void* m = mmap(nullptr, room, PROT_READ, MAP_SHARED, fd, 0);
       if (m == MAP_FAILED) throw_host_error(errno, "file view");
       map = static_cast<const char*>(m);
@@ -141,6 +142,13 @@ struct HostFileTable::Shared {
   // says: the copy that met the missing pages is taken again after asking
   // the host for the length.
   bool read(int64_t offset, char* out, size_t count) {
+    // The common case first: bytes the view already holds.
+    if (offset >= 0 && static_cast<uint64_t>(offset) + count <= known && copy_from_mapping(out, map + offset, count))
+      return true;
+    return read_slowly(offset, out, count);
+  }
+
+  bool read_slowly(int64_t offset, char* out, size_t count) {
     for (;;) {
       const size_t have = view(offset + static_cast<int64_t>(count));
       size_t n = 0;
@@ -346,9 +354,11 @@ void HostFileTable::write_at(Channel& c, int64_t offset, std::string_view bytes)
 }
 
 void HostFileTable::get(int number, int64_t record, Record& buffer) {
-  Channel& c = channel(number, {FileMode::kRandom});
+  // A scan's read: its channel found with one load, no call to the host.
+  Channel* fast = number >= kFirst && number <= kLast ? by_number_[static_cast<size_t>(number)] : nullptr;
+  Channel& c = fast != nullptr && fast->mode == FileMode::kRandom ? *fast : channel(number, {FileMode::kRandom});
   if (record < 1) throw Error(kBadRecordNumber, "record " + std::to_string(record));
-  check_record_access(c);
+  if (c.file->may_be_locked_elsewhere()) check_record_access(c);
   if (buffer.size() != c.record_length) buffer = Record(c.record_length);
   c.past_end = !c.file->read((record - 1) * c.record_length, buffer.bytes().data(), buffer.bytes().size());
   c.position = record * c.record_length;

@@ -4,19 +4,19 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cstdint>
-#include <cstring>
 
 namespace dos {
 
-namespace {
-
-// Whether this thread is inside a copy out of a mapping, and whether a page
-// went missing during it. Volatile, and fenced below, so that the compiler
-// neither drops nor moves the stores around the copy.
+namespace mapped_copy_detail {
 thread_local volatile bool copying = false;
 thread_local volatile bool page_went_missing = false;
+}  // namespace mapped_copy_detail
+
+namespace {
+
+using mapped_copy_detail::copying;
+using mapped_copy_detail::page_went_missing;
 
 struct sigaction previous_action;
 uintptr_t page_size = 4096;
@@ -55,17 +55,9 @@ bool install_handler() {
 
 }  // namespace
 
-bool copy_from_mapping(char* out, const char* from, size_t count) {
+void catch_missing_pages() {
   static const bool installed = install_handler();
   (void)installed;
-  copying = true;
-  std::atomic_signal_fence(std::memory_order_seq_cst);
-  std::memcpy(out, from, count);
-  std::atomic_signal_fence(std::memory_order_seq_cst);
-  copying = false;
-  if (!page_went_missing) return true;
-  page_went_missing = false;
-  return false;
 }
 
 }  // namespace dos

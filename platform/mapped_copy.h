@@ -7,14 +7,39 @@
 // Every other SIGBUS keeps its usual effect.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
+#include <cstring>
 
 namespace dos {
+
+// Makes copy_from_mapping catch its faults; called before a file is first
+// mapped (more calls do nothing).
+void catch_missing_pages();
+
+namespace mapped_copy_detail {
+// Whether this thread is inside a copy out of a mapping, and whether a page
+// went missing during it. Volatile, and fenced below, so that the compiler
+// neither drops nor moves the stores around the copy.
+extern thread_local volatile bool copying;
+extern thread_local volatile bool page_went_missing;
+}  // namespace mapped_copy_detail
 
 // Copies count bytes from a mapped file to out. False when a page of the
 // source was gone (the file was shortened under the map): out then holds
 // zero bytes for it, and the map holds a page of zeros where the file's page
 // was, so it must be mapped again before it is read from once more.
-bool copy_from_mapping(char* out, const char* from, size_t count);
+// REQUIRES: catch_missing_pages() was called.
+inline bool copy_from_mapping(char* out, const char* from, size_t count) {
+  using namespace mapped_copy_detail;
+  copying = true;
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  std::memcpy(out, from, count);
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  copying = false;
+  if (!page_went_missing) return true;
+  page_went_missing = false;
+  return false;
+}
 
 }  // namespace dos

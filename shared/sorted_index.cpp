@@ -223,9 +223,10 @@ void SPEBINRY(dos::FileTable& files, int16_t& KEY_LEN, int16_t& DATA_LEN, int16_
     const int mid = sum / 2 + (sum % 2 != 0 && (sum / 2) % 2 != 0 ? 1 : 0);
     POSITION = static_cast<int16_t>(mid);
     POINTER = read_at(mid);
-    if (search < key)
+    const int order = search.compare(key);
+    if (order < 0)
       hi = mid - 1;
-    else if (search > key)
+    else if (order > 0)
       lo = mid + 1;
     else
       FOUND = -1;
