@@ -3,7 +3,6 @@
 #include "platform/program_control.h"
 #include "platform/screen.h"
 #include "shared/date_field.h"
-#include "shared/file_closing.h"
 #include "shared/formula.h"
 #include "shared/pick_window.h"
 #include "suite/installation.h"
@@ -12,7 +11,6 @@ namespace orv {
 
 namespace {
 
-constexpr int kStartJobStatement = 200;
 constexpr int kMenuRow = 5;
 constexpr int kMenuColumn = 40;
 
@@ -64,9 +62,9 @@ void PosMenu::job() {
 void PosMenu::draw_menu() {
   const SharedBlock& b = block();
   draw_screen(message(1), message(2));
-  show(kFirstBodyRow + 1, 3, message(3) + b.DIVISION_CODE + " " + b.DIVISION_NAME);
-  show(kFirstBodyRow + 2, 3, message(4) + b.PROFIT_CENTER_CODE);
-  show(kFirstBodyRow + 3, 3, message(5) + rtrim(b.USER_NAME));
+  show(kFirstBodyRow + 1, 3, FNPAD(message(3) + b.DIVISION_CODE + " " + b.DIVISION_NAME, kMenuColumn - 4));
+  show(kFirstBodyRow + 2, 3, FNPAD(message(4) + b.PROFIT_CENTER_CODE, kMenuColumn - 4));
+  show(kFirstBodyRow + 3, 3, FNPAD(message(5) + rtrim(b.USER_NAME), kMenuColumn - 4));
 }
 
 int PosMenu::pick_job() {
@@ -76,29 +74,16 @@ int PosMenu::pick_job() {
   for (size_t k = 1; k < jobs_.size(); ++k) items.push_back(jobs_[k].text);
   std::string style = "A";
   int16_t choice = static_cast<int16_t>(last_choice_);
-  SPOPTWIN(io(), row, col, message(1), count, items, style, choice);
+  SPOPTWIN(io(), row, col, message(14), count, items, style, choice);
   return choice;
 }
 
 void PosMenu::start(const MenuJob& job) {
   SharedBlock& b = block();
-  dos::Screen& screen = machine().screen;
   const std::string came_as = b.CALLER_NAME;
   b.CALLER_NAME = job.caller == "MENU" ? own_name() : program_name(job.caller);
-  starting_ = program_name(job.program);
-  clear_row(kPromptRow);
-  screen.locate(kPromptRow, 1);
-  screen.print(FNCENTRE(b, screen, job.loading + message(7)));
-  SPCLOSE(machine().files, b);
-  stmt(kStartJobStatement, [&] { machine().control.chain(starting_, to_bytes(b, table().form)); });
-  // Not installed: the menu comes back as it was.
-  b.CALLER_NAME = came_as;
-}
-
-std::optional<dos::Resume> PosMenu::own_error_case(const dos::Error& error, int statement) {
-  if (statement != kStartJobStatement || error.number() != dos::kFileNotFound) return std::nullopt;
-  tell(starting_ + ".EXE" + message(6));
-  return dos::Resume::kNext;
+  start_program({job.loading + message(7), program_name(job.program), true}, message(6));
+  b.CALLER_NAME = came_as;  // not installed: the menu comes back as it was
 }
 
 std::string PosMenu::pick_code(const std::string& title,

@@ -10,9 +10,9 @@
 //
 // Resource: MESS 1 the title, 2 the key hint, 3 "Division: ", 4 "Profit
 // centre: ", 5 "Clerk: ", 6 " is not installed.", 7 ". Please wait ...",
-// 8 "Which division are you working on now?", 9 "Which profit centre are
-// you working on now?", 10 "What is the accounting date?", 11 the divisions
-// window title, 12 the profit centres window title, 13 the sign-off text.
+// 8-9 not used, 10 "What is the accounting date?", 11 the divisions window
+// title, 12 the profit centres window title, 13 not used, 14 the jobs
+// window title.
 // JOBS: one line per job: the item text, the program code ("*DIV", "*DATE"
 // and "*OFF" for the menu's own jobs), the code placed in CALLER_NAME
 // ("MENU" for the menu's own name) and the loading message.
@@ -40,7 +40,6 @@ class PosMenu : public StandIn {
 
  protected:
   void job() override;
-  std::optional<dos::Resume> own_error_case(const dos::Error& error, int statement) override;
 
  private:
   void read_jobs();
@@ -55,7 +54,6 @@ class PosMenu : public StandIn {
 
   std::vector<MenuJob> jobs_;  // element 0 unused
   int last_choice_ = 1;
-  std::string starting_;       // the program being started
 };
 
 }  // namespace orv

@@ -42,6 +42,7 @@ void SalesProgram::job() {
     const int picked = pick_sale();
     if (picked < 0) break;
     hand_on(sales_[static_cast<size_t>(picked)]);
+    block().TRANSACTION_RECORD = 0;  // not installed: the list again
   }
   block().TRANSACTION_RECORD = 0;
   orderly_exit({message(7) + message(8), program_name("MENU")});
@@ -73,7 +74,7 @@ void SalesProgram::read_unposted_sales() {
   std::unique_ptr<TransactionWalk> walk;
   stmt(kReadBodyStatement, [&] { walk = std::make_unique<TransactionWalk>(files, kBodyFile); });
   TransactionExtent place;
-  dos::Record header, payment;
+  dos::Record header, item;
   bool more = walk != nullptr;
   while (more) {
     if (!stmt(kReadBodyStatement, [&] { more = walk->next(place, header); })) break;
@@ -81,9 +82,9 @@ void SalesProgram::read_unposted_sales() {
     UnpostedSale sale{place.header_record, HDR_INVOICE_NO.get(header), HDR_DATE.get(header),
                       HDR_TRANS_TYPE.get(header), HDR_CUSTOMER.get(header), HDR_ALTERNATE.get(header)};
     if (sale.type == std::string(1, TRANSACTION_TYPE::EXPENSE)) sale.customer = "";
-    for (int k = 0; k < place.payment_count; ++k) {
-      stmt(kReadBodyStatement, [&] { files.get(kBodyFile, place.first_payment() + k, payment); });
-      sale.total += PAY_AMOUNT.get(payment) - PAY_CHANGE.get(payment);
+    for (int k = 0; k < place.item_count; ++k) {
+      stmt(kReadBodyStatement, [&] { files.get(kBodyFile, place.first_item() + k, item); });
+      sale.total += ITEM_QTY.get(item) * ITEM_PRICE.get(item) * (1 - ITEM_DISC_PCT.get(item) / 100.0);
     }
     sale.total = FNROUND(sale.total, 2);
     sales_.push_back(std::move(sale));
@@ -101,8 +102,8 @@ std::string SalesProgram::type_word(const std::string& type, const std::string& 
 
 std::string SalesProgram::list_line(const UnpostedSale& sale) {
   std::string line = " " + FNPAD(sale.invoice, 8) + FNPAD(FNDATFMT(block(), sale.date), 10) +
-                     FNPAD(type_word(sale.type, sale.alternate), 20) + FNPAD(sale.customer, 10);
-  line += print_using("##,###,###.##", {sale.total}) + " ";
+                     FNPAD(type_word(sale.type, sale.alternate), 20) + FNPAD(sale.customer, 8);
+  line += print_using("##,###,###.##", {sale.total});
   return FNPAD(line, 76);
 }
 
@@ -152,8 +153,11 @@ void SalesProgram::hand_on(const UnpostedSale& sale) {
   b.ALTERNATE_FLAG = sale.alternate == "Y" ? "Y" : "N";
   b.CASH_CUSTOMER_ADDRESS_3 = std::string(30, ' ');
   b.CASH_CUSTOMER_ZIP = std::string(14, ' ');
-  if (realtime_posting()) orderly_exit({message(9) + message(8), program_name("JEBA")});
-  orderly_exit({message(10) + message(8), program_name("TOVY")});
+  if (realtime_posting()) {
+    start_program({message(9) + message(8), program_name("JEBA")}, message(23));
+  } else {
+    start_program({message(10) + message(8), program_name("TOVY")}, message(23));
+  }
 }
 
 }  // namespace orv

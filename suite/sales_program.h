@@ -1,6 +1,6 @@
 // LURF, the least stand-in of the sales program: it records no sale, but
 // lists the unposted transactions of PSBDY (invoice, date, type, customer,
-// total) and lets the user hand one on as a finished sale is handed on:
+// the lines' total before tax) and lets the user hand one on as a finished sale is handed on:
 // TRANSACTION_RECORD names its header, FORM_OFFSET the form to print (the
 // invoice when only the invoice form is set up, else the receipt),
 // ALTERNATE_FLAG its alternate mark and the cash customer's address line 3
@@ -14,7 +14,7 @@
 // are no unposted transactions.", 5 "Invoice ", 6 " is back from printing
 // and posting.", 7 the exit text to the menu, 8 ". Please wait ...", 9 the
 // exit text to posting, 10 to printing, 11-18 the type words of S R L D P C
-// G X, 19-22 the alternate words of R L P C.
+// G X, 19-22 the alternate words of R L P C, 23 " is not installed.".
 #pragma once
 
 #include <string>
@@ -30,7 +30,7 @@ FrameTable lurf_frame();
 struct UnpostedSale {
   int32_t header_record = 0;
   std::string invoice, date, type, customer, alternate;
-  double total = 0;  // the payments less the change given
+  double total = 0;  // the lines before tax: quantity x price less discount
 };
 
 class SalesProgram : public StandIn {
@@ -50,7 +50,8 @@ class SalesProgram : public StandIn {
   std::string list_line(const UnpostedSale& sale);
   // The index of the sale picked, or -1 when the user left.
   int pick_sale();
-  [[noreturn]] void hand_on(const UnpostedSale& sale);
+  // Returns only when the program to hand on to is not installed.
+  void hand_on(const UnpostedSale& sale);
   bool realtime_posting();
 
   std::vector<UnpostedSale> sales_;

@@ -2,10 +2,17 @@
 
 #include "platform/program_control.h"
 #include "platform/screen.h"
+#include "shared/file_closing.h"
 #include "shared/formula.h"
 #include "shared/messages.h"
 
 namespace orv {
+
+namespace {
+
+constexpr int kStartProgramStatement = 40;
+
+}  // namespace
 
 void StandIn::draw_screen(const std::string& title, const std::string& hint) {
   dos::Screen& screen = machine().screen;
@@ -46,6 +53,33 @@ std::string StandIn::caller_or_menu() {
   const std::string& caller = block().CALLER_NAME;
   if (machine().control.is_program_name(caller) && program_file_present(machine().files, caller)) return caller;
   return program_name("MENU");
+}
+
+}  // namespace orv
+
+namespace orv {
+
+void StandIn::start_program(const Exit& exit, const std::string& not_installed) {
+  SharedBlock& b = block();
+  dos::Screen& screen = machine().screen;
+  const std::string came_as = b.CALLER_NAME;
+  starting_ = exit.target;
+  not_installed_ = not_installed;
+  clear_row(kPromptRow);
+  screen.show_cursor(true);
+  screen.locate(kPromptRow, 1);
+  screen.print(FNCENTRE(b, screen, exit.text));
+  if (!exit.keep_caller_name) b.CALLER_NAME = own_name();
+  SPCLOSE(machine().files, b);
+  stmt(kStartProgramStatement, [&] { machine().control.chain(starting_, to_bytes(b, table().form)); });
+  screen.show_cursor(false);
+  b.CALLER_NAME = came_as;
+}
+
+std::optional<dos::Resume> StandIn::own_error_case(const dos::Error& error, int statement) {
+  if (statement != kStartProgramStatement || error.number() != dos::kFileNotFound) return std::nullopt;
+  tell(starting_ + ".EXE" + not_installed_);
+  return dos::Resume::kNext;
 }
 
 }  // namespace orv

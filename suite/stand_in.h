@@ -36,10 +36,22 @@ class StandIn : public ProgramFrame {
   // The message on row 24 in COLOUR_MESSAGE until the space bar is pressed.
   void tell(const std::string& message);
 
+  // The orderly exit to exit.target, except that a program whose file is
+  // not in the program directory is answered with its name and
+  // not_installed (" is not installed.") on row 24 until the space bar is
+  // pressed; then this returns with CALLER_NAME as it was, and the caller
+  // goes on with its own screen.
+  void start_program(const Exit& exit, const std::string& not_installed);
+
+  std::optional<dos::Resume> own_error_case(const dos::Error& error, int statement) override;
+
   // The program to go back to: CALLER_NAME when it names a program whose
   // file is here, otherwise the point-of-sale menu (an entry code such as
   // PIXO + suffix names a job, not a program).
   std::string caller_or_menu();
+
+ private:
+  std::string starting_, not_installed_;  // the program being started
 };
 
 }  // namespace orv

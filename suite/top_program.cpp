@@ -109,8 +109,8 @@ void TopProgram::open_clerk_file() {
 void TopProgram::draw_sign_on() {
   draw_screen(message(1), message(2));
   show(6, 40 - static_cast<int>(message(3).size()) / 2, message(3));
-  show(kCodeRow, 28, message(4));
-  show(kPasswordRow, 28, message(5));
+  show(kCodeRow, 20, message(4));
+  show(kPasswordRow, 20, message(5));
 }
 
 std::optional<Clerk> TopProgram::sign_on() {
