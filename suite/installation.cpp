@@ -21,11 +21,6 @@ constexpr std::array<std::string_view, 10> kControlStringNames = {
     "condensed_on", "condensed_off", "expanded_on", "expanded_off", "condexp_on",
     "condexp_off",  "double_on",     "double_off",  "pitch12_on",  "pitch12_off"};
 
-// The Epson-compatible codes, the user-defined printer's strings until the
-// installation names others.
-const std::array<std::string, 10> kEpsonStrings = {"\x0f", "\x12", "\x0e", "\x14", "\x0e",
-                                                   "\x14", "\x1bG", "\x1bH", "\x1bM", "\x1bP"};
-
 std::string ucase(std::string text) {
   for (char& c : text)
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
@@ -109,7 +104,6 @@ Installation Installation::from_config(const dos::Config& config) {
   in.auto_clerk = ucase(get("auto_clerk", in.auto_clerk));
   for (int k = 1; k <= kFormPrinterCount; ++k) {
     FormPrinter& p = in.form_printers[static_cast<size_t>(k - 1)];
-    if (k == 2) p.type = 6;  // the receipts of the demo on an ESC/POS printer
     const std::string text = get("form_printer." + std::to_string(k), "");
     const size_t blank = text.find(' ');
     if (blank == std::string::npos) continue;
@@ -117,7 +111,6 @@ Installation Installation::from_config(const dos::Config& config) {
     const int port = number_or(text.substr(text.find_first_not_of(' ', blank)), 0);
     if (type >= 1 && type <= 16 && port >= 1 && port <= 12) p = {type, port};
   }
-  in.user_printer_strings = kEpsonStrings;
   for (size_t i = 0; i < kControlStringNames.size(); ++i) {
     std::string bytes;
     if (parse_hex_bytes(get("user_printer." + std::string(kControlStringNames[i]), "?"), bytes))

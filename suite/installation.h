@@ -28,6 +28,12 @@ struct FormPrinter {
 inline constexpr int kFormPrinterCount = 16;
 
 struct Installation {
+  static std::array<FormPrinter, kFormPrinterCount> demo_form_printers() {
+    std::array<FormPrinter, kFormPrinterCount> printers{};
+    printers[1].type = 6;
+    return printers;
+  }
+
   std::string company_name = "LAKESIDE HARDWARE & RENTAL";
   std::string country_code = "U";
   std::string date_format = "2";
@@ -53,9 +59,13 @@ struct Installation {
   std::string inventory_options = "  01";
   std::string long_entry_cut = "N";
   std::string lock_mode;
-  std::array<FormPrinter, kFormPrinterCount> form_printers{};
-  // The ten control strings of the user-defined printer (type 16), as bytes.
-  std::array<std::string, 10> user_printer_strings{};
+  // Epson-compatible printers on LPT1, the receipts (form 2) on an ESC/POS
+  // printer.
+  std::array<FormPrinter, kFormPrinterCount> form_printers = demo_form_printers();
+  // The ten control strings of the user-defined printer (type 16), as bytes:
+  // the Epson-compatible codes.
+  std::array<std::string, 10> user_printer_strings = {"\x0f", "\x12", "\x0e", "\x14", "\x0e",
+                                                      "\x14", "\x1bG", "\x1bH", "\x1bM", "\x1bP"};
   // The clerk whose code and level an unattended posting run takes; "" lets
   // no unattended run start.
   std::string auto_clerk = "MANAGER";

@@ -119,10 +119,10 @@ std::optional<Clerk> TopProgram::sign_on() {
     show(kCodeRow, kFieldColumn, std::string(kPasswordLength, ' '));
     show(kPasswordRow, kFieldColumn, std::string(kPasswordLength, ' '));
     std::string code, key;
-    int16_t exit_keys = 0;
+    int16_t exit_keys = 1;  // so that Esc (F10) ends the field
     SPINPUT(io(), kCodeRow, kFieldColumn, kPasswordLength, 1, 0, 0, 0, exit_keys, kPasswordLength, key, code);
     if (key == b.KEY_F10) return std::nullopt;
-    if (upper_trimmed(code).empty()) continue;
+    if (!key.empty() || upper_trimmed(code).empty()) continue;
     std::string typed;
     if (!read_password(kPasswordRow, kFieldColumn, typed)) continue;
     std::optional<Clerk> clerk;
