@@ -137,9 +137,9 @@ void PosMenu::change_date() {
   clear_row(kPromptRow);
   show(kPromptRow, 20, message(10));
   std::string date = b.ACCOUNTING_DATE, key;
-  SPDATE(io(), kPromptRow, 52, 0, kDateAnyValid, key, date);
+  SPDATE(io(), kPromptRow, 52, 1, kDateAnyValid, key, date);  // Esc leaves the date as it was
   clear_row(kPromptRow);
-  if (key != b.KEY_F10) set_accounting_date(b, date);
+  if (key.empty()) set_accounting_date(b, date);
 }
 
 }  // namespace orv
