@@ -101,7 +101,7 @@ class ReadyCall : private dos::ErrorHandler {
   dos::Resume report_device(const std::string& text, int statement);
   dos::Resume locked_file(int statement);
   dos::Resume report_and_end(int number, int statement);
-  [[noreturn]] void cancel(const std::string& program);
+  [[noreturn]] void cancel(const std::string& program, bool from_handler);
   void blank_row_25();
 
   bool stmt(int number, const std::function<void()>& op);
@@ -149,6 +149,13 @@ class ReadyCall : private dos::ErrorHandler {
   int16_t stored_type_ = 0;
   int16_t port_index_ = 1;
   int16_t lit_form_ = 1;
+  // The printer as the settings window found it, given back when the user
+  // does not save the report settings.
+  struct Saved {
+    int16_t type = 0, index = 1;
+    std::string port;
+    ControlStrings strings;
+  } saved_;
   // The report questions' answers the test page shows.
   std::string wide_answer_ = "N", length_text_, test_answer_ = "N";
 };
@@ -187,7 +194,7 @@ dos::Resume ReadyCall::report_device(const std::string& text, int statement) {
   std::string key = out_.io.keys.read_key();
   while (key != " " && key != "\r" && key != "\x1b") key = out_.io.keys.read_key();
   blank_row_25();
-  if (key == "\x1b") cancel(std::string(dos::ProgramControl::kTopProgram));
+  if (key == "\x1b") cancel(std::string(dos::ProgramControl::kTopProgram), true);
   // A port the window could not open is offered again; any other statement
   // is tried once more.
   return statement == st::kPortTest ? dos::Resume::kNext : dos::Resume::kRetry;
@@ -236,12 +243,20 @@ dos::Resume ReadyCall::report_and_end(int number, int statement) {
   out_.machine.control.chain(dos::ProgramControl::kTopProgram, to_bytes(b_, out_.form));
 }
 
-void ReadyCall::cancel(const std::string& program) {
+// Leaves the program for program. From the prompt the hand-over is a
+// statement of its own, so a menu that cannot be started is reported like any
+// other failure; from inside the handler it is not.
+void ReadyCall::cancel(const std::string& program, bool from_handler) {
   screen_.color(b_.COLOUR_MESSAGE);
   screen_.locate(prompt_row_, 22);
   screen_.print(cancelled_);
   SPCLOSE(files_, b_);
-  out_.machine.control.chain(program, to_bytes(b_, out_.form));
+  const auto hand_over = [&] { out_.machine.control.chain(program, to_bytes(b_, out_.form)); };
+  if (from_handler) hand_over();
+  stmt(st::kHandOver, hand_over);
+  // The handler let the routine go on past a hand-over that failed: the
+  // top program is the one left to go to.
+  cancel(std::string(dos::ProgramControl::kTopProgram), true);
 }
 
 // ---------------------------------------------------------------- steps
@@ -343,7 +358,7 @@ void ReadyCall::ready_prompt() {
     if (key == " " || key == "\r") break;
     if (key == b_.KEY_F10) {
       blank_prompt(text);
-      cancel(b_.VERSION_SUFFIX.empty() ? "MENU" : "MENU" + b_.VERSION_SUFFIX);
+      cancel("MENU" + b_.VERSION_SUFFIX, false);
     }
     if (key == b_.KEY_F9 && ready_mode_ != 0) {
       blank_prompt(text);
@@ -379,6 +394,7 @@ void ReadyCall::refuse_user_defined() {
 
 // The printer list, then the settings that go with the chosen printer.
 void ReadyCall::printer_settings(bool report_questions) {
+  saved_ = {b_.PRINTER_TYPE, port_index_, b_.PRINTER_PORT, block_control_strings(b_)};
   const int16_t saved_type = b_.PRINTER_TYPE;
   for (;;) {
     const int lit = saved_type > PRN_USER_DEFINED ? int{PRN_NO_CHANGE} : int{saved_type};
@@ -458,11 +474,6 @@ std::string ReadyCall::yes_no_field(int row, std::string value, std::string& key
 std::string yes_no_echo(const std::string& answer) { return answer == "Y" ? "Yes" : "No "; }
 
 void ReadyCall::report_settings() {
-  // What the window opened with comes back when the user does not save.
-  const int16_t saved_type = b_.PRINTER_TYPE, saved_index = port_index_;
-  const std::string saved_port = b_.PRINTER_PORT;
-  const ControlStrings saved_strings = block_control_strings(b_);
-
   std::string behind;
   SPGETBKG(screen_, 14, 4, 24, 76, behind);
   draw_settings_window();
@@ -566,10 +577,10 @@ void ReadyCall::report_settings() {
     b_.PAGE_LENGTH = length;
     b_.WIDE_CONDENSED = wide_answer_ == "Y" ? -1 : 0;
   } else {
-    b_.PRINTER_TYPE = saved_type;
-    b_.PRINTER_PORT = saved_port;
-    port_index_ = saved_index;
-    set_block_control_strings(b_, saved_strings);
+    b_.PRINTER_TYPE = saved_.type;
+    b_.PRINTER_PORT = saved_.port;
+    port_index_ = saved_.index;
+    set_block_control_strings(b_, saved_.strings);
   }
   SPPUTBKG(screen_, 14, 4, behind);
   screen_.color(b_.COLOUR_NORMAL, b_.COLOUR_BACKGROUND);

@@ -40,6 +40,12 @@ class PrintingTest : public ::testing::Test {
     m.folder.write("ORVANTIS.EXE", "top program");
     m.folder.write("MENU0702.EXE", "menu program");
     statements.arm(&caller);
+    // The tees and cross of the pop-up windows' frame: 16 down, 17 from the
+    // right side, 18 up, 19 from the left side.
+    block.FRAME_CHAR_16 = "\xC2";
+    block.FRAME_CHAR_17 = "\xB4";
+    block.FRAME_CHAR_18 = "\xC1";
+    block.FRAME_CHAR_19 = "\xC3";
     for (int form = 1; form <= kFormCount; ++form) set_form_printer(block, form, {PRN_EPSON, 1});
   }
 
