@@ -413,12 +413,18 @@ void ReadyCall::printer_settings(bool report_questions) {
     if (type == PRN_SCREEN) {
       b_.PAGE_LENGTH = kScreenReportLength;
       b_.SCREEN_REPORT = -1;
-    } else if (report_questions) {
+      load_control_strings(type);
+      return;
+    }
+    // The chosen printer's strings are loaded before its settings, so that
+    // the test page shows what this printer makes of them.
+    if (!load_control_strings(type)) continue;
+    if (report_questions) {
       report_settings();
+      load_control_strings(b_.PRINTER_TYPE);  // the saved printer's when not saved
     } else {
       port_window(port_title_);
     }
-    if (!load_control_strings(b_.PRINTER_TYPE)) continue;
     return;
   }
 }
