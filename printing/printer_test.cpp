@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
 #include "platform/file_table.h"
 #include "printing/printing_test_support.h"
 #include "printing/statement_numbers.h"
@@ -456,7 +454,7 @@ TEST_F(ReadyHandlerTest, YesToTheWaitTriesAgainWithAFreshWindow) {
 }
 
 TEST_F(ReadyHandlerTest, AMissingMenuIsAnErrorThatEndsAtTheTopProgram) {
-  std::filesystem::remove(m.folder / "MENU0702.EXE");
+  m.files.kill("MENU0702.EXE");
   std::string message;
   m.keys.on_read([&] { message = m.row_text(25); });
   const Ending e = spready(-1, 2, "{ESC} ");
