@@ -88,7 +88,7 @@ TEST_F(SalesProgramTest, ASaleHandedBackIsTakenAndTheListOfferedAgain) {
 
 TEST_F(SalesProgramTest, PrintingNotInstalledLeavesTheListOn) {
   pscc::GL_REALTIME.set(store.settings(), "N");
-  std::filesystem::remove(folder / "TOVY0702.EXE");
+  tm.files.kill("TOVY0702.EXE");
   const dos::Ending ending = run("{ENTER} {ESC}");
   ASSERT_EQ(ending.kind, dos::Ending::Kind::kHandOver) << ending.failure;
   EXPECT_EQ(ending.hand_over.target, "MENU0702");

@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 
 #include "platform/program_control.h"
@@ -22,7 +21,7 @@ class StandInTest : public ::testing::Test {
  protected:
   StandInTest() {
     keys.set_idle_polls(5);
-    std::filesystem::create_directories(folder / "DATA");
+    folder.write("DATA/FIXTURE.TXT", "the data folder of the test store");
     block = installation_block(Installation{}, 3);
     block.USER_CODE = "MANAGER";
     block.USER_NAME = "Morgan Reyes";

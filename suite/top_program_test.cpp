@@ -1,7 +1,5 @@
 #include "suite/top_program.h"
 
-#include <filesystem>
-
 #include "platform/keys.h"
 #include "suite/suite_test_support.h"
 
@@ -32,13 +30,7 @@ class TopProgramTest : public test::StandInTest {
     return dos::run_in_process([&] { program.run(); });
   }
 
-  // Whether text appears in any file of the machine's folder.
-  bool in_some_file(const std::string& text) {
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder.path()))
-      if (entry.is_regular_file() && test::read_host_file(entry.path().string()).find(text) != std::string::npos)
-        return true;
-    return false;
-  }
+  bool in_some_file(const std::string& text) { return test::any_file_holds(folder.path(), text); }
 
   Installation installation;
 };

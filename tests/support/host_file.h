@@ -2,6 +2,7 @@
 // test support may touch the host directly. Empty when the file is missing.
 #pragma once
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -13,6 +14,13 @@ inline std::string read_host_file(const std::string& path) {
   std::ostringstream bytes;
   bytes << in.rdbuf();
   return bytes.str();
+}
+
+// Whether text occurs in any file under folder, its subfolders included.
+inline bool any_file_holds(const std::string& folder, const std::string& text) {
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+    if (entry.is_regular_file() && read_host_file(entry.path().string()).find(text) != std::string::npos) return true;
+  return false;
 }
 
 }  // namespace orv::test
