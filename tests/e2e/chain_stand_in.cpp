@@ -41,6 +41,7 @@ int main(int argc, char** argv) {
                                       << "\nCURRENT_PERIOD=" << block.CURRENT_PERIOD
                                       << "\nCLOSE_ALL_FLAG=" << block.CLOSE_ALL_FLAG
                                       << "\nTRANSACTION_RECORD=" << block.TRANSACTION_RECORD
-                                      << "\nFORM_OFFSET=" << block.FORM_OFFSET << "\n";
+                                      << "\nFORM_OFFSET=" << block.FORM_OFFSET << "\nRUN_MODE=" << block.RUN_MODE
+                                      << "\nFILE_50_OPEN=" << (files.is_open(50) ? "yes" : "no") << "\n";
   });
 }
