@@ -2,7 +2,6 @@
 
 #include "platform/program_control.h"
 #include "platform/screen.h"
-#include "shared/file_closing.h"
 #include "shared/formula.h"
 #include "shared/messages.h"
 
@@ -61,18 +60,12 @@ namespace orv {
 
 void StandIn::start_program(const Exit& exit, const std::string& not_installed) {
   SharedBlock& b = block();
-  dos::Screen& screen = machine().screen;
   const std::string came_as = b.CALLER_NAME;
   starting_ = exit.target;
   not_installed_ = not_installed;
-  clear_row(kPromptRow);
-  screen.show_cursor(true);
-  screen.locate(kPromptRow, 1);
-  screen.print(FNCENTRE(b, screen, exit.text));
-  if (!exit.keep_caller_name) b.CALLER_NAME = own_name();
-  SPCLOSE(machine().files, b);
+  prepare_exit(exit);
   stmt(kStartProgramStatement, [&] { machine().control.chain(starting_, to_bytes(b, table().form)); });
-  screen.show_cursor(false);
+  machine().screen.show_cursor(false);
   b.CALLER_NAME = came_as;
 }
 

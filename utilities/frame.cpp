@@ -71,6 +71,11 @@ dos::Resume ProgramFrame::on_error(const dos::Error& error, int statement) {
 }
 
 void ProgramFrame::orderly_exit(const Exit& exit) {
+  prepare_exit(exit);
+  chain(exit.target);
+}
+
+void ProgramFrame::prepare_exit(const Exit& exit) {
   dos::Screen& screen = machine_.screen;
   screen.locate(24, 1);
   screen.print(std::string(79, ' '));
@@ -83,7 +88,6 @@ void ProgramFrame::orderly_exit(const Exit& exit) {
   screen.print(FNCENTRE(block_, screen, exit.text));
   if (!exit.keep_caller_name) block_.CALLER_NAME = own_name();
   SPCLOSE(machine_.files, block_);
-  chain(exit.target);
 }
 
 void ProgramFrame::chain(const std::string& name) {

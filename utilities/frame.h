@@ -111,6 +111,9 @@ class ProgramFrame : private dos::ErrorHandler {
     bool clear_row_25 = false;
   };
   [[noreturn]] void orderly_exit(const Exit& exit);
+  // The orderly exit's steps before the CHAIN: the exit text on row 24,
+  // CALLER_NAME, SPCLOSE.
+  void prepare_exit(const Exit& exit);
   // CHAIN name with the block in the program's form, as one statement.
   [[noreturn]] void chain(const std::string& name);
   // Every file closed and ORVANTIS started afresh.
