@@ -199,6 +199,7 @@ bool TopProgram::fill_dates() {
       if (unattended_) return false;
       // The host's date lies outside the 1900s the stored form holds: the
       // clerk gives the business day.
+      clear_row(25);
       for (;;) {
         clear_row(kPromptRow);
         show(kPromptRow, 20, message(8));
