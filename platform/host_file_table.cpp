@@ -593,23 +593,49 @@ std::vector<KeptFile> HostFileTable::keep_across_exec(int first, int last) {
   return kept;
 }
 
+// A hand-over is trusted no further than it can be checked: each descriptor
+// must be the very file its name resolves to (device and inode), a position
+// must lie within the file (up to just past its end), and the sharing locks
+// the file held are taken again, so a lock mark with no lock behind it, or
+// a file open for output elsewhere, refuses the hand-over.
 void HostFileTable::adopt(const std::vector<KeptFile>& files) {
   for (const KeptFile& kept : files) {
     check_free(kept.number);
+    const std::string which = "handed-on file #" + std::to_string(kept.number) + " (" + kept.dos_name + ")";
     const int access = fcntl(kept.descriptor, F_GETFL);
     struct stat st {};
-    if (access < 0 || fstat(kept.descriptor, &st) != 0)
-      throw Error(kBadFileNumber, "handed-on file #" + std::to_string(kept.number) + " is not open");
+    if (access < 0 || fstat(kept.descriptor, &st) != 0) throw Error(kBadFileNumber, which + " is not open");
+    HostName named;
+    try {
+      named = drives_.resolve(kept.dos_name);
+    } catch (const Error&) {
+      throw Error(kInternalError, which + " names no file");
+    }
+    struct stat named_st {};
+    const int named_fd = named.exists ? open_beneath(named.root, named.relative, O_PATH) : -1;
+    const bool same = named_fd >= 0 && fstat(named_fd, &named_st) == 0 && S_ISREG(st.st_mode) &&
+                      named_st.st_dev == st.st_dev && named_st.st_ino == st.st_ino;
+    if (named_fd >= 0) ::close(named_fd);
+    if (!same) throw Error(kInternalError, which + " is another file than its name");
+    if (kept.position < 0 || kept.position > st.st_size)
+      throw Error(kInternalError, which + " has a position outside the file");
     fcntl(kept.descriptor, F_SETFD, FD_CLOEXEC);
     const std::pair<unsigned long, unsigned long> inode{st.st_dev, st.st_ino};
     std::shared_ptr<Shared> file = by_inode_[inode].lock();
-    if (!file) {
+    const bool first = !file;
+    if (first) {
       file = std::make_shared<Shared>();
       file->fd = kept.descriptor;
       file->writable = (access & O_ACCMODE) == O_RDWR;
       file->inode = inode;
-      by_inode_[inode] = file;
     }
+    const bool output = is_sequential_output(kept.mode);
+    if ((output && file->exclusive_holders == 0 && !set_lock(file->fd, F_WRLCK, kPresence, 1)) ||
+        (first && !output && !set_lock(file->fd, F_RDLCK, kPresence, 1)))
+      throw Error(kInternalError, which + " is open at another station");
+    if (kept.locked && file->lock_holders == 0 && !set_lock(file->fd, F_WRLCK, 0, kPresence))
+      throw Error(kInternalError, which + " is marked locked but another station holds its lock");
+    if (first) by_inode_[inode] = file;
     auto c = std::make_unique<Channel>();
     c->mode = kept.mode;
     c->record_length = kept.record_length;
@@ -619,7 +645,7 @@ void HostFileTable::adopt(const std::vector<KeptFile>& files) {
     c->column = kept.column;
     c->width = kept.width;
     if (c->locked) ++file->lock_holders;
-    if (is_sequential_output(c->mode)) ++file->exclusive_holders;
+    if (output) ++file->exclusive_holders;
     c->file = std::move(file);
     channels_[kept.number] = std::move(c);
   }

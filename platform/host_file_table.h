@@ -81,7 +81,9 @@ class HostFileTable : public FileTable {
   // survive exec. Devices are not handed on: they are closed.
   std::vector<KeptFile> keep_across_exec(int first, int last);
   // Takes over files handed on by the program before, with their locks.
-  // A descriptor that is not an open file fails with 52.
+  // A descriptor that is not an open file fails with 52; one that is not the
+  // file its name resolves to, a position outside the file, or a lock or
+  // exclusive open that cannot be taken again refuses the hand-over (51).
   void adopt(const std::vector<KeptFile>& files);
 
   // Where CON's output goes (the screen); without it CON is unavailable (68).

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <cstdint>
 #include <functional>
 
 #include "platform/dos_error.h"
@@ -123,6 +124,48 @@ TEST_F(HostFileTableTest, AFileSizeLimitIsAFullDiskAndLeavesNoPartialRecord) {
   EXPECT_EQ(WEXITSTATUS(status), 0);
   EXPECT_EQ(folder.read("DATA/PSBDY.RND").size(), 7u * 128);
   EXPECT_EQ(folder.read("OUT.TXT").size(), 0u);
+}
+
+// What the program before hands on is checked against the files themselves:
+// the descriptor must be the file its name names, the position inside it,
+// and a lock mark is taken again, so a forged hand-over adopts nothing.
+TEST_F(HostFileTableTest, AHandedOnFileIsCheckedBeforeItIsAdopted) {
+  folder.write("DATA/SYSPASWD.RND", std::string(64, 'p'));
+  folder.write("DATA/OTHER.RND", std::string(64, 'o'));
+  HostFileTable before(Drives({{'C', folder.path()}}), devices);
+  before.open(50, "DATA\\SYSPASWD.RND", FileMode::kRandom, 64);
+  before.open(51, "DATA\\OTHER.RND", FileMode::kRandom, 64);
+  const std::vector<KeptFile> kept = before.keep_across_exec(50, 51);
+  ASSERT_EQ(kept.size(), 2u);
+  HostFileTable station(Drives({{'C', folder.path()}}), devices);
+  station.open(1, "DATA\\OTHER.RND", FileMode::kRandom, 64);
+  station.lock(1);
+  const auto forged = [&](const std::function<void(KeptFile&)>& change) {
+    KeptFile k = kept[0];
+    change(k);
+    k.descriptor = ::dup(k.descriptor);
+    HostFileTable next(Drives({{'C', folder.path()}}), devices);
+    return error_of([&] { next.adopt({k}); });
+  };
+  EXPECT_EQ(forged([&](KeptFile& k) { k.descriptor = kept[1].descriptor; }), kInternalError);
+  EXPECT_EQ(forged([&](KeptFile& k) { k.dos_name = "C:\\DATA\\NONE.RND"; }), kInternalError);
+  EXPECT_EQ(forged([&](KeptFile& k) { k.position = 65; }), kInternalError);
+  EXPECT_EQ(forged([&](KeptFile& k) { k.position = INT64_MAX; }), kInternalError);
+  EXPECT_EQ(forged([&](KeptFile& k) {
+              k.descriptor = kept[1].descriptor;
+              k.dos_name = "C:\\DATA\\OTHER.RND";
+              k.locked = true;  // while the other station holds the lock
+            }),
+            kInternalError);
+  EXPECT_EQ(forged([&](KeptFile& k) { k.position = 64; }), 0);
+  // A lock mark that can be taken is taken: the other station is kept out.
+  HostFileTable next(Drives({{'C', folder.path()}}), devices);
+  KeptFile k = kept[0];
+  k.descriptor = ::dup(k.descriptor);
+  k.locked = true;
+  next.adopt({k});
+  station.open(2, "DATA\\SYSPASWD.RND", FileMode::kRandom, 64);
+  EXPECT_EQ(error_of([&] { station.lock(2); }), kPermissionDenied);
 }
 
 }  // namespace

@@ -124,6 +124,22 @@ TEST(HandOverFile, MalformedTextIsRefused) {
   }
 }
 
+// A FIFO named as the hand-over is refused at once, not waited on.
+TEST(HandOverFile, AFifoIsRefusedWithoutWaiting) {
+  TempFolder folder;
+  ASSERT_EQ(::mkfifo((folder / "fifo").c_str(), 0600), 0);
+  ::setenv(kHandOverVariable, (folder / "fifo").c_str(), 1);
+  NoDevices devices;
+  HostFileTable files(Drives({{'C', folder.path()}}), devices);
+  try {
+    receive_hand_over(files);
+    ADD_FAILURE() << "a FIFO was taken as the hand-over";
+  } catch (const Error& e) {
+    EXPECT_EQ(e.number(), kInternalError);
+  }
+  ::unsetenv(kHandOverVariable);
+}
+
 // The probe program copied under a program name into folder.
 void install(const TempFolder& folder, const std::string& name) {
   const std::string path = folder / (name + ".EXE");

@@ -105,7 +105,8 @@ std::string write_private_file(const std::string& text) {
 
 std::string read_private_file(const std::string& path, bool* found) {
   *found = false;
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  // Without blocking: a FIFO under the name must not stop the start.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0 && errno == ENOENT) return "";
   if (fd < 0) throw Error(kInternalError, "cannot read the hand-over " + path + ": " + std::strerror(errno));
   struct stat st {};
