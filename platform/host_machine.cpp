@@ -28,6 +28,7 @@ HostMachine::HostMachine(std::string program_dir)
 }
 
 int HostMachine::run(ProgramMainOptions options, const std::function<void(const Arrival&)>& program) {
+  options.setting_problems = config_.problems() + files_.drives().problems() + devices_.problems();
   options.before_exec = [this] { console_->hand_over_to_next_program(); };
   options.after_failed_exec = [this] { console_->take_terminal_back(); };
   if (!options.show) {

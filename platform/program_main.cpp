@@ -254,6 +254,11 @@ int program_main(HostFileTable& files, const ProgramMainOptions& options,
     show(options.program_name + " cannot start: " + e.what());
     return 3;
   }
+  if (!options.setting_problems.empty()) {
+    show(options.program_name + " cannot start: the settings in ORVANTIS.CFG are not in order:\n" +
+         options.setting_problems);
+    return 6;
+  }
   if (!arrival) {
     if (!options.top_program) {
       show(options.program_name + " must be started from ORVANTIS: no hand-over from another program was found.");
