@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include "platform/dos_error.h"
 #include "platform/temp_folder.h"
+#include "tests/support/host_file.h"
 #include "tests/support/station.h"
 #include "tools/resource/text_resource_builder.h"
 
@@ -115,6 +118,25 @@ TEST_F(TextResourceTest, ACountTheLinesDoNotHoldIsAnError) {
   EXPECT_EQ(fits.menu().items.size(), 2u);
   const TextResource all = scan(dos_program(raw_line("* MESS: 2", '*') + two_lines + raw_line("ENDOFILE", '*')), {"MESS"});
   EXPECT_EQ(all.messages()[2], "b");
+}
+
+// The section heads that once sized tables from a count they did not hold,
+// kept under tests/replay/resource: each ends with the resource error.
+TEST_F(TextResourceTest, ReplayedHeadsEndWithTheResourceError) {
+  for (const std::string& path : test::host_folder_files(std::string(ORV_SOURCE_DIR) + "/tests/replay/resource")) {
+    std::string resource;
+    std::istringstream lines(test::read_host_file(path));
+    for (std::string line; std::getline(lines, line);) resource += raw_line(line, resource.empty() ? '*' : '|');
+    const std::string tag = resource.substr(2, 4);
+    const TextResource r = scan(dos_program(resource + raw_line("ENDOFILE", '*')), {tag});
+    try {
+      if (tag == "DMEN") r.menu();
+      else r.messages();
+      ADD_FAILURE() << path << " accepted";
+    } catch (const dos::Error& e) {
+      EXPECT_EQ(e.number(), dos::kInputPastEnd) << path;
+    }
+  }
 }
 
 }  // namespace
