@@ -16,6 +16,15 @@
 // terminal, handed over by the screen for the time it runs (as does the
 // prompt). The messages of the DOS commands go to the redirection file, or
 // else onto the screen.
+//
+// Every file is reached beneath its drive's folder (platform/beneath.h). A
+// redirection to a file, and the target of a COPY, are held alone under the
+// file table's sharing for as long as they are written (HostFileTable::
+// hold_alone), so a file that any station has open is refused ("Access
+// denied", or dos::Error 75 for a redirection) and nothing is written; a
+// redirection to a DOS device name goes to that device. A write that fails
+// (a full disk: 61) fails the SHELL statement for a redirection, and a COPY,
+// written beside its target first, leaves the target as it was.
 #pragma once
 
 #include <string>
