@@ -566,8 +566,8 @@ bool HostCommandInterpreter::spawn_feeding_device(const std::vector<std::string>
   int failure_number = 0;
   {
     ScopedDescriptor writing{pipe_fds[1]};
-    // The program runs while this process reads its output; the waiting
-    // happens in a child of the pump below.
+    // The program writes into the pipe; this process passes on what arrives
+    // until the program has ended and closed its end.
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addfchdir_np(&actions, folder_fd);

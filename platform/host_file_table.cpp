@@ -290,6 +290,14 @@ void HostFileTable::close(int number) {
   Shared& file = *c->file;
   if (c->locked && --file.lock_holders == 0) set_lock(file.fd, F_UNLCK, 0, kPresence);
   if (is_sequential_output(c->mode) && --file.exclusive_holders == 0) set_lock(file.fd, F_RDLCK, kPresence, 1);
+  // A sequential file written to its end is checked to its close: a failure
+  // the host reports only there is the program's error too.
+  if (is_sequential_output(c->mode) && c->file.use_count() == 1) {
+    const int fd = file.fd;
+    file.unmap();
+    file.fd = -1;
+    if (::close(fd) != 0 && errno != EINTR) throw_host_error(errno, "close " + c->dos_name);
+  }
 }
 
 void HostFileTable::close_all() {
