@@ -12,25 +12,6 @@ namespace dos {
 
 namespace {
 
-// Closes a descriptor on every way out, keeping errno as the failure left it.
-class Descriptor {
- public:
-  explicit Descriptor(int fd) : fd_(fd) {}
-  ~Descriptor() {
-    if (fd_ >= 0) {
-      const int saved = errno;
-      ::close(fd_);
-      errno = saved;
-    }
-  }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
-
 // A link that leads out, or one the walk does not follow, reads as missing.
 int as_missing(int result) {
   if (result < 0 && (errno == EXDEV || errno == ELOOP)) errno = ENOENT;
@@ -48,11 +29,11 @@ int walk_without_links(int root_fd, const std::string& relative, int flags, mode
     const std::string part = relative.substr(at, slash == std::string::npos ? std::string::npos : slash - at);
     if (slash == std::string::npos) {
       const int fd = ::openat(dir, part.c_str(), flags | O_NOFOLLOW | O_CLOEXEC, mode);
-      Descriptor closing(dir);
+      ScopedDescriptor closing(dir);
       return fd;
     }
     const int next = ::openat(dir, part.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    Descriptor closing(dir);
+    ScopedDescriptor closing(dir);
     if (next < 0) return -1;
     dir = next;
     at = slash + 1;
@@ -67,8 +48,19 @@ std::pair<std::string, std::string> parent_and_name(const std::string& relative)
 
 }  // namespace
 
+ScopedDescriptor::~ScopedDescriptor() { reset(); }
+
+void ScopedDescriptor::reset(int fd) {
+  if (fd_ >= 0) {
+    const int saved = errno;
+    ::close(fd_);
+    errno = saved;
+  }
+  fd_ = fd;
+}
+
 int open_beneath(const std::string& root, const std::string& relative, int flags, mode_t mode) {
-  Descriptor root_fd(::open(root.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+  ScopedDescriptor root_fd(::open(root.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
   if (root_fd.get() < 0) return -1;
   const std::string path = relative.empty() ? "." : relative;
   open_how how{};
@@ -82,7 +74,7 @@ int open_beneath(const std::string& root, const std::string& relative, int flags
 
 int unlink_beneath(const std::string& root, const std::string& relative) {
   const auto [parent, name] = parent_and_name(relative);
-  Descriptor dir(open_beneath(root, parent, O_PATH | O_DIRECTORY));
+  ScopedDescriptor dir(open_beneath(root, parent, O_PATH | O_DIRECTORY));
   if (dir.get() < 0) return -1;
   return ::unlinkat(dir.get(), name.c_str(), 0);
 }
@@ -90,16 +82,16 @@ int unlink_beneath(const std::string& root, const std::string& relative) {
 int rename_beneath(const std::string& root, const std::string& from, const std::string& to, bool no_replace) {
   const auto [from_parent, from_name] = parent_and_name(from);
   const auto [to_parent, to_name] = parent_and_name(to);
-  Descriptor from_dir(open_beneath(root, from_parent, O_PATH | O_DIRECTORY));
+  ScopedDescriptor from_dir(open_beneath(root, from_parent, O_PATH | O_DIRECTORY));
   if (from_dir.get() < 0) return -1;
-  Descriptor to_dir(open_beneath(root, to_parent, O_PATH | O_DIRECTORY));
+  ScopedDescriptor to_dir(open_beneath(root, to_parent, O_PATH | O_DIRECTORY));
   if (to_dir.get() < 0) return -1;
   return ::renameat2(from_dir.get(), from_name.c_str(), to_dir.get(), to_name.c_str(),
                      no_replace ? RENAME_NOREPLACE : 0);
 }
 
 bool read_beneath(const std::string& root, const std::string& relative, std::string& bytes) {
-  Descriptor fd(open_beneath(root, relative, O_RDONLY | O_NONBLOCK));
+  ScopedDescriptor fd(open_beneath(root, relative, O_RDONLY | O_NONBLOCK));
   if (fd.get() < 0) return false;
   struct stat st {};
   if (::fstat(fd.get(), &st) != 0) return false;

@@ -18,6 +18,22 @@
 
 namespace dos {
 
+// Owns a host descriptor (-1 for none) and closes it when it goes out of
+// scope, leaving errno as the failure before it left it.
+class ScopedDescriptor {
+ public:
+  explicit ScopedDescriptor(int fd = -1) : fd_(fd) {}
+  ~ScopedDescriptor();
+  ScopedDescriptor(const ScopedDescriptor&) = delete;
+  ScopedDescriptor& operator=(const ScopedDescriptor&) = delete;
+  int get() const { return fd_; }
+  // Closes the descriptor held now and holds fd.
+  void reset(int fd = -1);
+
+ private:
+  int fd_;
+};
+
 int open_beneath(const std::string& root, const std::string& relative, int flags, mode_t mode = 0);
 int unlink_beneath(const std::string& root, const std::string& relative);
 // Renames from to to, both below root; with no_replace an existing to is

@@ -360,7 +360,9 @@ TEST_F(ShellTest, CallsAndBatchLinesAreBoundedOverTheWholeCommandLine) {
 
 TEST_F(ShellTest, DosDeviceNamesAreDevicesInRedirectionsAndCopies) {
   put("A.TXT", "a");
-  HostCommandInterpreter s = shell();
+  HostCommandInterpreter s = shell("command.SHOWARG = printf %s {1}\n");
+  s.run("SHOWARG program > COM1");
+  EXPECT_EQ(devices_.bytes("COM1"), "program");
   s.run("ECHO x > PRN");
   s.run("ECHO y > C:\\DATA\\LPT2.TXT");
   s.run("ECHO z > NUL");

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <optional>
 #include <sstream>
 
 #include "platform/beneath.h"
@@ -118,14 +119,41 @@ std::vector<std::string> batch_lines(const HostName& file) {
   return lines;
 }
 
+// Passes what a program writes into a pipe on to a device until the
+// program closes its end; a device failure is kept for after the program has
+// ended (its output is drained meanwhile, so it can end).
+void feed_device(int pipe_fd, DeviceSink& device, std::optional<Error>& failure) {
+  char buffer[4096];
+  for (;;) {
+    const ssize_t n = ::read(pipe_fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    if (failure) continue;
+    try {
+      device.write(std::string_view(buffer, static_cast<size_t>(n)));
+    } catch (const Error& e) {
+      failure = e;
+    }
+  }
+}
+
 // Starts argv in folder (a descriptor of it) and waits for it to end. Its
-// output goes to output_fd when one is given (its errors dropped, its input
-// input_fd or nothing); otherwise it has the terminal, which the screen hands
-// over for the time it runs. While it runs, the keyboard's interrupt and quit
-// signals are its own, not this program's. False when it could not be
-// started.
+// output goes to output_fd when one is given, or through a pipe to device
+// (its errors dropped, its input input_fd or nothing); otherwise it has the
+// terminal, which the screen hands over for the time it runs. While it runs,
+// the keyboard's interrupt and quit signals are its own, not this program's.
+// False when it could not be started; a failing device throws once the
+// program has ended.
 bool spawn_and_wait(const std::vector<std::string>& argv, int folder_fd, int output_fd, int input_fd,
-                    Screen* screen) {
+                    Screen* screen, DeviceSink* device = nullptr) {
+  ScopedDescriptor pipe_in, pipe_out;
+  if (device) {
+    int pipe_fds[2];
+    if (::pipe2(pipe_fds, O_CLOEXEC) != 0) return false;
+    pipe_in.reset(pipe_fds[0]);
+    pipe_out.reset(pipe_fds[1]);
+    output_fd = pipe_fds[1];
+  }
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addfchdir_np(&actions, folder_fd);
@@ -156,7 +184,12 @@ bool spawn_and_wait(const std::vector<std::string>& argv, int folder_fd, int out
   sigaction(SIGQUIT, &ignore, &old_quit);
   pid_t pid = 0;
   const int rc = posix_spawnp(&pid, args[0], &actions, &attributes, args.data(), environ);
+  std::optional<Error> device_failure;
   if (rc == 0) {
+    if (device) {
+      pipe_out.reset();
+      feed_device(pipe_in.get(), *device, device_failure);
+    }
     int status = 0;
     while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
@@ -166,16 +199,9 @@ bool spawn_and_wait(const std::vector<std::string>& argv, int folder_fd, int out
   if (on_terminal) screen->resume_display();
   posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
+  if (device_failure) throw *device_failure;
   return rc == 0;
 }
-
-// Closes a descriptor when it goes out of scope.
-struct ScopedDescriptor {
-  int fd = -1;
-  ~ScopedDescriptor() {
-    if (fd >= 0) ::close(fd);
-  }
-};
 
 // The name a command word gives a program: "C:\DATA\DEMO.EXE" -> "DEMO".
 std::string program_name(std::string_view word) {
@@ -536,73 +562,17 @@ void HostCommandInterpreter::run_program(const std::string& setting, const std::
   if (!input.empty()) {
     try {
       const HostName name = files_.drives().resolve(input);
-      input_fd.fd = open_beneath(name.root, name.relative, O_RDONLY | O_NONBLOCK);
-      if (input_fd.fd < 0) throw Error(kFileNotFound, "file not found: " + name.dos_path);
-      ::fcntl(input_fd.fd, F_SETFL, 0);
+      input_fd.reset(open_beneath(name.root, name.relative, O_RDONLY | O_NONBLOCK));
+      if (input_fd.get() < 0) throw Error(kFileNotFound, "file not found: " + name.dos_path);
+      ::fcntl(input_fd.get(), F_SETFL, 0);
     } catch (const Error& e) {
       return say(out, message_for(e));
     }
   }
-  ScopedDescriptor folder{open_current_folder()};
-  if (folder.fd < 0) return say(out, kSayInvalidDirectory);
-  bool started = false;
-  if (out.device) {
-    started = spawn_feeding_device(argv, folder.fd, *out.device, input_fd.fd);
-  } else {
-    started = spawn_and_wait(argv, folder.fd, out.file ? out.file->descriptor() : -1, input_fd.fd, screen_);
-  }
-  if (!started) say(out, kSayBadCommand);
-}
-
-// A program whose output is redirected to a device: its output comes
-// through a pipe and goes on to the device as it arrives.
-bool HostCommandInterpreter::spawn_feeding_device(const std::vector<std::string>& argv, int folder_fd,
-                                                  DeviceSink& device, int input_fd) {
-  int pipe_fds[2];
-  if (::pipe2(pipe_fds, O_CLOEXEC) != 0) return false;
-  ScopedDescriptor reading{pipe_fds[0]};
-  bool started = false;
-  std::string failure;
-  int failure_number = 0;
-  {
-    ScopedDescriptor writing{pipe_fds[1]};
-    // The program writes into the pipe; this process passes on what arrives
-    // until the program has ended and closed its end.
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addfchdir_np(&actions, folder_fd);
-    if (input_fd >= 0) posix_spawn_file_actions_adddup2(&actions, input_fd, STDIN_FILENO);
-    else posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, writing.fd, STDOUT_FILENO);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    std::vector<char*> args;
-    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    pid_t pid = 0;
-    started = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ) == 0;
-    posix_spawn_file_actions_destroy(&actions);
-    if (!started) return false;
-    ::close(writing.fd);
-    writing.fd = -1;
-    char buffer[4096];
-    for (;;) {
-      const ssize_t n = ::read(reading.fd, buffer, sizeof buffer);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) break;
-      if (failure_number != 0) continue;  // drained so the program can end
-      try {
-        device.write(std::string_view(buffer, static_cast<size_t>(n)));
-      } catch (const Error& e) {
-        failure_number = e.number();
-        failure = e.what();
-      }
-    }
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-  }
-  if (failure_number != 0) throw Error(failure_number, failure);
-  return started;
+  ScopedDescriptor folder(open_current_folder());
+  if (folder.get() < 0) return say(out, kSayInvalidDirectory);
+  if (!spawn_and_wait(argv, folder.get(), out.file ? out.file->descriptor() : -1, input_fd.get(), screen_, out.device))
+    say(out, kSayBadCommand);
 }
 
 void HostCommandInterpreter::run_interactive() {
@@ -611,8 +581,8 @@ void HostCommandInterpreter::run_interactive() {
     const char* from_environment = std::getenv("SHELL");
     shell = from_environment && *from_environment ? from_environment : "/bin/sh";
   }
-  ScopedDescriptor folder{open_current_folder()};
-  spawn_and_wait(split_setting_words(shell), folder.fd, -1, -1, screen_);
+  ScopedDescriptor folder(open_current_folder());
+  spawn_and_wait(split_setting_words(shell), folder.get(), -1, -1, screen_);
 }
 
 }  // namespace dos

@@ -71,7 +71,6 @@ class HostCommandInterpreter : public CommandInterpreter {
   std::string chained_batch(const std::vector<std::string>& words) const;
   // The batch file a command word names, "" when there is none.
   std::string batch_file_of(const std::string& word) const;
-  bool spawn_feeding_device(const std::vector<std::string>& argv, int folder_fd, DeviceSink& device, int input_fd);
   void say(const Output& out, std::string_view message);
   // The current directory, opened beneath its drive's folder (-1 on failure).
   int open_current_folder() const;

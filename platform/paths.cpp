@@ -50,14 +50,6 @@ std::string joined(const std::string& relative, const std::string& name) {
   return relative.empty() ? name : relative + "/" + name;
 }
 
-// Closes a descriptor when it goes out of scope.
-struct OpenDescriptor {
-  int fd;
-  ~OpenDescriptor() {
-    if (fd >= 0) ::close(fd);
-  }
-};
-
 // The names of a directory opened beneath its drive's folder.
 std::vector<std::string> entries(const std::string& root, const std::string& relative) {
   std::vector<std::string> names;
@@ -79,9 +71,9 @@ std::vector<std::string> entries(const std::string& root, const std::string& rel
 // What an entry below a drive's folder is, its links followed only inside
 // the folder: false when it is missing or leads out.
 bool entry_kind(const std::string& root, const std::string& relative, bool& is_directory) {
-  OpenDescriptor entry{open_beneath(root, relative, O_PATH)};
+  ScopedDescriptor entry(open_beneath(root, relative, O_PATH));
   struct stat st {};
-  if (entry.fd < 0 || ::fstat(entry.fd, &st) != 0) return false;
+  if (entry.get() < 0 || ::fstat(entry.get(), &st) != 0) return false;
   is_directory = S_ISDIR(st.st_mode);
   return true;
 }
@@ -106,10 +98,10 @@ std::vector<std::string> split(std::string_view path) {
 // case; "" when there is none.
 std::string find_entry(const std::string& root, const std::string& relative, const std::string& name) {
   {
-    OpenDescriptor dir{open_beneath(root, relative, O_PATH | O_DIRECTORY)};
+    ScopedDescriptor dir(open_beneath(root, relative, O_PATH | O_DIRECTORY));
     struct stat st {};
-    if (dir.fd < 0) return "";
-    if (::fstatat(dir.fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) return name;
+    if (dir.get() < 0) return "";
+    if (::fstatat(dir.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) return name;
   }
   for (const std::string& found : entries(root, relative)) {
     if (same_name(found, name)) return found;
