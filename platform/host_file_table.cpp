@@ -594,7 +594,10 @@ std::vector<KeptFile> HostFileTable::keep_across_exec(int first, int last) {
     }
     const int flags = fcntl(c->file->fd, F_GETFD);
     if (flags < 0 || fcntl(c->file->fd, F_SETFD, flags & ~FD_CLOEXEC) != 0) throw_host_error(errno, "hand on file");
-    kept.push_back(KeptFile{number, c->file->fd, c->mode, c->record_length, c->position, c->locked, c->column,
+    // A read past the end leaves the position there; the next program takes
+    // positions only up to just past the end, so it gets the end.
+    const int64_t position = std::min(c->position, c->file->size());
+    kept.push_back(KeptFile{number, c->file->fd, c->mode, c->record_length, position, c->locked, c->column,
                             c->width, c->dos_name});
   }
   for (int number : devices) close(number);

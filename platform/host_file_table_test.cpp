@@ -158,6 +158,9 @@ TEST_F(HostFileTableTest, AHandedOnFileIsCheckedBeforeItIsAdopted) {
             }),
             kInternalError);
   EXPECT_EQ(forged([&](KeptFile& k) { k.position = 64; }), 0);
+  Record past_end;
+  before.get(50, 9, past_end);  // a read past the end is handed on as the end
+  EXPECT_EQ(before.keep_across_exec(50, 50)[0].position, 64);
   // A lock mark that can be taken is taken: the other station is kept out.
   HostFileTable next(Drives({{'C', folder.path()}}), devices);
   KeptFile k = kept[0];

@@ -321,7 +321,8 @@ std::string Drives::problems() const {
 }
 
 std::string dos_device_of(std::string_view dos_path) {
-  const std::string path = trim_blanks(dos_path);
+  std::string path = trim_blanks(dos_path);
+  if (path.size() > 2 && path.back() == ':') path.pop_back();  // "NUL:" is NUL
   const size_t cut = path.find_last_of("\\/:");
   return device_named(cut == std::string::npos ? std::string_view(path) : std::string_view(path).substr(cut + 1));
 }

@@ -105,7 +105,7 @@ TEST(DosDevices, NamedInAnyDirectoryAndWithAnyExtension) {
       {"NUL", "NUL"},       {"C:\\DATA\\NUL.RND", "NUL"}, {"lpt1.txt", "LPT1"}, {"D:prn", "PRN"},
       {"CLOCK$", "CLOCK$"}, {"aux", "AUX"},                {"COM4.X", "COM4"},  {"con", "CON"},
       {"LPT5", ""},         {"NULL", ""},                  {"PRNX.TXT", ""},    {"C:\\NUL\\X.TXT", ""},
-      {"COM1:9600,N,8,1", ""},
+      {"COM1:9600,N,8,1", ""}, {"NUL:", "NUL"},             {"con:", "CON"},
   };
   for (const auto& [path, device] : cases) EXPECT_EQ(dos_device_of(path), device) << path;
 }
