@@ -72,6 +72,12 @@ int open_beneath(const std::string& root, const std::string& relative, int flags
   return as_missing(walk_without_links(root_fd.get(), path, flags, mode));
 }
 
+int open_beneath_by_walk(const std::string& root, const std::string& relative, int flags, mode_t mode) {
+  ScopedDescriptor root_fd(::open(root.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+  if (root_fd.get() < 0) return -1;
+  return as_missing(walk_without_links(root_fd.get(), relative.empty() ? "." : relative, flags, mode));
+}
+
 int unlink_beneath(const std::string& root, const std::string& relative) {
   const auto [parent, name] = parent_and_name(relative);
   ScopedDescriptor dir(open_beneath(root, parent, O_PATH | O_DIRECTORY));

@@ -3,7 +3,8 @@
 // command interpreter goes through these, so a symbolic link planted inside a
 // drive folder can never lead a DOS path out of it: a link that stays inside
 // the folder is followed, one that leads out fails as a missing path would
-// (ENOENT). On Linux 5.6 and later the kernel checks this itself (openat2
+// (ENOENT, or ENOTDIR for a folder on the way). On Linux 5.6 and later the
+// kernel checks this itself (openat2
 // with RESOLVE_BENEATH); on older kernels the path is walked one component
 // at a time and no link is followed at all.
 //
@@ -35,6 +36,9 @@ class ScopedDescriptor {
 };
 
 int open_beneath(const std::string& root, const std::string& relative, int flags, mode_t mode = 0);
+// The walk open_beneath() falls back on where the kernel has no openat2:
+// one component at a time, following no link at all.
+int open_beneath_by_walk(const std::string& root, const std::string& relative, int flags, mode_t mode = 0);
 int unlink_beneath(const std::string& root, const std::string& relative);
 // Renames from to to, both below root; with no_replace an existing to is
 // left alone and the call fails with EEXIST.
