@@ -4,9 +4,8 @@
 // drive folder can never lead a DOS path out of it: a link that stays inside
 // the folder is followed, one that leads out fails as a missing path would
 // (ENOENT, or ENOTDIR for a folder on the way). On Linux 5.6 and later the
-// kernel checks this itself (openat2
-// with RESOLVE_BENEATH); on older kernels the path is walked one component
-// at a time and no link is followed at all.
+// kernel checks this itself (openat2 with RESOLVE_BENEATH); on older kernels
+// the path is walked one component at a time and no link is followed at all.
 //
 // root is the drive's host folder; relative is the path below it with "/"
 // between components, "" for the folder itself. Each call returns what the
