@@ -20,13 +20,13 @@
 namespace dos {
 
 class Config;
-class FileTable;
+class HostFileTable;
 
 class HostConsole {
  public:
   // Takes over the terminal; throws dos::Error(kDeviceUnavailable) when the
   // program has none.
-  HostConsole(const Config& config, FileTable& files);
+  HostConsole(const Config& config, HostFileTable& files);
   // The screen as the program left it is presented before the terminal is
   // given back: polling presents only now and then.
   ~HostConsole();

@@ -63,7 +63,10 @@ bool set_lock(int fd, short type, bool wait) {
 // a write lock there is alone, and clears what dead stations left.
 class LockPresenceMap {
  public:
-  static std::shared_ptr<LockPresenceMap> open(const std::string& folder);
+  // Opens the folder's map; one this station clears stays its alone when
+  // keep_alone is set, until share() is called.
+  static std::shared_ptr<LockPresenceMap> open(const std::string& folder, bool keep_alone);
+  void share() { set_lock(fd_, F_RDLCK, false); }
   ~LockPresenceMap() {
     if (base_ != nullptr) munmap(base_, kMapBytes);
     if (fd_ >= 0) ::close(fd_);
@@ -83,7 +86,7 @@ class LockPresenceMap {
   bool cleared_ = false;
 };
 
-std::shared_ptr<LockPresenceMap> LockPresenceMap::open(const std::string& folder) {
+std::shared_ptr<LockPresenceMap> LockPresenceMap::open(const std::string& folder, bool keep_alone) {
   auto map = std::make_shared<LockPresenceMap>();
   const std::string path = folder + "/" + kMapName;
   map->fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
@@ -104,7 +107,7 @@ std::shared_ptr<LockPresenceMap> LockPresenceMap::open(const std::string& folder
     std::memset(map->base_, 0, kMapBytes);
     std::memcpy(map->base_, kMagic, sizeof kMagic);
     map->cleared_ = true;
-    if (!set_lock(map->fd_, F_RDLCK, false)) return nullptr;
+    if (!keep_alone && !set_lock(map->fd_, F_RDLCK, false)) return nullptr;
     return map;
   }
   // Others have it open; wait for one that may be clearing it to finish.
@@ -143,6 +146,12 @@ void LockPresence::lower() {
 bool LockPresence::cleared_at_open() const { return map_ && map_->cleared(); }
 
 LockPresenceMaps::LockPresenceMaps() = default;
+
+LockPresenceMaps::Adoption::~Adoption() {
+  if (--maps_.adopting_ > 0) return;
+  for (const auto& map : maps_.held_) map->share();
+  maps_.held_.clear();
+}
 LockPresenceMaps::~LockPresenceMaps() = default;
 
 std::unique_ptr<LockPresence> LockPresenceMaps::of(int fd, const std::string& folder_path) {
@@ -154,11 +163,12 @@ std::unique_ptr<LockPresence> LockPresenceMaps::of(int fd, const std::string& fo
   const std::pair<dev_t, ino_t> key{folder.st_dev, folder.st_ino};
   std::shared_ptr<LockPresenceMap> map = maps_[key].lock();
   if (!map) {
-    map = LockPresenceMap::open(folder_path);
+    map = LockPresenceMap::open(folder_path, adopting_ > 0);
     // Other stations may trust the map this one could not open: its reads
     // ask the host each time, and it takes no lock it cannot announce.
     if (!map) return std::make_unique<LockPresence>(nullptr, nullptr);
     maps_[key] = map;
+    if (adopting_ > 0 && map->cleared()) held_.push_back(map);
   }
   return std::make_unique<LockPresence>(map, map->counter(file.st_ino));
 }

@@ -29,6 +29,7 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace dos {
 
@@ -66,8 +67,24 @@ class LockPresenceMaps {
   // null on a file system where no map is used.
   std::unique_ptr<LockPresence> of(int fd, const std::string& folder_path);
 
+  // While one lives, a map this station clears stays its alone (other
+  // stations opening it wait), so that the locks handed on by the program
+  // before are announced again before any station reads the cleared map.
+  class Adoption {
+   public:
+    explicit Adoption(LockPresenceMaps& maps) : maps_(maps) { ++maps_.adopting_; }
+    ~Adoption();
+    Adoption(const Adoption&) = delete;
+    Adoption& operator=(const Adoption&) = delete;
+
+   private:
+    LockPresenceMaps& maps_;
+  };
+
  private:
   std::map<std::pair<dev_t, ino_t>, std::weak_ptr<LockPresenceMap>> maps_;
+  int adopting_ = 0;
+  std::vector<std::shared_ptr<LockPresenceMap>> held_;  // cleared, still ours alone
 };
 
 }  // namespace dos
