@@ -292,6 +292,26 @@ TEST_F(FileTableTest, AScanMeetsALockAtOnceAndGoesOnWhenItsHolderIsKilled) {
   files.get(2, 3, r);
 }
 
+// The lock presence map lies in the data folder under a name no directory
+// search shows; with maps off none is made and locks are seen all the same.
+TEST_F(FileTableTest, TheLockPresenceMapStaysOutOfSightAndCanBeTurnedOff) {
+  files.open(2, "PSCC.RND", FileMode::kRandom, 4);
+  EXPECT_TRUE(folder.exists(".ORVLOCKS"));
+  EXPECT_EQ(files.find("*.*"), "PSCC.RND");
+  files.close(2);
+
+  TempFolder plain;
+  HostFileTable mapless(Drives({{'C', plain.path()}}), devices), other(Drives({{'C', plain.path()}}), devices);
+  mapless.use_lock_presence_maps(false);
+  other.use_lock_presence_maps(false);
+  Record r(4);
+  mapless.open(1, "PSCC.RND", FileMode::kRandom, 4);
+  other.open(1, "PSCC.RND", FileMode::kRandom, 4);
+  other.lock(1);
+  EXPECT_EQ(error_of([&] { mapless.get(1, 1, r); }), kPermissionDenied);
+  EXPECT_FALSE(plain.exists(".ORVLOCKS"));
+}
+
 // Another program shortens a file under an open reader: the records past the
 // new end read as zeros and the text past it is the end of the file, never
 // a signal.

@@ -83,6 +83,10 @@ class HostFileTable : public FileTable {
 
   Drives& drives() override { return drives_; }
 
+  // Whether record accesses may trust the data folders' lock presence maps
+  // (on unless the setting lock_map is off); set before any file is opened.
+  void use_lock_presence_maps(bool on) { presence_maps_.set_enabled(on); }
+
   // The open disk files among numbers first..last, their descriptors made to
   // survive exec. Devices are not handed on: they are closed.
   std::vector<KeptFile> keep_across_exec(int first, int last);

@@ -31,6 +31,7 @@ HostMachine::HostMachine(std::string program_dir)
       console_(std::make_unique<HostConsole>(config_, files_)),
       control_(files_),
       machine_{files_, console_->screen(), console_->keyboard(), clock_, devices_, console_->shell(), control_} {
+  files_.use_lock_presence_maps(config_.get("lock_map", "on") != "off");
   files_.set_console([this](std::string_view text) {
     if (console_) console_->screen().print(text);
   });

@@ -155,7 +155,7 @@ LockPresenceMaps::Adoption::~Adoption() {
 LockPresenceMaps::~LockPresenceMaps() = default;
 
 std::unique_ptr<LockPresence> LockPresenceMaps::of(int fd, const std::string& folder_path) {
-  if (!shares_pages_on_this_host(fd)) return nullptr;
+  if (!enabled_ || !shares_pages_on_this_host(fd)) return nullptr;
   struct stat file {};
   struct stat folder {};
   if (fstat(fd, &file) != 0 || stat(folder_path.c_str(), &folder) != 0)

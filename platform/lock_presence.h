@@ -64,8 +64,12 @@ class LockPresenceMaps {
   LockPresenceMaps();
   ~LockPresenceMaps();
   // The counter of the open file fd, which lies in the folder folder_path;
-  // null on a file system where no map is used.
+  // null on a file system where no map is used, and when maps are off.
   std::unique_ptr<LockPresence> of(int fd, const std::string& folder_path);
+  // Off: no map is used, every record access asks the host (for a data
+  // folder that other computers reach over the network while a station on
+  // this one reaches it on its own disk).
+  void set_enabled(bool on) { enabled_ = on; }
 
   // While one lives, a map this station clears stays its alone (other
   // stations opening it wait), so that the locks handed on by the program
@@ -84,6 +88,7 @@ class LockPresenceMaps {
  private:
   std::map<std::pair<dev_t, ino_t>, std::weak_ptr<LockPresenceMap>> maps_;
   int adopting_ = 0;
+  bool enabled_ = true;
   std::vector<std::shared_ptr<LockPresenceMap>> held_;  // cleared, still ours alone
 };
 
