@@ -89,7 +89,12 @@ class LockPresenceMap {
 std::shared_ptr<LockPresenceMap> LockPresenceMap::open(const std::string& folder, bool keep_alone) {
   auto map = std::make_shared<LockPresenceMap>();
   const std::string path = folder + "/" + kMapName;
-  map->fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
+  // A new map may be written by whoever may make files in the folder (a
+  // folder shared by the stations' group gives the group the map too).
+  map->fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+  struct stat dir {};
+  if (map->fd_ >= 0 && ::stat(folder.c_str(), &dir) == 0) fchmod(map->fd_, dir.st_mode & 0666);
+  if (map->fd_ < 0) map->fd_ = ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
   map->writable_ = map->fd_ >= 0;
   if (map->fd_ < 0) map->fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
   if (map->fd_ < 0) return nullptr;
