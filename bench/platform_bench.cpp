@@ -1,5 +1,7 @@
 // The platform's costs over the benchmark store, each beside its floor
-// measured in the same run and as the ratio to it (the counter "x_floor"):
+// measured in the same run and as the ratio to it (the counter "x_floor",
+// the best pass over the best run of the floor; "best_s" and "floor_s" are
+// the two in seconds):
 //   Scan/*           PSBDY read record by record, unlocked and locked; floor:
 //                    cat of PSBDY.
 //   ScanLookUp       the scan with an SPEBINRY look-up in INDEX01 and an
@@ -18,6 +20,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <stdexcept>
@@ -42,19 +45,34 @@ using Clock = std::chrono::steady_clock;
 
 double seconds_since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
-// Runs one timed pass per iteration and reports its ratio to the floor.
+// Runs one timed pass per iteration and reports the best pass's ratio to
+// the floor (itself the best of its runs), so that other work on a shared
+// machine weighs on neither.
 template <typename Pass>
 void timed(benchmark::State& state, double floor_seconds, Pass pass) {
-  double total = 0;
+  double best = 1e300;
   for (auto _ : state) {
     const Clock::time_point start = Clock::now();
     pass();
     const double took = seconds_since(start);
     state.SetIterationTime(took);
-    total += took;
+    best = std::min(best, took);
   }
   state.counters["floor_s"] = floor_seconds;
-  state.counters["x_floor"] = total / static_cast<double>(state.iterations()) / floor_seconds;
+  state.counters["best_s"] = best;
+  state.counters["x_floor"] = best / floor_seconds;
+}
+
+// The best of runs timings of a floor.
+template <typename Floor>
+double best_of(int runs, Floor floor) {
+  double best = 1e300;
+  for (int r = 0; r < runs; ++r) {
+    const Clock::time_point start = Clock::now();
+    floor();
+    best = std::min(best, seconds_since(start));
+  }
+  return best;
 }
 
 enum { kPsbdy = 1, kIndex = 2, kInvent = 3 };
@@ -137,12 +155,12 @@ struct Pipe {
 void BM_Inkey(benchmark::State& state) {
   Pipe terminal;
   constexpr int kPolls = 1000000;
-  const Clock::time_point floor_start = Clock::now();
-  for (int i = 0; i < kPolls / 10; ++i) {
-    pollfd p{terminal.fd[0], POLLIN, 0};
-    benchmark::DoNotOptimize(::poll(&p, 1, 0));
-  }
-  const double floor = seconds_since(floor_start) / (kPolls / 10) * kPolls;
+  const double floor = 10 * best_of(5, [&] {
+    for (int i = 0; i < kPolls / 10; ++i) {
+      pollfd p{terminal.fd[0], POLLIN, 0};
+      benchmark::DoNotOptimize(::poll(&p, 1, 0));
+    }
+  });
   dos::TerminalKeyboard keys(dos::terminal_byte_source(terminal.fd[0]), nullptr);
   timed(state, floor, [&] {
     for (int i = 0; i < kPolls; ++i) benchmark::DoNotOptimize(keys.inkey());
@@ -155,17 +173,17 @@ void BM_LockPair(benchmark::State& state) {
   const auto& store = bench_store();
   constexpr int kPairs = 10000;
   const int fd = ::open(store.path("PSCC").c_str(), O_RDWR);
-  const Clock::time_point floor_start = Clock::now();
-  for (int i = 0; i < kPairs; ++i) {
-    struct flock fl {};
-    fl.l_type = F_WRLCK;
-    fl.l_whence = SEEK_SET;
-    fl.l_len = 1 << 30;
-    fcntl(fd, F_OFD_SETLK, &fl);
-    fl.l_type = F_UNLCK;
-    fcntl(fd, F_OFD_SETLK, &fl);
-  }
-  const double floor = seconds_since(floor_start);
+  const double floor = best_of(5, [&] {
+    for (int i = 0; i < kPairs; ++i) {
+      struct flock fl {};
+      fl.l_type = F_WRLCK;
+      fl.l_whence = SEEK_SET;
+      fl.l_len = 1 << 30;
+      fcntl(fd, F_OFD_SETLK, &fl);
+      fl.l_type = F_UNLCK;
+      fcntl(fd, F_OFD_SETLK, &fl);
+    }
+  });
   ::close(fd);
   orv::test::Station station(store.folder);
   dos::FileTable& files = station.files();
@@ -198,11 +216,7 @@ void BM_Chain(benchmark::State& state) {
     std::filesystem::copy_file(ORV_CHAIN_PROBE, folder / (std::string(name) + ".EXE"));
   }
   folder.write("SYSPASWD.RND", std::string(80, ' '));
-  constexpr int kRuns = 20;
-  start_and_wait(folder.path(), "EXEA0702");
-  const Clock::time_point floor_start = Clock::now();
-  for (int i = 0; i < kRuns; ++i) start_and_wait(folder.path(), "EXEA0702");
-  const double floor = seconds_since(floor_start) / kRuns;
+  const double floor = best_of(20, [&] { start_and_wait(folder.path(), "EXEA0702"); });
   timed(state, floor, [&] { start_and_wait(folder.path(), "CHNA0702"); });
 }
 BENCHMARK(BM_Chain)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -8,11 +8,6 @@
 
 namespace dos {
 
-namespace mapped_copy_detail {
-thread_local volatile bool copying = false;
-thread_local volatile bool page_went_missing = false;
-}  // namespace mapped_copy_detail
-
 namespace {
 
 using mapped_copy_detail::copying;

@@ -21,8 +21,8 @@ namespace mapped_copy_detail {
 // Whether this thread is inside a copy out of a mapping, and whether a page
 // went missing during it. Volatile, and fenced below, so that the compiler
 // neither drops nor moves the stores around the copy.
-extern thread_local volatile bool copying;
-extern thread_local volatile bool page_went_missing;
+inline thread_local volatile bool copying = false;
+inline thread_local volatile bool page_went_missing = false;
 }  // namespace mapped_copy_detail
 
 // Copies count bytes from a mapped file to out. False when a page of the

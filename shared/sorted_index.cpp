@@ -35,6 +35,18 @@ struct Probe {
   int16_t pointer = 0;
 };
 
+// Keys compared as byte strings, as std::string compares them, byte by byte
+// here: a key just copied into the read buffer is read back at once, and a
+// short loop does that faster than the library's wide comparison.
+int compare_keys(std::string_view a, std::string_view b) {
+  const size_t n = std::min(a.size(), b.size());
+  for (size_t i = 0; i < n; ++i) {
+    const auto x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
+    if (x != y) return x < y ? -1 : 1;
+  }
+  return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
+}
+
 Probe read_probe(dos::FileTable& files, int file, int64_t record, int key_len, int data_len) {
   dos::Record& r = entry_buffer();
   files.get(file, record, r);
@@ -223,7 +235,7 @@ void SPEBINRY(dos::FileTable& files, int16_t& KEY_LEN, int16_t& DATA_LEN, int16_
     const int mid = sum / 2 + (sum % 2 != 0 && (sum / 2) % 2 != 0 ? 1 : 0);
     POSITION = static_cast<int16_t>(mid);
     POINTER = read_at(mid);
-    const int order = search.compare(key);
+    const int order = compare_keys(search, key);
     if (order < 0)
       hi = mid - 1;
     else if (order > 0)
