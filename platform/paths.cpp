@@ -33,7 +33,7 @@ bool is_forbidden(char c) {
 // A name with nothing before its first dot (dots only, ".ORVLOCKS"), other
 // than "." and "..", names nothing under DOS; the platform's own files (the
 // lock presence map) are named so, out of the programs' reach.
-bool is_dots_only(const std::string& part) {
+bool has_no_base_name(const std::string& part) {
   return part.size() > 1 && part[0] == '.' && part != "..";
 }
 
@@ -220,7 +220,7 @@ Drives::Parsed Drives::parse(std::string_view dos_path, bool allow_wild_cards) c
     const bool bad_character = std::any_of(part.begin(), part.end(), [&](char c) {
       return is_forbidden(c) || (!allow_wild_cards && is_wild(c));
     });
-    if (bad_character || is_dots_only(part) || !device_named(part).empty())
+    if (bad_character || has_no_base_name(part) || !device_named(part).empty())
       throw Error(kBadFileName, "bad file name \"" + std::string(dos_path) + "\"");
     parsed.parts.push_back(part);
   }

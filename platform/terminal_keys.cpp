@@ -198,8 +198,28 @@ std::string TerminalKeyboard::inkey() {
   if (pending_.empty()) {
     if (now - last_look_ < kLookEvery) return "";
     last_look_ = now;
+    pending_ = source_->read(0);
+    pending_since_ = now;
   }
-  return next_key(0);
+  while (!pending_.empty()) {
+    DecodedKey d = decode_terminal_key(pending_, true);
+    if (d.consumed == 0) {
+      // The start of a sequence, or a lone Esc: the rest is taken when it
+      // has come, and a lone Esc once kEscapeWaitMs have passed without
+      // more; meanwhile the poll answers "" rather than wait.
+      const std::string more = source_->read(0);
+      if (!more.empty()) {
+        pending_ += more;
+        continue;
+      }
+      if (now - pending_since_ < kEscapeWaitMs / 1000.0) return "";
+      d = decode_terminal_key(pending_, false);
+    }
+    pending_.erase(0, d.consumed);
+    pending_since_ = now;
+    if (!d.key.empty()) return d.key;
+  }
+  return "";
 }
 
 std::string TerminalKeyboard::read_key() {

@@ -53,8 +53,10 @@ inline constexpr double kLookEvery = 0.001;     // seconds between looks at the 
 // The host keyboard. read_key() presents the screen (when one is given), so
 // that the user sees what the program drew, and then sleeps in the host
 // until a key comes. inkey() never waits: it looks at the terminal at most
-// every kLookEvery seconds (a key typed is seen a millisecond late at most)
-// and presents the screen at most every kPresentEvery seconds, so that a
+// every kLookEvery seconds (a key typed is seen a millisecond late at most;
+// a lone Esc, told from the start of a sequence by the time that follows
+// it, once kEscapeWaitMs have passed) and presents the screen at most every
+// kPresentEvery seconds, so that a
 // scan checking for Esc after each record costs next to nothing and the user
 // still sees its progress. The time source is the host's monotonic clock
 // unless a test gives its own (seconds, any origin).
@@ -77,6 +79,7 @@ class TerminalKeyboard : public Keyboard {
   std::string pending_;
   double last_present_ = -1e9;
   double last_look_ = -1e9;
+  double pending_since_ = 0;  // when the pending bytes began to wait
 };
 
 }  // namespace dos

@@ -128,15 +128,26 @@ TEST(TerminalKeyboard, ALoneEscIsToldFromASequenceSplitAcrossReads) {
     time.now += 0.01;
     return k.inkey();
   };
+  // An Esc with nothing after it yet: the poll answers nothing rather than
+  // wait; the next bytes show it was a lone Esc.
+  EXPECT_EQ(poll(), "");
   EXPECT_EQ(poll(), keys::kEsc);
-  EXPECT_EQ(chunks->timeouts.back(), kEscapeWaitMs);
   EXPECT_EQ(poll(), keys::function_key(5));
   EXPECT_EQ(poll(), "a");
   EXPECT_EQ(poll(), "b");
   EXPECT_EQ(poll(), keys::kUp);
   EXPECT_EQ(poll(), "");
-  EXPECT_EQ(chunks->timeouts.back(), 0);  // a poll never waits for the terminal
+  for (int timeout : chunks->timeouts) EXPECT_EQ(timeout, 0);  // a poll never waits for the terminal
   EXPECT_EQ(k.read_key(), keys::kEsc);
+  EXPECT_EQ(chunks->timeouts.back(), kEscapeWaitMs);  // a wait does, for the rest of a sequence
+}
+
+TEST(TerminalKeyboard, ALoneEscIsAnsweredToPollsOnceTheEscapeWaitHasPassed) {
+  TestTime time;
+  TerminalKeyboard k(std::make_unique<ChunkSource>(std::deque<std::string>{"\x1b"}), nullptr, time.source());
+  for (int waited = 0; waited < kEscapeWaitMs; waited += 10, time.now += 0.010) EXPECT_EQ(k.inkey(), "") << waited;
+  EXPECT_EQ(k.inkey(), keys::kEsc);
+  EXPECT_EQ(k.inkey(), "");
 }
 
 TEST(TerminalKeyboard, PresentsTheScreenBeforeEveryWait) {
