@@ -153,6 +153,11 @@ std::vector<Kind> classify_sysparam(const Records& recs) {
       counted(sysparam::kCount, sysparam::DIVISION_RECORD_COUNT, sysparam::kFirstDivisionRecord,
               sysparam::kDivision)(recs);
   if (recs.size() >= 6 && kinds[5].layout == nullptr) kinds[5] = {&sysparam::kGeneral6, ""};
+  for (int base : {sysparam::kReceiptLayoutBase, sysparam::kInvoiceLayoutBase})
+    for (int k = 0; k < sysparam::kLayoutRecordCount; ++k) {
+      const size_t r = static_cast<size_t>(sysparam::kFirstLayoutRecord + base + k);
+      if (r <= recs.size()) kinds[r - 1] = {&sysparam::form_layout_record(base, k), ""};
+    }
   for (Kind& k : kinds)
     if (k.layout == nullptr) k.label = "not read by these programs";
   return kinds;
