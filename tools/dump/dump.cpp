@@ -212,6 +212,7 @@ const std::vector<FileKind>& catalogue() {
       {"ARINDEX", false, ARINDEX.record_length, two_runs(kArIndexHeader, kArIndexEntry)},
       {"INVENT", true, invent::kRecordLength, every(invent::kProduct)},
       {"INDEX", true, INDEX.record_length, two_runs(kProductIndexHeader, kProductIndexEntry)},
+      {"INSERIAL", false, inserial::kRecordLength, every(inserial::kSerial)},
       {"ARSALREP", false, arsalrep::kRecordLength,
        counted(arsalrep::kCount, arsalrep::REP_RECORD_COUNT, 2, arsalrep::kRep)},
   };
