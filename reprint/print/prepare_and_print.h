@@ -64,10 +64,8 @@ struct PrintRun {
   int16_t MATRIX_COLS = 1;
   // STORE_GST_NUMBER padded to 10 characters, 10 blanks when empty.
   std::string GST_NUMBER = std::string(10, ' ');
-  // PSHDR_COUNT as the driver read it at start, and run A's count of ARINDEX
-  // (run B's is the block's AR_INDEX_COUNT).
+  // PSHDR_COUNT as the driver read it at start.
   int16_t PSHDR_COUNT = 0;
-  int16_t AR_INDEX_RUN_A_COUNT = 0;
 };
 
 // Prints the transaction whose header is run.header, COPIES times. A record

@@ -37,6 +37,29 @@ inline void expect_golden(const std::string& name, const std::string& text) {
   EXPECT_EQ(text, stored.str()) << "differs from " << path;
 }
 
+// Printed bytes as golden text: each CR LF is a line break, every other
+// control byte and every byte from 127 up is written as <XX> in hexadecimal
+// (<1B> for ESC), so a golden shows every byte the printer received.
+inline std::string escape_printout(const std::string& bytes) {
+  static const char* digits = "0123456789ABCDEF";
+  std::string out;
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(bytes[i]);
+    if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') {
+      out += '\n';
+      ++i;
+    } else if (c < 32 || c >= 127 || c == '<') {
+      out += '<';
+      out += digits[c >> 4];
+      out += digits[c & 15];
+      out += '>';
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out;
+}
+
 // Rows top..bottom of the screen, columns left..right, as UTF-8 text.
 inline std::string screen_area_text(const dos::Screen& screen, int top, int left, int bottom, int right) {
   std::string out;
