@@ -1,12 +1,8 @@
-// The forms tests' FARN: its text resource built from resources/FARN.res.txt
-// behind a minimal DOS header, open as file 98 on a test machine, and a
+// The forms tests' FARN: its text resource open as file 98 on a test machine, and a
 // handler that records each failure it is asked about. Header-only.
 #pragma once
 
-#include <filesystem>
-#include <fstream>
 #include <functional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -14,26 +10,10 @@
 #include "shared/field_io.h"
 #include "shared/shared_block.h"
 #include "tests/support/test_machine.h"
-#include "tools/resource/text_resource_builder.h"
+#include "tests/support/program_resource.h"
 #include "utilities/text_resource.h"
 
 namespace orv::forms::test {
-
-inline std::string farn_resource_source() {
-  std::ifstream in(std::string(ORV_SOURCE_DIR) + "/resources/FARN.res.txt", std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-// A load image of one 512-byte page ("MZ", last-page count 0, 1 page).
-inline std::string dos_image() {
-  std::string image(512, '\0');
-  image[0] = 'M';
-  image[1] = 'Z';
-  image[4] = 1;
-  return image;
-}
 
 struct RecordedError {
   int error;
@@ -57,11 +37,7 @@ class RecordingHandler : public dos::ErrorHandler {
 class FarnMachine {
  public:
   FarnMachine() {
-    m.folder.write("FARN0702.EXE",
-                   dos_image() + resource::build_text_resource(farn_resource_source(),
-                                                               {"MESS", "HEAD", "DET", "P40"}, "FARN"));
-    m.files.open(98, "FARN0702.EXE", dos::FileMode::kBinary);
-    resource = TextResource::scan(m.files, 98, {"MESS", "HEAD", "DET", "P40"});
+    resource = orv::test::program_resource(m.folder, m.files, "FARN", 98, {"MESS", "HEAD", "DET", "P40"});
     messages = resource.messages();
     statements.arm(&handler);
   }

@@ -6,6 +6,8 @@
 #include "platform/dos_error.h"
 #include "platform/file_table.h"
 #include "posting/files/ledger_layouts.h"
+#include "printing/print_job.h"
+#include "printing/printer.h"
 #include "reprint/files/transaction_layouts.h"
 #include "reprint/print/print_state.h"
 #include "shared/basic_text.h"
@@ -31,8 +33,6 @@ enum : int {
   kReadPaymentStatement = 51060,
   kCountCardsStatement = 51070,
   kLoadLayoutStatement = 51080,
-  kJobStartStatement = 51090,
-  kReadyStatement = 51100,
   kSpoolFileStatement = 51110,
   kPitchStatement = 51120,
   kEndOfJobStatement = 51130,
@@ -382,10 +382,9 @@ void open_printer(PrintState& s) {
   SharedBlock& b = s.block();
   dos::Screen& screen = s.run.machine.screen;
   clear_row(screen, 24);
-  if (s.run.printer.job_start) s.run.statements.stmt(kJobStartStatement, s.run.printer.job_start);
-  const int16_t form_no = b.FORM_OFFSET == 20 ? 3 : 2;
-  const int16_t mode = s.layout.AUTO_PRINT == "Y" ? -3 : -1;
-  if (s.run.printer.ready) s.run.printer.ready(form_no, mode, 24);
+  SPSPOOL(s.run.output, 0, 0, -1);
+  int16_t form_no = b.FORM_OFFSET == 20 ? FORM_POS_INVOICES : FORM_POS_RECEIPTS;
+  SPREADY(s.run.output, 0, s.layout.AUTO_PRINT == "Y" ? READY_NO_PROMPT : int16_t{-1}, form_no, 24);
   clear_row(screen, 25);
   if (b.PRINTER_TYPE == 3 || b.PRINTER_TYPE == 6 || b.PRINTER_TYPE == 11 || b.PRINTER_TYPE == 12)
     s.PAGE_WIDTH = {40, 40, 40};

@@ -10,8 +10,10 @@
 // (PSBDY 7, PSHDR 8, ARINDEX 4, ARCUSTS 6, INSERIAL 9 when the grid is on).
 // Preparation opens and closes SYSPARAM (1), the location's INDEX (2) and
 // INVENT (3) and PSCC (10); the output is file 99 as the printer output
-// library opened it. Every file and device statement runs on the caller's
-// Statements, so failures reach TOVY's error handler.
+// library's SPREADY opened it for the form (SPSPOOL marks the job's start).
+// Every file and device statement runs on the caller's Statements, so
+// failures reach TOVY's error handler; SPREADY's own handler covers its
+// prompt and the opening of the printer.
 #pragma once
 
 #include <cstdint>
@@ -22,6 +24,7 @@
 #include "platform/machine.h"
 #include "platform/record.h"
 #include "platform/statement.h"
+#include "printing/print_output.h"
 #include "shared/shared_block.h"
 
 namespace orv::reprint {
@@ -39,22 +42,20 @@ inline constexpr int kPsccFile = 10;
 inline constexpr int kSecondPortFile = 97;
 inline constexpr int kOutputFile = 99;
 
-// The printer output library as preparation calls it. TOVY's driver hands in
-// SPSPOOL's job start and SPREADY; each opens or prepares print file 99.
-struct PrinterCalls {
-  std::function<void()> job_start;
-  std::function<void(int16_t FORM_NO, int16_t READY_MODE, int16_t PROMPT_ROW)> ready;
-};
-
-// What the driver hands to one print.
+// What the driver hands to one print: the program's printer output (its
+// machine, field routines, shared block and statements, which the printer
+// output library works on too) and TOVY's messages.
 struct PrintRun {
+  PrintRun(PrintOutput& out, const std::vector<std::string>& mess)
+      : output(out), machine(out.machine), block(out.block), statements(out.statements), messages(mess) {}
+
+  PrintOutput& output;
   dos::Machine& machine;
   SharedBlock& block;
   dos::Statements& statements;
   const std::vector<std::string>& messages;  // TOVY's MESS: element k = message k
-  PrinterCalls printer;
 
-  dos::Record header;          // the PSBDY buffer: the record to print
+  dos::Record header{128};     // the PSBDY buffer: the record to print
   int32_t header_record = 0;   // its record number in PSBDY
   bool look_up = false;        // found by the invoice look-up: the form is chosen by FORM_MODE
 

@@ -8,7 +8,7 @@
 namespace orv::reprint {
 namespace {
 
-using orv::test::escape_printout;
+using orv::test::printed_text;
 using orv::test::expect_golden;
 
 class PrintTest : public ::testing::Test {
@@ -17,7 +17,7 @@ class PrintTest : public ::testing::Test {
   // Every invoice number given, printed one after the other on the form.
   std::string print_all(std::initializer_list<const char*> invoices, int16_t form_offset) {
     std::string out;
-    for (const char* no : invoices) out += "=== invoice " + std::string(no) + "\n" + escape_printout(f.print(no, form_offset));
+    for (const char* no : invoices) out += "=== invoice " + std::string(no) + "\n" + printed_text(f.print(no, form_offset));
     return out;
   }
   test::PrintFixture f;
@@ -120,11 +120,10 @@ TEST_F(MendTest, LocationThatNamesNoFileOpensNothing) {
   f.write(&f.receipt, &f.invoice);
   f.block.SHARED_INVENTORY_FLAG = "Y";
   f.block.INVENTORY_OPTIONS = "  /x";
-  const auto before = f.m.folder.path();
   const std::string out = f.print("1", 20);
   EXPECT_NE(out.find("Widget, blue"), std::string::npos);
-  for (const auto& entry : std::filesystem::directory_iterator(before))
-    EXPECT_EQ(entry.path().filename().string().find('x'), std::string::npos) << entry.path();
+  for (const char* name : {"INDEX", "INVENT", "INDEX/X.RND", "INVENT/X.RND", "X.RND"})
+    EXPECT_FALSE(f.m.folder.exists(name)) << name;
 }
 
 TEST(PrintPages, EndWhateverTheLayout) {
@@ -203,7 +202,7 @@ TEST_F(GridTest, QuantitiesOfThisInvoiceBySizeAndColour) {
   doc(f.store.serial("SHIRT", "M", "RED", 1, 4, 0), "CASH  ", "   301", "");     // labels only
   sale("301", 1);
   f.write(&f.receipt, &f.invoice);
-  orv::test::expect_golden("tovy_size_grid.txt", orv::test::escape_printout(f.print("301", 20)));
+  orv::test::expect_golden("tovy_size_grid.txt", orv::test::printed_text(f.print("301", 20)));
 }
 
 TEST_F(GridTest, ChainsEndWithinTheFileAndTheLimits) {
@@ -228,6 +227,62 @@ TEST_F(GridTest, ChainsEndWithinTheFileAndTheLimits) {
   const std::string rows = f.print("303", 20);
   EXPECT_NE(rows.find("ROW1023"), std::string::npos);
   EXPECT_EQ(rows.find("ROW1024"), std::string::npos);  // past the 1,024 rows of the grid
+}
+
+}  // namespace
+}  // namespace orv::reprint
+
+namespace orv::reprint {
+namespace {
+
+TEST(PrintPrinter, ReadyPromptUnlessTheFormPrintsByItself) {
+  test::PrintFixture f;
+  f.receipt.AUTO_PRINT = "N";
+  f.write(&f.receipt, &f.invoice);
+  std::string prompt;
+  f.m.keys.on_read([&] { prompt = f.m.row_text(24); });
+  f.m.keys.type(" ");
+  EXPECT_NE(f.print("1", 0).find("Widget, blue"), std::string::npos);
+  EXPECT_NE(prompt.find("Ready Epson compatible Printer. Press <space> to continue."), std::string::npos) << prompt;
+  EXPECT_NE(f.m.row_text(24).find("Please wait while printing"), std::string::npos);
+}
+
+TEST(PrintPrinter, LookUpAsksReceiptOrInvoiceWhenBothAreSetUp) {
+  const struct {
+    int16_t form_mode;
+    const char* keys;
+    const char* printed;  // a text only that form prints
+  } cases[] = {{3, "I{ENTER}", "HAVE A NICE DAY"}, {3, "r{ENTER}", "RECEIPT ONLY"}, {2, "", "HAVE A NICE DAY"},
+               {0, "", "RECEIPT ONLY"}};
+  for (const auto& c : cases) {
+    test::PrintFixture f;
+    f.receipt.GENERAL_MESSAGE_2 = "RECEIPT ONLY";
+    f.write(&f.receipt, &f.invoice);
+    f.block.FORM_MODE = c.form_mode;
+    f.m.keys.type(c.keys);
+    std::string question;
+    f.m.keys.on_read([&] { question = f.m.row_text(25); });
+    const std::string out = f.print("1", -1, true);
+    EXPECT_NE(out.find(c.printed), std::string::npos) << c.form_mode << c.keys;
+    EXPECT_EQ(question.find("Print 'R'eceipt or 'I'nvoice?") != std::string::npos, c.form_mode == 3) << question;
+  }
+}
+
+TEST(PrintPrinter, SpooledAndStarPrintersGetTheirEndOfJob) {
+  test::PrintFixture f;
+  f.printer_type(4);
+  f.write(&f.receipt, &f.invoice);
+  f.print("1", 0);
+  const std::string lpt2 = f.m.devices.bytes("LPT2");
+  EXPECT_EQ(lpt2.substr(0, 2), "\x81\x82");
+  EXPECT_NE(lpt2.find("\x81\x82         2   Widget, blue"), std::string::npos);
+  EXPECT_EQ(lpt2.find("\x81\x82\x81\x82"), std::string::npos);
+
+  test::PrintFixture star;
+  star.printer_type(11);
+  star.write(&star.forty, &star.invoice);
+  const std::string out = star.print("1", 0);
+  EXPECT_EQ(out.substr(out.size() - 300), std::string(300, '\0'));
 }
 
 }  // namespace

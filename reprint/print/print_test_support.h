@@ -4,9 +4,6 @@
 // printer on LPT1 of the test machine. Header-only.
 #pragma once
 
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -14,36 +11,18 @@
 #include "platform/file_table.h"
 #include "posting/files/ledger_layouts.h"
 #include "reprint/files/transaction_layouts.h"
+#include "printing/printer.h"
 #include "reprint/print/prepare_and_print.h"
 #include "reprint/print/serial_grid.h"
 #include "shared/shared_block.h"
 #include "tests/support/store_builder.h"
 #include "tests/support/test_machine.h"
-#include "tools/resource/text_resource_builder.h"
+#include "tests/support/program_resource.h"
 #include "utilities/files/system_files.h"
 #include "utilities/files/system_layouts.h"
 #include "utilities/text_resource.h"
 
 namespace orv::reprint::test {
-
-inline std::string source_of(const std::string& code) {
-  std::ifstream in(std::string(ORV_SOURCE_DIR) + "/resources/" + code + ".res.txt", std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-// The resource of a program behind a one-page DOS image, scanned for tags.
-inline TextResource program_resource(orv::test::TestMachine& m, const std::string& code, int file_no,
-                                     const std::vector<std::string>& tags) {
-  std::string image(512, '\0');
-  image[0] = 'M';
-  image[1] = 'Z';
-  image[4] = 1;
-  m.folder.write(code + "0702.EXE", image + resource::build_text_resource(source_of(code), tags, code));
-  m.files.open(file_no, code + "0702.EXE", dos::FileMode::kBinary);
-  return TextResource::scan(m.files, file_no, tags);
-}
 
 // Transactions that show the totals and payments: a discount with a
 // restocking charge and both taxes (101), included city tax under a profit
@@ -102,14 +81,14 @@ class PrintFixture {
  public:
   PrintFixture() {
     orv::test::standard_store(store);
-    const TextResource farn = program_resource(m, "FARN", 96, {"MESS", "HEAD", "DET", "P40"});
+    const TextResource farn = orv::test::program_resource(m.folder, m.files, "FARN", 96, {"MESS", "HEAD", "DET", "P40"});
     const std::vector<std::string> farn_messages = farn.messages();
     receipt = forms::load_standard_layout(farn, farn_messages, forms::Form::kReceipt);
     invoice = forms::load_standard_layout(farn, farn_messages, forms::Form::kInvoice);
     forty = receipt;
     forms::apply_forty_column_layout(farn, forty);
     m.files.close(96);
-    messages = program_resource(m, "TOVY", 98, {"MESS"}).messages();
+    messages = orv::test::program_resource(m.folder, m.files, "TOVY", 98, {"MESS"}).messages();
     block = default_short_block();
     block.COMPANY_NAME = "HARBOUR HARDWARE";
     block.DIVISION_CODE = "01";
@@ -124,24 +103,13 @@ class PrintFixture {
     block.REP_TABLE[2] = "R02Carl Stone" + std::string(15, ' ') + std::string(2, '\0');
     block.REP_COUNT = 2;
     printer_type(5);
-    block.PRINTER_PORT = "LPT1";
+    for (forms::FormLayout* l : {&receipt, &invoice, &forty}) l->AUTO_PRINT = "Y";
   }
 
-  // The control strings of the printer types the tests print on.
+  // The printer of the receipt and invoice forms, on LPT1.
   void printer_type(int type) {
-    block.PRINTER_TYPE = static_cast<int16_t>(type);
-    if (type == 6) {
-      block.CONDENSED_ON = "\x1b!\x01";
-      block.EXPANDED_ON = "\x1b!!";
-      block.EXPANDED_OFF = "\x1b!\x01";
-      block.PITCH12_ON = block.PITCH12_OFF = std::string("\x1b!\x00", 3);
-    } else {
-      block.CONDENSED_ON = "\x0f";
-      block.EXPANDED_ON = "\x0e";
-      block.EXPANDED_OFF = "\x14";
-      block.PITCH12_ON = "\x1bM";
-      block.PITCH12_OFF = "\x1bP";
-    }
+    for (int16_t form : {FORM_POS_RECEIPTS, FORM_POS_INVOICES})
+      set_form_printer(block, form, {static_cast<int16_t>(type), 1});
   }
 
   // Writes the store with the given layouts (base 0 receipt, 20 invoice).
@@ -179,7 +147,9 @@ class PrintFixture {
   // what LPT1 received in this print.
   std::string print_record(int32_t record, int16_t form_offset, bool look_up = false) {
     block.FORM_OFFSET = form_offset;
-    PrintRun run{m.machine, block, statements, messages, printer, dos::Record(128), record, look_up};
+    PrintRun run(output, messages);
+    run.header_record = record;
+    run.look_up = look_up;
     run.GST_NUMBER = gst_number;
     run.PSHDR_COUNT = static_cast<int16_t>(m.files.lof(kPshdrFile) / 128 - 1);
     m.files.get(kPsbdyFile, record, run.header);
@@ -202,11 +172,8 @@ class PrintFixture {
   dos::Statements statements;
   std::string gst_number = std::string(10, ' ');
   bool matrix = false;
-  PrinterCalls printer{[] {},
-                       [this](int16_t, int16_t, int16_t) {
-                         m.files.open(kOutputFile, "LPT1:", dos::FileMode::kOutput);
-                         m.files.set_width(kOutputFile, 255);
-                       }};
+  FieldIo io{m.screen, m.keys, block, {}};
+  PrintOutput output{m.machine, io, statements, BlockForm::kLong};
 };
 
 }  // namespace orv::reprint::test
