@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <random>
-#include <regex>
+#include <algorithm>
 
 #include "reprint/print/print_test_support.h"
 #include "shared/formula.h"
@@ -84,15 +84,15 @@ Expected recount(const std::string& psbdy, size_t header_record, bool tax_on_tax
 // The amount at the end of the first printed line holding label after line
 // `from`; the line's index comes back in from.
 double amount_after(const std::vector<std::string>& lines, const std::string& label, size_t& from) {
-  static const std::regex number(R"((-?[0-9,]+\.[0-9]{2})(cr)?\s*$)");
   for (size_t i = from; i < lines.size(); ++i) {
     if (lines[i].find(label) == std::string::npos) continue;
-    std::smatch m;
-    if (!std::regex_search(lines[i], m, number)) continue;
-    std::string digits = m[1];
-    digits.erase(std::remove(digits.begin(), digits.end(), ','), digits.end());
+    // The last word of the line, its commas and a "cr" dropped.
+    std::string word = lines[i].substr(lines[i].find_last_of(' ') + 1);
+    if (word.ends_with("cr")) word.resize(word.size() - 2);
+    word.erase(std::remove(word.begin(), word.end(), ','), word.end());
+    if (word.size() < 4 || word[word.size() - 3] != '.') continue;
     from = i + 1;
-    return std::stod(digits);
+    return std::stod(word);
   }
   from = lines.size();
   return NAN;
