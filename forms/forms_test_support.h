@@ -1,5 +1,6 @@
-// The forms tests' FARN: its text resource open as file 98 on a test machine, and a
-// handler that records each failure it is asked about. Header-only.
+// The forms tests' FARN: its text resource open as file 98 on a test
+// machine, and a handler that records each failure it is asked about.
+// Header-only.
 #pragma once
 
 #include <functional>

@@ -39,8 +39,6 @@ enum : int {
   kSecondPortStatement = 51140,
 };
 
-constexpr int kMaxPayments = 5;
-
 
 
 void put(std::string& image, int pos, std::string_view bytes) {
@@ -249,7 +247,8 @@ void totals(PrintState& s) {
 void payment_images(PrintState& s) {
   using namespace psbdy;
   const int items = std::max<int>(0, HDR_ITEM_COUNT.get(s.run.header));
-  const int count = std::clamp<int>(HDR_PAYMENT_COUNT.get(s.run.header), 0, kMaxPayments);
+  // Every payment is held, however many: the amount paid is never short.
+  const int count = std::max<int>(0, HDR_PAYMENT_COUNT.get(s.run.header));
   for (int j = 1; j <= count; ++j) {
     PaymentImage p;
     s.run.statements.stmt(kReadPaymentStatement, [&] {

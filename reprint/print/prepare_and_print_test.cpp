@@ -24,7 +24,7 @@ class PrintTest : public ::testing::Test {
 };
 
 constexpr std::initializer_list<const char*> kEveryType = {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11"};
-constexpr std::initializer_list<const char*> kSpecial = {"101", "102", "103", "104", "105"};
+constexpr std::initializer_list<const char*> kSpecial = {"101", "102", "103", "104", "105", "107"};
 
 TEST_F(PrintTest, EveryTypeOnTheStandardInvoice) {
   f.write(&f.receipt, &f.invoice);
@@ -44,6 +44,18 @@ TEST_F(PrintTest, TotalsAndPaymentsOnTheStandardReceipt) {
   expect_golden("tovy_receipt_totals_french.txt", print_all(kSpecial, 0));
 }
 
+TEST_F(PrintTest, HeaderLinesWithoutAPositionAreCentredAtTheTop) {
+  f.receipt.HEADER_LINE = {"HARBOUR HARDWARE", "12 Quay Street", "", ""};
+  f.receipt.HEADER_EXPAND = {"Y", "N", "N", "N"};
+  f.write(&f.receipt, &f.invoice);
+  // 12 characters per inch: 96 columns, 48 expanded.
+  const std::string expected = "\x1bM\x0e" + std::string(16, ' ') + "HARBOUR HARDWARE\x14\r\n" +
+                               std::string(41, ' ') + "12 Quay Street\r\n" +
+                               "\r\n" + std::string(70, ' ') + "12.01.96";  // the date on line 4
+  const std::string out = f.print("1", 0);
+  EXPECT_EQ(out.substr(0, expected.size()), expected);
+}
+
 TEST_F(PrintTest, FortyColumnReceiptOnAnEscPosPrinter) {
   f.printer_type(6);
   f.forty.LINES_BETWEEN_RECEIPTS = 9;
@@ -53,6 +65,8 @@ TEST_F(PrintTest, FortyColumnReceiptOnAnEscPosPrinter) {
 }
 
 TEST_F(PrintTest, LongInvoiceRunsOverItsPages) {
+  f.invoice.heading[13].line = 2;  // Page #
+  f.invoice.heading[13].column = 71;
   f.write(&f.receipt, &f.invoice);
   expect_golden("tovy_invoice_180_lines.txt", print_all({"106"}, 20));
 }

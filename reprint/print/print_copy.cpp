@@ -284,7 +284,9 @@ void body(PrintState& s, int16_t marker_line) {
     for (const ColumnEntry& e : s.DETAIL_ORDER) {
       if (e.column <= 0 || s.BODY_LINE <= 0) continue;
       if (previous_kind == 2 && e.column < 10) body_line_end(s);
-      place(s, e.column);
+      // A price with its multiplier places the multiplier first, ending two
+      // columns before the price.
+      if (e.kind != 4 || l.show_multiplier != "Y") place(s, e.column);
       body_field(s, l, e.kind, e.column);
       previous_kind = e.kind;
     }

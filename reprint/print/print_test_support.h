@@ -28,7 +28,8 @@ namespace orv::reprint::test {
 // restocking charge and both taxes (101), included city tax under a profit
 // centre without and with SALE_CENTER_FLAG (102, 103), cash in the second
 // currency with change (104), a charge customer paying part (105), a long
-// invoice of 180 lines (106).
+// invoice of 180 lines (106), item discounts, a multiplier, a free and an
+// included line (107).
 inline void special_transactions(orv::test::StoreBuilder& store) {
   using namespace psbdy;
   auto taxed = [](orv::test::Transaction& t, const char* city, float city_rate, const char* state, float state_rate) {
@@ -72,6 +73,14 @@ inline void special_transactions(orv::test::StoreBuilder& store) {
   HDR_CUSTOMER.set(part.header, "C00003");
   part.item("WIDGET", "Widget, blue", 3, 9.99);
   part.payment(TENDER_CODE::CHEQUE, 10.00);
+  orv::test::Transaction& disc = store.transaction('S', "107", "961212");
+  ITEM_DISC_PCT.set(disc.item("WIDGET", "Widget, blue", 4, 12.50), 20);
+  dos::Record& boxed = disc.item("GADGET", "Gadget, large", 2, 3.00);
+  ITEM_MULTIPLIER.set(boxed, 12);
+  ITEM_SHOW_MULTIPLIER.set(boxed, "Y");
+  ITEM_DISC_PCT.set(disc.item("NON", "Loan tool", 1, 30.00), 100);
+  disc.item("NON", "Service call", 1, 0);
+  disc.payment(TENDER_CODE::CASH, 112.00);
   orv::test::Transaction& long_one = store.transaction('S', "106", "961212");
   for (int k = 1; k <= 180; ++k) long_one.item("WIDGET", "Widget " + std::to_string(k), 1, 1.00);
   long_one.payment(TENDER_CODE::CASH, 180.00);
