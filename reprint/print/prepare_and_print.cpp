@@ -9,6 +9,7 @@
 #include "printing/print_job.h"
 #include "printing/printer.h"
 #include "reprint/files/transaction_layouts.h"
+#include "reprint/files/transaction_walk.h"
 #include "reprint/print/print_state.h"
 #include "shared/basic_text.h"
 #include "shared/data_files.h"
@@ -133,7 +134,7 @@ std::string inventory_location(const PrintState& s) {
 
 void line_images(PrintState& s) {
   using namespace psbdy;
-  const int count = std::max<int>(0, HDR_ITEM_COUNT.get(s.run.header));
+  const int count = s.extent.item_count;
   const std::string loc = inventory_location(s);
   const bool inventory = location_names_a_file(loc);
   if (inventory)
@@ -246,9 +247,8 @@ void totals(PrintState& s) {
 
 void payment_images(PrintState& s) {
   using namespace psbdy;
-  const int items = std::max<int>(0, HDR_ITEM_COUNT.get(s.run.header));
-  // Every payment is held, however many: the amount paid is never short.
-  const int count = std::max<int>(0, HDR_PAYMENT_COUNT.get(s.run.header));
+  const int items = s.extent.item_count;
+  const int count = s.extent.payment_count;
   for (int j = 1; j <= count; ++j) {
     PaymentImage p;
     s.run.statements.stmt(kReadPaymentStatement, [&] {
@@ -458,6 +458,12 @@ int16_t PrintState::body_marker_line() const {
 void prepare_and_print(PrintRun& run) {
   if (psbdy::RECORD_KIND.get(run.header) != "H") return;
   PrintState s(run);
+  // The transaction's items and payments as the walk takes them: every one
+  // the file holds, none past its data records.
+  run.statements.stmt(kReadItemStatement, [&] {
+    s.extent = transaction_extent(run.header, run.header_record,
+                                  read_body_control(run.machine.files, kPsbdyFile).last_record());
+  });
   s.type = psbdy::HDR_TRANS_TYPE.get(run.header)[0];
   print_image(s);
   customer(s);

@@ -161,6 +161,20 @@ TEST(PrintPages, EndWhateverTheLayout) {
   }
 }
 
+TEST_F(MendTest, CountsPastTheFileReadOnlyTheRecordsThere) {
+  orv::test::Transaction& t = f.store.transaction('S', "207", "961220");
+  t.item("WIDGET", "Widget, blue", 1, 1.00);
+  t.item("GADGET", "Gadget, large", 1, 2.00);
+  t.keep_header_counts = true;
+  psbdy::HDR_ITEM_COUNT.set(t.header, 30000);
+  psbdy::HDR_PAYMENT_COUNT.set(t.header, 0);
+  f.write(&f.receipt, &f.invoice);
+  const std::string out = f.print("207", 20);
+  EXPECT_NE(out.find("Gadget, large"), std::string::npos);
+  EXPECT_NE(out.find("Total          3.00"), std::string::npos);
+  EXPECT_LT(out.size(), 10000u);
+}
+
 TEST_F(MendTest, OnlyTheReceiptAndInvoiceOffsetsPrint) {
   f.write(&f.receipt, &f.invoice);
   EXPECT_EQ(f.print("1", 7), "");

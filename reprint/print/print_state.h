@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "forms/form_layout.h"
+#include "reprint/files/transaction_walk.h"
 #include "reprint/print/prepare_and_print.h"
 #include "reprint/print/serial_grid.h"
 
@@ -68,6 +69,7 @@ struct PrintState {
   std::string PRINT_IMAGE = std::string(300, ' ');
   dos::Record customer;          // the customer's ARCUSTS record when CUSTOMER_RECORD > 0
   double CUSTOMER_BALANCE = 0;
+  TransactionExtent extent;      // where its items and payments lie in PSBDY
   std::vector<LineImage> lines;
   std::vector<PaymentImage> payments;
   Totals totals;
