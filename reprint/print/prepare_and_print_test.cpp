@@ -227,7 +227,8 @@ TEST_F(GridTest, QuantitiesOfThisInvoiceBySizeAndColour) {
   SERIAL_QTY_B.set(doc(f.store.serial("SHIRT", "L", "RED", 11, 0, 5), "", "", "   301"), 1);
   doc(f.store.serial("SHIRT", "XL", "RED", 13, 5, 6), "C99999", "   301", "");  // other customer
   doc(f.store.serial("SHIRT", "XS", "GREEN", 13, 0, 7), "CASH  ", "   301", "");  // quantity 0
-  doc(f.store.serial("SHIRT", "M", "RED", 1, 4, 0), "CASH  ", "   301", "");     // labels only
+  doc(f.store.serial("SHIRT", "M", "RED", 1, 4, 8), "CASH  ", "   301", "");     // labels only
+  doc(f.store.serial("SHIRT", "XXL", "RED", 2, 3, 0), "CASH  ", "   301", "");   // a kind not listed
   sale("301", 1);
   f.write(&f.receipt, &f.invoice);
   orv::test::expect_golden("tovy_size_grid.txt", orv::test::printed_text(f.print("301", 20)));

@@ -83,22 +83,24 @@ void SPIVPP01(dos::FileTable& files, const std::string& ALL_KINDS, const std::st
       break;
     }
     files.get(FILE_NO, FIRST_RECORD, r);
-    int kind = SERIAL_KIND.get(r);
-    if (kind == 13 || kind == 32) kind = 2;
-    else if (kind == 21) kind = 3;
-    else if (kind == 11 || kind == 22) kind = 4;
-    else if (kind == 12) kind = 5;
-    const bool by_document = SERIAL_INVOICE_NO.get(r) == MATCH_2 || SERIAL_SECOND_DOCUMENT.get(r) == MATCH_3;
+    // The group of the record's raw kind; kinds not listed never count.
+    enum class Quantity { kNone, kLabelsOnly, kA, kB } quantity = Quantity::kNone;
     bool counted = false;
-    switch (kind) {
-      case 1: counted = ALL_KINDS == "Y"; break;
-      case 9: case 14: counted = by_document; break;
-      case 4: case 5: counted = SERIAL_SECOND_DOCUMENT.get(r) == MATCH_3; break;
-      case 2: case 3: counted = SERIAL_CUSTOMER.get(r) == MATCH_1 && SERIAL_INVOICE_NO.get(r) == MATCH_2; break;
+    const bool by_document = SERIAL_INVOICE_NO.get(r) == MATCH_2 || SERIAL_SECOND_DOCUMENT.get(r) == MATCH_3;
+    switch (SERIAL_KIND.get(r)) {
+      case 1: quantity = Quantity::kLabelsOnly; counted = ALL_KINDS == "Y"; break;
+      case 9: quantity = Quantity::kA; counted = by_document; break;
+      case 14: quantity = Quantity::kB; counted = by_document; break;
+      case 13: case 32: case 21:
+        quantity = Quantity::kA;
+        counted = SERIAL_CUSTOMER.get(r) == MATCH_1 && SERIAL_INVOICE_NO.get(r) == MATCH_2;
+        break;
+      case 11: case 22: case 12:
+        quantity = Quantity::kB;
+        counted = SERIAL_SECOND_DOCUMENT.get(r) == MATCH_3;
+        break;
       default: break;
     }
-    if (kind == 9) kind = 2;
-    if (kind == 14) kind = 4;
     if (counted) {
       const std::string row_label = SERIAL_ROW_LABEL.get(r), col_label = SERIAL_COLUMN_LABEL.get(r);
       int i = 1;
@@ -111,8 +113,8 @@ void SPIVPP01(dos::FileTable& files, const std::string& ALL_KINDS, const std::st
         if (j > COL_COUNT) COL_COUNT = static_cast<int16_t>(j);
         GRID.set(i, 0, row_label);
         GRID.set(0, j, col_label);
-        if (kind >= 2 && kind <= 5) {
-          const float q = kind <= 3 ? SERIAL_QTY_A.get(r) : SERIAL_QTY_B.get(r);
+        if (quantity == Quantity::kA || quantity == Quantity::kB) {
+          const float q = quantity == Quantity::kA ? SERIAL_QTY_A.get(r) : SERIAL_QTY_B.get(r);
           const float sum = round4_single(static_cast<float>(basic_val(GRID.at(i, j))) + q);
           GRID.set(i, j, quantity_text(sum));
           if (round4_single(q) != 0) any_quantity = true;
