@@ -84,8 +84,8 @@ std::string calendar_fiscal_year(int yy) {
   return text;
 }
 
-// The 73-byte division record: code, name, the two tax rates as real4
-// images, profit-centre code and flag.
+}  // namespace
+
 std::string division_entry(const std::string& code, const std::string& name, float rate_a,
                            float rate_b, const std::string& centre) {
   dos::Record r(73);
@@ -98,8 +98,6 @@ std::string division_entry(const std::string& code, const std::string& name, flo
   r.set_text(71, 1, "N");
   return r.bytes();
 }
-
-}  // namespace
 
 SharedBlock default_short_block() {
   SharedBlock b;

@@ -4,24 +4,11 @@
 
 #include <vector>
 
-#include "platform/record.h"
 #include "shared/field_test_support.h"
 #include "tests/support/golden.h"
 
 namespace orv {
 namespace {
-
-std::string division_entry(const std::string& code, const std::string& name, float rate_a, float rate_b,
-                           const std::string& centre) {
-  dos::Record r(73);
-  r.set_text(1, 73, "");
-  r.set_text(1, 2, code);
-  r.set_text(3, 29, name);
-  r.set_f32(32, rate_a);
-  r.set_f32(36, rate_b);
-  r.set_text(40, 2, centre);
-  return r.bytes();
-}
 
 class MenuWindowTest : public FieldTest {
  protected:
