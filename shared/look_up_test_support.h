@@ -1,0 +1,94 @@
+// Test support for the look-up routines: a data folder with an index of
+// customer codes in two runs (or one) written entry by entry, with deleted
+// and repeated entries where a test wants them, and a 350-byte customer
+// master behind it; and the list of live codes the index holds, merged from
+// the raw bytes, that every walk must give.
+#pragma once
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "platform/file_table.h"
+#include "platform/record.h"
+#include "platform/temp_folder.h"
+#include "shared/field_test_support.h"
+#include "tests/support/raw_bytes.h"
+#include "tests/support/station.h"
+
+namespace orv::test {
+
+inline constexpr int kIndexFile = 3;
+inline constexpr int kMasterFile = 4;
+inline constexpr int kMasterLength = 350;
+// Where the customers of these tests keep a 2-character division code.
+inline constexpr int kDivisionOffset = 160;
+
+struct IndexEntry {
+  std::string key;
+  int16_t pointer;  // below 1: deleted
+};
+
+struct Customer {
+  std::string code, name, division = "01";
+};
+
+class LookUpTest : public FieldTest {
+ protected:
+  LookUpTest() : station_(folder_.path()) {
+    files().open(kIndexFile, "ARINDEX.RND", dos::FileMode::kRandom, 8);
+    files().open(kMasterFile, "ARCUSTS.RND", dos::FileMode::kRandom, kMasterLength);
+  }
+  dos::FileTable& files() { return station_.files(); }
+  const std::string& folder() const { return folder_.path(); }
+
+  // Customer k is master record k + 1.
+  void write_customers(const std::vector<Customer>& customers) {
+    for (size_t k = 0; k < customers.size(); ++k) {
+      const Customer& c = customers[k];
+      RawRecord r(kMasterLength);
+      r.put(1, pad(c.code, 6)).put(7, pad(c.code, 6)).put(13, pad(c.name, 30)).put(kDivisionOffset + 1, pad(c.division, 2));
+      files().put(kMasterFile, static_cast<int64_t>(k) + 2, r.record());
+    }
+  }
+
+  void write_index(const std::vector<IndexEntry>& run_b, const std::vector<IndexEntry>& run_a) {
+    RawRecord head(8);
+    head.put(1, le16(static_cast<int16_t>(run_b.size()))).put(3, le16(static_cast<int16_t>(run_a.size())));
+    files().put(kIndexFile, 1, head.record());
+    for (size_t k = 0; k < run_b.size(); ++k) put_entry(2 + static_cast<int>(k), run_b[k]);
+    for (size_t k = 0; k < run_a.size(); ++k) put_entry(202 + static_cast<int>(k), run_a[k]);
+    run_a_ = run_a;
+    run_b_ = run_b;
+  }
+
+  // The live codes in key order as the raw runs give them: every live entry,
+  // a key live in both runs once.
+  std::vector<std::string> live_codes() const {
+    std::vector<std::string> codes;
+    for (const auto* run : {&run_a_, &run_b_})
+      for (const IndexEntry& e : *run)
+        if (e.pointer >= 1) codes.push_back(pad(e.key, 6));
+    std::sort(codes.begin(), codes.end());
+    codes.erase(std::unique(codes.begin(), codes.end()), codes.end());
+    return codes;
+  }
+
+  static std::string pad(std::string text, size_t width) {
+    text.resize(width, ' ');
+    return text;
+  }
+
+ private:
+  void put_entry(int record, const IndexEntry& e) {
+    RawRecord raw(8);
+    raw.put(1, pad(e.key, 6)).put(7, le16(e.pointer));
+    files().put(kIndexFile, record, raw.record());
+  }
+
+  dos::TempFolder folder_;
+  Station station_;
+  std::vector<IndexEntry> run_a_, run_b_;
+};
+
+}  // namespace orv::test
