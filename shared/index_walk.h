@@ -42,6 +42,11 @@ class MergedWalk {
   std::optional<WalkEntry> last();
   std::optional<WalkEntry> next(const WalkEntry& e);
   std::optional<WalkEntry> previous(const WalkEntry& e);
+  // The first entry above the walk positions and key (as SPLOWKEY takes
+  // them).
+  std::optional<WalkEntry> next_from(float pos_a, float pos_b, const std::string& key) {
+    return step_up(pos_a, pos_b, key);
+  }
   // The entry of the code, or the first entry above it; none when no entry
   // lies at or above it.
   std::optional<WalkEntry> at_code(const std::string& code);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 
 #include "platform/file_table.h"
 #include "platform/record.h"
@@ -44,17 +45,22 @@ class LookUpField {
         count_a_(count_a),
         count_b_(count_b) {}
 
+  MergedWalk walk() {
+    return MergedWalk(files_, file_no_, key_len_, data_len_, key_len_, data_len_, std::max<int16_t>(low_a_, 1),
+                      std::max<int16_t>(low_b_, 1), count_a_, count_b_);
+  }
+
   // Looks the code up in both runs; a missing code becomes the smallest
   // live code above it (empty when none is).
   void search(std::string& code, int16_t& found_a, int16_t& found_b, float& pos_a, float& pos_b, int16_t& pointer) {
-    MergedWalk walk(files_, file_no_, key_len_, data_len_, key_len_, data_len_, std::max<int16_t>(low_a_, 1),
-                    std::max<int16_t>(low_b_, 1), count_a_, count_b_);
     found_a = found_b = 0;
     pointer = 0;
-    pos_a = pos_b = 0;
-    const auto e = walk.at_code(code);
+    const auto e = walk().at_code(code);
     if (!e) {
+      // Nothing at or above it: the walk stands after the last entries.
       code = "";
+      pos_a = count_a_;
+      pos_b = count_b_;
       return;
     }
     const std::string key = FNPAD(e->step_key, key_len_);
@@ -222,18 +228,21 @@ void SPSCROLL(FieldIo& io, dos::FileTable& files, int16_t KEY_LEN, int16_t DATA_
       break;
     }
     if (is_blank(CODE)) {
-      // The suggestion for a blank code: the key below the one above the
-      // current place, unless the one above starts more like a blank.
-      std::string up_key = CODE, down_key;
-      int16_t from_a = 0, from_b = 0, pointer_up = 0, pointer_down = 0;
-      float pos_a = POS_A, pos_b = POS_B;
-      field.step(false, up_key, from_a, from_b, pos_a, pos_b, pointer_up);
-      down_key = up_key;
-      field.step(true, down_key, from_a, from_b, pos_a, pos_b, pointer_down);
+      // The suggestion for a blank code: the key after the current place or
+      // the one before that, whichever starts more like a blank (the one
+      // before on a tie). A step that reaches nothing offers no key.
+      MergedWalk walk = field.walk();
+      const auto up = walk.next_from(POS_A, POS_B, CODE);
+      const auto down = up ? walk.previous(*up) : walk.last();
       const std::string blank(static_cast<size_t>(KEY_LEN), ' ');
-      const bool take_up = common_prefix(FNPAD(up_key, KEY_LEN), blank) > common_prefix(FNPAD(down_key, KEY_LEN), blank);
-      CODE = take_up ? up_key : down_key;
-      POINTER = take_up ? pointer_up : pointer_down;
+      const auto score = [&](const std::optional<WalkEntry>& e) {
+        return e ? common_prefix(FNPAD(e->step_key, KEY_LEN), blank) : -1;
+      };
+      const auto& taken = score(up) > score(down) ? up : down;
+      if (taken) {
+        CODE = FNPAD(taken->step_key, KEY_LEN);
+        POINTER = taken->pointer;
+      }
       show();
       FOUND_A = FOUND_B = 0;
       POINTER = 0;

@@ -34,6 +34,12 @@ class LookUpWindowTest : public test::LookUpTest {
     EXPECT_EQ(file_no, -test::kIndexFile);
   }
 
+  void two_runs() {
+    write_two_runs();
+    list_a = 12;
+    list_b = 9;
+  }
+
   void note_page() {
     std::vector<std::string> page;
     for (int i = 1; i <= rows; ++i) {
@@ -54,44 +60,6 @@ class LookUpWindowTest : public test::LookUpTest {
       for (const std::string& c : page)
         if (seen.insert(c).second) out.push_back(c);
     return out;
-  }
-
-  // A two-run index: run A of 12 with deletions at both ends and in the
-  // middle, run B of 9 sharing two keys with run A (one of them deleted in
-  // run A), a deleted key re-added live in run B.
-  void two_runs() {
-    std::vector<IndexEntry> run_a, run_b;
-    std::vector<Customer> customers;
-    int record = 2;
-    auto live = [&](std::vector<IndexEntry>& run, const std::string& k, const std::string& division = "01") {
-      customers.push_back({k, "CUSTOMER " + k, division});
-      run.push_back({k, static_cast<int16_t>(record++)});
-    };
-    run_a.push_back({"A00000", 0});
-    live(run_a, "A10000");
-    live(run_a, "A20000", "02");
-    live(run_a, "A30000");
-    run_a.push_back({"A35000", -1});
-    live(run_a, "A40000", "05");
-    live(run_a, "A50000");
-    live(run_a, "A60000");
-    run_a.push_back({"A65000", 0});
-    live(run_a, "A70000", "03");
-    live(run_a, "A80000");
-    run_a.push_back({"A90000", 0});
-    live(run_b, "A05000");
-    live(run_b, "A10000");
-    live(run_b, "A35000", "02");
-    live(run_b, "A45000");
-    run_b.push_back({"A55000", 0});
-    live(run_b, "A65000", "09");
-    live(run_b, "A75000");
-    live(run_b, "A85000", "04");
-    live(run_b, "A95000");
-    write_customers(customers);
-    write_index(run_b, run_a);
-    list_a = 12;
-    list_b = 9;
   }
 
   int16_t top = 0, left = 0, rows = 4, list_a = 0, list_b = 0, file_no = -test::kIndexFile;
