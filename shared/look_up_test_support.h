@@ -63,12 +63,13 @@ class LookUpTest : public FieldTest {
   }
 
   // The live codes in key order as the raw runs give them: every live entry,
-  // a key live in both runs once.
-  std::vector<std::string> live_codes() const {
+  // a key live in both runs once; with a division, only the customers whose
+  // division matches it ("?" any character).
+  std::vector<std::string> live_codes(const std::string& division = "") {
     std::vector<std::string> codes;
     for (const auto* run : {&run_a_, &run_b_})
       for (const IndexEntry& e : *run)
-        if (e.pointer >= 1) codes.push_back(pad(e.key, 6));
+        if (e.pointer >= 1 && division_matches(e.pointer, division)) codes.push_back(pad(e.key, 6));
     std::sort(codes.begin(), codes.end());
     codes.erase(std::unique(codes.begin(), codes.end()), codes.end());
     return codes;
@@ -95,7 +96,7 @@ class LookUpTest : public FieldTest {
     live(run_a, "A20000", "02");
     live(run_a, "A30000");
     run_a.push_back({"A35000", -1});
-    live(run_a, "A40000", "05");
+    live(run_a, "A40000", "15");
     live(run_a, "A50000");
     live(run_a, "A60000");
     run_a.push_back({"A65000", 0});
@@ -109,13 +110,22 @@ class LookUpTest : public FieldTest {
     run_b.push_back({"A55000", 0});
     live(run_b, "A65000", "09");
     live(run_b, "A75000");
-    live(run_b, "A85000", "04");
+    live(run_b, "A85000", "14");
     live(run_b, "A95000");
     write_customers(customers);
     write_index(run_b, run_a);
   }
 
  private:
+  bool division_matches(int16_t pointer, const std::string& division) {
+    if (division.empty()) return true;
+    dos::Record r;
+    files().get(kMasterFile, pointer, r);
+    const std::string stored = r.text(kDivisionOffset + 1, 2);
+    for (size_t i = 0; i < 2; ++i)
+      if (division[i] != '?' && division[i] != stored[i]) return false;
+    return true;
+  }
   void put_entry(int record, const IndexEntry& e) {
     RawRecord raw(8);
     raw.put(1, pad(e.key, 6)).put(7, le16(e.pointer));

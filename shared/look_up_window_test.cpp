@@ -26,10 +26,9 @@ class LookUpWindowTest : public test::LookUpTest {
     lit_codes.clear();
     keys.on_read([this] { note_page(); });
     int16_t count_a = 0, count_b = 0;
-    SPWINDOW(io, files(), top, left, rows, kind, mask, "", list_a, file_no, 6, 0, list_b, {}, 0, 1, 1, count_a,
-             count_b, test::kMasterFile, 12, 30, link_offset, 0, extra_link, extra_file, 0, 6, "", 6, "", 0, 0, 0, "",
-             0, "", "Code", "Name", "Ref", "", title, -1, 0, blank_ok, found_a, found_b, pos_a, pos_b, pointer, key,
-             code);
+    SPWINDOW(io, files(), top, left, rows, kind, mask, "", list_a, file_no, 6, 0, list_b, {}, 0, 1, 1, count_a, count_b,
+             test::kMasterFile, 12, 30, link_offset, 0, extra_link, extra_file, 0, 6, "", 6, "", 0, 0, 0, "", 0, "",
+             "Code", "Name", "Ref", "", title, -1, 0, blank_ok, found_a, found_b, pos_a, pos_b, pointer, key, code);
     keys.on_read(nullptr);
     EXPECT_EQ(file_no, -test::kIndexFile);
   }
@@ -127,8 +126,8 @@ TEST_F(LookUpWindowTest, FewerThanEightEntriesOnlySaySo) {
 
 TEST_F(LookUpWindowTest, EveryWayThroughTheListMeetsEachLiveEntryOnceInKeyOrder) {
   two_runs();
-  const std::vector<std::string> all = live_codes();
-  ASSERT_EQ(all.size(), 15u);
+  ASSERT_EQ(live_codes().size(), 15u);
+  ASSERT_EQ(live_codes("0?").size(), 13u);
   struct Case {
     std::string what, script;
     bool by_row;
@@ -141,29 +140,92 @@ TEST_F(LookUpWindowTest, EveryWayThroughTheListMeetsEachLiveEntryOnceInKeyOrder)
   const Case cases[] = {
       {"PgDn from Home", "{HOME}" + repeat("{PGDN}", 6) + "{F10}", false},
       {"PgUp from End", "{END}" + repeat("{PGUP}", 6) + "{F10}", false},
-      {"Down from Home", "{HOME}" + repeat("{DOWN}", all.size() + 2) + "{F10}", true},
-      {"Up from End", "{END}" + repeat("{UP}", all.size() + 2) + "{F10}", true},
+      {"Down from Home", "{HOME}" + repeat("{DOWN}", 17) + "{F10}", true},
+      {"Up from End", "{END}" + repeat("{UP}", 17) + "{F10}", true},
   };
-  for (const Case& c : cases) {
-    rows = 4;
-    run(c.script);
-    // What the window showed before the first key is left out.
-    if (c.by_row) lit_codes.erase(lit_codes.begin());
-    std::vector<std::string> seen = c.by_row ? lit_codes : codes_seen();
-    seen.erase(std::unique(seen.begin(), seen.end()), seen.end());
-    if (c.what.find("from End") != std::string::npos) {
-      if (c.by_row) {
-        std::reverse(seen.begin(), seen.end());
-      } else {
-        // Pages going back, each in key order: the codes seen, sorted, are
-        // every code once.
-        EXPECT_EQ(std::set<std::string>(seen.begin(), seen.end()).size(), seen.size()) << c.what;
-        std::sort(seen.begin(), seen.end());
+  for (const bool filtered : {false, true}) {
+    for (const Case& c : cases) {
+      rows = 4;
+      link_offset = filtered ? test::kDivisionOffset : 0;
+      mask = filtered ? "0?" : "";
+      const std::vector<std::string> all = live_codes(mask);
+      run(c.script);
+      // What the window showed before the first key is left out.
+      if (c.by_row) lit_codes.erase(lit_codes.begin());
+      std::vector<std::string> seen = c.by_row ? lit_codes : codes_seen();
+      seen.erase(std::unique(seen.begin(), seen.end()), seen.end());
+      if (c.what.find("from End") != std::string::npos) {
+        if (c.by_row) {
+          std::reverse(seen.begin(), seen.end());
+        } else {
+          // Pages going back, each in key order: the codes seen, sorted, are
+          // every code once.
+          EXPECT_EQ(std::set<std::string>(seen.begin(), seen.end()).size(), seen.size()) << c.what;
+          std::sort(seen.begin(), seen.end());
+        }
       }
+      EXPECT_EQ(seen, all) << c.what << (filtered ? " filtered" : "");
+      for (size_t p = 1; p < pages.size(); ++p)
+        EXPECT_EQ(pages[p].size(), static_cast<size_t>(rows)) << c.what << " page " << p;
     }
-    EXPECT_EQ(seen, all) << c.what;
-    for (size_t p = 1; p < pages.size(); ++p) EXPECT_EQ(pages[p].size(), static_cast<size_t>(rows)) << c.what << " page " << p;
   }
+}
+
+TEST_F(LookUpWindowTest, ATypedCodeMovesTheHighlightOrPagesTheListAndASecondEnterChooses) {
+  two_runs();
+  // A42000 lies between A40000 and A45000 on the first page from A30000.
+  run("{TAB}A42000{ENTER}{ENTER}", "A30000");
+  EXPECT_EQ(code, "A45000");
+  EXPECT_EQ(key, "");
+  EXPECT_EQ(found_b, -1);
+  EXPECT_EQ(pages.front(), (std::vector<std::string>{"A30000", "A35000", "A40000", "A45000"}));
+  // A code off the page pages the list round it.
+  run("{TAB}A81000{ENTER}{ENTER}", "A05000");
+  EXPECT_EQ(code, "A85000");
+  EXPECT_EQ(pages.back(), (std::vector<std::string>{"A75000", "A80000", "A85000", "A95000"}));
+}
+
+TEST_F(LookUpWindowTest, ABlankPromptClosesWithNoChoiceWhenBlankIsAllowed) {
+  two_runs();
+  blank_ok = -1;
+  run("{TAB}{ENTER}", "A30000");
+  EXPECT_EQ(code, "      ");
+  EXPECT_EQ(found_a, 0);
+  EXPECT_EQ(found_b, 0);
+  EXPECT_EQ(pos_a, 0);
+  // A filter with an empty mask passes nothing: the page stays empty.
+  link_offset = test::kDivisionOffset;
+  run("{TAB}{ENTER}", "A30000");
+  EXPECT_TRUE(pages.front().empty());
+  EXPECT_EQ(code, "      ");
+}
+
+TEST_F(LookUpWindowTest, AnExtraColumnWithoutALinkShowsBlanks) {
+  two_runs();
+  // Column 3 shows bytes 1-6 of the record the master's 2 bytes at offset
+  // 300 point to in another file over the master: only A10000 (record 2)
+  // has a link, to A20000's record 3.
+  dos::Record r;
+  files().get(test::kMasterFile, 2, r);
+  r.set_i16(301, 3);
+  files().put(test::kMasterFile, 2, r);
+  extra_link = 300;
+  extra_file = 9;
+  files().open(9, "ARCUSTS.RND", dos::FileMode::kRandom, test::kMasterLength);
+  std::vector<std::string> third;
+  keys.type("{F10}");
+  code = "A05000";
+  keys.on_read([&] {
+    for (int row = 1; row <= 2; ++row)
+      third.push_back(screen.row_text(top + 2 + row).substr(static_cast<size_t>(left + 6 + 30 + 5), 6));
+  });
+  int16_t count_a = 0, count_b = 0;
+  SPWINDOW(io, files(), top, left, rows, kind, mask, "", list_a, file_no, 6, 0, list_b, {}, 0, 1, 1, count_a, count_b,
+           test::kMasterFile, 12, 30, 0, extra_link, 0, extra_file, 0, 6, "", 6, "", 0, 0, 0, "", 0, "", "Code", "Name",
+           "Ref", "", title, -1, 0, 0, found_a, found_b, pos_a, pos_b, pointer, key, code);
+  ASSERT_EQ(third.size(), 2u);
+  EXPECT_EQ(third[0], "      ") << "A05000 has no link";
+  EXPECT_EQ(third[1], "A20000");
 }
 
 }  // namespace
