@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "shared/look_up_test_support.h"
+#include "shared/sorted_index.h"
+#include "tests/support/generated_customers.h"
 #include "tests/support/golden.h"
 
 namespace orv {
@@ -239,6 +241,49 @@ TEST_F(TextSearchTest, TwoUsersWithTheSameNumberKeepTheirOwnSearches) {
   EXPECT_EQ(search("JONES 1{F10}Y", "", &other.files()), "00010 ");
   EXPECT_NE(listed.find("JONES 10"), std::string::npos) << "his remembered matches";
   EXPECT_EQ(bytes_of("TEXTAR14.NEW"), his);
+}
+
+// 20,000 customers in both runs with deletions: a wild-card search on three
+// fields lists exactly the live customers that a plain filter of the stored
+// bytes finds, in code order.
+TEST_F(TextSearchTest, TwentyThousandCustomersMatchAFilterOfTheRawBytes) {
+  const auto customers = test::write_generated_customers(files(), test::kIndexFile, test::kMasterFile, 20000);
+  const IndexCounts counts = read_index_counts(files(), test::kIndexFile, ARINDEX);
+  count_a = counts.run_a;
+  count_b = counts.run_b;
+  std::vector<std::string> expected;
+  for (const auto& c : customers) {
+    const size_t one_at = c.postal_code.find('1');
+    const bool name = c.name.find("SMITH") != std::string::npos || c.name.find("SMYTH") != std::string::npos ||
+                      c.name.find("SMOTH") != std::string::npos;
+    if (c.live && name && one_at != std::string::npos && one_at >= 2 && c.phone.find("416") != std::string::npos)
+      expected.push_back(c.code);
+  }
+  ASSERT_GT(expected.size(), 100u);
+  std::vector<std::string> seen;
+  // Name SM?TH, Postal Code ??1, Phone Number 416; then PgDn through every
+  // page.
+  keys.type("SM?TH{DOWN}{DOWN}{DOWN}{DOWN}{DOWN}??1{DOWN}416{F10}Y");
+  std::string pages;
+  for (size_t p = 0; p <= expected.size() / 15 + 1; ++p) pages += "{PGDN}";
+  bool typed = false;
+  auto hook = [&] {
+    if (!list_shown()) return;
+    for (const std::string& c : list_codes())
+      if (seen.empty() || c > seen.back()) seen.push_back(c);
+    if (!typed) {
+      typed = true;
+      keys.type(pages + "{ENTER}");
+    }
+  };
+  keys.on_read(hook);
+  std::string result;
+  int16_t file_no = -test::kIndexFile;
+  SPTEXT(io, files(), kind, mask, "", count_a, file_no, 6, 0, count_b, test::kMasterFile, result);
+  keys.on_read(nullptr);
+  std::vector<std::string> trimmed;
+  for (const std::string& c : seen) trimmed.push_back(c.substr(0, 6));
+  EXPECT_EQ(trimmed, expected);
 }
 
 }  // namespace
