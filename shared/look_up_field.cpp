@@ -33,10 +33,9 @@ int common_prefix(const std::string& a, const std::string& b) {
 
 class LookUpField {
  public:
-  LookUpField(FieldIo& io, dos::FileTable& files, int16_t file_no, int16_t key_len, int16_t data_len, int16_t low_a,
+  LookUpField(dos::FileTable& files, int16_t file_no, int16_t key_len, int16_t data_len, int16_t low_a,
               int16_t low_b, int16_t count_a, int16_t count_b)
-      : io_(io),
-        files_(files),
+      : files_(files),
         file_no_(file_no),
         key_len_(key_len),
         data_len_(data_len),
@@ -99,7 +98,6 @@ class LookUpField {
     if (pointer == 0) code = "";
   }
 
-  FieldIo& io_;
   dos::FileTable& files_;
   int16_t file_no_;
   int16_t key_len_, data_len_, low_a_, low_b_, count_a_, count_b_;
@@ -126,7 +124,7 @@ void SPSCROLL(FieldIo& io, dos::FileTable& files, int16_t KEY_LEN, int16_t DATA_
   LOW_B = in_range(LOW_B);
   POS_A = in_range(POS_A);
   POS_B = in_range(POS_B);
-  LookUpField field(io, files, FILE_NO, KEY_LEN, DATA_LEN, LOW_A, LOW_B, COUNT_A, COUNT_B);
+  LookUpField field(files, FILE_NO, KEY_LEN, DATA_LEN, LOW_A, LOW_B, COUNT_A, COUNT_B);
   const bool keep_as_typed =
       std::find(kKeepAsTypedKinds.begin(), kKeepAsTypedKinds.end(), KIND) != kKeepAsTypedKinds.end();
   int last_direction = 0;
