@@ -29,6 +29,10 @@ struct IndexEntry {
   int16_t pointer;  // below 1: deleted
 };
 
+struct Product {
+  std::string code, data, division, description;
+};
+
 struct Customer {
   std::string code, name, division = "01";
 };
@@ -41,6 +45,30 @@ class LookUpTest : public FieldTest {
   }
   dos::FileTable& files() { return station_.files(); }
   const std::string& folder() const { return folder_.path(); }
+
+  // A product index of one location in run A (16-byte entries: code 12,
+  // data part 2) over a 256-byte product master (code, division at 13-14,
+  // description at 15-49) in place of the customer files; product k is
+  // master record k + 1.
+  void write_products(const std::vector<Product>& products) {
+    files().close(kIndexFile);
+    files().close(kMasterFile);
+    files().open(kIndexFile, "INDEX01.RND", dos::FileMode::kRandom, 16);
+    files().open(kMasterFile, "INVENT01.RND", dos::FileMode::kRandom, 256);
+    RawRecord head(16);
+    head.put(1, le16(0)).put(3, le16(static_cast<int16_t>(products.size())));
+    files().put(kIndexFile, 1, head.record());
+    for (size_t k = 0; k < products.size(); ++k) {
+      const Product& p = products[k];
+      const int16_t record = static_cast<int16_t>(k + 2);
+      RawRecord entry(16);
+      entry.put(1, pad(p.code, 12)).put(13, pad(p.data, 2)).put(15, le16(record));
+      files().put(kIndexFile, static_cast<int>(202 + k), entry.record());
+      RawRecord product(256);
+      product.put(1, pad(p.code, 12)).put(13, pad(p.division, 2)).put(15, pad(p.description, 35));
+      files().put(kMasterFile, record, product.record());
+    }
+  }
 
   // Customer k is master record k + 1.
   void write_customers(const std::vector<Customer>& customers) {

@@ -228,5 +228,38 @@ TEST_F(LookUpWindowTest, AnExtraColumnWithoutALinkShowsBlanks) {
   EXPECT_EQ(third[1], "A20000");
 }
 
+// The product index steps on code and data part together: a product code
+// held twice in one run with two data parts lists both entries, in order.
+TEST_F(LookUpWindowTest, TheProductIndexStepsOnCodeAndDataPart) {
+  std::vector<test::Product> products;
+  for (int i = 1; i <= 9; ++i) {
+    const std::string c = "PROD" + std::to_string(i);
+    products.push_back({c, "01", "01", "ITEM " + c + "01"});
+  }
+  products.insert(products.begin() + 3, {"PROD3", "02", "01", "ITEM PROD302"});
+  write_products(products);
+  std::vector<std::string> names;
+  keys.type("{HOME}{DOWN}{DOWN}{DOWN}{DOWN}{F10}");
+  keys.on_read([&] {
+    for (int row = 1; row <= rows; ++row) {
+      const std::string text = screen.row_text(top + 2 + row);
+      if (static_cast<unsigned char>(text[static_cast<size_t>(left)]) == 16)
+        names.push_back(text.substr(static_cast<size_t>(left + 3 + 12 + 1), 12));
+    }
+  });
+  int16_t count_a = 0, count_b = 0, index = -test::kIndexFile;
+  kind = "IN";
+  code = "";
+  rows = 0;
+  SPWINDOW(io, files(), top, left, rows, kind, mask, "", 10, index, 12, 2, 0, {}, 0, 1, 1, count_a, count_b,
+           test::kMasterFile, 14, 35, 0, 0, 0, 0, 0, 0, "", 0, "", 0, 0, 0, "", 0, "", "Code", "Description", "", "",
+           title, -1, 0, 0, found_a, found_b, pos_a, pos_b, pointer, key, code);
+  names.erase(std::unique(names.begin(), names.end()), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"ITEM PROD101", "ITEM PROD201", "ITEM PROD301", "ITEM PROD302",
+                                             "ITEM PROD401"}));
+  EXPECT_EQ(code, "PROD4       ");
+  EXPECT_EQ(pointer, 6);
+}
+
 }  // namespace
 }  // namespace orv

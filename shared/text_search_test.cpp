@@ -286,5 +286,36 @@ TEST_F(TextSearchTest, TwentyThousandCustomersMatchAFilterOfTheRawBytes) {
   EXPECT_EQ(trimmed, expected);
 }
 
+// Products: the division mask takes the record's character for each "?",
+// so "0?" finds divisions 01 and 05 and an empty mask finds nothing.
+TEST_F(TextSearchTest, ProductsAreFilteredByTheDivisionMask) {
+  write_products({{"BOLT", "", "01", "STEEL BOLT"},
+                  {"NAIL", "", "11", "STEEL NAIL"},
+                  {"NUT", "", "05", "STEEL NUT"},
+                  {"SCREW", "", "10", "STEEL SCREW"}});
+  kind = "IN";
+  count_a = 4;
+  const auto find = [&](const std::string& division_mask) {
+    mask = division_mask;
+    forget_search_values();
+    keys.type("STEEL{F10}Y");
+    std::vector<std::string> found;
+    keys.on_read([&] {
+      if (screen.row_text(4).substr(7, 12) == "  C o d e   " && found.empty()) {
+        for (int row = 6; row <= 7; ++row) found.push_back(screen.row_text(row).substr(7, 12));
+        keys.type("{ENTER}");
+      }
+    });
+    std::string result;
+    int16_t file_no = -test::kIndexFile;
+    SPTEXT(io, files(), kind, mask, "", count_a, file_no, 12, 2, 0, test::kMasterFile, result);
+    keys.on_read(nullptr);
+    return found;
+  };
+  EXPECT_EQ(find("0?"), (std::vector<std::string>{pad("BOLT", 12), pad("NUT", 12)}));
+  EXPECT_TRUE(find("").empty());
+  EXPECT_EQ(find("?0").at(0), pad("SCREW", 12));
+}
+
 }  // namespace
 }  // namespace orv
