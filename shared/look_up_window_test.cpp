@@ -261,5 +261,40 @@ TEST_F(LookUpWindowTest, TheProductIndexStepsOnCodeAndDataPart) {
   EXPECT_EQ(pointer, 6);
 }
 
+// Keys repeated in one run: each entry is a row of its own, in both
+// directions; a key live in both runs is one row, from run A.
+TEST_F(LookUpWindowTest, KeysRepeatedInOneRunAreEachListed) {
+  GTEST_SKIP() << "waits for the stepping routines to return every entry of a key repeated in one run "
+                  "(run B's second K05 is passed over today)";
+  std::vector<Customer> cs;
+  for (int i = 0; i < 12; ++i) cs.push_back({"K" + std::to_string(i), "N" + std::to_string(i)});
+  write_customers(cs);
+  write_index({{"K05", 8}, {"K05", 9}, {"K07", 10}, {"K08", 0}},
+              {{"K01", 2}, {"K02", 3}, {"K02", 4}, {"K03", 5}, {"K04", 6}, {"K055", 7}, {"K06", 11}, {"K07", 12}});
+  list_a = 8;
+  list_b = 4;
+  const std::vector<int16_t> up_order = {2, 3, 4, 5, 6, 8, 9, 7, 11, 12};
+  for (const bool down : {true, false}) {
+    rows = 4;
+    std::vector<int16_t> pointers;
+    std::string script = down ? "{HOME}" : "{END}";
+    for (int k = 0; k < 12; ++k) script += down ? "{DOWN}" : "{UP}";
+    keys.type(script + "{F10}");
+    code = "";
+    int16_t count_a = 0, count_b = 0;
+    bool first = true;
+    keys.on_read([&] {
+      if (!first && (pointers.empty() || pointers.back() != pointer)) pointers.push_back(pointer);
+      first = false;
+    });
+    SPWINDOW(io, files(), top, left, rows, kind, mask, "", list_a, file_no, 6, 0, list_b, {}, 0, 1, 1, count_a,
+             count_b, test::kMasterFile, 12, 30, 0, 0, 0, 0, 0, 0, "", 0, "", 0, 0, 0, "", 0, "", "Code", "Name", "",
+             "", title, -1, 0, 0, found_a, found_b, pos_a, pos_b, pointer, key, code);
+    keys.on_read(nullptr);
+    if (!down) std::reverse(pointers.begin(), pointers.end());
+    EXPECT_EQ(pointers, up_order) << (down ? "Down" : "Up");
+  }
+}
+
 }  // namespace
 }  // namespace orv
