@@ -335,6 +335,7 @@ TEST_F(FileTableTest, AFileShortenedFromOutsideReadsAsItsNewLength) {
   EXPECT_TRUE(files.eof(2));
   ASSERT_EQ(::truncate((folder / "DATA.RND").c_str(), 0), 0);
   EXPECT_EQ(files.get_bytes(1, 5000, 8), std::string(8, '\0'));
+  EXPECT_EQ(files.get_bytes(1, 1, 0), "");  // nothing asked of an empty file
   EXPECT_EQ(files.lof(1), 0);
 }
 

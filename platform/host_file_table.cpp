@@ -147,7 +147,7 @@ struct HostFileTable::Shared {
   // the host for the length.
   bool read(int64_t offset, char* out, size_t count) {
     // The common case first: bytes the view already holds.
-    if (offset >= 0 && static_cast<uint64_t>(offset) + count <= known) {
+    if (count > 0 && offset >= 0 && static_cast<uint64_t>(offset) + count <= known) {
       if (copy_from_mapping(out, map + offset, count)) return true;
       shortened();
     }
