@@ -94,6 +94,9 @@ class StoreBuilder {
   // or pointing where it will.
   void product_index_entry(std::string_view code, int16_t pointer, IndexRun run);
 
+  // An INPRLINE product line (the file is written only when one is added).
+  dos::Record& product_line(std::string_view code);
+
   // An ARSALREP representative record.
   dos::Record& rep(std::string_view code, std::string_view name,
                    std::string_view commission_method = "2", std::string_view pattern = "???");
@@ -109,8 +112,8 @@ class StoreBuilder {
 
   // Writes every file of the store into the open data folder of files:
   // PSCC, SYSPARAM, SYSPASWD, GLACCTS, GLINDEX, GLSPACCT, ARCUSTS, ARINDEX,
-  // INVENT<loc>, INDEX<loc>, ARSALREP, PSBDY and PSHDR (each .RND), using file
-  // numbers 200-212 and closing them again.
+  // INVENT<loc>, INDEX<loc>, ARSALREP, INPRLINE (when it has lines), PSBDY and
+  // PSHDR (each .RND), using file numbers 200-213 and closing them again.
   void write(dos::FileTable& files) const;
   // The same into a host folder (drive C of a station of its own).
   void write(const std::string& folder) const;
@@ -142,6 +145,7 @@ class StoreBuilder {
   std::deque<Indexed> products_;
   std::vector<LooseEntry> loose_product_entries_;
   std::deque<dos::Record> reps_;
+  std::deque<dos::Record> product_lines_;
   std::deque<Transaction> transactions_;
   int16_t posted_layaways_ = 0;
 };
