@@ -64,8 +64,12 @@ void Grax::print_centred(const std::string& text) {
 void Grax::print_heading() {
   dos::FileTable& files = machine().files;
   const SharedBlock& b = block();
+  // The channel counts the control string's bytes as columns; the division
+  // stands in column 34 of the printed line, and a name longer than 33
+  // characters puts it on the next line.
   print_text(b.CONDENSED_ON + right_trimmed(b.COMPANY_NAME));
-  stmt(kPrintStatement, [&] { files.tab(kPrintChannel, 34); });
+  const int control_bytes = static_cast<int>(b.CONDENSED_ON.size());
+  stmt(kPrintStatement, [&] { files.tab(kPrintChannel, 34 + control_bytes); });
   print_line(message(31) + ": " + heading_division);
   print_text(FNDATFMT(b, b.ACCOUNTING_DATE) + "  " + time_of_day());
   stmt(kPrintStatement, [&] { files.tab(kPrintChannel, 28); });

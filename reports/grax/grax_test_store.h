@@ -117,13 +117,13 @@ inline void grax_test_store(StoreBuilder& store) {
 
   // 5-8. Layaways and rentals: new ones and later deposits.
   Transaction& layaway = store.transaction('L', "1005", "940214");
-  layaway.item("GADGET", "Gadget", 1, 50.00);
+  ITEM_PRODUCT_LINE.set(layaway.item("GADGET", "Gadget", 1, 50.00), "HW2");
   layaway.payment(TENDER_CODE::CASH, 10.00);
   Transaction& more = store.transaction('L', "1006", "940215");
   more.payment(TENDER_CODE::CHEQUE, 20.00);
   Transaction& rental = store.transaction('L', "1007", "940215");
   HDR_ALTERNATE.set(rental.header, "Y");
-  rental.item("RENT-TUX", "Tuxedo rental", 1, 80.00);
+  ITEM_PRODUCT_LINE.set(rental.item("RENT-TUX", "Tuxedo rental", 1, 80.00), "R01");
   rental.payment(TENDER_CODE::FIRST_CARD + 1, 80.00);
   Transaction& rental_more = store.transaction('L', "1008", "940215");
   HDR_ALTERNATE.set(rental_more.header, "Y");
@@ -143,7 +143,7 @@ inline void grax_test_store(StoreBuilder& store) {
   Transaction& drop_off = store.transaction('P', "1010", "940215");
   HDR_ALTERNATE.set(drop_off.header, "Y");
   HDR_RESTOCK.set(drop_off.header, 5);
-  drop_off.item("RENT-TUX", "Tuxedo rental", 1, 80.00);
+  ITEM_PRODUCT_LINE.set(drop_off.item("RENT-TUX", "Tuxedo rental", 1, 80.00), "R01");
   drop_off.payment(TENDER_CODE::DEPOSIT_APPLIED, 80.00);
   HDR_TIME.set(drop_off.header, "16:00:00");
 
@@ -151,20 +151,20 @@ inline void grax_test_store(StoreBuilder& store) {
   Transaction& cancel = store.transaction('C', "1011", "940215");
   HDR_RESTOCK.set(cancel.header, 10);
   HDR_RESTOCK_IS_PCT.set(cancel.header, "Y");
-  cancel.item("GADGET", "Gadget", 1, 50.00);
+  ITEM_PRODUCT_LINE.set(cancel.item("GADGET", "Gadget", 1, 50.00), "HW2");
   cancel.payment(TENDER_CODE::CASH, 25.00);
   Transaction& rental_cancel = store.transaction('C', "1012", "940215");
   HDR_ALTERNATE.set(rental_cancel.header, "Y");
-  rental_cancel.item("RENT-TUX", "Tuxedo rental", 1, 80.00);
+  ITEM_PRODUCT_LINE.set(rental_cancel.item("RENT-TUX", "Tuxedo rental", 1, 80.00), "R01");
   rental_cancel.payment(TENDER_CODE::FIRST_CARD + 1, 60.00);
 
   // 13-15. A gift certificate, an expense and a deposit letter D.
   Transaction& gift = store.transaction('G', "1013", "940215");
-  gift.item("NON", "Gift certificate", 1, 25.00);
+  ITEM_PRODUCT_LINE.set(gift.item("NON", "Gift certificate", 1, 25.00), "NON");
   gift.payment(TENDER_CODE::CHEQUE, 25.00);
   Transaction& expense = store.transaction('X', "1014", "940215");
   HDR_EXPENSE_ACCOUNT.set(expense.header, "510000");
-  expense.item("NON", "Window cleaning", 1, 15.00);
+  ITEM_PRODUCT_LINE.set(expense.item("NON", "Window cleaning", 1, 15.00), "NON");
   expense.payment(TENDER_CODE::CASH, 15.00);
   HDR_TIME.set(expense.header, "16:20:00");
   Transaction& deposit = store.transaction('D', "1015", "940215");
@@ -173,7 +173,7 @@ inline void grax_test_store(StoreBuilder& store) {
 
   // 16. A void.
   Transaction& voided = store.transaction('S', "*VOID*", "940215");
-  voided.item("WIDGET", "Widget", 1, 9.99);
+  ITEM_PRODUCT_LINE.set(voided.item("WIDGET", "Widget", 1, 9.99), "HW1");
   voided.payment(TENDER_CODE::CASH, 9.99);
 
   // 17-18. Canadian cash: with change given in local money, and exchanged.
@@ -189,7 +189,7 @@ inline void grax_test_store(StoreBuilder& store) {
   PAY_CHANGE.set(loonies, 6.43);
   HDR_TIME.set(cdn.header, "25:00:00");  // a clock the hours do not have
   Transaction& exchanged = store.transaction('S', "1018", "940215");
-  exchanged.item("NON", "Service", 1, 20.00);
+  ITEM_PRODUCT_LINE.set(exchanged.item("NON", "Service", 1, 20.00), "NON");
   dos::Record& change = exchanged.payment(TENDER_CODE::CASH, 20.00);
   PAY_EXPIRY.set(change, "30.00");
   PAY_AUTH_NO.set(change, "3.25");
@@ -199,17 +199,17 @@ inline void grax_test_store(StoreBuilder& store) {
   Transaction& jones = store.transaction('S', "1019", "940215");
   HDR_CLERK_PASSWORD.set(jones.header, scramble_password("JONES", kDefaultPasswordKey));
   HDR_SALESREP.set(jones.header, "R02");
-  jones.item("WIDGET", "Widget", 1, 9.99);
+  ITEM_PRODUCT_LINE.set(jones.item("WIDGET", "Widget", 1, 9.99), "HW1");
   jones.payment(TENDER_CODE::FIRST_CARD, 9.99);
   HDR_TIME.set(jones.header, "17:59:59");
 
   // 20-21. Outside the selection: another division, another date.
   Transaction& harbour = store.transaction('S', "2001", "940215");
   HDR_DIVISION.set(harbour.header, "02");
-  harbour.item("WIDGET", "Widget", 1, 9.99);
+  ITEM_PRODUCT_LINE.set(harbour.item("WIDGET", "Widget", 1, 9.99), "HW1");
   harbour.payment(TENDER_CODE::CASH, 9.99);
   Transaction& later = store.transaction('S', "1020", "940216");
-  later.item("WIDGET", "Widget", 1, 9.99);
+  ITEM_PRODUCT_LINE.set(later.item("WIDGET", "Widget", 1, 9.99), "HW1");
   later.payment(TENDER_CODE::CASH, 9.99);
 
   HDR_LINK.set(more.header, store.header_record_of(layaway));

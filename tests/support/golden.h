@@ -37,6 +37,29 @@ inline void expect_golden(const std::string& name, const std::string& text) {
   EXPECT_EQ(text, stored.str()) << "differs from " << path;
 }
 
+// Printed bytes as the text of a golden: each CR LF a line end, every other
+// control byte (and CR or LF alone, and bytes above 126) as <XX> in hex, so
+// control strings and stray line ends show where they stand.
+inline std::string escaped_printout(const std::string& bytes) {
+  static const char* digits = "0123456789ABCDEF";
+  std::string out;
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(bytes[i]);
+    if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') {
+      out += '\n';
+      ++i;
+    } else if (c < 0x20 || c > 0x7e || c == '<') {
+      out += '<';
+      out += digits[c >> 4];
+      out += digits[c & 15];
+      out += '>';
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out;
+}
+
 // Rows top..bottom of the screen, columns left..right, as UTF-8 text.
 inline std::string screen_area_text(const dos::Screen& screen, int top, int left, int bottom, int right) {
   std::string out;
