@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/file_table.h"
+#include "platform/host_file_table.h"
+#include "tests/support/station.h"
 #include "reports/grax/channel_printer.h"
 #include "reports/grax/grax_test_store.h"
 #include "tests/support/golden.h"
@@ -25,6 +27,7 @@ class TestPrinter : public ChannelPrinter {
   }
   void SPREADY(int16_t form, int16_t row) override {
     calls.push_back("ready form " + std::to_string(form) + " row " + std::to_string(row));
+    if (on_ready) on_ready();
     ChannelPrinter::SPREADY(form, row);
     block_.PRINTER_TYPE = form == kReceiptsForm ? 6 : 5;
     block_.CONDENSED_ON = form == kReceiptsForm ? "\x1b!\x01" : "\x0f";
@@ -33,9 +36,25 @@ class TestPrinter : public ChannelPrinter {
     block_.CONDEXP_OFF = form == kReceiptsForm ? "\x1b!\x01" : "\x14";
   }
   std::vector<std::string> calls;
+  std::function<void()> on_ready;
 
  private:
   SharedBlock& block_;
+};
+
+// The clock of the lock tests: after a number of pauses of a waiting error
+// handler it lets the other station's lock go.
+class ReleasingClock : public dos::FakeClock {
+ public:
+  using dos::FakeClock::FakeClock;
+  void pause(double seconds) override {
+    dos::FakeClock::pause(seconds);
+    ++pauses;
+    if (pauses == release_after && release) release();
+  }
+  int pauses = 0;
+  int release_after = -1;
+  std::function<void()> release;
 };
 
 class GraxTest : public ::testing::Test {
@@ -45,17 +64,16 @@ class GraxTest : public ::testing::Test {
     for (const char* name : {"ORVANTIS.EXE", "MENU0702.EXE", "MOTZ0702.EXE", "VOSK0702.EXE"})
       tm.folder.write(name, "stand-in");
     tm.folder.write("GRAX0702.EXE", test::read_host_file(ORV_GRAX_PROGRAM));
-    test::grax_test_store(store);
+    test::grax_test_store(*store);
     block.ACCOUNTING_DATE = "940215";
     block.COMPANY_NAME = "HARBOUR HARDWARE";
     block.CALLER_NAME = "MENU0702";
-    tm.clock.set({1994, 2, 15}, 17 * 3600 + 5 * 60 + 9);
   }
 
   dos::Ending run(const std::string& keys) {
-    store.write(tm.files);
+    store->write(tm.files);
     tm.keys.type(keys);
-    grax = std::make_unique<Grax>(tm.machine, block, printer);
+    grax = std::make_unique<Grax>(machine, block, printer);
     try {
       return dos::run_in_process([this] { grax->run(); });
     } catch (const dos::ScriptExhausted& e) {
@@ -71,7 +89,9 @@ class GraxTest : public ::testing::Test {
   static std::string z_keys(const std::string& rest) { return "01{ENTER}{ENTER}{ENTER}{TAB}021494{TAB}021594" + rest; }
 
   test::TestMachine tm;
-  test::StoreBuilder store;
+  ReleasingClock clock{dos::Date{1994, 2, 15}, 17 * 3600 + 5 * 60 + 9};
+  dos::Machine machine{tm.files, tm.screen, tm.keys, clock, tm.devices, tm.shell, tm.control};
+  std::unique_ptr<test::StoreBuilder> store = std::make_unique<test::StoreBuilder>();
   SharedBlock block = default_short_block();
   TestPrinter printer{tm.files, block};
   std::unique_ptr<Grax> grax;
@@ -84,6 +104,165 @@ TEST_F(GraxTest, GrandZWithProductLinesTimeDistributionAndFloat) {
   EXPECT_EQ(handed(ending).CALLER_NAME, "GRAX0702");
   EXPECT_EQ(printer.calls, (std::vector<std::string>{"job start", "ready form 2 row 23", "job end"}));
   test::expect_golden("grax_z_report.txt", printout());
+}
+
+TEST_F(GraxTest, ClerkXWithThePasswordShownAsDotsAndAWrongOneAskedAgain) {
+  std::vector<std::string> cashier_rows;
+  tm.keys.on_read([&] { cashier_rows.push_back(tm.row_text(4)); });
+  const dos::Ending ending = run("01{ENTER}WRONG{ENTER}SMITH{ENTER}{ENTER}{TAB}021494{TAB}021594{ENTER}{ENTER}{ENTER}Y");
+  ASSERT_EQ(ending.kind, dos::Ending::Kind::kHandOver) << ending.failure;
+  EXPECT_EQ(grax->selection().REPORT_CASHIER_NAME, "Jane Smith               ");
+  bool dots = false;
+  for (const std::string& row : cashier_rows) {
+    EXPECT_EQ(row.find("SMITH"), std::string::npos);
+    EXPECT_EQ(row.find("WRONG"), std::string::npos);
+    dots = dots || row.find("Please specify cashier password  .....") != std::string::npos;
+  }
+  EXPECT_TRUE(dots) << "the typed password echoes as dots";
+  EXPECT_NE(tm.screen_text().find("Print for cashier Jane Smith"), std::string::npos);
+  EXPECT_EQ(ending.hand_over.block.find("SMITH"), std::string::npos) << "the password is not handed on";
+  EXPECT_EQ(tm.devices.bytes("LPT1").find("SMITH"), std::string::npos);
+  test::expect_golden("grax_x_report.txt", printout());
+}
+
+TEST_F(GraxTest, BothSectionsDeclinedAndNoFloat) {
+  const dos::Ending ending = run(z_keys("NN{ENTER}Y"));
+  ASSERT_EQ(ending.kind, dos::Ending::Kind::kHandOver) << ending.failure;
+  EXPECT_EQ(grax->product_line_subtotals(), "N");
+  EXPECT_EQ(grax->time_distribution(), "N");
+  test::expect_golden("grax_z_no_sections.txt", printout());
+}
+
+TEST_F(GraxTest, AnEmptyPeriodPrintsTheHeadingNoSalesAndTheFloat) {
+  const dos::Ending ending = run("01{ENTER}{ENTER}{ENTER}{TAB}021394{TAB}021394{ENTER}{ENTER}25.5{ENTER}Y");
+  ASSERT_EQ(ending.kind, dos::Ending::Kind::kHandOver) << ending.failure;
+  EXPECT_NE(tm.screen_text().find("Print with float amount of $25.50"), std::string::npos);
+  test::expect_golden("grax_z_empty_period.txt", printout());
+}
+
+TEST_F(GraxTest, FieldsPassedOverWithEndKeepTheirStartingValues) {
+  // Division 02 picked, then End: all cashiers and reps, the accounting
+  // date, both sections, no float.
+  const dos::Ending ending = run("02{END}{ENTER}Y");
+  ASSERT_EQ(ending.kind, dos::Ending::Kind::kHandOver) << ending.failure;
+  EXPECT_EQ(grax->selection().REPORT_DIVISION, "02");
+  EXPECT_EQ(grax->selection().REPORT_START_DATE, "940215");
+  EXPECT_EQ(grax->selection().REPORT_END_DATE, "940215");
+  EXPECT_EQ(grax->totals().SUMMARY_COUNTS[row::SALES], 1) << "the harbour store's sale of the accounting date";
+  EXPECT_EQ(grax->product_line_subtotals(), "Y");
+}
+
+TEST_F(GraxTest, OnlyADivisionOfTheListIsTaken) {
+  // "?X" is asked again; a blank takes the current division.
+  const dos::Ending ending = run("?X{ENTER}{ENTER}{END}{ENTER}N{F10}");
+  ASSERT_EQ(ending.kind, dos::Ending::Kind::kHandOver) << ending.failure;
+  EXPECT_EQ(grax->selection().REPORT_DIVISION, "01");
+  EXPECT_EQ(tm.files.find("INDEX?X.RND"), "");
+}
+
+TEST_F(GraxTest, BadDatesAndAnEndBeforeTheStartAreRefused) {
+  // 30 February, then a date outside the fiscal years, each answered with
+  // its message; then an end date before the start, asked again silently.
+  const dos::Ending ending =
+      run("01{ENTER}{ENTER}{ENTER}{TAB}023094{SPACE}{TAB}021580{SPACE}{TAB}021594{TAB}021494{TAB}021594"
+          "{ENTER}{ENTER}{ENTER}N{F10}");
+  ASSERT_EQ(ending.kind, dos::Ending::Kind::kHandOver) << ending.failure;
+  EXPECT_EQ(grax->selection().REPORT_START_DATE, "940215");
+  EXPECT_EQ(grax->selection().REPORT_END_DATE, "940215");
+  EXPECT_EQ(printer.calls, std::vector<std::string>{}) << "N and F10 print nothing";
+  EXPECT_EQ(ending.hand_over.target, "MENU0702");
+}
+
+TEST_F(GraxTest, NoAtTheQuestionBringsBackFieldOneWithItsValues) {
+  const dos::Ending ending = run(z_keys("{ENTER}{ENTER}100{ENTER}N{F10}"));
+  ASSERT_EQ(ending.kind, dos::Ending::Kind::kHandOver) << ending.failure;
+  const std::string screen = tm.screen_text();
+  for (const char* kept : {"Print for all cashiers.", "Print for transactions starting on 02.14.94",
+                           "Print for transactions ending on 02.15.94", "Print with float amount of $100.00"})
+    EXPECT_NE(screen.find(kept), std::string::npos) << kept;
+  EXPECT_EQ(grax->selection().REPORT_DIVISION, "01");
+  EXPECT_TRUE(printer.calls.empty());
+}
+
+TEST_F(GraxTest, EscStopsTheScanAtOnceAndPrintsNothing) {
+  const dos::Ending ending = run(z_keys("{ENTER}{ENTER}{ENTER}Y{ESC}"));
+  ASSERT_EQ(ending.kind, dos::Ending::Kind::kHandOver) << ending.failure;
+  EXPECT_TRUE(grax->totals().REPORT_CANCELLED);
+  EXPECT_EQ(tm.devices.bytes("LPT1"), "");
+  EXPECT_EQ(printer.calls, (std::vector<std::string>{"job start", "ready form 2 row 23", "job end"}));
+  EXPECT_EQ(ending.hand_over.target, "MENU0702");
+}
+
+TEST_F(GraxTest, AnEmptyTransactionFileSaysSoAndOpensNoPrinter) {
+  store = std::make_unique<test::StoreBuilder>();
+  store->rep("R01", "Ann Rivers");
+  store->division("01", "Main Street Store", 7.0f, 8.0f);
+  const dos::Ending ending = run("{SPACE}");
+  ASSERT_EQ(ending.kind, dos::Ending::Kind::kHandOver) << ending.failure;
+  EXPECT_EQ(ending.hand_over.target, "MENU0702");
+  EXPECT_EQ(handed(ending).CALLER_NAME, "GRAX0702");
+  EXPECT_TRUE(printer.calls.empty());
+}
+
+TEST_F(GraxTest, NoRepresentativesHandOverToTheirSetUp) {
+  store = std::make_unique<test::StoreBuilder>();
+  store->division("01", "Main Street Store", 7.0f, 8.0f);
+  store->transaction('S', "1", "940215");
+  std::string message_row;
+  tm.keys.on_read([&] { message_row = tm.row_text(24); });
+  const dos::Ending ending = run("{SPACE}");
+  ASSERT_EQ(ending.kind, dos::Ending::Kind::kHandOver) << ending.failure;
+  EXPECT_EQ(ending.hand_over.target, "VOSK0702");
+  EXPECT_EQ(handed(ending).CALLER_NAME, "MENU0702") << "the caller's name is left as it came";
+  EXPECT_NE(message_row.find("Sales representatives are not set up."), std::string::npos);
+  EXPECT_TRUE(printer.calls.empty());
+}
+
+TEST_F(GraxTest, ARefusedUserStartsTheTopProgramAfresh) {
+  block.USER_LEVEL = "1";
+  const dos::Ending ending = run("{SPACE}");
+  ASSERT_EQ(ending.kind, dos::Ending::Kind::kHandOver) << ending.failure;
+  EXPECT_EQ(ending.hand_over.kind, dos::HandOver::Kind::kRun);
+  EXPECT_EQ(ending.hand_over.target, "ORVANTIS");
+  EXPECT_TRUE(printer.calls.empty());
+}
+
+TEST_F(GraxTest, ALockReleasedWithinTheWaitGivesTheSameTotalsWithoutAMessage) {
+  test::Station other(tm.folder.path());
+  printer.on_ready = [&] {
+    other.files().open(1, "PSBDY.RND", dos::FileMode::kRandom, 128);
+    other.files().lock(1);
+  };
+  clock.release_after = 40;  // four seconds of silent retries
+  clock.release = [&] {
+    other.files().unlock(1);
+    clock.set({1994, 2, 15}, 17 * 3600 + 5 * 60 + 9);  // the heading's time as in the run without a lock
+  };
+  std::vector<std::string> row_25;
+  tm.keys.on_read([&] { row_25.push_back(tm.row_text(25)); });
+  const dos::Ending ending = run(z_keys("{ENTER}{ENTER}100{ENTER}Y"));
+  ASSERT_EQ(ending.kind, dos::Ending::Kind::kHandOver) << ending.failure;
+  EXPECT_GE(clock.pauses, 40);
+  for (const std::string& row : row_25) EXPECT_EQ(row.find("Permission denied"), std::string::npos);
+  test::expect_golden("grax_z_report.txt", printout());
+}
+
+TEST_F(GraxTest, ALockStillHeldAsksToWaitAndNStartsTheTopProgram) {
+  test::Station other(tm.folder.path());
+  printer.on_ready = [&] {
+    other.files().open(1, "PSBDY.RND", dos::FileMode::kRandom, 128);
+    other.files().lock(1);
+  };
+  std::string question;
+  tm.keys.on_read([&] {
+    if (tm.row_text(25).find("Permission") != std::string::npos) question = tm.row_text(25);
+  });
+  const dos::Ending ending = run(z_keys("{ENTER}{ENTER}{ENTER}YYN"));
+  ASSERT_EQ(ending.kind, dos::Ending::Kind::kHandOver) << ending.failure;
+  EXPECT_NE(question.find("Permission denied in line  2100. Do you wish to wait?"), std::string::npos) << question;
+  EXPECT_EQ(ending.hand_over.kind, dos::HandOver::Kind::kRun);
+  EXPECT_EQ(ending.hand_over.target, "ORVANTIS");
+  EXPECT_EQ(block.FILE_WAIT_SECONDS, 20);
 }
 
 }  // namespace
