@@ -17,9 +17,27 @@ void ChannelPrinter::SPREADY(int16_t, int16_t) {
   if (block_.PAGE_LENGTH <= 0) block_.PAGE_LENGTH = 66;
 }
 
-void ChannelPrinter::SPTITLE(const std::string& TITLE, int16_t WIDTH, int16_t) {
-  const int column = round_half_even_quotient(WIDTH - static_cast<int>(TITLE.size()), 2) + 1;
-  files_.print_line(kPrintChannel, std::string(static_cast<size_t>(column > 1 ? column - 1 : 0), ' ') + TITLE);
+void ChannelPrinter::SPTITLE(const std::string& TITLE, int16_t WIDTH, int16_t CONDENSED) {
+  // Wide reports print their titles enlarged: condensed-expanded on a
+  // condensed report, expanded otherwise, letter-spaced where the printer
+  // has no such string. The control strings take no columns.
+  std::string text = TITLE, on, off;
+  int printed_width = static_cast<int>(TITLE.size());
+  if (WIDTH > 80) {
+    on = CONDENSED != 0 ? block_.CONDEXP_ON : block_.EXPANDED_ON;
+    off = CONDENSED != 0 ? block_.CONDEXP_OFF : block_.EXPANDED_OFF;
+    if (on.empty()) {
+      text.clear();
+      for (char c : TITLE) text += std::string(1, c) + " ";
+      if (!text.empty()) text.pop_back();
+      off.clear();
+      printed_width = static_cast<int>(text.size());
+    } else {
+      printed_width *= 2;
+    }
+  }
+  const int column = round_half_even_quotient(WIDTH - printed_width, 2) + 1;
+  files_.print_line(kPrintChannel, std::string(static_cast<size_t>(column > 1 ? column - 1 : 0), ' ') + on + text + off);
 }
 
 void ChannelPrinter::SPTOF(int16_t& PAGE, int16_t& LINE) {

@@ -275,6 +275,7 @@ void Grax::print_text(const std::string& text) {
 
 void Grax::print_line(const std::string& text) {
   stmt(kPrintStatement, [&] { machine().files.print_line(kPrintChannel, text); });
+  line_control_bytes_ = 0;
 }
 
 }  // namespace orv

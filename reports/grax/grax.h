@@ -60,6 +60,10 @@ class Grax : public ProgramFrame {
   // Prints one line (text + CR LF) or text alone on channel 99.
   void print_line(const std::string& text);
   void print_text(const std::string& text);
+  // A control string sent on the current line, and a column of the
+  // printed line reached by TAB.
+  void send_control(const std::string& control);
+  void tab_to(int column);
   [[noreturn]] void leave();
   [[noreturn]] void no_representatives();
 
@@ -96,6 +100,7 @@ class Grax : public ProgramFrame {
   int16_t page_ = 0;
   int16_t line_count_ = 0;
   bool first_line_pending_ = true;
+  int line_control_bytes_ = 0;  // control bytes sent on the current print line
 };
 
 }  // namespace orv

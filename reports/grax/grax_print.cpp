@@ -61,18 +61,28 @@ void Grax::print_centred(const std::string& text) {
   print_line(std::string(static_cast<size_t>(column > 1 ? column - 1 : 0), ' ') + text);
 }
 
-void Grax::print_heading() {
+void Grax::send_control(const std::string& control) {
+  print_text(control);
+  line_control_bytes_ += static_cast<int>(control.size());
+}
+
+// The channel counts a control string's bytes as columns; a column of the
+// printed line is reached past the control bytes sent on it, and a text
+// that already reaches it moves on to the next line.
+void Grax::tab_to(int column) {
   dos::FileTable& files = machine().files;
+  if (files.column(kPrintChannel) > column + line_control_bytes_) line_control_bytes_ = 0;
+  stmt(kPrintStatement, [&] { files.tab(kPrintChannel, column + line_control_bytes_); });
+}
+
+void Grax::print_heading() {
   const SharedBlock& b = block();
-  // The channel counts the control string's bytes as columns; the division
-  // stands in column 34 of the printed line, and a name longer than 33
-  // characters puts it on the next line.
-  print_text(b.CONDENSED_ON + right_trimmed(b.COMPANY_NAME));
-  const int control_bytes = static_cast<int>(b.CONDENSED_ON.size());
-  stmt(kPrintStatement, [&] { files.tab(kPrintChannel, 34 + control_bytes); });
+  send_control(b.CONDENSED_ON);
+  print_text(right_trimmed(b.COMPANY_NAME));
+  tab_to(34);
   print_line(message(31) + ": " + heading_division);
   print_text(FNDATFMT(b, b.ACCOUNTING_DATE) + "  " + time_of_day());
-  stmt(kPrintStatement, [&] { files.tab(kPrintChannel, 28); });
+  tab_to(28);
   print_line(message(32) + heading_rep);
   print_line(message(33) + heading_cashier);
   print_line("");
@@ -237,7 +247,7 @@ void Grax::print_reconciliation() {
 void Grax::print_detail_line(const DetailInvoice& invoice) {
   const SharedBlock& b = block();
   if (first_line_pending_) {
-    if (b.WIDE_CONDENSED != 0) print_text(b.CONDENSED_ON);
+    if (b.WIDE_CONDENSED != 0) send_control(b.CONDENSED_ON);
     print_page_heading();
     first_line_pending_ = false;
   }
@@ -249,18 +259,16 @@ void Grax::print_detail_line(const DetailInvoice& invoice) {
 }
 
 void Grax::print_page_heading() {
-  dos::FileTable& files = machine().files;
   const SharedBlock& b = block();
-  const auto tab = [&](int column) { stmt(kPrintStatement, [&] { files.tab(kPrintChannel, column); }); };
   printer_.SPTOF(page_, line_count_);
   print_text(right_trimmed(b.COMPANY_NAME));
-  tab(125);
+  tab_to(125);
   print_line(message(37) + print_using("###", {static_cast<int32_t>(page_)}));
   print_text(FNDATFMT(b, b.ACCOUNTING_DATE) + "  " + time_of_day());
-  tab(120);
+  tab_to(120);
   print_line(message(38) + heading_division);
   print_text(message(33) + heading_cashier);
-  tab(120);
+  tab_to(120);
   print_line(message(32) + heading_rep);
   print_line("");
   printer_.SPTITLE(message(2), 132, b.WIDE_CONDENSED);

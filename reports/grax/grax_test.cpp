@@ -265,5 +265,67 @@ TEST_F(GraxTest, ALockStillHeldAsksToWaitAndNStartsTheTopProgram) {
   EXPECT_EQ(block.FILE_WAIT_SECONDS, 20);
 }
 
+TEST_F(GraxTest, ReceiptsDetailReportInPagesOfFortyNineInvoices) {
+  // The fixture's invoices of 14-15 February and enough further sales to
+  // fill a second page.
+  for (int k = 1; k <= 35; ++k) {
+    test::Transaction& t = store->transaction('S', std::to_string(4000 + k), "940215");
+    t.item("WIDGET", "Widget", static_cast<float>(k), 1.00);
+    t.payment(k % 2 == 0 ? TENDER_CODE::CHEQUE : TENDER_CODE::CASH, k);
+  }
+  block.CALLER_NAME = "PIXO0702";
+  block.WIDE_CONDENSED = -1;
+  block.PAGE_LENGTH = 66;
+  const dos::Ending ending = run("01{ENTER}{ENTER}{ENTER}{TAB}021494{TAB}021594Y");
+  ASSERT_EQ(ending.kind, dos::Ending::Kind::kHandOver) << ending.failure;
+  EXPECT_EQ(ending.hand_over.target, "MENU0702");
+  EXPECT_EQ(handed(ending).CALLER_NAME, "PIXO0702") << "the entry code is kept";
+  EXPECT_EQ(printer.calls, (std::vector<std::string>{"job start", "ready form 1 row 23", "job end"}));
+  const std::string bytes = tm.devices.bytes("LPT1");
+  EXPECT_EQ(bytes.find('\f'), std::string::npos) << "pages end with empty lines";
+  EXPECT_EQ(grax->detail_invoices().size(), 54u);
+  test::expect_golden("grax_receipts_detail.txt", printout());
+}
+
+TEST_F(GraxTest, ALongCompanyNamePutsTheDivisionOnTheNextLine) {
+  struct Case {
+    std::string name;
+    std::string first_lines;
+  };
+  const Case cases[] = {
+      {std::string(33, 'N'), "<1B>!<01>" + std::string(33, 'N') + "Dv:  01\n"},
+      {std::string(34, 'N'), "<1B>!<01>" + std::string(34, 'N') + "\n" + std::string(33, ' ') + "Dv:  01\n"},
+  };
+  for (const Case& c : cases) {
+    block.COMPANY_NAME = c.name;
+    tm.devices = dos::FakeDevices{};
+    const dos::Ending ending = run(z_keys("NN{ENTER}Y"));
+    ASSERT_EQ(ending.kind, dos::Ending::Kind::kHandOver) << ending.failure;
+    EXPECT_EQ(printout().substr(0, c.first_lines.size()), c.first_lines) << c.name.size();
+  }
+}
+
+TEST_F(GraxTest, ReceiptsDetailStoppedWithEscHasNoTotalLine) {
+  block.CALLER_NAME = "PIXO0702";
+  // Esc is read at the fourth poll, after the first invoice's first
+  // payment record: one invoice printed.
+  const dos::Ending ending = run("01{ENTER}{ENTER}{ENTER}{TAB}021494{TAB}021594Y{NONE}{NONE}{NONE}{ESC}");
+  ASSERT_EQ(ending.kind, dos::Ending::Kind::kHandOver) << ending.failure;
+  EXPECT_EQ(grax->detail_invoices().size(), 1u);
+  const std::string printed = printout();
+  EXPECT_NE(printed.find("  1001 02.14.94 Sale"), std::string::npos);
+  EXPECT_EQ(printed.find("Total      "), std::string::npos);
+}
+
+TEST_F(GraxTest, ReceiptsDetailFormHasOnlyItsFiveFields) {
+  block.CALLER_NAME = "PIXO0702";
+  const dos::Ending ending = run("01{ENTER}{ENTER}{ENTER}{TAB}021394{TAB}021394Y");
+  ASSERT_EQ(ending.kind, dos::Ending::Kind::kHandOver) << ending.failure;
+  const std::string screen = tm.screen_text();
+  EXPECT_NE(screen.find("Receipts Detail Report"), std::string::npos);
+  EXPECT_EQ(screen.find("Please specify subtotals by product line"), std::string::npos);
+  EXPECT_EQ(tm.devices.bytes("LPT1"), "") << "no invoice picked prints nothing at all";
+}
+
 }  // namespace
 }  // namespace orv
