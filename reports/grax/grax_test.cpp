@@ -317,6 +317,67 @@ TEST_F(GraxTest, ReceiptsDetailStoppedWithEscHasNoTotalLine) {
   EXPECT_EQ(printed.find("Total      "), std::string::npos);
 }
 
+TEST(MoneyText, CentsWithoutSignOrBlanks) {
+  const std::pair<double, const char*> cases[] = {
+      {12.5, "12.50"}, {3, "3.00"}, {0.07, "0.07"}, {1234.567, "1234.57"}, {99.999, "100.00"}, {0, "0.00"}};
+  for (const auto& [value, text] : cases) EXPECT_EQ(FNMONEYTXT(value), text) << value;
+}
+
+TEST_F(GraxTest, TheTenderListTakesEveryCardSetUpInRecordOrder) {
+  struct Case {
+    std::vector<int> card_rows;  // set-up list rows with a merchant number
+    bool canadian_differs;
+    std::vector<std::string> labels;
+  };
+  const std::vector<std::string> tail = {"Gift    ", "Cr.Note ", "Coupon  ", "Charge  "};
+  const auto list = [&](std::vector<std::string> cards, bool canadian) {
+    std::vector<std::string> labels = {"", "Cash    ", "Check   "};
+    labels.insert(labels.end(), cards.begin(), cards.end());
+    labels.insert(labels.end(), tail.begin(), tail.end());
+    if (canadian) labels.push_back("Cdn Cash");
+    return labels;
+  };
+  const Case cases[] = {
+      {{1, 2, 4}, false, list({"CARD1   ", "CARD2   ", "CARD4   "}, false)},
+      {{1, 2, 3, 4, 5, 6}, true, list({"CARD1   ", "CARD2   ", "CARD3   ", "CARD4   ", "CARD5   ", "CARD6   "}, true)},
+      {{}, false, list({}, false)},
+  };
+  for (const Case& c : cases) {
+    store = std::make_unique<test::StoreBuilder>();
+    store->rep("R01", "Ann Rivers");
+    store->transaction('S', "1", "940215");
+    store->cash_bank("101000");
+    for (int row : c.card_rows)
+      store->tender(row, "CARD" + std::to_string(row), "M" + std::to_string(row), "110100");
+    pscc::CDN_BANK_ACCOUNT.set(store->settings(), c.canadian_differs ? "101500" : "101000");
+    const dos::Ending ending = run("{F10}");
+    ASSERT_EQ(ending.kind, dos::Ending::Kind::kHandOver) << ending.failure;
+    EXPECT_EQ(grax->tenders().TENDER_LABELS, c.labels);
+    EXPECT_EQ(grax->tenders().CHARGE_TENDER, static_cast<int>(c.labels.size()) - (c.canadian_differs ? 2 : 1));
+  }
+}
+
+TEST_F(GraxTest, WithOneDivisionTheFormStartsAtTheCashier) {
+  store = std::make_unique<test::StoreBuilder>();
+  store->rep("R01", "Ann Rivers");
+  store->division("01", "Main Street Store", 7.0f, 8.0f, "AA", "Front counter");
+  store->division("01", "Main Street Store", 7.0f, 0.0f, "BB", "Rental desk");
+  store->clerk("SMITH", "Jane Smith");
+  store->transaction('S', "1", "940215");
+  std::vector<std::string> hints;
+  tm.keys.on_read([&] { hints.push_back(tm.row_text(24)); });
+  // Through the fields to the float, Home (back to the cashier), Up (stays
+  // on the cashier), F10.
+  const dos::Ending ending = run("{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}{HOME}{UP}{F10}");
+  ASSERT_EQ(ending.kind, dos::Ending::Kind::kHandOver) << ending.failure;
+  EXPECT_EQ(tm.keys.keys_left(), 0u);
+  for (const std::string& row : hints) EXPECT_EQ(row.find("all divisions"), std::string::npos) << row;
+  EXPECT_NE(tm.row_text(3).find("Print for division 01"), std::string::npos) << tm.row_text(3);
+  int cashier_hints = 0;
+  for (const std::string& row : hints) cashier_hints += row.find("all cashiers") != std::string::npos;
+  EXPECT_GE(cashier_hints, 3) << "the cashier field is asked at the start, after Home and after Up";
+}
+
 TEST_F(GraxTest, ReceiptsDetailFormHasOnlyItsFiveFields) {
   block.CALLER_NAME = "PIXO0702";
   const dos::Ending ending = run("01{ENTER}{ENTER}{ENTER}{TAB}021394{TAB}021394Y");

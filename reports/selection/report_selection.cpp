@@ -237,6 +237,7 @@ void ReportSelection::run_field(int field) {
 void ReportSelection::division_field() {
   const int16_t count = static_cast<int16_t>(DIVISION_LIST.size() - 1);
   if (count == 1) {
+    // One division: nothing to ask, and the form moves on as after Enter.
     REPORT_DIVISION = padded(DIVISION_LIST[1], 2);
     FIELD_KEY = "";
   } else {
@@ -262,9 +263,9 @@ void ReportSelection::division_field() {
       }
     }
     if (is_blank(REPORT_DIVISION)) REPORT_DIVISION = padded(io_.block.DIVISION_CODE, 2);
-    write_result(message(numbers_.division_chosen) + REPORT_DIVISION);
-    clear_message_rows(true);
   }
+  write_result(message(numbers_.division_chosen) + REPORT_DIVISION);
+  clear_message_rows(true);
   open_inventory_files();
 }
 

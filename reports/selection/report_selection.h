@@ -49,6 +49,9 @@ struct SelectionMessages {
   int end_chosen = 21;
 };
 
+// HULV's numbers of the same messages.
+inline constexpr SelectionMessages kHulvSelectionMessages{12, 14, 15, 16, 17, 18, 19, 20, 32, 33, 34, 35};
+
 // The program's side of the fields: its numbered statements (each file
 // operation runs as one, so the program's error handler answers a locked or
 // missing file) and its messages.
