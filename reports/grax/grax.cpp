@@ -5,6 +5,8 @@
 #include "platform/clock.h"
 #include "platform/file_table.h"
 #include "platform/screen.h"
+#include "printing/print_job.h"
+#include "printing/printer.h"
 #include "shared/basic_number.h"
 #include "shared/basic_text.h"
 #include "shared/data_files.h"
@@ -36,9 +38,9 @@ SelectionHost selection_host(const std::function<bool(int, const std::function<v
 
 }  // namespace
 
-Grax::Grax(dos::Machine& machine, SharedBlock& block, ReportPrinter& printer, std::string password_key)
+Grax::Grax(dos::Machine& machine, SharedBlock& block, std::string password_key)
     : ProgramFrame(machine, block, grax_frame()),
-      printer_(printer),
+      print_output_(machine, io(), statements(), grax_frame().form),
       selection_(io(), machine.files,
                  selection_host([this](int n, const std::function<void()>& op) { return stmt(n, op); },
                                 [this](int k) -> const std::string& { return message(k); }),
@@ -203,8 +205,9 @@ void Grax::run_report() {
   SPREPDAT(selection_.REPORT_START_DATE, start_long);
   SPREPDAT(selection_.REPORT_END_DATE, end_long);
 
-  printer_.SPSPOOL(-1);
-  printer_.SPREADY(RECEIPTS_DETAIL_MODE ? kReportsForm : kReceiptsForm, 23);
+  SPSPOOL(print_output_, 1, block().SPOOL_ARGUMENT, -1);
+  int16_t form = RECEIPTS_DETAIL_MODE ? FORM_REPORTS : FORM_POS_RECEIPTS;
+  SPREADY(print_output_, 1, -1, form, 23);
 
   ScanSelection chosen;
   chosen.REPORT_DIVISION = selection_.REPORT_DIVISION;
@@ -239,7 +242,7 @@ void Grax::run_report() {
       print_text(block().CONDENSED_OFF);
     }
   }
-  printer_.SPSPOOL(0);
+  SPSPOOL(print_output_, 1, block().SPOOL_ARGUMENT, 0);
   SPCLOSE(machine().files, block());
   machine().screen.locate(24, 1);
   machine().screen.print(std::string(24, ' '));

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "reports/grax/report_printer.h"
+#include "printing/print_output.h"
 #include "reports/grax/totals_scan.h"
 #include "reports/selection/report_selection.h"
 #include "shared/formula.h"
@@ -30,9 +30,8 @@ inline constexpr int kPrintStatement = 3000;
 
 class Grax : public ProgramFrame {
  public:
-  // printer: the printer output library the reports go through.
-  Grax(dos::Machine& machine, SharedBlock& block, ReportPrinter& printer,
-       std::string password_key = std::string(kDefaultPasswordKey));
+  // password_key: the key of the stored clerk passwords.
+  Grax(dos::Machine& machine, SharedBlock& block, std::string password_key = std::string(kDefaultPasswordKey));
 
   // What a run left behind, for the program's tests.
   bool RECEIPTS_DETAIL_MODE = false;
@@ -83,7 +82,7 @@ class Grax : public ProgramFrame {
   void print_page_heading();
   void print_detail_total();
 
-  ReportPrinter& printer_;
+  PrintOutput print_output_;
   ReportSelection selection_;
   TenderList tenders_;
   ReportTotals totals_;

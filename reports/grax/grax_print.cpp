@@ -5,6 +5,7 @@
 // its template prints whole behind "%", as the templates do.
 #include "platform/clock.h"
 #include "platform/file_table.h"
+#include "printing/print_job.h"
 #include "reports/grax/grax.h"
 #include "shared/basic_text.h"
 #include "shared/dates.h"
@@ -260,7 +261,7 @@ void Grax::print_detail_line(const DetailInvoice& invoice) {
 
 void Grax::print_page_heading() {
   const SharedBlock& b = block();
-  printer_.SPTOF(page_, line_count_);
+  SPTOF(print_output_, page_, line_count_);
   print_text(right_trimmed(b.COMPANY_NAME));
   tab_to(125);
   print_line(message(37) + print_using("###", {static_cast<int32_t>(page_)}));
@@ -271,8 +272,8 @@ void Grax::print_page_heading() {
   tab_to(120);
   print_line(message(32) + heading_rep);
   print_line("");
-  printer_.SPTITLE(message(2), 132, b.WIDE_CONDENSED);
-  printer_.SPTITLE(selection_.REPORT_START_DATE == selection_.REPORT_END_DATE
+  SPTITLE(print_output_, message(2), 132, b.WIDE_CONDENSED);
+  SPTITLE(print_output_, selection_.REPORT_START_DATE == selection_.REPORT_END_DATE
                        ? message(34) + start_long
                        : start_long + message(35) + end_long,
                    132, b.WIDE_CONDENSED);
@@ -292,7 +293,7 @@ void Grax::print_detail_total() {
              tender_columns(totals_.TENDER_TOTALS, tenders_.count()));
   line_count_ = static_cast<int16_t>(line_count_ + 2);
   int16_t page = 1;
-  printer_.SPTOF(page, line_count_);
+  SPTOF(print_output_, page, line_count_);
   if (b.WIDE_CONDENSED != 0) print_text(b.CONDENSED_OFF);
 }
 

@@ -5,7 +5,7 @@
 #include "platform/file_table.h"
 #include "platform/host_file_table.h"
 #include "tests/support/station.h"
-#include "reports/grax/channel_printer.h"
+#include "printing/printer.h"
 #include "reports/grax/grax_test_store.h"
 #include "tests/support/golden.h"
 #include "tests/support/host_file.h"
@@ -15,32 +15,6 @@ namespace orv {
 namespace {
 
 using namespace psbdy;
-
-// The printer library of the tests: the job goes to LPT1 with the control
-// strings of one printer type, and every call is noted.
-class TestPrinter : public ChannelPrinter {
- public:
-  TestPrinter(dos::FileTable& files, SharedBlock& block) : ChannelPrinter(files, block), block_(block) {}
-  void SPSPOOL(int16_t job_start) override {
-    calls.push_back(job_start == -1 ? "job start" : "job end");
-    ChannelPrinter::SPSPOOL(job_start);
-  }
-  void SPREADY(int16_t form, int16_t row) override {
-    calls.push_back("ready form " + std::to_string(form) + " row " + std::to_string(row));
-    if (on_ready) on_ready();
-    ChannelPrinter::SPREADY(form, row);
-    block_.PRINTER_TYPE = form == kReceiptsForm ? 6 : 5;
-    block_.CONDENSED_ON = form == kReceiptsForm ? "\x1b!\x01" : "\x0f";
-    block_.CONDENSED_OFF = form == kReceiptsForm ? std::string("\x1b!\x00", 3) : "\x12";
-    block_.CONDEXP_ON = form == kReceiptsForm ? "\x1b!!" : "\x0e";
-    block_.CONDEXP_OFF = form == kReceiptsForm ? "\x1b!\x01" : "\x14";
-  }
-  std::vector<std::string> calls;
-  std::function<void()> on_ready;
-
- private:
-  SharedBlock& block_;
-};
 
 // The clock of the lock tests: after a number of pauses of a waiting error
 // handler it lets the other station's lock go.
@@ -68,12 +42,16 @@ class GraxTest : public ::testing::Test {
     block.ACCOUNTING_DATE = "940215";
     block.COMPANY_NAME = "HARBOUR HARDWARE";
     block.CALLER_NAME = "MENU0702";
+    // Receipts on an Epson ESC/POS printer, reports on an Epson compatible
+    // one, both on LPT1.
+    set_form_printer(block, FORM_REPORTS, {5, 1});
+    set_form_printer(block, FORM_POS_RECEIPTS, {6, 1});
   }
 
   dos::Ending run(const std::string& keys) {
     store->write(tm.files);
     tm.keys.type(keys);
-    grax = std::make_unique<Grax>(machine, block, printer);
+    grax = std::make_unique<Grax>(machine, block);
     try {
       return dos::run_in_process([this] { grax->run(); });
     } catch (const dos::ScriptExhausted& e) {
@@ -81,8 +59,29 @@ class GraxTest : public ::testing::Test {
       return {};
     }
   }
+  // LPT1 was opened for a report.
+  bool printer_opened() const {
+    for (const auto& open : tm.devices.opens())
+      if (open.name == "LPT1") return true;
+    return false;
+  }
+  // Locks PSBDY from the other station when the "Ready" prompt shows, so the
+  // scan meets the lock at its first record.
+  void lock_at_the_ready_prompt(test::Station& other) {
+    tm.keys.on_read([&] {
+      if (!locked_ && tm.row_text(23).find("Ready ") != std::string::npos) {
+        other.files().open(1, "PSBDY.RND", dos::FileMode::kRandom, 128);
+        other.files().lock(1);
+        locked_ = true;
+      }
+      if (tm.row_text(25).find("Permission") != std::string::npos) question = tm.row_text(25);
+    });
+  }
+  bool locked_ = false;
+  std::string question;
+
   SharedBlock handed(const dos::Ending& ending) { return from_bytes(ending.hand_over.block, BlockForm::kShort); }
-  std::string printout() const { return test::escaped_printout(tm.devices.bytes("LPT1")); }
+  std::string printout() const { return test::printed_text(tm.devices.bytes("LPT1")); }
 
   // Division 01, all cashiers and reps, 14-15 February, then the answers
   // of the totals fields.
@@ -93,23 +92,22 @@ class GraxTest : public ::testing::Test {
   dos::Machine machine{tm.files, tm.screen, tm.keys, clock, tm.devices, tm.shell, tm.control};
   std::unique_ptr<test::StoreBuilder> store = std::make_unique<test::StoreBuilder>();
   SharedBlock block = default_short_block();
-  TestPrinter printer{tm.files, block};
   std::unique_ptr<Grax> grax;
 };
 
 TEST_F(GraxTest, GrandZWithProductLinesTimeDistributionAndFloat) {
-  const dos::Ending ending = run(z_keys("{ENTER}{ENTER}100{ENTER}Y"));
+  const dos::Ending ending = run(z_keys("{ENTER}{ENTER}100{ENTER}Y{SPACE}"));
   ASSERT_EQ(ending.kind, dos::Ending::Kind::kHandOver) << ending.failure;
   EXPECT_EQ(ending.hand_over.target, "MENU0702");
   EXPECT_EQ(handed(ending).CALLER_NAME, "GRAX0702");
-  EXPECT_EQ(printer.calls, (std::vector<std::string>{"job start", "ready form 2 row 23", "job end"}));
+  EXPECT_TRUE(printer_opened());
   test::expect_golden("grax_z_report.txt", printout());
 }
 
 TEST_F(GraxTest, ClerkXWithThePasswordShownAsDotsAndAWrongOneAskedAgain) {
   std::vector<std::string> cashier_rows;
   tm.keys.on_read([&] { cashier_rows.push_back(tm.row_text(4)); });
-  const dos::Ending ending = run("01{ENTER}WRONG{ENTER}SMITH{ENTER}{ENTER}{TAB}021494{TAB}021594{ENTER}{ENTER}{ENTER}Y");
+  const dos::Ending ending = run("01{ENTER}WRONG{ENTER}SMITH{ENTER}{ENTER}{TAB}021494{TAB}021594{ENTER}{ENTER}{ENTER}Y{SPACE}");
   ASSERT_EQ(ending.kind, dos::Ending::Kind::kHandOver) << ending.failure;
   EXPECT_EQ(grax->selection().REPORT_CASHIER_NAME, "Jane Smith               ");
   bool dots = false;
@@ -126,7 +124,7 @@ TEST_F(GraxTest, ClerkXWithThePasswordShownAsDotsAndAWrongOneAskedAgain) {
 }
 
 TEST_F(GraxTest, BothSectionsDeclinedAndNoFloat) {
-  const dos::Ending ending = run(z_keys("NN{ENTER}Y"));
+  const dos::Ending ending = run(z_keys("NN{ENTER}Y{SPACE}"));
   ASSERT_EQ(ending.kind, dos::Ending::Kind::kHandOver) << ending.failure;
   EXPECT_EQ(grax->product_line_subtotals(), "N");
   EXPECT_EQ(grax->time_distribution(), "N");
@@ -134,7 +132,7 @@ TEST_F(GraxTest, BothSectionsDeclinedAndNoFloat) {
 }
 
 TEST_F(GraxTest, AnEmptyPeriodPrintsTheHeadingNoSalesAndTheFloat) {
-  const dos::Ending ending = run("01{ENTER}{ENTER}{ENTER}{TAB}021394{TAB}021394{ENTER}{ENTER}25.5{ENTER}Y");
+  const dos::Ending ending = run("01{ENTER}{ENTER}{ENTER}{TAB}021394{TAB}021394{ENTER}{ENTER}25.5{ENTER}Y{SPACE}");
   ASSERT_EQ(ending.kind, dos::Ending::Kind::kHandOver) << ending.failure;
   EXPECT_NE(tm.screen_text().find("Print with float amount of $25.50"), std::string::npos);
   test::expect_golden("grax_z_empty_period.txt", printout());
@@ -143,7 +141,7 @@ TEST_F(GraxTest, AnEmptyPeriodPrintsTheHeadingNoSalesAndTheFloat) {
 TEST_F(GraxTest, FieldsPassedOverWithEndKeepTheirStartingValues) {
   // Division 02 picked, then End: all cashiers and reps, the accounting
   // date, both sections, no float.
-  const dos::Ending ending = run("02{END}{ENTER}Y");
+  const dos::Ending ending = run("02{END}{ENTER}Y{SPACE}");
   ASSERT_EQ(ending.kind, dos::Ending::Kind::kHandOver) << ending.failure;
   EXPECT_EQ(grax->selection().REPORT_DIVISION, "02");
   EXPECT_EQ(grax->selection().REPORT_START_DATE, "940215");
@@ -169,7 +167,7 @@ TEST_F(GraxTest, BadDatesAndAnEndBeforeTheStartAreRefused) {
   ASSERT_EQ(ending.kind, dos::Ending::Kind::kHandOver) << ending.failure;
   EXPECT_EQ(grax->selection().REPORT_START_DATE, "940215");
   EXPECT_EQ(grax->selection().REPORT_END_DATE, "940215");
-  EXPECT_EQ(printer.calls, std::vector<std::string>{}) << "N and F10 print nothing";
+  EXPECT_FALSE(printer_opened()) << "N and F10 print nothing";
   EXPECT_EQ(ending.hand_over.target, "MENU0702");
 }
 
@@ -181,15 +179,14 @@ TEST_F(GraxTest, NoAtTheQuestionBringsBackFieldOneWithItsValues) {
                            "Print for transactions ending on 02.15.94", "Print with float amount of $100.00"})
     EXPECT_NE(screen.find(kept), std::string::npos) << kept;
   EXPECT_EQ(grax->selection().REPORT_DIVISION, "01");
-  EXPECT_TRUE(printer.calls.empty());
+  EXPECT_FALSE(printer_opened());
 }
 
 TEST_F(GraxTest, EscStopsTheScanAtOnceAndPrintsNothing) {
-  const dos::Ending ending = run(z_keys("{ENTER}{ENTER}{ENTER}Y{ESC}"));
+  const dos::Ending ending = run(z_keys("{ENTER}{ENTER}{ENTER}Y{SPACE}{ESC}"));
   ASSERT_EQ(ending.kind, dos::Ending::Kind::kHandOver) << ending.failure;
   EXPECT_TRUE(grax->totals().REPORT_CANCELLED);
-  EXPECT_EQ(tm.devices.bytes("LPT1"), "");
-  EXPECT_EQ(printer.calls, (std::vector<std::string>{"job start", "ready form 2 row 23", "job end"}));
+  EXPECT_EQ(tm.devices.bytes("LPT1"), "\x1b=\x01\r\n\x1bz\r\n") << "only the printer's start bytes";
   EXPECT_EQ(ending.hand_over.target, "MENU0702");
 }
 
@@ -201,7 +198,7 @@ TEST_F(GraxTest, AnEmptyTransactionFileSaysSoAndOpensNoPrinter) {
   ASSERT_EQ(ending.kind, dos::Ending::Kind::kHandOver) << ending.failure;
   EXPECT_EQ(ending.hand_over.target, "MENU0702");
   EXPECT_EQ(handed(ending).CALLER_NAME, "GRAX0702");
-  EXPECT_TRUE(printer.calls.empty());
+  EXPECT_FALSE(printer_opened());
 }
 
 TEST_F(GraxTest, NoRepresentativesHandOverToTheirSetUp) {
@@ -215,7 +212,7 @@ TEST_F(GraxTest, NoRepresentativesHandOverToTheirSetUp) {
   EXPECT_EQ(ending.hand_over.target, "VOSK0702");
   EXPECT_EQ(handed(ending).CALLER_NAME, "MENU0702") << "the caller's name is left as it came";
   EXPECT_NE(message_row.find("Sales representatives are not set up."), std::string::npos);
-  EXPECT_TRUE(printer.calls.empty());
+  EXPECT_FALSE(printer_opened());
 }
 
 TEST_F(GraxTest, ARefusedUserStartsTheTopProgramAfresh) {
@@ -224,40 +221,29 @@ TEST_F(GraxTest, ARefusedUserStartsTheTopProgramAfresh) {
   ASSERT_EQ(ending.kind, dos::Ending::Kind::kHandOver) << ending.failure;
   EXPECT_EQ(ending.hand_over.kind, dos::HandOver::Kind::kRun);
   EXPECT_EQ(ending.hand_over.target, "ORVANTIS");
-  EXPECT_TRUE(printer.calls.empty());
+  EXPECT_FALSE(printer_opened());
 }
 
 TEST_F(GraxTest, ALockReleasedWithinTheWaitGivesTheSameTotalsWithoutAMessage) {
   test::Station other(tm.folder.path());
-  printer.on_ready = [&] {
-    other.files().open(1, "PSBDY.RND", dos::FileMode::kRandom, 128);
-    other.files().lock(1);
-  };
+  lock_at_the_ready_prompt(other);
   clock.release_after = 40;  // four seconds of silent retries
   clock.release = [&] {
     other.files().unlock(1);
     clock.set({1994, 2, 15}, 17 * 3600 + 5 * 60 + 9);  // the heading's time as in the run without a lock
   };
-  std::vector<std::string> row_25;
-  tm.keys.on_read([&] { row_25.push_back(tm.row_text(25)); });
-  const dos::Ending ending = run(z_keys("{ENTER}{ENTER}100{ENTER}Y"));
+  const dos::Ending ending = run(z_keys("{ENTER}{ENTER}100{ENTER}Y{SPACE}"));
   ASSERT_EQ(ending.kind, dos::Ending::Kind::kHandOver) << ending.failure;
+  EXPECT_TRUE(locked_);
   EXPECT_GE(clock.pauses, 40);
-  for (const std::string& row : row_25) EXPECT_EQ(row.find("Permission denied"), std::string::npos);
+  EXPECT_EQ(question, "") << "no message while the lock is released in time";
   test::expect_golden("grax_z_report.txt", printout());
 }
 
 TEST_F(GraxTest, ALockStillHeldAsksToWaitAndNStartsTheTopProgram) {
   test::Station other(tm.folder.path());
-  printer.on_ready = [&] {
-    other.files().open(1, "PSBDY.RND", dos::FileMode::kRandom, 128);
-    other.files().lock(1);
-  };
-  std::string question;
-  tm.keys.on_read([&] {
-    if (tm.row_text(25).find("Permission") != std::string::npos) question = tm.row_text(25);
-  });
-  const dos::Ending ending = run(z_keys("{ENTER}{ENTER}{ENTER}YYN"));
+  lock_at_the_ready_prompt(other);
+  const dos::Ending ending = run(z_keys("{ENTER}{ENTER}{ENTER}Y{SPACE}YN"));
   ASSERT_EQ(ending.kind, dos::Ending::Kind::kHandOver) << ending.failure;
   EXPECT_NE(question.find("Permission denied in line  2100. Do you wish to wait?"), std::string::npos) << question;
   EXPECT_EQ(ending.hand_over.kind, dos::HandOver::Kind::kRun);
@@ -276,11 +262,11 @@ TEST_F(GraxTest, ReceiptsDetailReportInPagesOfFortyNineInvoices) {
   block.CALLER_NAME = "PIXO0702";
   block.WIDE_CONDENSED = -1;
   block.PAGE_LENGTH = 66;
-  const dos::Ending ending = run("01{ENTER}{ENTER}{ENTER}{TAB}021494{TAB}021594Y");
+  const dos::Ending ending = run("01{ENTER}{ENTER}{ENTER}{TAB}021494{TAB}021594Y{SPACE}");
   ASSERT_EQ(ending.kind, dos::Ending::Kind::kHandOver) << ending.failure;
   EXPECT_EQ(ending.hand_over.target, "MENU0702");
   EXPECT_EQ(handed(ending).CALLER_NAME, "PIXO0702") << "the entry code is kept";
-  EXPECT_EQ(printer.calls, (std::vector<std::string>{"job start", "ready form 1 row 23", "job end"}));
+  EXPECT_TRUE(printer_opened());
   const std::string bytes = tm.devices.bytes("LPT1");
   EXPECT_EQ(bytes.find('\f'), std::string::npos) << "pages end with empty lines";
   EXPECT_EQ(grax->detail_invoices().size(), 54u);
@@ -288,18 +274,19 @@ TEST_F(GraxTest, ReceiptsDetailReportInPagesOfFortyNineInvoices) {
 }
 
 TEST_F(GraxTest, ALongCompanyNamePutsTheDivisionOnTheNextLine) {
+  const std::string kStart = "<1B>=<01>\n<1B>z\n";  // what the ESC/POS printer gets on every open
   struct Case {
     std::string name;
     std::string first_lines;
   };
   const Case cases[] = {
-      {std::string(33, 'N'), "<1B>!<01>" + std::string(33, 'N') + "Dv:  01\n"},
-      {std::string(34, 'N'), "<1B>!<01>" + std::string(34, 'N') + "\n" + std::string(33, ' ') + "Dv:  01\n"},
+      {std::string(33, 'N'), kStart + "<1B>!<01>" + std::string(33, 'N') + "Dv:  01\n"},
+      {std::string(34, 'N'), kStart + "<1B>!<01>" + std::string(34, 'N') + "\n" + std::string(33, ' ') + "Dv:  01\n"},
   };
   for (const Case& c : cases) {
     block.COMPANY_NAME = c.name;
     tm.devices = dos::FakeDevices{};
-    const dos::Ending ending = run(z_keys("NN{ENTER}Y"));
+    const dos::Ending ending = run(z_keys("NN{ENTER}Y{SPACE}"));
     ASSERT_EQ(ending.kind, dos::Ending::Kind::kHandOver) << ending.failure;
     EXPECT_EQ(printout().substr(0, c.first_lines.size()), c.first_lines) << c.name.size();
   }
@@ -309,12 +296,24 @@ TEST_F(GraxTest, ReceiptsDetailStoppedWithEscHasNoTotalLine) {
   block.CALLER_NAME = "PIXO0702";
   // Esc is read at the fourth poll, after the first invoice's first
   // payment record: one invoice printed.
-  const dos::Ending ending = run("01{ENTER}{ENTER}{ENTER}{TAB}021494{TAB}021594Y{NONE}{NONE}{NONE}{ESC}");
+  const dos::Ending ending = run("01{ENTER}{ENTER}{ENTER}{TAB}021494{TAB}021594Y{SPACE}{NONE}{NONE}{NONE}{ESC}");
   ASSERT_EQ(ending.kind, dos::Ending::Kind::kHandOver) << ending.failure;
   EXPECT_EQ(grax->detail_invoices().size(), 1u);
   const std::string printed = printout();
   EXPECT_NE(printed.find("  1001 02.14.94 Sale"), std::string::npos);
   EXPECT_EQ(printed.find("Total      "), std::string::npos);
+}
+
+TEST_F(GraxTest, AReportToTheScreenGoesToTheViewer) {
+  set_form_printer(block, FORM_POS_RECEIPTS, {15, 1});
+  const dos::Ending ending = run(z_keys("NN{ENTER}Y"));
+  ASSERT_EQ(ending.kind, dos::Ending::Kind::kHandOver) << ending.failure;
+  EXPECT_EQ(ending.hand_over.target, "MOTZ0702");
+  EXPECT_EQ(handed(ending).CALLER_NAME, "GRAX0702");
+  EXPECT_FALSE(printer_opened());
+  const std::string report = tm.folder.read("SCREEN.REP");
+  EXPECT_NE(report.find("Receipts Reconciliation"), std::string::npos);
+  EXPECT_EQ(report.find('\x1b'), std::string::npos) << "no control strings on the screen";
 }
 
 TEST(MoneyText, CentsWithoutSignOrBlanks) {
@@ -380,7 +379,7 @@ TEST_F(GraxTest, WithOneDivisionTheFormStartsAtTheCashier) {
 
 TEST_F(GraxTest, ReceiptsDetailFormHasOnlyItsFiveFields) {
   block.CALLER_NAME = "PIXO0702";
-  const dos::Ending ending = run("01{ENTER}{ENTER}{ENTER}{TAB}021394{TAB}021394Y");
+  const dos::Ending ending = run("01{ENTER}{ENTER}{ENTER}{TAB}021394{TAB}021394Y{SPACE}");
   ASSERT_EQ(ending.kind, dos::Ending::Kind::kHandOver) << ending.failure;
   const std::string screen = tm.screen_text();
   EXPECT_NE(screen.find("Receipts Detail Report"), std::string::npos);

@@ -1,10 +1,9 @@
 // The executable of GRAX on the host: the installation's machine, the
 // shared block handed over by MENU, the password key of the clerk file from
-// the settings, and the reports printed on the printer of the form.
+// the settings.
 #include "platform/config.h"
 #include "platform/host_machine.h"
 #include "platform/program_main.h"
-#include "reports/grax/channel_printer.h"
 #include "reports/grax/grax.h"
 #include "utilities/program_tables.h"
 
@@ -16,7 +15,6 @@ int main() {
     orv::SharedBlock block = orv::from_bytes(arrival.block, table.form);
     machine.control.set_version_suffix(block.VERSION_SUFFIX);
     const dos::Config config = dos::Config::load(dos::program_directory() + "/ORVANTIS.CFG");
-    orv::ChannelPrinter printer(machine.files, block);
-    orv::Grax(machine, block, printer, orv::password_key(config)).run();
+    orv::Grax(machine, block, orv::password_key(config)).run();
   });
 }
