@@ -216,7 +216,11 @@ class TotalsScanTest : public ::testing::Test {
   }
 
   // Opens the store as the selection leaves it and runs the scan.
-  void scan(const RecountSelection& sel) {
+  void scan(const RecountSelection& sel, const std::string& division = "01", const std::string& start = "940214",
+            const std::string& end = "940215") {
+    tm.files.close_all();
+    totals = ReportTotals{};
+    details.clear();
     store.write(tm.files);
     dos::FileTable& files = tm.files;
     open_data_file(files, block, 2, "SYSPARAM", 73);
@@ -226,9 +230,9 @@ class TotalsScanTest : public ::testing::Test {
     open_data_file(files, block, 3, "INDEX01", 16);
     open_data_file(files, block, 4, "INVENT01", 256);
     const IndexCounts counts = read_index_counts(files, 3, INDEX);
-    selection.REPORT_DIVISION = "01";
-    selection.REPORT_START_DATE = "940214";
-    selection.REPORT_END_DATE = "940215";
+    selection.REPORT_DIVISION = division;
+    selection.REPORT_START_DATE = start;
+    selection.REPORT_END_DATE = end;
     selection.REPORT_CASHIER = sel.cashier.empty() ? std::string(6, ' ') : FNPAD(sel.cashier, 6);
     selection.REPORT_REP = sel.rep;
     selection.RUN_A_COUNT = counts.run_a;
@@ -353,6 +357,89 @@ TEST_F(TotalsScanTest, InvoicesWorkedOutByHand) {
   };
   for (const Case& c : cases)
     EXPECT_NEAR(invoice(c.invoice).INVOICE_TENDERS[static_cast<size_t>(c.tender)], c.amount, 1e-9) << c.why;
+}
+
+// One invoice per case, alone in division 09 on a day of its own.
+TEST_F(TotalsScanTest, DiscountsRestockingAndTheRestockingCompany) {
+  struct Case {
+    const char* why;
+    const char* company;
+    std::function<void(test::Transaction&)> invoice;
+    double sales, city_tax, state_tax;
+  };
+  const auto line = [](test::Transaction& t, const char* product, double price, const char* product_line) {
+    dos::Record& item = t.item(product, "Line", 1, price);
+    ITEM_STATE_TAX_FLAG.set(item, "E");
+    ITEM_PRODUCT_LINE.set(item, product_line);
+  };
+  const auto taxes = [](test::Transaction& t, float city, const char* city_status, float state) {
+    HDR_CITY_TAX_RATE.set(t.header, city);
+    HDR_CITY_TAX_STATUS.set(t.header, city_status);
+    HDR_STATE_TAX_RATE.set(t.header, state);
+    HDR_STATE_TAX_STATUS.set(t.header, "E");
+  };
+  const Case cases[] = {
+      {"10 % off one line of 100.00: the city tax on 90.00", "HARBOUR HARDWARE",
+       [&](test::Transaction& t) {
+         taxes(t, 5, "E", 0);
+         HDR_DISCOUNT.set(t.header, 10);
+         HDR_DISCOUNT_IS_PCT.set(t.header, "Y");
+         line(t, "WIDGET", 100.00, "HW1");
+       },
+       90.00, 4.50, 0},
+      {"a reduction below a cent changes nothing", "HARBOUR HARDWARE",
+       [&](test::Transaction& t) {
+         taxes(t, 5, "E", 0);
+         HDR_DISCOUNT.set(t.header, 0.004f);
+         line(t, "WIDGET", 100.00, "HW1");
+       },
+       100.00, 5.00, 0},
+      {"a discount on an invoice without lines: no ratio, no taxes", "HARBOUR HARDWARE",
+       [&](test::Transaction& t) {
+         taxes(t, 5, "E", 7);
+         HDR_DISCOUNT.set(t.header, 5);
+       },
+       -5.00, 0, 0},
+      {"restocking lines of 3.99 are not state-taxed", "QUILLMEREBAXTON SUPPLY",
+       [&](test::Transaction& t) {
+         taxes(t, 0, "E", 10);
+         line(t, "NOTLISTED", 3.99, "R01");
+         line(t, "WIDGET", 10.00, "HW1");
+       },
+       13.99, 0, 1.00},
+      {"restocking lines of 4.00 are", "QUILLMEREBAXTON SUPPLY",
+       [&](test::Transaction& t) {
+         taxes(t, 0, "E", 10);
+         line(t, "NOTLISTED", 4.00, "R01");
+         line(t, "WIDGET", 10.00, "HW1");
+       },
+       14.00, 0, 1.40},
+      {"another company's R lines are always taxed", "HARBOUR HARDWARE",
+       [&](test::Transaction& t) {
+         taxes(t, 0, "E", 10);
+         line(t, "NOTLISTED", 3.99, "R01");
+         line(t, "WIDGET", 10.00, "HW1");
+       },
+       13.99, 0, 1.40},
+  };
+  int day = 1;
+  for (const Case& c : cases) {
+    const std::string date = "9403" + std::string(day < 10 ? "0" : "") + std::to_string(day);
+    test::Transaction& t = store.transaction('S', std::to_string(5000 + day), date);
+    HDR_DIVISION.set(t.header, "09");
+    c.invoice(t);
+    ++day;
+  }
+  day = 1;
+  for (const Case& c : cases) {
+    const std::string date = "9403" + std::string(day < 10 ? "0" : "") + std::to_string(day);
+    block.COMPANY_NAME = c.company;
+    scan({}, "09", date, date);
+    EXPECT_NEAR(totals.SUMMARY_TOTALS[row::SALES], c.sales, 1e-6) << c.why;
+    EXPECT_NEAR(totals.SUMMARY_TOTALS[row::CITY_TAX], c.city_tax, 1e-9) << c.why;
+    EXPECT_NEAR(totals.SUMMARY_TOTALS[row::STATE_TAX], c.state_tax, 1e-9) << c.why;
+    ++day;
+  }
 }
 
 TEST_F(TotalsScanTest, HoursCountOnlyTheirOwnSlots) {
