@@ -316,6 +316,31 @@ TEST_F(GraxTest, AReportToTheScreenGoesToTheViewer) {
   EXPECT_EQ(report.find('\x1b'), std::string::npos) << "no control strings on the screen";
 }
 
+// The form as it stands at "Are the above correct", in both modes.
+TEST_F(GraxTest, TheTwoFormsAtTheQuestion) {
+  struct Case {
+    const char* caller;
+    std::string keys;
+    const char* golden;
+  };
+  const Case cases[] = {
+      {"MENU0702", "02{ENTER}SMITH{ENTER}R01{ENTER}{TAB}021494{TAB}021594N{ENTER}12.5{ENTER}N{F10}",
+       "grax_form_totals.txt"},
+      {"PIXO0702", "01{ENTER}{ENTER}{ENTER}{TAB}021494{TAB}021594N{F10}", "grax_form_receipts_detail.txt"},
+  };
+  for (const Case& c : cases) {
+    block.CALLER_NAME = c.caller;
+    std::string at_question;
+    tm.keys.on_read([&] {
+      if (at_question.empty() && tm.row_text(24).find("Are the above correct") != std::string::npos)
+        at_question = tm.screen_text();
+    });
+    const dos::Ending ending = run(c.keys);
+    ASSERT_EQ(ending.kind, dos::Ending::Kind::kHandOver) << ending.failure;
+    test::expect_golden(c.golden, at_question);
+  }
+}
+
 TEST(MoneyText, CentsWithoutSignOrBlanks) {
   const std::pair<double, const char*> cases[] = {
       {12.5, "12.50"}, {3, "3.00"}, {0.07, "0.07"}, {1234.567, "1234.57"}, {99.999, "100.00"}, {0, "0.00"}};
