@@ -16,6 +16,7 @@
 #include "shared/data_files.h"
 #include "shared/formula.h"
 #include "shared/heap_sort.h"
+#include "shared/line_taxes.h"
 #include "shared/print_template.h"
 #include "shared/sorted_index.h"
 #include "utilities/files/system_layouts.h"
@@ -37,31 +38,27 @@ struct InvoiceTaxes {
 
 // What the line rule needs of the header.
 struct TaxRule {
-  char city_status = ' ';
+  CityTaxStatus city = CityTaxStatus::kNone;
   double city_rate = 0;
   bool tax_on_tax = false;
   bool restock_company = false;
 };
 
-// The line rule: the line's city tax (extra, added to the invoice's city tax;
-// or included, taken out of the state base) and its state base.
+// The line rule of the shared tax routine, added into the invoice's taxes.
 void apply_line_rule(const TaxRule& rule, char tax_code, char state_flag, const std::string& product_line, double a,
                      InvoiceTaxes& taxes) {
-  double c = 0;
-  if (tax_code == 'E' || tax_code == 'I') {
-    if (rule.city_status == 'E') {
-      c = FNROUND(rule.city_rate * a / 100, 4);
-      taxes.city_tax += c;
-    } else if (rule.city_status == 'I') {
-      c = FNROUND(rule.city_rate / (rule.city_rate + 100) * a, 2);
-    }
-  }
-  if (state_flag != 'E') return;
-  double b = a;
-  if (rule.tax_on_tax && rule.city_status != 'I') b += c;
-  if (!rule.tax_on_tax && rule.city_status == 'I') b -= c;
-  taxes.state_taxable += b;
-  if (rule.restock_company && !product_line.empty() && product_line[0] == 'R') taxes.restock_lines_total += b;
+  LineTaxInput line;
+  line.amount = a;
+  line.city_taxable = tax_code == 'E' || tax_code == 'I';
+  line.city = rule.city;
+  line.city_rate = rule.city_rate;
+  line.state_taxable = state_flag == 'E';
+  line.tax_on_tax = rule.tax_on_tax;
+  line.r_line = rule.restock_company && !product_line.empty() && product_line[0] == 'R';
+  const LineTaxes out = line_taxes(line);
+  taxes.city_tax += out.city_tax;
+  taxes.state_taxable += out.state_base;
+  taxes.restock_lines_total += out.r_base;
 }
 
 char first_char(const std::string& text) { return text.empty() ? ' ' : text[0]; }
@@ -242,7 +239,8 @@ void TotalsScan::process_invoice(const dos::Record& header, int32_t header_recor
   }
 
   TaxRule rule;
-  rule.city_status = first_char(HDR_CITY_TAX_STATUS.get(header));
+  const char city_status = first_char(HDR_CITY_TAX_STATUS.get(header));
+  rule.city = city_status == 'E' ? CityTaxStatus::kExtra : city_status == 'I' ? CityTaxStatus::kIncluded : CityTaxStatus::kNone;
   rule.city_rate = HDR_CITY_TAX_RATE.get(header);
   rule.restock_company = block_.COMPANY_NAME.substr(0, 15) == "QUILLMEREBAXTON";
   const std::string division = HDR_DIVISION.get(header), profit_center = HDR_PROFIT_CENTER.get(header);
@@ -304,10 +302,8 @@ void TotalsScan::process_invoice(const dos::Record& header, int32_t header_recor
     subtotal -= reduction;
   }
   double state_tax = 0;
-  if (first_char(HDR_STATE_TAX_STATUS.get(header)) == 'E') {
-    if (taxes.restock_lines_total < 4.00) taxes.state_taxable -= taxes.restock_lines_total;
-    state_tax = FNROUND(HDR_STATE_TAX_RATE.get(header) * taxes.state_taxable / 100, 2);
-  }
+  if (first_char(HDR_STATE_TAX_STATUS.get(header)) == 'E')
+    state_tax = orv::state_tax(HDR_STATE_TAX_RATE.get(header), taxes.state_taxable, taxes.restock_lines_total);
   const double city_tax = FNROUND(taxes.city_tax, 2);
   const int sign = TYPE_SIGN(type);
 
