@@ -6,6 +6,7 @@
 #include "platform/host_file_table.h"
 #include "tests/support/station.h"
 #include "printing/printer.h"
+#include "reports/grax/grax_recount.h"
 #include "reports/grax/grax_test_store.h"
 #include "tests/support/golden.h"
 #include "tests/support/host_file.h"
@@ -102,6 +103,80 @@ TEST_F(GraxTest, GrandZWithProductLinesTimeDistributionAndFloat) {
   EXPECT_EQ(handed(ending).CALLER_NAME, "GRAX0702");
   EXPECT_TRUE(printer_opened());
   test::expect_golden("grax_z_report.txt", printout());
+}
+
+// The printed Z read back line by line: every figure equals the recount
+// from the raw bytes, rounded to cents.
+TEST_F(GraxTest, TheFiguresPrintedInTheZEqualTheRecount) {
+  using namespace test::grax_recount;
+  const dos::Ending ending = run(z_keys("{ENTER}{ENTER}{ENTER}Y{SPACE}"));
+  ASSERT_EQ(ending.kind, dos::Ending::Kind::kHandOver) << ending.failure;
+  std::vector<std::string> lines;
+  const std::string text = printout();
+  for (size_t at = 0; at < text.size();) {
+    const size_t end = std::min(text.find('\n', at), text.size());
+    lines.push_back(text.substr(at, end - at));
+    at = end + 1;
+  }
+  // The occurrence-th line starting with start, and the number in columns
+  // [from, from + width) of a line.
+  const auto line_of = [&](const std::string& start, int occurrence = 1) -> std::string {
+    for (const std::string& line : lines)
+      if (line.starts_with(start) && --occurrence == 0) return line;
+    ADD_FAILURE() << "no line " << start;
+    return std::string(80, ' ');
+  };
+  const auto number = [](const std::string& line, size_t from, size_t width) {
+    std::string digits;
+    for (char c : line.substr(from, width))
+      if (c != ',' && c != ' ') digits += c;
+    return digits.empty() ? 0.0 : std::stod(digits);
+  };
+  const Recount want = recount(Raw{tm.folder.read("PSBDY.RND")}, {});
+  ASSERT_EQ(number(line_of("Sales     "), 30, 10), 234.79) << "the lines are read where the figures stand";
+
+  struct Row {
+    int n;
+    const char* label;
+    int occurrence;
+    bool counted;  // count and average printed
+  };
+  const Row rows[] = {{1, "Sales     ", 1, true},      {2, "Returns   ", 1, true},    {37, "Purchases ", 1, true},
+                      {3, "Pickup Lay", 1, true},      {4, "DropOfRent", 1, true},    {5, "Net Sales ", 1, true},
+                      {7, "City Tax ", 1, true},       {8, "State Tax", 1, true},     {9, "TotalSales", 1, true},
+                      {12, "Initial   ", 1, true},     {13, "Additional", 1, true},   {14, "Cancels   ", 1, true},
+                      {15, "NetDeposit", 1, false},    {18, "Initial   ", 2, true},   {19, "Additional", 2, true},
+                      {20, "Cancels   ", 2, true},     {21, "NetDeposit", 2, false},  {24, "SalesValue", 1, true},
+                      {25, "CanclValue", 1, true},     {26, "Net Value ", 1, false},  {29, "SalesValue", 2, true},
+                      {30, "CanclValue", 2, true},     {31, "Net Value ", 2, false},  {33, "Gift Cert ", 1, true},
+                      {35, "Expenses  ", 1, true}};
+  for (const Row& r : rows) {
+    const std::string line = line_of(r.label, r.occurrence);
+    const size_t n = static_cast<size_t>(r.n);
+    EXPECT_EQ(number(line, 30, 10), r2(want.totals[n])) << line;
+    if (!r.counted) continue;
+    EXPECT_EQ(number(line, 10, 8), want.counts[n]) << line;
+    EXPECT_EQ(number(line, 19, 10), r2(want.averages[n])) << line;
+  }
+  const char* tenders[] = {"", "Cash   ", "Check  ", "VISA   ", "MasterC", "Gift   ", "Cr.Note", "Coupon ", "Charge ", "Cdn Cas"};
+  for (size_t t = 1; t <= kTenders; ++t)
+    EXPECT_EQ(number(line_of(std::string(tenders[t]) + " "), 8, 10), r2(want.tenders[t])) << tenders[t];
+  for (const auto& [code, amounts] : want.lines) {
+    const std::string line = line_of(code + "   ");
+    EXPECT_EQ(number(line, 6, 10), r2(amounts.first)) << line;
+    EXPECT_EQ(number(line, 18, 10), r2(amounts.second)) << line;
+  }
+  const char* hours[] = {"", "12am -  1am", " 1am -  2am", " 2am -  3am", " 3am -  4am", " 4am -  5am", " 5am -  6am",
+                         " 6am -  7am", " 7am -  8am", " 8am -  9am", " 9am - 10am", "10am - 11am", "11am - 12pm",
+                         "12pm -  1pm", " 1pm -  2pm", " 2pm -  3pm", " 3pm -  4pm", " 4pm -  5pm", " 5pm -  6pm"};
+  for (size_t h = 10; h <= 18; ++h) {
+    const std::string line = line_of(hours[h]);
+    EXPECT_EQ(number(line, 11, 7), want.hour_counts[h]) << line;
+    EXPECT_EQ(number(line, 30, 10), r2(want.hour_totals[h])) << line;
+  }
+  EXPECT_EQ(number(line_of("Previous Layaway Deposits"), 30, 10), r2(want.previous_layaway));
+  EXPECT_EQ(number(line_of("Previous Rental Deposits"), 30, 10), r2(want.previous_rental));
+  EXPECT_EQ(number(line_of("Voids"), 10, 8), want.voids);
 }
 
 TEST_F(GraxTest, ClerkXWithThePasswordShownAsDotsAndAWrongOneAskedAgain) {
