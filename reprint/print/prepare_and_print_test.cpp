@@ -130,6 +130,50 @@ TEST_F(MendTest, SoundWhereTheOldPrintWasNot) {
   EXPECT_EQ(reprinted.find("99999"), std::string::npos);
 }
 
+// The lines of a printout, split at its line ends.
+std::vector<std::string> printed_lines(const std::string& out) {
+  std::vector<std::string> lines;
+  size_t from = 0;
+  for (size_t at = out.find("\r\n"); at != std::string::npos; at = out.find("\r\n", from)) {
+    lines.push_back(out.substr(from, at - from));
+    from = at + 2;
+  }
+  lines.push_back(out.substr(from));
+  return lines;
+}
+
+TEST_F(MendTest, DiscountLineOnlyWhereThePriceAndDiscountAllowItAndTheAmountOnce) {
+  using namespace psbdy;
+  const struct {
+    const char* invoice;
+    float disc;
+    double price;
+    const char* discount_text;  // "" when no discount line is printed
+    const char* amount;         // printed once, on the discount line when there is one
+  } cases[] = {
+      {"211", 20, 12.50, "Less 20.0% discount", "10.00"},
+      {"212", 0.0005f, 123456.00, "Less  0.0% discount", "123,455.38"},
+      {"213", 99.995f, 123456.00, "", "6.17"},
+      {"214", 100, 30.00, "", "N/C"},
+      {"215", 20, -10.00, "", "-8.00"},
+  };
+  for (const auto& c : cases) ITEM_DISC_PCT.set(f.store.transaction('S', c.invoice, "961220").item("WIDGET", "Widget, blue", 1, c.price), c.disc);
+  f.write(&f.receipt, &f.invoice);
+  for (const auto& c : cases) {
+    const std::vector<std::string> lines = printed_lines(f.print(c.invoice, 20));
+    size_t item = 0;
+    while (item + 1 < lines.size() && lines[item].find("Widget, blue") == std::string::npos) ++item;
+    ASSERT_LT(item + 1, lines.size()) << c.invoice;
+    const std::string& next = lines[item + 1];
+    const bool with_line = *c.discount_text != 0;
+    EXPECT_EQ(next.find(with_line ? c.discount_text : "discount") != std::string::npos, with_line) << c.invoice << next;
+    const std::string& carrier = with_line ? next : lines[item];
+    const std::string& other = with_line ? lines[item] : next;
+    EXPECT_EQ(occurrences(carrier, c.amount), 1u) << c.invoice << carrier;
+    EXPECT_EQ(other.find(c.amount), std::string::npos) << c.invoice << other;
+  }
+}
+
 TEST_F(MendTest, LocationThatNamesNoFileOpensNothing) {
   f.write(&f.receipt, &f.invoice);
   f.block.SHARED_INVENTORY_FLAG = "Y";
