@@ -67,8 +67,13 @@ TEST_F(PrintTest, FortyColumnReceiptOnAnEscPosPrinter) {
 TEST_F(PrintTest, LongInvoiceRunsOverItsPages) {
   f.invoice.heading[13].line = 2;  // Page #
   f.invoice.heading[13].column = 71;
+  f.invoice.heading[14].line = 9;  // Customer Code
+  f.invoice.heading[14].column = 10;
   f.write(&f.receipt, &f.invoice);
   expect_golden("tovy_invoice_180_lines.txt", print_all({"106"}, 20));
+  f.invoice.PRINT_FRENCH = "Y";
+  f.write(&f.receipt, &f.invoice);
+  expect_golden("tovy_invoice_180_lines_french.txt", print_all({"106"}, 20));
 }
 
 }  // namespace
