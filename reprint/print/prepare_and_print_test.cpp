@@ -313,6 +313,12 @@ TEST_F(GridTest, ChainsEndWithinTheFileAndTheLimits) {
 namespace orv::reprint {
 namespace {
 
+std::string repeated(const std::string& text, int n) {
+  std::string out;
+  for (int i = 0; i < n; ++i) out += text;
+  return out;
+}
+
 TEST(PrintPrinter, ReadyPromptUnlessTheFormPrintsByItself) {
   test::PrintFixture f;
   f.receipt.AUTO_PRINT = "N";
@@ -346,6 +352,68 @@ TEST(PrintPrinter, LookUpAsksReceiptOrInvoiceWhenBothAreSetUp) {
   }
 }
 
+TEST(PrintPrinter, CopiesAsTheLayoutAsksAndNoneFromAnEmptyFile) {
+  const struct {
+    const char* what;
+    bool layouts;
+    int16_t copies;
+    int record;  // 0: the header of invoice 1; else this PSBDY record
+    size_t printed;  // times the item line is printed
+  } cases[] = {{"two copies", true, 2, 0, 2},
+               {"one copy", true, 1, 0, 1},
+               {"empty SYSPARAM", false, 1, 0, 0},
+               {"not a header", true, 1, 3, 0}};
+  for (const auto& c : cases) {
+    test::PrintFixture f;
+    f.invoice.COPIES = c.copies;
+    f.write(&f.receipt, &f.invoice);
+    if (!c.layouts) {
+      f.m.folder.write("SYSPARAM.RND", "");
+      f.m.keys.type(" ");  // a form without options asks at the "Ready" prompt
+    }
+    const int32_t record = c.record != 0 ? c.record : f.record_of("1");
+    dos::Record r;
+    f.m.files.get(kPsbdyFile, record, r);
+    ASSERT_EQ(psbdy::RECORD_KIND.get(r) == "H", c.record == 0) << c.what;
+    const std::string out = f.print_record(record, 20);
+    EXPECT_EQ(occurrences(out, "Widget, blue"), c.printed) << c.what;
+    if (c.record != 0) {
+      EXPECT_EQ(out, "") << c.what;
+    } else if (!c.layouts) {
+      // The printer is still opened and given the pitch (no pitch: 12 cpi off) and the end of the job.
+      EXPECT_EQ(out, f.block.PITCH12_OFF + f.block.PITCH12_OFF) << c.what;
+    }
+  }
+}
+
+TEST(PrintPrinter, StatusWordsOfTheCityAndStateTax) {
+  const struct {
+    const char* city;   // the cash customer's typed-in tax status
+    const char* state;  // the header's state-tax status
+    bool french;
+    const char* city_word;
+    const char* state_word;
+  } cases[] = {{"I", "I", false, "Included", "I       "},   {"I", "I", true, "COMPRISE", "I       "},
+               {" extra", "E", false, "Extra   ", "Extra   "}, {"E", "Extra", true, "SUPPL   ", "SUPPL   "},
+               {"Exempt", "N", false, "EXEMPT  ", "N       "}};
+  for (const auto& c : cases) {
+    test::PrintFixture f;
+    orv::test::Transaction& t = f.store.transaction('S', "220", "961220");
+    t.item("WIDGET", "Widget, blue", 1, 1.00);
+    pshdr::PSHDR_TAX_STATUS.set(t.details("Pat Walker"), c.city);
+    psbdy::HDR_STATE_TAX_STATUS.set(t.header, c.state);
+    forms::FormLayout l = f.invoice;
+    l.heading[22] = {l.heading[22].name, 8, 2, 10};  // City Tax Status
+    l.heading[23] = {l.heading[23].name, 8, 2, 30};  // State Tax Status
+    l.PRINT_FRENCH = c.french ? "Y" : "N";
+    f.write(&f.receipt, &l);
+    const std::vector<std::string> lines = printed_lines(f.print("220", 20));
+    ASSERT_GT(lines.size(), 2u);
+    EXPECT_EQ(lines[1], std::string(9, ' ') + c.city_word + std::string(12, ' ') + c.state_word)
+        << c.city << "/" << c.state << (c.french ? " French" : "");
+  }
+}
+
 TEST(PrintPrinter, SpooledAndStarPrintersGetTheirEndOfJob) {
   test::PrintFixture f;
   f.printer_type(4);
@@ -358,9 +426,13 @@ TEST(PrintPrinter, SpooledAndStarPrintersGetTheirEndOfJob) {
 
   test::PrintFixture star;
   star.printer_type(11);
+  star.forty.LINES_BETWEEN_RECEIPTS = 9;  // the paper cut
   star.write(&star.forty, &star.invoice);
   const std::string out = star.print("1", 0);
   EXPECT_EQ(out.substr(out.size() - 300), std::string(300, '\0'));
+  const std::string cut = "Have A Nice Day" + std::string(20, ' ') + "\r\n" + repeated("\r\n", 9) + "\x1b" "d0" +
+                          repeated("\r\n", 4) + star.block.PITCH12_OFF + std::string(300, '\0');
+  EXPECT_TRUE(out.ends_with(cut)) << orv::test::printed_text(out.substr(out.size() - 360));
 }
 
 }  // namespace
