@@ -414,6 +414,44 @@ TEST(PrintPrinter, StatusWordsOfTheCityAndStateTax) {
   }
 }
 
+TEST(PrintPrinter, TheClientFirmsOwnRules) {
+  using namespace psbdy;
+  const std::string remaining = "\r\n\r\n" + std::string(13, ' ') + "Amount remaining on account ";
+  const struct {
+    const char* company;
+    const char* invoice;
+    double r_lines;  // the state-taxable amount of "R" product lines
+    const char* customer;
+    std::string printed;  // "": no state tax line
+  } cases[] = {
+      {"QUILLMEREBAXTON HARDWARE", "231", 3.99, "CASH  ", ""},
+      {"QUILLMEREBAXTON HARDWARE", "232", 4.00, "CASH  ", "State Sales Tax       0.24"},
+      {"QUILLMERE HARDWARE", "233", 3.99, "CASH  ", "State Sales Tax       0.24"},
+      {"VASKORN TRADING", "234", 1.00, "C00003", remaining + "   -250.00\r\n"},
+      {"VASKORN TRADING", "235", 1.00, "CASH  ", remaining + "      0.00\r\n"},
+  };
+  for (const auto& c : cases) {
+    test::PrintFixture f;
+    test::special_transactions(f.store);  // customer C00003 owes 250.00
+    orv::test::Transaction& t = f.store.transaction('S', c.invoice, "961220");
+    HDR_CUSTOMER.set(t.header, c.customer);
+    HDR_STATE_TAX_STATUS.set(t.header, "E");
+    HDR_STATE_TAX_RATE.set(t.header, 6);
+    dos::Record& item = t.item("WIDGET", "Widget, blue", 1, c.r_lines);
+    ITEM_STATE_TAX_FLAG.set(item, "E");
+    ITEM_PRODUCT_LINE.set(item, "R01");
+    f.block.COMPANY_NAME = c.company;
+    f.write(&f.receipt, &f.invoice);
+    const std::string out = f.print(c.invoice, 20);
+    if (c.printed.empty()) {
+      EXPECT_EQ(out.find("State Sales Tax"), std::string::npos) << c.invoice;
+    } else {
+      EXPECT_NE(out.find(c.printed), std::string::npos) << c.invoice << "\n" << orv::test::printed_text(out);
+    }
+    EXPECT_EQ(out.find("Amount remaining") != std::string::npos, c.company[0] == 'V') << c.invoice;
+  }
+}
+
 TEST(PrintPrinter, SpooledAndStarPrintersGetTheirEndOfJob) {
   test::PrintFixture f;
   f.printer_type(4);
