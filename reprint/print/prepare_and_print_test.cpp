@@ -283,6 +283,28 @@ TEST_F(GridTest, QuantitiesOfThisInvoiceBySizeAndColour) {
   orv::test::expect_golden("tovy_size_grid.txt", orv::test::printed_text(f.print("301", 20)));
 }
 
+TEST_F(GridTest, CellsPerLineByTheLabelAndCellWidths) {
+  using namespace inserial;
+  // Row label 6 wide, cells 3 wide: (36 - 6) / 4 = 7 cells a pair of lines,
+  // the row label counting as one; W38's quantity 0 is left out.
+  for (int k = 0; k <= 8; ++k) {
+    dos::Record& r = f.store.serial("SHIRT", "LARGE1", "W3" + std::to_string(k), 13, k < 8 ? 1 : 0, k < 8 ? k + 2 : 0);
+    SERIAL_CUSTOMER.set(r, "CASH  ");
+    SERIAL_INVOICE_NO.set(r, "   304");
+  }
+  sale("304", 1);
+  f.block.INVENTORY_OPTIONS = grid_options(20, 10);
+  f.write(&f.receipt, &f.invoice);
+  const std::string out = f.print("304", 20);
+  const size_t item = out.find("Shirt, cotton");
+  ASSERT_NE(item, std::string::npos);
+  const size_t grid = out.find("\r\n", item) + 2;
+  const std::string lead(11, ' ');
+  const std::string expected = "    LARGE1 W30 W31 W32 W33 W34 W35\r\n" + lead + "  1   1   1   1   1   1\r\n" + lead +
+                               "W36 W37\r\n" + lead + "  1   1\r\n";
+  EXPECT_EQ(out.substr(grid, expected.size()), expected) << orv::test::printed_text(out.substr(grid, 200));
+}
+
 TEST_F(GridTest, ChainsEndWithinTheFileAndTheLimits) {
   using namespace inserial;
   // Records 1-2 point at each other; records 3 .. 1,102 hold 1,100 row labels.
