@@ -305,6 +305,31 @@ TEST_F(GridTest, CellsPerLineByTheLabelAndCellWidths) {
   EXPECT_EQ(out.substr(grid, expected.size()), expected) << orv::test::printed_text(out.substr(grid, 200));
 }
 
+TEST_F(GridTest, FullPageGoesOnWithoutTheHeading) {
+  using namespace inserial;
+  int32_t next = 2;
+  for (const char* row : {"S", "M", "L"}) {
+    dos::Record& r = f.store.serial("SHIRT", row, "RED", 13, 1, next < 4 ? next++ : 0);
+    SERIAL_CUSTOMER.set(r, "CASH  ");
+    SERIAL_INVOICE_NO.set(r, "   305");
+  }
+  sale("305", 1);
+  forms::FormLayout l = f.invoice;
+  l.MAX_DETAIL_LINES = 3;  // reached by the item and its first row, then by the next two rows
+  f.write(&f.receipt, &l);
+  const std::vector<std::string> lines = printed_lines(f.print("305", 20));
+  // Pages of 42 lines: the item on line 19 of page 1 and row S under it;
+  // rows M and L from line 19 of page 2, the totals from line 19 of page 3.
+  ASSERT_EQ(lines.size(), 3u * 42 + 1);
+  EXPECT_NE(lines[18].find("Shirt, cotton"), std::string::npos);
+  EXPECT_EQ(lines[19], "    S RED");
+  EXPECT_EQ(lines[42 + 18], "    M RED");
+  EXPECT_EQ(lines[42 + 20], "    L RED");
+  EXPECT_EQ(lines[84 + 18], std::string(82, ' ') + "----------");
+  for (int page = 1; page <= 2; ++page)
+    for (int k = 0; k < 18; ++k) EXPECT_EQ(lines[static_cast<size_t>(42 * page + k)], "") << page << " " << k;
+}
+
 TEST_F(GridTest, ChainsEndWithinTheFileAndTheLimits) {
   using namespace inserial;
   // Records 1-2 point at each other; records 3 .. 1,102 hold 1,100 row labels.
