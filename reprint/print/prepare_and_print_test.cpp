@@ -11,6 +11,12 @@ namespace {
 using orv::test::printed_text;
 using orv::test::expect_golden;
 
+size_t occurrences(const std::string& text, const std::string& what) {
+  size_t n = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
 class PrintTest : public ::testing::Test {
  protected:
   PrintTest() { test::special_transactions(f.store); }
@@ -64,6 +70,24 @@ TEST_F(PrintTest, FortyColumnReceiptOnAnEscPosPrinter) {
   expect_golden("tovy_forty_column_receipt.txt", print_all({"10", "11", "101"}, 0));
 }
 
+TEST_F(PrintTest, FieldLeftOfTheHeadStartsOnTheNextLineOffTheFirstParallelPort) {
+  for (int16_t form : {FORM_POS_RECEIPTS, FORM_POS_INVOICES}) set_form_printer(f.block, form, {5, 5});  // COM1
+  f.write(&f.receipt, &f.invoice);
+  f.block.FORM_OFFSET = 0;
+  PrintRun run(f.output, f.messages);
+  run.header_record = f.record_of("104");
+  f.m.files.get(kPsbdyFile, run.header_record, run.header);
+  prepare_and_print(run);
+  f.m.files.close(kOutputFile);
+  const std::string out = f.m.devices.bytes("COM1");
+  // The foreign change: "Change" at column 68, then the Canadian amount at
+  // column 14 of the next line; that line end counts in the page's 42.
+  EXPECT_NE(out.find(std::string(67, ' ') + "Change\r\n" + std::string(13, ' ') + " (Cdn     $6.85)"), std::string::npos)
+      << orv::test::printed_text(out);
+  EXPECT_EQ(out.find('\b'), std::string::npos);
+  EXPECT_EQ(occurrences(out, "\r\n"), 42u);
+}
+
 TEST_F(PrintTest, LongInvoiceRunsOverItsPages) {
   f.invoice.heading[13].line = 2;  // Page #
   f.invoice.heading[13].column = 71;
@@ -82,11 +106,6 @@ TEST_F(PrintTest, LongInvoiceRunsOverItsPages) {
 namespace orv::reprint {
 namespace {
 
-size_t occurrences(const std::string& text, const std::string& what) {
-  size_t n = 0;
-  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-  return n;
-}
 
 class MendTest : public ::testing::Test {
  protected:
