@@ -11,6 +11,18 @@ namespace {
 using orv::test::printed_text;
 using orv::test::expect_golden;
 
+// The lines of a printout, split at its line ends.
+std::vector<std::string> printed_lines(const std::string& out) {
+  std::vector<std::string> lines;
+  size_t from = 0;
+  for (size_t at = out.find("\r\n"); at != std::string::npos; at = out.find("\r\n", from)) {
+    lines.push_back(out.substr(from, at - from));
+    from = at + 2;
+  }
+  lines.push_back(out.substr(from));
+  return lines;
+}
+
 size_t occurrences(const std::string& text, const std::string& what) {
   size_t n = 0;
   for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
@@ -88,6 +100,25 @@ TEST_F(PrintTest, FieldLeftOfTheHeadStartsOnTheNextLineOffTheFirstParallelPort) 
   EXPECT_EQ(occurrences(out, "\r\n"), 42u);
 }
 
+TEST_F(PrintTest, DetailSeparatorAfterEachItem) {
+  const struct {
+    int16_t separator;
+    std::vector<std::string> after;  // the lines after the item's line
+  } cases[] = {{1, {"", std::string(82, ' ') + "----------"}},
+               {2, {std::string(79, '-'), std::string(82, ' ') + "----------"}},
+               {3, {std::string(82, ' ') + "----------"}},
+               {0, {std::string(82, ' ') + "----------"}}};
+  for (const auto& c : cases) {
+    f.invoice.DETAIL_SEPARATOR = c.separator;
+    f.write(&f.receipt, &f.invoice);
+    const std::vector<std::string> lines = printed_lines(f.print("1", 20));
+    size_t item = 0;
+    while (item < lines.size() && lines[item].find("Widget, blue") == std::string::npos) ++item;
+    ASSERT_LT(item + c.after.size(), lines.size()) << c.separator;
+    for (size_t k = 0; k < c.after.size(); ++k) EXPECT_EQ(lines[item + 1 + k], c.after[k]) << c.separator << " " << k;
+  }
+}
+
 TEST_F(PrintTest, LongInvoiceRunsOverItsPages) {
   f.invoice.heading[13].line = 2;  // Page #
   f.invoice.heading[13].column = 71;
@@ -152,18 +183,6 @@ TEST_F(MendTest, SoundWhereTheOldPrintWasNot) {
   EXPECT_NE(reprinted.find("Pat Walker"), std::string::npos);
   EXPECT_EQ(reprinted.find("CURRENT SALE STREET"), std::string::npos);
   EXPECT_EQ(reprinted.find("99999"), std::string::npos);
-}
-
-// The lines of a printout, split at its line ends.
-std::vector<std::string> printed_lines(const std::string& out) {
-  std::vector<std::string> lines;
-  size_t from = 0;
-  for (size_t at = out.find("\r\n"); at != std::string::npos; at = out.find("\r\n", from)) {
-    lines.push_back(out.substr(from, at - from));
-    from = at + 2;
-  }
-  lines.push_back(out.substr(from));
-  return lines;
 }
 
 TEST_F(MendTest, DiscountLineOnlyWhereThePriceAndDiscountAllowItAndTheAmountOnce) {
