@@ -3,10 +3,15 @@
 #include <cstdio>
 #include <vector>
 
+#include "forms/form_layout.h"
+#include "forms/standard_layout.h"
+#include "platform/temp_folder.h"
+#include "posting/files/ledger_layouts.h"
 #include "reprint/files/transaction_layouts.h"
 #include "shared/formula.h"
+#include "tests/support/program_resource.h"
+#include "tests/support/station.h"
 #include "utilities/files/system_layouts.h"
-#include "posting/files/ledger_layouts.h"
 
 namespace orv::demo {
 
@@ -135,6 +140,30 @@ std::vector<Product> products(StoreBuilder& store, DemoRandom& random) {
     out.push_back({code, description, line.line, FNROUND(price, 2)});
   }
   return out;
+}
+
+// The receipt and invoice layouts as FARN's standard set-up saves them from
+// its own resource: the receipt for the 40-column printer of the receipt
+// form (Y to "Are you using a 40 column printer"), the invoice in full for
+// the report printer.
+void form_layouts(StoreBuilder& store) {
+  dos::TempFolder folder;
+  test::Station station(folder.path());
+  std::vector<std::string> tags = forms::kLayoutSections;
+  tags.push_back("MESS");
+  const TextResource farn = test::program_resource(folder, station.files(), "FARN", 98, tags);
+  const std::vector<std::string> messages = farn.messages();
+  forms::FormLayout receipt = forms::load_standard_layout(farn, messages, forms::Form::kReceipt);
+  forms::apply_forty_column_layout(farn, receipt);
+  store.form_layout(sysparam::kReceiptLayoutBase, forms::layout_records(receipt));
+  store.form_layout(sysparam::kInvoiceLayoutBase, forms::layout_records(forms::load_standard_layout(farn, messages, forms::Form::kInvoice)));
+  station.files().close(98);
+}
+
+// The product lines of the inventory module, one for each line the products
+// carry, so the X and Z reports subtotal every line sold.
+void product_lines(StoreBuilder& store) {
+  for (const char* line : {"GD1", "HW1", "HW2", "NON", "PL1", "PT1", "R01"}) store.product_line(line);
 }
 
 void representatives(StoreBuilder& store) {
@@ -285,9 +314,11 @@ class BusinessDay {
 void build_demo_store(StoreBuilder& store, uint64_t seed) {
   DemoRandom random(seed);
   company(store);
+  form_layouts(store);
   ledger(store);
   customers(store, random);
   const std::vector<Product> stock = products(store, random);
+  product_lines(store);
   representatives(store);
   BusinessDay(store, random, stock).run();
 }

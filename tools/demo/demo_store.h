@@ -1,12 +1,13 @@
 // The demo store a new user starts in: a hardware and rental company with two
 // divisions (the first with a front counter and a rental desk as profit
-// centres), three clerks of levels 1, 5 and 9, three cards and the cash bank
-// in the tender file, general-ledger accounts with the special accounts and
-// distribution rules posting needs, 200 customers (the cash customer first),
-// 500 products with their index, four representatives and one business day of
-// transactions of every type, all written through the system's own record
-// layouts by the fixture builder. The same seed gives the same store, byte
-// for byte.
+// centres), the standard receipt (for the 40-column receipt printer) and
+// invoice layouts, three clerks of levels 1, 5 and 9, three cards and the
+// cash bank in the tender file, general-ledger accounts with the special
+// accounts and distribution rules posting needs, 200 customers (the cash
+// customer first), 500 products with their index and the product lines they
+// carry, four representatives and one business day of transactions of every
+// type, all written through the system's own record layouts by the fixture
+// builder. The same seed gives the same store, byte for byte.
 #pragma once
 
 #include <cstdint>

@@ -7,7 +7,9 @@
 #include <set>
 
 #include "platform/temp_folder.h"
+#include "forms/form_layout.h"
 #include "posting/files/ledger_layouts.h"
+#include "reports/files/product_lines.h"
 #include "reprint/files/transaction_layouts.h"
 #include "reprint/files/transaction_walk.h"
 #include "shared/data_files.h"
@@ -41,7 +43,7 @@ TEST(DemoStore, TheSameSeedGivesTheSameFilesByteForByte) {
   generate(second, 1996);
   generate(other, 7);
   const auto a = files_of(first);
-  EXPECT_EQ(a.size(), 14u);  // the store builder's 13 data files and INSERIAL
+  EXPECT_EQ(a.size(), 15u);  // the store builder's 13 data files, INPRLINE and INSERIAL
   EXPECT_EQ(a, files_of(second));
   EXPECT_NE(a.at("PSBDY.RND"), files_of(other).at("PSBDY.RND"));
 }
@@ -130,6 +132,50 @@ TEST_F(DemoStoreContents, ABusinessDayOfEveryTransactionTypeNonePosted) {
   }
   EXPECT_TRUE(voided);
   EXPECT_EQ(kinds, (std::set<std::string>{"SN", "RN", "RY", "LN", "LY", "DN", "PN", "PY", "CN", "GN", "XN"}));
+}
+
+TEST_F(DemoStoreContents, TheStandardReceiptForFortyColumnsAndTheStandardInvoice) {
+  open("SYSPARAM", sysparam::kRecordLength);
+  EXPECT_EQ(forms::forms_set_up(files(), 1), forms::FormsSetUp::kBoth);
+  forms::FormLayout receipt = forms::empty_layout(forms::Form::kReceipt, "Receipt ", "Invoice ");
+  forms::FormLayout invoice = forms::empty_layout(forms::Form::kInvoice, "Receipt ", "Invoice ");
+  forms::read_form_layout(files(), 1, receipt);
+  forms::read_form_layout(files(), 1, invoice);
+  files().close(1);
+  // Every printed field of the receipt ends within the 40 columns of the
+  // receipt printer; the invoice uses the full width.
+  auto widest = [](const forms::FormLayout& l) {
+    int w = 0;
+    for (const auto& f : l.heading)
+      if (f.line > 0) w = std::max(w, f.column + f.length - 1);
+    for (const auto& f : l.detail)
+      if (f.column > 0) w = std::max(w, f.column + f.length - 1);
+    for (const auto& f : l.payment)
+      if (f.column > 0) w = std::max(w, f.column + f.length - 1);
+    return w;
+  };
+  const int receipt_width = widest(receipt);
+  const int invoice_width = widest(invoice);
+  EXPECT_GT(receipt_width, 20);
+  EXPECT_LE(receipt_width, 40);
+  EXPECT_GT(invoice_width, 40);
+  EXPECT_EQ(receipt.COPIES, 1);
+  EXPECT_EQ(invoice.COPIES, 1);
+}
+
+TEST_F(DemoStoreContents, EveryProductLineTheProductsCarryIsAnInventoryProductLine) {
+  open("INPRLINE", inprline::kRecordLength);
+  const std::vector<std::string> codes = inprline::read_product_line_codes(files(), 1);
+  files().close(1);
+  const std::set<std::string> lines(codes.begin(), codes.end());
+  EXPECT_EQ(lines.size(), codes.size());
+  open("INVENT01", invent::kRecordLength);
+  dos::Record product(invent::kRecordLength);
+  for (int32_t r = 1; r <= records_held(files(), 1); ++r) {
+    files().get(1, r, product);
+    EXPECT_TRUE(lines.count(invent::PRODUCT_LINE.get(product))) << "record " << r;
+  }
+  files().close(1);
 }
 
 }  // namespace
