@@ -197,15 +197,24 @@ class BusinessDay {
     HDR_CUSTOMER.set(deposit.header, "C00012");
     deposit.item("            ", "Deposit on layaway", 0, 0);
     pay(deposit, TENDER_CODE::CHEQUE, 25.0);
+    // A further deposit taken as a layaway linked to the first one, at the
+    // counter that holds the layaway.
+    Transaction& further = start('L');
+    HDR_CUSTOMER.set(further.header, "C00012");
+    HDR_DIVISION.set(further.header, HDR_DIVISION.get(layaway.header));
+    HDR_PROFIT_CENTER.set(further.header, HDR_PROFIT_CENTER.get(layaway.header));
+    HDR_CITY_TAX_RATE.set(further.header, HDR_CITY_TAX_RATE.get(layaway.header));
+    further.item("            ", "Deposit on layaway", 0, 0);
+    pay(further, TENDER_CODE::CASH, 40.0);
     Transaction& rental = start('L');
     HDR_ALTERNATE.set(rental.header, "Y");
-    HDR_PROFIT_CENTER.set(rental.header, "BB");
+    at_rental_desk(rental);
     HDR_SALESREP.set(rental.header, "R04");
     const double rent = add_items(rental, 1, true);
     pay(rental, TENDER_CODE::FIRST_CARD, rent);
     Transaction& drop_off = start('P');
     HDR_ALTERNATE.set(drop_off.header, "Y");
-    HDR_PROFIT_CENTER.set(drop_off.header, "BB");
+    at_rental_desk(drop_off);
     drop_off.item(products_[1].code, products_[1].description, 1, 0);
     Transaction& cancel = start('C');
     HDR_CUSTOMER.set(cancel.header, "C00012");
@@ -227,6 +236,7 @@ class BusinessDay {
     stamp(voided);
     add_items(voided, 1, false);
     HDR_LINK.set(deposit.header, store_.header_record_of(layaway));
+    HDR_LINK.set(further.header, store_.header_record_of(layaway));
     HDR_LINK.set(pick_up.header, store_.header_record_of(layaway));
     HDR_LINK.set(cancel.header, store_.header_record_of(layaway));
     HDR_LINK.set(drop_off.header, store_.header_record_of(rental));
@@ -257,24 +267,41 @@ class BusinessDay {
     HDR_TIME.set(t.header, time);
   }
 
-  // Adds count items (rentals or stock) and returns the total with both
-  // taxes added.
+  // Rentals are rung up at the main store's rental desk, which charges no
+  // city tax.
+  static void at_rental_desk(Transaction& t) {
+    psbdy::HDR_DIVISION.set(t.header, "01");
+    psbdy::HDR_PROFIT_CENTER.set(t.header, "BB");
+    psbdy::HDR_CITY_TAX_RATE.set(t.header, 0.0f);
+  }
+
+  // Adds count items (rentals or stock), every line taxed by both taxes, and
+  // returns the total as the reports and the receipt work it out: the city
+  // tax per line to 4 decimals and rounded once, the state tax on the lines
+  // (with the city tax at a counter that taxes the tax) rounded once.
   double add_items(Transaction& t, int count, bool rentals) {
-    double net = 0;
+    using namespace psbdy;
+    const double city_rate = HDR_CITY_TAX_RATE.get(t.header);
+    const double state_rate = HDR_STATE_TAX_RATE.get(t.header);
+    const bool tax_on_tax = HDR_DIVISION.get(t.header) == "01" && HDR_PROFIT_CENTER.get(t.header) == "BB";
+    double net = 0, city = 0, state_taxable = 0;
     for (int k = 0; k < count; ++k) {
       const size_t at = rentals ? static_cast<size_t>(random_.between(1, 10))
                                 : static_cast<size_t>(random_.between(11, static_cast<int>(products_.size()) - 1));
       const Product& p = products_[at];
       const int qty = rentals ? 1 : random_.between(1, 4);
       dos::Record& item = t.item(p.code, p.description, static_cast<float>(qty), p.price);
-      psbdy::ITEM_PRODUCT_LINE.set(item, p.line);
-      psbdy::ITEM_UNIT_COST.set(item, FNROUND(p.price * 0.6, 2));
-      psbdy::ITEM_STATE_TAX_FLAG.set(item, "Y");
-      psbdy::ITEM_INVENT_REC.set(item, static_cast<int16_t>(at + 1));
-      net += qty * p.price;
+      ITEM_PRODUCT_LINE.set(item, p.line);
+      ITEM_UNIT_COST.set(item, FNROUND(p.price * 0.6, 2));
+      ITEM_STATE_TAX_FLAG.set(item, "E");
+      ITEM_INVENT_REC.set(item, static_cast<int16_t>(at + 1));
+      const double a = FNROUND(qty * p.price, 2);
+      const double c = FNROUND(city_rate * a / 100, 4);
+      net += a;
+      city += c;
+      state_taxable += tax_on_tax ? a + c : a;
     }
-    const float rate = psbdy::HDR_STATE_TAX_RATE.get(t.header) + psbdy::HDR_CITY_TAX_RATE.get(t.header);
-    return FNROUND(net + FNROUND(net * rate / 100.0, 2), 2);
+    return FNROUND(net + FNROUND(city, 2) + FNROUND(state_rate * state_taxable / 100, 2), 2);
   }
 
   static void pay(Transaction& t, int tender, double amount) { t.payment(tender, amount); }
