@@ -73,6 +73,9 @@ class TovyTest : public ::testing::Test {
 
   dos::Ending run() {
     store.write(tm.files);
+    return run_on_written_store();
+  }
+  dos::Ending run_on_written_store() {
     PrintRoutines routines;
     routines.prepare_and_print = [this](PrintContext&, const PrintRequest& request) {
       printed.push_back({request.record_number, request.found_by_look_up,
@@ -232,6 +235,32 @@ TEST_F(TovyTest, NumberOfTheShownInvoiceIsSearchedFromIt) {
   run();
   ASSERT_EQ(printed.size(), 1u);
   EXPECT_EQ(printed[0].record, first);
+}
+
+TEST_F(TovyTest, SearchOverBadCountsEndsAndMovesOn) {
+  // A header whose counts are out of range: a negative count passes over no
+  // record, a count past the file is cut to it; either way the search ends.
+  struct Case {
+    int16_t items;
+    bool later_found;
+  };
+  for (const Case& c : {Case{-5, true}, Case{0, true}, Case{30000, false}}) {
+    SCOPED_TRACE(c.items);
+    StoreBuilder one;
+    printed.clear();
+    Transaction& bad = one.transaction('S', "1", "940301");
+    bad.item("WIDGET", "Widget, blue", 1, 9.99);
+    bad.keep_header_counts = true;
+    psbdy::HDR_ITEM_COUNT.set(bad.header, c.items);
+    psbdy::HDR_PAYMENT_COUNT.set(bad.header, 0);
+    one.transaction('S', "2", "940302");
+    one.transaction('S', "3", "940303");  // shown, so "2" is searched from the start
+    one.write(tm.files);
+    keys.type(c.later_found ? "{TAB}2{ENTER}" : "{TAB}2{ENTER} {F10}");
+    const dos::Ending ending = run_on_written_store();
+    ASSERT_EQ(ending.kind, dos::Ending::Kind::kHandOver) << ending.failure;
+    EXPECT_EQ(printed.size(), c.later_found ? 1u : 0u);
+  }
 }
 
 TEST_F(TovyTest, EmptyOrMissingTransactionFile) {
