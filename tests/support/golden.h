@@ -13,6 +13,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <string_view>
 
 #include "platform/cp437.h"
 #include "platform/screen.h"
@@ -35,6 +36,30 @@ inline void expect_golden(const std::string& name, const std::string& text) {
   std::stringstream stored;
   stored << in.rdbuf();
   EXPECT_EQ(text, stored.str()) << "differs from " << path;
+}
+
+// Printed bytes as reviewable text: each CR LF ends a line of the text;
+// every other byte below 20h or above 7Eh, and "<" itself, is shown as <XX>
+// in hexadecimal (ESC as <1B>, a lone line feed as <0A>). Bytes after the
+// last CR LF stay on a last line without a line end.
+inline std::string printed_text(std::string_view bytes) {
+  static const char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    const auto c = static_cast<unsigned char>(bytes[i]);
+    if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') {
+      out += '\n';
+      ++i;
+    } else if (c < 0x20 || c > 0x7E || c == '<') {
+      out += '<';
+      out += kHex[c >> 4];
+      out += kHex[c & 0x0F];
+      out += '>';
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out;
 }
 
 // Rows top..bottom of the screen, columns left..right, as UTF-8 text.

@@ -1,0 +1,103 @@
+#include "printing/print_job.h"
+
+#include <algorithm>
+
+#include "platform/file_table.h"
+#include "printing/printer.h"
+#include "printing/statement_numbers.h"
+#include "shared/basic_text.h"
+
+namespace orv {
+
+namespace {
+
+namespace st = print_statements;
+
+void send(PrintOutput& out, int statement, const std::string& bytes) {
+  out.statements.stmt(statement, [&] { out.machine.files.print(kPrintChannel, bytes); });
+}
+
+void send_line(PrintOutput& out, int statement, const std::string& text) {
+  out.statements.stmt(statement, [&] { out.machine.files.print_line(kPrintChannel, text); });
+}
+
+// Each character followed by one blank, the last blank dropped.
+std::string letter_spaced(const std::string& title) {
+  std::string spaced;
+  for (char c : title) {
+    if (!spaced.empty()) spaced += ' ';
+    spaced += c;
+  }
+  return spaced;
+}
+
+}  // namespace
+
+void SPSPOOL(PrintOutput& out, int16_t, int16_t, int16_t JOB_START) {
+  if (JOB_START == -1) return;
+  if (out.block.PRINTER_TYPE == PRN_HP_LASERJET4 && out.block.SCREEN_REPORT == 0) send(out, st::kSpspool, "\x1b\x45");
+}
+
+void SPTITLE(PrintOutput& out, const std::string& TITLE, int16_t WIDTH, int16_t CONDENSED) {
+  const SharedBlock& b = out.block;
+  std::string body = TITLE;
+  int printed = static_cast<int>(TITLE.size());
+  if (WIDTH > 80) {
+    const std::string& on = CONDENSED != 0 ? b.CONDEXP_ON : b.EXPANDED_ON;
+    const std::string& off = CONDENSED != 0 ? b.CONDEXP_OFF : b.EXPANDED_OFF;
+    if (!on.empty()) {
+      body = on + TITLE + off;
+      printed = 2 * static_cast<int>(TITLE.size());
+    } else {
+      body = letter_spaced(TITLE);
+      printed = static_cast<int>(body.size());
+    }
+  }
+  // (WIDTH - n) / 2 + 1, a half to the even column; a title too wide for the
+  // report starts in column 1.
+  const int column = std::max(round_half_even_quotient(WIDTH - printed + 2, 2), 1);
+  send_line(out, st::kSptitle, std::string(static_cast<size_t>(column - 1), ' ') + body);
+}
+
+void SPTOF(PrintOutput& out, int16_t& PAGE, int16_t& LINE) {
+  ++PAGE;
+  if (LINE <= 0 || out.block.SCREEN_REPORT != 0) return;
+  for (int line = LINE + 1; line <= out.block.PAGE_LENGTH; ++line) send_line(out, st::kSptofLine, "");
+  LINE = 0;
+}
+
+ReportJob::ReportJob(PrintOutput& out, int16_t form_no, int16_t width, int16_t prompt_row)
+    : out_(out), width_(width) {
+  SPSPOOL(out_, 1, out_.block.SPOOL_ARGUMENT, -1);
+  SPREADY(out_, 1, -1, form_no, prompt_row);
+  if (width_ > 80 && out_.block.WIDE_CONDENSED != 0) {
+    send(out_, st::kReportCondensed, out_.block.CONDENSED_ON);
+    condensed_ = true;
+  }
+}
+
+void ReportJob::new_page() { SPTOF(out_, page_, line_); }
+
+void ReportJob::title(const std::string& text) {
+  SPTITLE(out_, text, width_, out_.block.WIDE_CONDENSED);
+  ++line_;
+}
+
+void ReportJob::line(int statement, const std::string& text) {
+  send_line(out_, statement, text);
+  ++line_;
+}
+
+void ReportJob::print(int statement, const std::string& text) { send(out_, statement, text); }
+
+bool ReportJob::fits(int lines) const { return line_ + lines <= out_.block.PAGE_LENGTH; }
+
+void ReportJob::finish() {
+  SPTOF(out_, page_, line_);
+  if (condensed_) send(out_, st::kReportCondensed, out_.block.CONDENSED_OFF);
+  SPSPOOL(out_, 1, out_.block.SPOOL_ARGUMENT, 0);
+}
+
+bool ReportJob::to_screen() const { return out_.block.SCREEN_REPORT != 0; }
+
+}  // namespace orv
