@@ -3,6 +3,8 @@
 #include "platform/clock.h"
 #include "platform/file_table.h"
 #include "platform/screen.h"
+#include "printing/print_job.h"
+#include "printing/printer.h"
 #include "reprint/event_log.h"
 #include "reprint/files/transaction_layouts.h"
 #include "reprint/files/transaction_walk.h"
@@ -79,12 +81,18 @@ std::string gst_number(const std::string& store_gst_number) {
 Tovy::Tovy(dos::Machine& machine, SharedBlock& block, PrintRoutines print)
     : ProgramFrame(machine, block, tovy_frame()),
       print_(std::move(print)),
+      printer_(machine, io(), statements(), tovy_frame().form),
       context_{machine,
                block,
                io(),
                statements(),
                [this](int number, const std::function<void()>& op) { return stmt(number, op); },
                messages(),
+               {[this] { SPSPOOL(printer_, 1, this->block().SPOOL_ARGUMENT, -1); },
+                [this](int16_t FORM_NO, int16_t READY_MODE, int16_t PROMPT_ROW) {
+                  SPREADY(printer_, 0, READY_MODE, FORM_NO, PROMPT_ROW);
+                  screen_report_ = this->block().SCREEN_REPORT != 0;
+                }},
                std::string(10, ' '),
                'N',
                0,
@@ -321,8 +329,7 @@ bool Tovy::read_body(int32_t record, dos::Record& out) {
 }
 
 void Tovy::print(const dos::Record& record, int32_t record_number, bool found_by_look_up) {
-  const PrintOutcome outcome = print_.prepare_and_print(context_, {record, record_number, found_by_look_up});
-  screen_report_ = screen_report_ || outcome.screen_report;
+  print_.prepare_and_print(context_, {record, record_number, found_by_look_up});
 }
 
 // A look-up message on row 24 until the space bar, the prompt cleared from

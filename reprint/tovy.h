@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "platform/record.h"
+#include "printing/print_output.h"
 #include "utilities/frame.h"
 
 namespace orv {
@@ -36,10 +37,20 @@ inline constexpr int kClerkFile = 50;
 // The tender and settings file, opened for the one-byte correction only.
 inline constexpr int kSettingsFile = 10;
 
+// The printer output library as the print of one transaction calls it: the
+// job start of SPSPOOL and SPREADY, each on the program's print output. The
+// driver learns through ready whether this run's print went to the
+// screen-report file.
+struct PrinterCalls {
+  std::function<void()> job_start;
+  std::function<void(int16_t FORM_NO, int16_t READY_MODE, int16_t PROMPT_ROW)> ready;
+};
+
 // What the print of one transaction is given: the program's machine, block,
 // field routines, messages and statements (every call that can fail goes
-// through stmt, so the program's error handler answers it), and what the
-// start set up. Files 4, 6, 7, 8 (and 9 with a grid) are open.
+// through stmt, so the program's error handler answers it), the printer
+// calls and what the start set up. Files 4, 6, 7, 8 (and 9 with a grid) are
+// open.
 struct PrintContext {
   dos::Machine& machine;
   SharedBlock& block;
@@ -51,6 +62,7 @@ struct PrintContext {
   std::function<bool(int number, const std::function<void()>& op)> stmt;
   // MESS, numbered from 1 (entry 0 unused).
   const std::vector<std::string>& messages;
+  PrinterCalls printer;
   std::string GST_NUMBER;   // STORE_GST_NUMBER padded to 10
   char MATRIX_MODE = 'N';   // "S", "L", "C" or "N"
   int16_t PSHDR_COUNT = 0;
@@ -66,19 +78,13 @@ struct PrintRequest {
   bool found_by_look_up = false;
 };
 
-// What the print reports back: whether the printer library chose the
-// screen-report file for this print.
-struct PrintOutcome {
-  bool screen_report = false;
-};
-
 struct PrintRoutines {
   // The size and serial grid's start when MATRIX_MODE is not "N": its limits
   // and its table. File 9 (INSERIAL) is open.
   std::function<void(PrintContext&)> start_grid = [](PrintContext&) {};
   // The print of one transaction.
-  std::function<PrintOutcome(PrintContext&, const PrintRequest&)> prepare_and_print =
-      [](PrintContext&, const PrintRequest&) { return PrintOutcome{}; };
+  std::function<void(PrintContext&, const PrintRequest&)> prepare_and_print =
+      [](PrintContext&, const PrintRequest&) {};
 };
 
 class Tovy : public ProgramFrame {
@@ -119,6 +125,7 @@ class Tovy : public ProgramFrame {
   [[noreturn]] void exit_to_caller();
 
   PrintRoutines print_;
+  PrintOutput printer_;
   PrintContext context_;
   bool GL_FLAG_FIRM = false;
   int32_t PRINT_RECORD = 0;
@@ -126,7 +133,7 @@ class Tovy : public ProgramFrame {
   int16_t POSTED_LAYAWAY_COUNT = 0;
   int32_t SHOWN_RECORD = 0;
   std::string SHOWN_INVOICE;
-  bool screen_report_ = false;  // this run's print went to the screen-report file
+  bool screen_report_ = false;  // this run's SPREADY chose the screen-report file
 };
 
 // GL_FLAG_FIRM: the two client firms whose printing program corrects the

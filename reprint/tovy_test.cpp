@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/headless_screen.h"
+#include "printing/printer.h"
 #include "reprint/files/transaction_layouts.h"
 #include "shared/formula.h"
 #include "tests/support/host_file.h"
@@ -77,10 +78,13 @@ class TovyTest : public ::testing::Test {
   }
   dos::Ending run_on_written_store() {
     PrintRoutines routines;
-    routines.prepare_and_print = [this](PrintContext&, const PrintRequest& request) {
+    routines.prepare_and_print = [this](PrintContext& c, const PrintRequest& request) {
       printed.push_back({request.record_number, request.found_by_look_up,
                          psbdy::HDR_INVOICE_NO.get(request.record)});
-      return outcome;
+      if (receipt_printer == 0) return;
+      set_form_printer(c.block, FORM_POS_RECEIPTS, {receipt_printer, 1});
+      c.printer.job_start();
+      c.printer.ready(FORM_POS_RECEIPTS, READY_NO_PROMPT, 24);
     };
     Tovy tovy(tm.machine, block, routines);
     return dos::run_in_process([&] { tovy.run(); });
@@ -103,7 +107,9 @@ class TovyTest : public ::testing::Test {
   SharedBlock block = default_short_block();
   StoreBuilder store;
   std::vector<int32_t> records;
-  PrintOutcome outcome;
+  // The printer type of the receipt form that the print opens through
+  // SPREADY; 0: the print does not reach the printer library.
+  int16_t receipt_printer = 0;
   std::vector<Printed> printed;
   std::vector<std::string> row_24;
 };
@@ -311,7 +317,11 @@ TEST_F(TovyTest, ScreenReportOfThisRunHandsToTheViewer) {
   keys.type("{F10}");
   EXPECT_EQ(run().hand_over.target, "LURF0702");
 
-  outcome.screen_report = true;
+  receipt_printer = PRN_EPSON;  // this run's print goes to a printer
+  keys.type("{TAB}101{ENTER}");
+  EXPECT_EQ(run().hand_over.target, "LURF0702");
+
+  receipt_printer = PRN_SCREEN;
   keys.type("{TAB}101{ENTER}");
   const dos::Ending ending = run();
   EXPECT_EQ(ending.hand_over.target, "MOTZ0702");
@@ -321,7 +331,7 @@ TEST_F(TovyTest, ScreenReportOfThisRunHandsToTheViewer) {
 TEST_F(TovyTest, SaleScreenReportPrintHandsToTheViewer) {
   three_sales();
   handed_by_sale(0);
-  outcome.screen_report = true;
+  receipt_printer = PRN_SCREEN;
   EXPECT_EQ(run().hand_over.target, "MOTZ0702");
 }
 
@@ -449,7 +459,6 @@ TEST_F(TovyTest, GridStartsWithTheSerialFileOpenAsFile9) {
   };
   routines.prepare_and_print = [&](PrintContext& c, const PrintRequest&) {
     seen += " [" + c.GST_NUMBER + "]";
-    return PrintOutcome{};
   };
   Tovy tovy(tm.machine, block, routines);
   dos::run_in_process([&] { tovy.run(); });
