@@ -8,8 +8,10 @@
 // here and each word stays one name or one argument, whatever characters it
 // holds. A failing command, as under DOS, reports in its output ("File not
 // found", "Bad command or file name") rather than failing the SHELL
-// statement; only a redirection file that cannot be written throws
-// dos::Error.
+// statement; only a redirection that cannot be opened or written (a file open
+// at another station: 75, a full disk: 61) throws dos::Error. Batch files
+// and CALLs nest at most 16 deep, and one command line runs at most 100,000
+// batch lines.
 #pragma once
 
 #include <functional>

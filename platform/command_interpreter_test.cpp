@@ -1,9 +1,12 @@
 #include "platform/command_interpreter.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "platform/config.h"
 #include "platform/dos_error.h"
@@ -12,6 +15,7 @@
 #include "platform/host_command_interpreter.h"
 #include "platform/host_file_table.h"
 #include "platform/paths.h"
+#include "platform/record.h"
 #include "platform/screen.h"
 #include "platform/temp_folder.h"
 
@@ -205,7 +209,7 @@ TEST_F(ShellTest, ProgramsAndThePromptGetTheTerminalHandedOver) {
 }
 
 TEST_F(ShellTest, NamesThatAShellWouldRunReachNoShell) {
-  const std::string run_it = ";touch${IFS}" + marker_ + "X";
+  const std::string run_it = "$(touch${IFS}" + marker_ + "X)";
   const std::string also = "&touch " + marker_ + "X";
   put("A" + run_it, "a");
   put("Q&touch", "q");
@@ -237,6 +241,139 @@ TEST_F(ShellTest, ARedirectionThatCannotBeWrittenFailsTheStatement) {
     ADD_FAILURE() << "no error";
   } catch (const Error& e) {
     EXPECT_EQ(e.number(), kPathNotFound);
+  }
+}
+
+// Runs body in a child process whose files may grow to at most limit bytes,
+// and returns its exit status; a child ended by a signal gives 128 + the
+// signal's number.
+int with_file_size_limit(rlim_t limit, const std::function<int()>& body) {
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    const rlimit small{limit, limit};
+    ::setrlimit(RLIMIT_FSIZE, &small);
+    int status = 99;
+    try {
+      status = body();
+    } catch (...) {
+    }
+    ::_exit(status);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return WIFSIGNALED(status) ? 128 + WTERMSIG(status) : WEXITSTATUS(status);
+}
+
+TEST_F(ShellTest, RedirectionAndCopyKeepOutOfAFileOpenAtAnotherStation) {
+  put("DATA/PSBDY.RND", std::string(256, 'b'));
+  put("EMPTY.RND", "");
+  HostFileTable other(Drives({{'C', folder_ / "c"}}), devices_);
+  other.open(1, "DATA\\PSBDY.RND", FileMode::kRandom, 128);
+  HostCommandInterpreter s = shell();
+  try {
+    s.run("ECHO x > DATA\\PSBDY.RND");
+    ADD_FAILURE() << "redirection into an open file accepted";
+  } catch (const Error& e) {
+    EXPECT_EQ(e.number(), kPathFileAccessError);
+  }
+  s.run("COPY EMPTY.RND DATA\\PSBDY.RND > PS.BAT");
+  EXPECT_EQ(c("PS.BAT"), "Access denied\r\n        0 file(s) copied\r\n");
+  EXPECT_EQ(c("DATA/PSBDY.RND"), std::string(256, 'b'));
+  Record record;
+  other.get(1, 2, record);  // the other station reads on to the end
+  EXPECT_EQ(record.bytes(), std::string(128, 'b'));
+  other.close(1);
+  s.run("COPY EMPTY.RND DATA\\PSBDY.RND > PS.BAT");  // closed everywhere: copied, empty or not
+  EXPECT_EQ(c("PS.BAT"), "        1 file(s) copied\r\n");
+  EXPECT_EQ(c("DATA/PSBDY.RND"), "");
+}
+
+TEST_F(ShellTest, AFullDiskIsReportedAndAFailedCopyLeavesItsTargetAsItWas) {
+  put("BIG.DAT", std::string(200000, 'x'));
+  put("TARGET.DAT", "old");
+  const int status = with_file_size_limit(100000, [&] {
+    HostCommandInterpreter s = shell();
+    s.run("COPY BIG.DAT TARGET.DAT > PS.BAT");
+    return 0;
+  });
+  EXPECT_EQ(status, 0);
+  const int tiny = with_file_size_limit(3, [&] {
+    try {
+      shell().run("ECHO hello > OUT.TXT");
+      return 2;
+    } catch (const Error& e) {
+      return e.number() == kDiskFull ? 0 : 3;
+    }
+  });
+  EXPECT_EQ(tiny, 0);
+  EXPECT_EQ(c("PS.BAT"), "Insufficient disk space\r\n        0 file(s) copied\r\n");
+  EXPECT_EQ(c("TARGET.DAT"), "old");
+  for (const auto& entry : std::filesystem::directory_iterator(folder_ / "c"))
+    EXPECT_EQ(entry.path().filename().string().find("COPY"), std::string::npos) << entry.path();
+}
+
+TEST_F(ShellTest, LinksThatLeadOutOfTheDriveLeadNowhere) {
+  TempFolder outside;
+  outside.write("SECRET", "secret");
+  outside.write("TARGET.BAT", "keep");
+  std::filesystem::create_directory_symlink(outside.path(), folder_ / "c/LINK");
+  std::filesystem::create_symlink(outside / "TARGET.BAT", folder_ / "c/DATA/PS.BAT");
+  std::filesystem::create_symlink(outside / "SECRET", folder_ / "c/DATA/SECRET.LNK");
+  std::filesystem::create_directory_symlink("DATA", folder_ / "c/INSIDE");
+  HostCommandInterpreter s = shell();
+  EXPECT_THROW(s.run("ECHO x > LINK\\X.TXT"), Error);
+  s.run("CD DATA");
+  EXPECT_THROW(s.run("ECHO x > PS.BAT"), Error);
+  s.run("CD \\");
+  s.run("COPY LINK\\SECRET GOT.TXT > LOG");
+  s.run("COPY DATA\\SECRET.LNK GOT.TXT >> LOG");
+  s.run("COPY LOG DATA\\PS.BAT >> LOG");
+  s.run("DEL LINK\\SECRET >> LOG");
+  s.run("CD LINK >> LOG");
+  EXPECT_EQ(c("LOG"),
+            "File not found - LINK\\SECRET\r\n        0 file(s) copied\r\n"
+            "File not found - DATA\\SECRET.LNK\r\n        0 file(s) copied\r\n"
+            "Path not found\r\n        0 file(s) copied\r\n"
+            "File not found\r\nInvalid directory\r\n");
+  EXPECT_FALSE(exists("GOT.TXT"));
+  EXPECT_EQ(outside.read("SECRET"), "secret");
+  EXPECT_EQ(outside.read("TARGET.BAT"), "keep");
+  EXPECT_FALSE(outside.exists("X.TXT"));
+  // A link that stays inside the drive (written relative to it) is followed.
+  s.run("ECHO in > INSIDE\\IN.TXT");
+  EXPECT_EQ(c("DATA/IN.TXT"), "in\r\n");
+}
+
+TEST_F(ShellTest, CallsAndBatchLinesAreBoundedOverTheWholeCommandLine) {
+  std::string calls;
+  for (int i = 0; i < 40000; ++i) calls += "CALL ";
+  shell().run(calls + "ECHO x > PS.BAT");
+  EXPECT_EQ(c("PS.BAT"), "Batch files nested too deeply\r\n");
+  std::string five;
+  for (int i = 0; i < 5; ++i) five += "CALL TWO\r\n";
+  put("TWO.BAT", five);
+  shell().run("TWO > PS.BAT");
+  EXPECT_EQ(c("PS.BAT").substr(c("PS.BAT").rfind("Batch")), "Batch file stopped: too many lines run\r\n");
+  shell().run("ECHO the program goes on > PS.BAT");
+  EXPECT_EQ(c("PS.BAT"), "the program goes on\r\n");
+}
+
+TEST_F(ShellTest, DosDeviceNamesAreDevicesInRedirectionsAndCopies) {
+  put("A.TXT", "a");
+  HostCommandInterpreter s = shell("command.SHOWARG = printf %s {1}\n");
+  s.run("SHOWARG program > COM1");
+  EXPECT_EQ(devices_.bytes("COM1"), "program");
+  s.run("ECHO x > PRN");
+  s.run("ECHO y > C:\\DATA\\LPT2.TXT");
+  s.run("ECHO z > NUL");
+  s.run("ECHO w > nul.rnd");
+  s.run("COPY A.TXT LPT1 > NUL");
+  EXPECT_EQ(devices_.bytes("LPT1"), "x\r\na");
+  EXPECT_EQ(devices_.bytes("LPT2"), "y\r\n");
+  EXPECT_THROW(s.run("ECHO v > AUX"), Error);
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder_ / "c")) {
+    const std::string name = entry.path().filename().string();
+    EXPECT_TRUE(name == "A.TXT" || name == "DATA" || name == ".keep") << entry.path();
   }
 }
 

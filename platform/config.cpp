@@ -39,7 +39,19 @@ Config Config::parse(std::string_view text) {
       c.problems_ += "line " + std::to_string(number) + ": no '=' in \"" + t + "\"\n";
       continue;
     }
-    c.set(trim(t.substr(0, eq)), trim(t.substr(eq + 1)));
+    const std::string key = trim(t.substr(0, eq));
+    const std::string where = "line " + std::to_string(number) + ": ";
+    if (key.empty()) {
+      c.problems_ += where + "no setting name before '=' in \"" + t + "\"\n";
+      continue;
+    }
+    const std::string lower_key = lower(key);
+    if (lower_key.starts_with("drive.") &&
+        (key.size() != 7 || !std::isalpha(static_cast<unsigned char>(key[6])))) {
+      c.problems_ += where + "\"" + key + "\" names no drive letter\n";
+      continue;
+    }
+    c.set(key, trim(t.substr(eq + 1)));
   }
   return c;
 }

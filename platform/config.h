@@ -14,8 +14,10 @@ namespace dos {
 class Config {
  public:
   Config() = default;
-  // Parses the text of a configuration file. Malformed lines (no "=") are
-  // ignored and listed in problems().
+  // Parses the text of a configuration file. Malformed lines (no "=", no
+  // name before it, a drive setting without its letter) are ignored and
+  // listed in problems(), one line each naming the line and the reason; a
+  // program does not start while there are any.
   static Config parse(std::string_view text);
   // Reads path; a missing file gives the empty configuration.
   static Config load(const std::string& path);

@@ -10,7 +10,11 @@
 // - a random or binary open of a missing file creates it empty (named in upper
 //   case); an input open of a missing file fails with 53.
 // - a record, or bytes, past the end of the file read as zero bytes; writing
-//   past the end extends the file (the gap reads as zero bytes).
+//   past the end extends the file (the gap reads as zero bytes). A write that
+//   the disk or the host's file-size limit cannot take fails with 61 and
+//   leaves no part of itself past the old end.
+// - DOS's device names (NUL, CON, PRN, LPT1-4, COM1-4) open as devices in any
+//   directory and with any extension; AUX and CLOCK$ fail with 64.
 // - DOS file sharing between stations (other processes, or other FileTables):
 //   a whole-file lock is held by the open file and dies with it or with its
 //   process; while another station holds one, lock, record read and record

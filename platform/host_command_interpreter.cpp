@@ -5,16 +5,19 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <poll.h>
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
+#include <optional>
 #include <sstream>
 
+#include "platform/beneath.h"
 #include "platform/dos_error.h"
-#include "platform/file_table.h"
 #include "platform/host_devices.h"
+#include "platform/host_file_table.h"
 #include "platform/name_text.h"
 #include "platform/paths.h"
 #include "platform/screen.h"
@@ -23,12 +26,13 @@ extern char** environ;
 
 namespace dos {
 
-namespace fs = std::filesystem;
-
 namespace {
 
-constexpr int kMostNestedBatches = 16;
+constexpr int kMostNestedBatches = 16;     // batch files and CALLs within one another
 constexpr int kMostChainedBatches = 1000;  // a batch file that names itself runs this often, not forever
+// The batch lines one command line may run in all: nesting and chaining
+// multiply, so without a bound of the whole a few lines could run for days.
+constexpr long kMostBatchLines = 100000;
 
 // The DOS messages of the commands.
 constexpr const char* kSayBadCommand = "Bad command or file name";
@@ -46,6 +50,7 @@ std::string message_for(const Error& e) {
     case kPathFileAccessError: return "Access denied";
     case kPathNotFound: return "Path not found";
     case kBadFileName: return "Invalid path or file name";
+    case kDiskFull: return "Insufficient disk space";
     default: return "Error " + std::to_string(e.number());
   }
 }
@@ -100,9 +105,9 @@ std::string with_parameters(std::string_view line, const std::vector<std::string
   return out;
 }
 
-std::vector<std::string> batch_lines(const std::string& host_path) {
-  std::ifstream in(host_path, std::ios::binary);
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+std::vector<std::string> batch_lines(const HostName& file) {
+  std::string text;
+  if (!read_beneath(file.root, file.relative, text)) return {};
   text = text.substr(0, text.find('\x1a'));  // Ctrl-Z ends a DOS text file
   std::vector<std::string> lines;
   std::istringstream split(text);
@@ -114,27 +119,55 @@ std::vector<std::string> batch_lines(const std::string& host_path) {
   return lines;
 }
 
-// Starts argv in folder and waits for it to end. Its output is appended to
-// output_path when one is given (its errors dropped, its input input_path or
-// nothing); otherwise it has the terminal, which the screen hands over for
-// the time it runs. While it runs, the keyboard's interrupt and quit signals
-// are its own, not this program's. False when it could not be started.
-bool spawn_and_wait(const std::vector<std::string>& argv, const std::string& folder, const std::string& output_path,
-                    const std::string& input_path, Screen* screen) {
+// Passes what a program writes into a pipe on to a device until the
+// program closes its end; a device failure is kept for after the program has
+// ended (its output is drained meanwhile, so it can end).
+void feed_device(int pipe_fd, DeviceSink& device, std::optional<Error>& failure) {
+  char buffer[4096];
+  for (;;) {
+    const ssize_t n = ::read(pipe_fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    if (failure) continue;
+    try {
+      device.write(std::string_view(buffer, static_cast<size_t>(n)));
+    } catch (const Error& e) {
+      failure = e;
+    }
+  }
+}
+
+// Starts argv in folder (a descriptor of it) and waits for it to end. Its
+// output goes to output_fd when one is given, or through a pipe to device
+// (its errors dropped, its input input_fd or nothing); otherwise it has the
+// terminal, which the screen hands over for the time it runs. While it runs,
+// the keyboard's interrupt and quit signals are its own, not this program's.
+// False when it could not be started; a failing device throws once the
+// program has ended.
+bool spawn_and_wait(const std::vector<std::string>& argv, int folder_fd, int output_fd, int input_fd,
+                    Screen* screen, DeviceSink* device = nullptr) {
+  ScopedDescriptor pipe_in, pipe_out;
+  if (device) {
+    int pipe_fds[2];
+    if (::pipe2(pipe_fds, O_CLOEXEC) != 0) return false;
+    pipe_in.reset(pipe_fds[0]);
+    pipe_out.reset(pipe_fds[1]);
+    output_fd = pipe_fds[1];
+  }
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
-  if (!input_path.empty()) posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, input_path.c_str(), O_RDONLY, 0);
-  if (!output_path.empty()) {
-    if (input_path.empty()) posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output_path.c_str(), O_WRONLY | O_APPEND | O_CREAT, 0644);
+  posix_spawn_file_actions_addfchdir_np(&actions, folder_fd);
+  if (input_fd >= 0) posix_spawn_file_actions_adddup2(&actions, input_fd, STDIN_FILENO);
+  if (output_fd >= 0) {
+    if (input_fd < 0) posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, output_fd, STDOUT_FILENO);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
   }
   posix_spawnattr_t attributes;
   posix_spawnattr_init(&attributes);
   sigset_t defaults, none;
   sigemptyset(&defaults);
-  for (const int sig : {SIGINT, SIGQUIT, SIGTSTP, SIGTERM, SIGHUP, SIGPIPE}) sigaddset(&defaults, sig);
+  for (const int sig : {SIGINT, SIGQUIT, SIGTSTP, SIGTERM, SIGHUP, SIGPIPE, SIGXFSZ}) sigaddset(&defaults, sig);
   sigemptyset(&none);
   posix_spawnattr_setsigdefault(&attributes, &defaults);
   posix_spawnattr_setsigmask(&attributes, &none);
@@ -143,7 +176,7 @@ bool spawn_and_wait(const std::vector<std::string>& argv, const std::string& fol
   std::vector<char*> args;
   for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
-  const bool on_terminal = output_path.empty() && screen != nullptr;
+  const bool on_terminal = output_fd < 0 && screen != nullptr;
   if (on_terminal) screen->suspend_display();
   struct sigaction ignore {}, old_int {}, old_quit {};
   ignore.sa_handler = SIG_IGN;
@@ -151,7 +184,12 @@ bool spawn_and_wait(const std::vector<std::string>& argv, const std::string& fol
   sigaction(SIGQUIT, &ignore, &old_quit);
   pid_t pid = 0;
   const int rc = posix_spawnp(&pid, args[0], &actions, &attributes, args.data(), environ);
+  std::optional<Error> device_failure;
   if (rc == 0) {
+    if (device) {
+      pipe_out.reset();
+      feed_device(pipe_in.get(), *device, device_failure);
+    }
     int status = 0;
     while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
@@ -161,6 +199,7 @@ bool spawn_and_wait(const std::vector<std::string>& argv, const std::string& fol
   if (on_terminal) screen->resume_display();
   posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
+  if (device_failure) throw *device_failure;
   return rc == 0;
 }
 
@@ -172,40 +211,54 @@ std::string program_name(std::string_view word) {
 
 }  // namespace
 
-// Where the messages and the output of programs go: a host file (a
-// redirection, already emptied when it was "> file") or the screen.
+// Where the messages and the output of programs go: a file held alone for
+// the command line (a redirection, already emptied when it was "> file"), a
+// device (a redirection to NUL, PRN, LPT1, ...), or the screen.
 struct HostCommandInterpreter::Output {
-  std::string host_path;  // "" = the screen
+  HostFileTable::HeldFile* file = nullptr;
+  DeviceSink* device = nullptr;
+  bool redirected() const { return file != nullptr || device != nullptr; }
 };
 
-HostCommandInterpreter::HostCommandInterpreter(FileTable& files, Screen* screen, const Config& config)
+HostCommandInterpreter::HostCommandInterpreter(HostFileTable& files, Screen* screen, const Config& config)
     : files_(files), screen_(screen), config_(config) {}
 
-void HostCommandInterpreter::run(std::string_view command_line) { execute(command_line, Output{}, 0); }
-
+void HostCommandInterpreter::run(std::string_view command_line) {
+  lines_run_ = 0;
+  execute(command_line, Output{}, 0);
+}
 
 void HostCommandInterpreter::say(const Output& out, std::string_view message) {
-  if (!out.host_path.empty()) {
-    std::ofstream file(out.host_path, std::ios::binary | std::ios::app);
-    file << message << "\r\n";
-    if (!file) throw Error(kDiskFull, "writing " + out.host_path);
-  } else if (screen_) {
-    screen_->print_line(message);
-  }
+  const std::string line = std::string(message) + "\r\n";
+  if (out.file) out.file->write(line);
+  else if (out.device) out.device->write(line);
+  else if (screen_) screen_->print_line(message);
 }
 
 void HostCommandInterpreter::execute(std::string_view line, const Output& inherited, int depth) {
+  if (lines_run_ > kMostBatchLines) return;
   CommandLine parsed = parse_command_line(line);
   if (parsed.words.empty()) return;
   Output out = inherited;
+  std::unique_ptr<HostFileTable::HeldFile> file;
+  std::unique_ptr<DeviceSink> device;
   if (!parsed.output_file.empty()) {
-    const HostName target = files_.drives().resolve(parsed.output_file);
-    std::ofstream file(target.host_path, std::ios::binary | (parsed.append_output ? std::ios::app : std::ios::trunc));
-    if (!file) throw Error(kPathFileAccessError, "cannot write " + target.dos_path);
-    out.host_path = target.host_path;
+    const std::string device_name = dos_device_of(parsed.output_file);
+    if (!device_name.empty()) {
+      device = files_.open_dos_device(device_name);
+      out = Output{nullptr, device.get()};
+    } else {
+      const HostName target = files_.drives().resolve(parsed.output_file);
+      using Hold = HostFileTable::Hold;
+      file = files_.hold_alone(target, parsed.append_output ? Hold::kAppend : Hold::kEmpty);
+      out = Output{file.get(), nullptr};
+    }
   }
-  if (parsed.piped) return say(out, kSayBadCommand);  // pipes are not run
-  execute_words(std::move(parsed.words), out, parsed.input_file, depth);
+  if (parsed.piped) say(out, kSayBadCommand);  // pipes are not run
+  else execute_words(std::move(parsed.words), out, parsed.input_file, depth);
+  // Every byte of a redirection reaches its file, or the statement fails.
+  if (file) file->finish();
+  if (device) device->close();
 }
 
 void HostCommandInterpreter::execute_words(std::vector<std::string> words, const Output& out,
@@ -219,9 +272,22 @@ void HostCommandInterpreter::execute_words(std::vector<std::string> words, const
   else if (command == "DEL" || command == "ERASE") erase(args, out);
   else if (command == "ECHO" || command.starts_with("ECHO.")) echo(words, out);
   else if (command == "REM" || command == "PAUSE" || command == "EXIT" || command == "CLS") return;
-  else if (command == "CALL" && !args.empty()) execute_words(args, out, input, depth);
+  else if (command == "CALL" && !args.empty()) call(words, out, input, depth);
   else if (is_drive(command)) change_drive(command[0], out);
   else run_outside(words, out, input, depth);
+}
+
+// CALL runs its command as one more level of nesting; "CALL CALL ... X"
+// counts every CALL, so a long line of them ends at the nesting limit
+// instead of at the end of the stack.
+void HostCommandInterpreter::call(const std::vector<std::string>& words, const Output& out, const std::string& input,
+                                  int depth) {
+  size_t first = 0;
+  while (first + 1 < words.size() && upper_case(words[first]) == "CALL") {
+    if (++depth > kMostNestedBatches) return say(out, "Batch files nested too deeply");
+    ++first;
+  }
+  execute_words(std::vector<std::string>(words.begin() + static_cast<long>(first), words.end()), out, input, depth);
 }
 
 void HostCommandInterpreter::echo(const std::vector<std::string>& words, const Output& out) {
@@ -277,38 +343,101 @@ void HostCommandInterpreter::copy(const std::vector<std::string>& given, const O
       say(out, std::string(kSayFileNotFound) + " - " + args[0]);
     }
     const std::string target = args.size() == 2 ? args[1] : drives.current_directory();
-    const bool pattern = has_wild_card(last_part(target));
-    const HostName whole = pattern ? HostName{} : drives.resolve(target);
-    const bool into_folder = !pattern && (whole.is_directory || target.ends_with("\\") || is_drive(target));
-    for (size_t i = 0; i < sources.size(); ++i) {
-      const std::string name(last_part(sources[i].dos_path));
-      std::string dos_target;
-      if (into_folder) dos_target = whole.dos_path + (whole.dos_path.ends_with("\\") ? "" : "\\") + name;
-      else if (pattern) dos_target = std::string(folder_part(target)) + rename_by_pattern(name, last_part(target));
-      else dos_target = target;
-      const HostName destination = drives.resolve(dos_target);
-      std::error_code ec;
-      if (destination.exists && fs::equivalent(sources[i].host_path, destination.host_path, ec)) {
-        say(out, "File cannot be copied onto itself");
+    const std::string device = dos_device_of(target);
+    const bool pattern = device.empty() && has_wild_card(last_part(target));
+    const HostName whole = pattern || !device.empty() ? HostName{} : drives.resolve(target);
+    const bool into_folder = !pattern && device.empty() &&
+                             (whole.is_directory || target.ends_with("\\") || is_drive(target));
+    // Several files onto one file (or one device) are joined, as DOS did.
+    std::vector<HostName> joined;
+    for (const HostName& source : sources) {
+      const std::string name(last_part(source.dos_path));
+      if (!into_folder && !pattern) {
+        joined.push_back(source);
         continue;
       }
-      // Several files onto one file are joined, as DOS did.
-      const bool join = !into_folder && !pattern && i > 0;
-      std::ifstream from(sources[i].host_path, std::ios::binary);
-      std::ofstream to(destination.host_path, std::ios::binary | (join ? std::ios::app : std::ios::trunc));
-      to << from.rdbuf();
-      if (!from || !to) {
-        say(out, "Access denied");
-        continue;
-      }
-      ++copied;
+      const std::string dos_target = into_folder
+          ? whole.dos_path + (whole.dos_path.ends_with("\\") ? "" : "\\") + name
+          : std::string(folder_part(target)) + rename_by_pattern(name, last_part(target));
+      copied += copy_files({source}, dos_target, out);
     }
+    if (!joined.empty()) copied += copy_files(joined, target, out);
   } catch (const Error& e) {
     say(out, message_for(e));
   }
   char line[40];
   std::snprintf(line, sizeof line, "%9d file(s) copied", copied);
   say(out, line);
+}
+
+// Copies sources, joined, onto the file or device dos_target and returns how
+// many were copied. A file target is replaced only once the whole copy is
+// written beside it, so a copy that fails (a full disk, a target open at
+// another station) leaves the target as it was and says why.
+int HostCommandInterpreter::copy_files(const std::vector<HostName>& sources, const std::string& dos_target,
+                                       const Output& out) {
+  std::string bytes;
+  int count = 0;
+  const std::string device = dos_device_of(dos_target);
+  const HostName target = device.empty() ? files_.drives().resolve(dos_target) : HostName{};
+  struct stat target_st {};
+  const bool target_found = target.exists && ::stat(target.host_path.c_str(), &target_st) == 0;
+  for (const HostName& source : sources) {
+    std::string one;
+    if (!read_beneath(source.root, source.relative, one)) {
+      say(out, "Access denied");
+      continue;
+    }
+    struct stat source_st {};
+    if (target_found && ::stat(source.host_path.c_str(), &source_st) == 0 && source_st.st_dev == target_st.st_dev &&
+        source_st.st_ino == target_st.st_ino) {
+      say(out, "File cannot be copied onto itself");
+      continue;
+    }
+    bytes += one;
+    ++count;
+  }
+  if (count == 0) return 0;
+  try {
+    if (!device.empty()) {
+      std::unique_ptr<DeviceSink> sink = files_.open_dos_device(device);
+      sink->write(bytes);
+      sink->close();
+      return count;
+    }
+    replace_file(target, bytes);
+  } catch (const Error& e) {
+    say(out, message_for(e));
+    return 0;
+  }
+  return count;
+}
+
+// Writes bytes as the new content of target: into a new file beside it,
+// then put in its place, while the target is held alone.
+void HostCommandInterpreter::replace_file(const HostName& target, const std::string& bytes) {
+  using Hold = HostFileTable::Hold;
+  std::unique_ptr<HostFileTable::HeldFile> held;
+  if (target.exists) held = files_.hold_alone(target, Hold::kKeep);
+  else if (target.blocked) throw Error(kPathNotFound, "path not found: " + target.dos_path);
+  HostName beside = target;
+  const size_t slash = target.relative.rfind('/');
+  beside.relative = target.relative.substr(0, slash == std::string::npos ? 0 : slash + 1) + ".~COPY" +
+                    std::to_string(::getpid()) + ".TMP";
+  beside.exists = false;
+  beside.dos_path = target.dos_path + " (copy)";
+  std::unique_ptr<HostFileTable::HeldFile> copy = files_.hold_alone(beside, Hold::kCreateNew);
+  try {
+    copy->write(bytes);
+    copy->finish();
+    if (rename_beneath(target.root, beside.relative, target.relative, !target.exists) != 0)
+      throw Error(kPathFileAccessError, "replace " + target.dos_path);
+  } catch (const Error&) {
+    copy.reset();
+    unlink_beneath(beside.root, beside.relative);
+    throw;
+  }
+  if (held) held->finish();
 }
 
 void HostCommandInterpreter::rename(const std::vector<std::string>& args, const Output& out) {
@@ -365,9 +494,11 @@ void HostCommandInterpreter::run_batch(const std::string& dos_path, const std::v
   std::string current = dos_path;
   std::vector<std::string> current_words = words;
   for (int chained = 0; chained < kMostChainedBatches; ++chained) {
-    const std::vector<std::string> lines = batch_lines(files_.drives().resolve(current).host_path);
+    const std::vector<std::string> lines = batch_lines(files_.drives().resolve(current));
     bool handed_on = false;
     for (const std::string& raw : lines) {
+      if (lines_run_ > kMostBatchLines) return;
+      if (++lines_run_ > kMostBatchLines) return say(out, "Batch file stopped: too many lines run");
       std::string line = with_parameters(raw, current_words);
       const size_t start = line.find_first_not_of(" \t@");
       if (start == std::string::npos || line[start] == ':') continue;
@@ -392,8 +523,9 @@ std::string HostCommandInterpreter::chained_batch(const std::vector<std::string>
   return batch_file_of(words[0]);
 }
 
-std::string HostCommandInterpreter::current_host_folder() const {
-  return files_.drives().resolve(files_.drives().current_directory()).host_path;
+int HostCommandInterpreter::open_current_folder() const {
+  const HostName folder = files_.drives().resolve(files_.drives().current_directory());
+  return open_beneath(folder.root, folder.relative, O_PATH | O_DIRECTORY);
 }
 
 void HostCommandInterpreter::run_program(const std::string& setting, const std::vector<std::string>& words,
@@ -417,21 +549,30 @@ void HostCommandInterpreter::run_program(const std::string& setting, const std::
       continue;
     }
     try {
-      argv.push_back(files_.drives().resolve(word).host_path);
+      // The program gets a host path only to a place inside the drive.
+      const HostName name = files_.drives().resolve(word);
+      if (name.blocked) throw Error(kPathNotFound, "path not found: " + name.dos_path);
+      argv.push_back(name.host_path);
     } catch (const Error& e) {
       return say(out, message_for(e));
     }
   }
   if (argv.empty()) return say(out, kSayBadCommand);
-  std::string input_path;
+  ScopedDescriptor input_fd;
   if (!input.empty()) {
     try {
-      input_path = files_.drives().resolve(input).host_path;
+      const HostName name = files_.drives().resolve(input);
+      input_fd.reset(open_beneath(name.root, name.relative, O_RDONLY | O_NONBLOCK));
+      if (input_fd.get() < 0) throw Error(kFileNotFound, "file not found: " + name.dos_path);
+      ::fcntl(input_fd.get(), F_SETFL, 0);
     } catch (const Error& e) {
       return say(out, message_for(e));
     }
   }
-  if (!spawn_and_wait(argv, current_host_folder(), out.host_path, input_path, screen_)) say(out, kSayBadCommand);
+  ScopedDescriptor folder(open_current_folder());
+  if (folder.get() < 0) return say(out, kSayInvalidDirectory);
+  if (!spawn_and_wait(argv, folder.get(), out.file ? out.file->descriptor() : -1, input_fd.get(), screen_, out.device))
+    say(out, kSayBadCommand);
 }
 
 void HostCommandInterpreter::run_interactive() {
@@ -440,7 +581,8 @@ void HostCommandInterpreter::run_interactive() {
     const char* from_environment = std::getenv("SHELL");
     shell = from_environment && *from_environment ? from_environment : "/bin/sh";
   }
-  spawn_and_wait(split_setting_words(shell), current_host_folder(), "", "", screen_);
+  ScopedDescriptor folder(open_current_folder());
+  spawn_and_wait(split_setting_words(shell), folder.get(), -1, -1, screen_);
 }
 
 }  // namespace dos

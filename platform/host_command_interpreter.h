@@ -16,6 +16,15 @@
 // terminal, handed over by the screen for the time it runs (as does the
 // prompt). The messages of the DOS commands go to the redirection file, or
 // else onto the screen.
+//
+// Every file is reached beneath its drive's folder (platform/beneath.h). A
+// redirection to a file, and the target of a COPY, are held alone under the
+// file table's sharing for as long as they are written (HostFileTable::
+// hold_alone), so a file that any station has open is refused ("Access
+// denied", or dos::Error 75 for a redirection) and nothing is written; a
+// redirection to a DOS device name goes to that device. A write that fails
+// (a full disk: 61) fails the SHELL statement for a redirection, and a COPY,
+// written beside its target first, leaves the target as it was.
 #pragma once
 
 #include <string>
@@ -27,13 +36,15 @@
 
 namespace dos {
 
-class FileTable;
+class DeviceSink;
+class HostFileTable;
 class Screen;
+struct HostName;
 
 class HostCommandInterpreter : public CommandInterpreter {
  public:
   // screen may be nullptr (then messages without a redirection are dropped).
-  HostCommandInterpreter(FileTable& files, Screen* screen, const Config& config);
+  HostCommandInterpreter(HostFileTable& files, Screen* screen, const Config& config);
 
   void run(std::string_view command_line) override;
   void run_interactive() override;
@@ -47,7 +58,10 @@ class HostCommandInterpreter : public CommandInterpreter {
   void change_drive(char drive, const Output& out);
   void run_outside(const std::vector<std::string>& words, const Output& out, const std::string& input, int depth);
   void change_directory(const std::vector<std::string>& args, const Output& out);
+  void call(const std::vector<std::string>& words, const Output& out, const std::string& input, int depth);
   void copy(const std::vector<std::string>& args, const Output& out);
+  int copy_files(const std::vector<HostName>& sources, const std::string& dos_target, const Output& out);
+  void replace_file(const HostName& target, const std::string& bytes);
   void rename(const std::vector<std::string>& args, const Output& out);
   void erase(const std::vector<std::string>& args, const Output& out);
   void run_batch(const std::string& dos_path, const std::vector<std::string>& words, const Output& out, int depth);
@@ -58,11 +72,13 @@ class HostCommandInterpreter : public CommandInterpreter {
   // The batch file a command word names, "" when there is none.
   std::string batch_file_of(const std::string& word) const;
   void say(const Output& out, std::string_view message);
-  std::string current_host_folder() const;
+  // The current directory, opened beneath its drive's folder (-1 on failure).
+  int open_current_folder() const;
 
-  FileTable& files_;
+  HostFileTable& files_;
   Screen* screen_;
   Config config_;
+  long lines_run_ = 0;  // batch lines run by the current command line
 };
 
 }  // namespace dos

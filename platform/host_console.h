@@ -20,13 +20,13 @@
 namespace dos {
 
 class Config;
-class FileTable;
+class HostFileTable;
 
 class HostConsole {
  public:
   // Takes over the terminal; throws dos::Error(kDeviceUnavailable) when the
   // program has none.
-  HostConsole(const Config& config, FileTable& files);
+  HostConsole(const Config& config, HostFileTable& files);
 
   Screen& screen() { return screen_; }
   Keyboard& keyboard() { return keys_; }

@@ -7,6 +7,7 @@
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -14,6 +15,7 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <thread>
@@ -35,6 +37,7 @@ constexpr const char* kDeviceNames[] = {"LPT1", "LPT2", "LPT3", "LPT4", "COM1",
                                         "COM2", "COM3", "COM4", "PRN",  "@UPC"};
 constexpr int kConnectTimeoutMs = 10000;
 constexpr int kWriteTimeoutMs = 30000;  // a sink that takes nothing this long has timed out
+constexpr int kEndGraceMs = 2000;       // a program told to end (SIGTERM) gets this long before SIGKILL
 
 std::string trimmed(std::string_view s) {
   size_t b = 0, e = s.size();
@@ -123,16 +126,23 @@ class LineFeedSink : public DeviceSink {
 
 // --- files and device files
 
-std::unique_ptr<DeviceSink> open_file(const DeviceSinkSetting& s) {
+std::unique_ptr<DeviceSink> open_file(const DeviceSinkSetting& s, int write_timeout_ms) {
   std::error_code ignored;
   if (s.kind == Kind::kFile) std::filesystem::create_directories(std::filesystem::path(s.path).parent_path(), ignored);
   // A device file is written without blocking, so that a printer that takes
-  // nothing runs into the write time-out instead of stopping the program.
-  const int flags = s.kind == Kind::kFile ? O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC
+  // nothing runs into the write time-out instead of stopping the program. A
+  // file sink is opened without blocking too and must be a regular file: a
+  // FIFO with no reader or a device under its name is unavailable (68).
+  const int flags = s.kind == Kind::kFile ? O_WRONLY | O_CREAT | O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC
                                           : O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC;
   const int fd = ::open(s.path.c_str(), flags, 0644);
-  if (fd < 0) fail(errno, s.kind, "opening " + s.path);
-  return std::make_unique<DescriptorSink>(fd, s.kind, kWriteTimeoutMs);
+  if (fd < 0) fail(errno == EISDIR ? ENODEV : errno, s.kind, "opening " + s.path);
+  struct stat st {};
+  if (s.kind == Kind::kFile && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
+    ::close(fd);
+    throw Error(kDeviceUnavailable, s.path + " is not a regular file");
+  }
+  return std::make_unique<DescriptorSink>(fd, s.kind, write_timeout_ms);
 }
 
 // --- serial lines
@@ -191,9 +201,27 @@ std::unique_ptr<DeviceSink> open_tty(const DeviceSinkSetting& s, const LineOptio
 
 // --- programs
 
+// Waits up to timeout_ms for the program to end; true when it has (status
+// set). Waits on a descriptor of the process, so no time is spent polling.
+bool wait_for_end(pid_t pid, int timeout_ms, int& status) {
+  const int pidfd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+  if (pidfd >= 0) {
+    pollfd p{pidfd, POLLIN, 0};
+    int ready;
+    while ((ready = ::poll(&p, 1, timeout_ms)) < 0 && errno == EINTR) {
+    }
+    ::close(pidfd);
+    if (ready == 0) return false;
+  }
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  return true;
+}
+
 class ProgramSink : public DeviceSink {
  public:
-  ProgramSink(int fd, pid_t pid, std::string name) : fd_(fd), pid_(pid), name_(std::move(name)) {}
+  ProgramSink(int fd, pid_t pid, std::string name, int timeout_ms)
+      : fd_(fd), pid_(pid), name_(std::move(name)), timeout_ms_(timeout_ms) {}
   ~ProgramSink() override {
     if (fd_ >= 0) {
       try {
@@ -205,14 +233,23 @@ class ProgramSink : public DeviceSink {
   }
   void write(std::string_view bytes) override {
     if (fd_ < 0) throw Error(kBadFileNumber, "the device is closed");
-    write_all(fd_, bytes, kWriteTimeoutMs, Kind::kProgram, false);
+    write_all(fd_, bytes, timeout_ms_, Kind::kProgram, false);
   }
+  // The program has the write time-out to take the rest and end; one that
+  // has not ended by then is told to (SIGTERM, then SIGKILL) and the close
+  // is a device fault.
   void close() override {
     if (fd_ < 0) return;
     ::close(fd_);
     fd_ = -1;
     int status = 0;
-    while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+    if (!wait_for_end(pid_, timeout_ms_, status)) {
+      ::kill(pid_, SIGTERM);
+      if (!wait_for_end(pid_, kEndGraceMs, status)) {
+        ::kill(pid_, SIGKILL);
+        wait_for_end(pid_, -1, status);
+      }
+      throw Error(kDeviceFault, name_ + " did not end");
     }
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
       throw Error(kDeviceFault, name_ + " did not take the output");
@@ -223,9 +260,10 @@ class ProgramSink : public DeviceSink {
   int fd_;
   pid_t pid_;
   std::string name_;
+  int timeout_ms_;
 };
 
-std::unique_ptr<DeviceSink> open_program(const DeviceSinkSetting& s) {
+std::unique_ptr<DeviceSink> open_program(const DeviceSinkSetting& s, int timeout_ms) {
   if (s.argv.empty()) throw Error(kDeviceUnavailable, "no program named");
   std::signal(SIGPIPE, SIG_IGN);  // a program that ends early is a device fault, not the end
   int pipe_fds[2];
@@ -247,7 +285,7 @@ std::unique_ptr<DeviceSink> open_program(const DeviceSinkSetting& s) {
     fail(rc, s.kind, "starting " + s.argv[0]);
   }
   ::fcntl(pipe_fds[1], F_SETFL, O_NONBLOCK);  // a program that reads nothing times out
-  return std::make_unique<ProgramSink>(pipe_fds[1], pid, s.argv[0]);
+  return std::make_unique<ProgramSink>(pipe_fds[1], pid, s.argv[0], timeout_ms);
 }
 
 // --- raw TCP printers
@@ -270,7 +308,7 @@ int connect_with_timeout(const addrinfo& a) {
   return -1;
 }
 
-std::unique_ptr<DeviceSink> open_tcp(const DeviceSinkSetting& s) {
+std::unique_ptr<DeviceSink> open_tcp(const DeviceSinkSetting& s, int write_timeout_ms) {
   addrinfo hints{};
   hints.ai_socktype = SOCK_STREAM;
   addrinfo* found = nullptr;
@@ -284,7 +322,7 @@ std::unique_ptr<DeviceSink> open_tcp(const DeviceSinkSetting& s) {
   }
   ::freeaddrinfo(found);
   if (fd < 0) fail(last_errno, s.kind, "connecting to " + s.host + ":" + s.port);
-  return std::make_unique<DescriptorSink>(fd, s.kind, kWriteTimeoutMs);
+  return std::make_unique<DescriptorSink>(fd, s.kind, write_timeout_ms);
 }
 
 }  // namespace
@@ -404,6 +442,20 @@ HostDevices::HostDevices(const Config& config, std::string program_dir) : progra
   for (const char* d : kDeviceNames) {
     if (config.has(std::string("device.") + d)) settings_[d] = config.get(std::string("device.") + d);
   }
+  const std::string timeout = config.get("device.timeout");
+  if (!timeout.empty()) {
+    char* end = nullptr;
+    const long seconds = std::strtol(timeout.c_str(), &end, 10);
+    if (*end == '\0' && seconds >= 1 && seconds <= 3600) write_timeout_ms_ = static_cast<int>(seconds * 1000);
+    else problems_ += "device.timeout: \"" + timeout + "\" is not a number of seconds from 1 to 3600\n";
+  }
+  for (const auto& [device, setting] : settings_) {
+    try {
+      parse_device_setting(setting, program_dir_);
+    } catch (const Error& e) {
+      problems_ += "device." + device + ": " + e.what() + "\n";
+    }
+  }
 }
 
 DeviceSinkSetting HostDevices::setting_of(std::string_view name) const {
@@ -426,10 +478,10 @@ std::unique_ptr<DeviceSink> HostDevices::open(std::string_view name, std::string
   std::unique_ptr<DeviceSink> sink;
   switch (s.kind) {
     case Kind::kFile:
-    case Kind::kDeviceFile: sink = open_file(s); break;
+    case Kind::kDeviceFile: sink = open_file(s, write_timeout_ms_); break;
     case Kind::kTty: sink = open_tty(s, line); break;
-    case Kind::kProgram: sink = open_program(s); break;
-    case Kind::kTcp: sink = open_tcp(s); break;
+    case Kind::kProgram: sink = open_program(s, write_timeout_ms_); break;
+    case Kind::kTcp: sink = open_tcp(s, write_timeout_ms_); break;
   }
   if (serial && line.line_feed_after_cr) sink = std::make_unique<LineFeedSink>(std::move(sink));
   return sink;

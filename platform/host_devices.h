@@ -13,6 +13,9 @@
 //   device.output = FOLDER             the output folder of the default files
 //                                      (default: "output" beside the program
 //                                      directory)
+//   device.timeout = 30                seconds a sink may take no data, and a
+//                                      program sink may take to end at CLOSE
+//                                      (then it is ended and CLOSE gives 25)
 //
 // PRN goes where LPT1 goes unless it has its own setting. Relative paths count
 // from the program directory. The only change to the byte stream is the LF
@@ -79,11 +82,15 @@ class HostDevices : public Devices {
 
   // What the configuration maps a device to.
   DeviceSinkSetting setting_of(std::string_view name) const;
+  // The device settings that cannot be used, one line each ("" when none).
+  const std::string& problems() const { return problems_; }
 
  private:
   std::map<std::string, std::string> settings_;  // device name -> its setting text
   std::string program_dir_;
   std::string output_folder_;
+  int write_timeout_ms_ = 30000;
+  std::string problems_;
 };
 
 }  // namespace dos

@@ -5,11 +5,13 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <thread>
 
 #include "platform/config.h"
@@ -84,6 +86,30 @@ TEST_F(HostDevicesTest, ProgramThatFailsIsADeviceFaultAndAMissingOneUnavailable)
   EXPECT_EQ(error_of([&] { sink->close(); }), kDeviceFault);
   HostDevices missing = devices("device.LPT1 = program /nonexistent/lp -o raw\n");
   EXPECT_EQ(error_of([&] { missing.open("LPT1", ""); }), kDeviceUnavailable);
+}
+
+// CLOSE of a program sink waits no longer than the time-out: a program that
+// has not ended by then is ended and the close is a device fault.
+TEST_F(HostDevicesTest, AProgramThatNeverEndsIsEndedAtCloseAfterTheTimeOut) {
+  HostDevices d = devices("device.timeout = 1\ndevice.LPT1 = program sleep 3\n");
+  auto sink = d.open("LPT1", "");
+  sink->write("a few bytes the pipe holds");
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(error_of([&] { sink->close(); }), kDeviceFault);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2500));
+  EXPECT_EQ(devices("device.timeout = soon\ndevice.COM1 = sideways x\n").problems(),
+            "device.timeout: \"soon\" is not a number of seconds from 1 to 3600\n"
+            "device.COM1: device setting \"sideways x\": unknown kind sideways (error 68)\n");
+}
+
+// A file sink is a regular file: a FIFO with no reader, or a directory, is
+// no printer file and is refused at once instead of stopping the program.
+TEST_F(HostDevicesTest, AFileSinkThatIsNoRegularFileIsUnavailable) {
+  ASSERT_EQ(::mkfifo((folder_ / "fifo").c_str(), 0600), 0);
+  folder_.write("folder/.keep", "");
+  HostDevices d = devices("device.LPT1 = file " + (folder_ / "fifo") + "\ndevice.LPT2 = file " + (folder_ / "folder") + "\n");
+  EXPECT_EQ(error_of([&] { d.open("LPT1", ""); }), kDeviceUnavailable);
+  EXPECT_EQ(error_of([&] { d.open("LPT2", ""); }), kDeviceUnavailable);
 }
 
 // A TCP listener on the loopback that collects what one client sends.

@@ -8,8 +8,10 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 
+#include "platform/beneath.h"
 #include "platform/dos_error.h"
 #include "platform/name_text.h"
 #include "platform/host_errors.h"
@@ -52,14 +54,23 @@ bool is_sequential_output(FileMode mode) { return mode == FileMode::kOutput || m
 
 // Opens for reading and writing where the host allows it, else (an installed
 // program file, a read-only share, or the executable of a running program,
-// which every program opens as its own file 98) for reading only.
-int open_host_file(const std::string& path, int flags, bool* writable) {
-  int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC | flags, 0666);
+// which every program opens as its own file 98) for reading only; always
+// beneath the drive's folder. Only a regular file is a data file: a FIFO or a
+// device planted under a file's name is refused (75) without waiting on it.
+int open_host_file(const HostName& name, int flags, bool* writable) {
+  flags |= O_NONBLOCK;
+  int fd = open_beneath(name.root, name.relative, O_RDWR | flags, 0666);
   *writable = fd >= 0;
   const int refused = errno;
   if (fd < 0 && (refused == EACCES || refused == EROFS || refused == ETXTBSY))
-    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) throw_host_error(refused, "open " + path);
+    fd = open_beneath(name.root, name.relative, O_RDONLY | O_NONBLOCK);
+  if (fd < 0) throw_host_error(refused, "open " + name.dos_path);
+  struct stat st {};
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    throw Error(kPathFileAccessError, name.dos_path + " is not a data file");
+  }
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   return fd;
 }
 
@@ -142,7 +153,11 @@ struct HostFileTable::Channel {
   int width = 255;
 };
 
-HostFileTable::HostFileTable(Drives drives, Devices& devices) : drives_(std::move(drives)), devices_(devices) {}
+HostFileTable::HostFileTable(Drives drives, Devices& devices) : drives_(std::move(drives)), devices_(devices) {
+  // A write past the host's file-size limit fails with EFBIG, which is the
+  // full disk (61) of DOS, instead of ending the program with a signal.
+  std::signal(SIGXFSZ, SIG_IGN);
+}
 
 HostFileTable::~HostFileTable() {
   try {
@@ -236,12 +251,24 @@ void HostFileTable::open(int number, std::string_view name, FileMode mode, int r
   const std::string trimmed = upper_case(trim_blanks(name));
   const std::string device = trimmed.substr(0, trimmed.find(':'));
   if (!device.empty() && devices_.is_device(device)) return open_device(number, trimmed, mode);
+  // DOS's device names are devices in every directory and with any extension.
+  const std::string dos_device = dos_device_of(trimmed);
+  if (!dos_device.empty()) {
+    if (!is_sequential_output(mode)) throw Error(kBadFileMode, dos_device + " opens for output only");
+    auto c = std::make_unique<Channel>();
+    c->mode = mode;
+    c->dos_name = dos_device;
+    c->device = open_dos_device(dos_device);
+    c->width = dos_device.rfind("LPT", 0) == 0 || dos_device == "PRN" ? 80 : 255;
+    channels_[number] = std::move(c);
+    return;
+  }
 
   const HostName host = drives_.resolve(name);
   if (host.is_directory) throw Error(kPathFileAccessError, host.dos_path + " is a directory");
   if (mode == FileMode::kInput && !host.exists) throw Error(kFileNotFound, "file not found: " + host.dos_path);
   bool writable = false;
-  const int fd = open_host_file(host.host_path, mode == FileMode::kInput ? 0 : O_CREAT, &writable);
+  const int fd = open_host_file(host, mode == FileMode::kInput ? 0 : O_CREAT, &writable);
   std::shared_ptr<Shared> file = share(fd, host.host_path, writable);
   if (file.use_count() == 1 && !set_lock(file->fd, F_RDLCK, kPresence, 1)) in_use(host.dos_path);
 
@@ -263,6 +290,14 @@ void HostFileTable::close(int number) {
   Shared& file = *c->file;
   if (c->locked && --file.lock_holders == 0) set_lock(file.fd, F_UNLCK, 0, kPresence);
   if (is_sequential_output(c->mode) && --file.exclusive_holders == 0) set_lock(file.fd, F_RDLCK, kPresence, 1);
+  // A sequential file written to its end is checked to its close: a failure
+  // the host reports only there is the program's error too.
+  if (is_sequential_output(c->mode) && c->file.use_count() == 1) {
+    const int fd = file.fd;
+    file.unmap();
+    file.fd = -1;
+    if (::close(fd) != 0 && errno != EINTR) throw_host_error(errno, "close " + c->dos_name);
+  }
 }
 
 void HostFileTable::close_all() {
@@ -291,14 +326,22 @@ void HostFileTable::check_record_access(Channel& c) {
     throw Error(kPermissionDenied, c.dos_name + " is locked by another station");
 }
 
+// Writes every byte or none past the old end: a write that extends the file
+// and fails part way (a full disk, the file-size limit) is cut back to the
+// length the file had, so no partial record stays behind.
 void HostFileTable::write_at(Channel& c, int64_t offset, std::string_view bytes) {
   if (!c.file->writable) throw Error(kPathFileAccessError, c.dos_name + " is read-only");
+  const int64_t length_before = c.file->size();
   size_t done = 0;
   while (done < bytes.size()) {
     const ssize_t n = pwrite(c.file->fd, bytes.data() + done, bytes.size() - done, offset + static_cast<off_t>(done));
     if (n < 0) {
       if (errno == EINTR) continue;
-      throw_host_error(errno, "write " + c.dos_name);
+      const int failure = errno;
+      if (offset + static_cast<int64_t>(done) > length_before && ftruncate(c.file->fd, length_before) != 0) {
+        // The cut failed too; the failure of the write is what the caller hears.
+      }
+      throw_host_error(failure, "write " + c.dos_name);
     }
     done += static_cast<size_t>(n);
   }
@@ -493,9 +536,10 @@ void HostFileTable::set_width(int number, int width) {
   channel(number).width = width;
 }
 
-void HostFileTable::refuse_if_open_anywhere(const std::string& host_path, const std::string& dos_name) {
+void HostFileTable::refuse_if_open_anywhere(const HostName& name) {
+  const std::string& dos_name = name.dos_path;
   bool writable = false;
-  const int fd = open_host_file(host_path, 0, &writable);
+  const int fd = open_host_file(name, 0, &writable);
   bool open_elsewhere = false;
   try {
     open_elsewhere = lock_conflicts(fd, F_WRLCK, kPresence, 1);
@@ -511,8 +555,8 @@ void HostFileTable::kill(std::string_view name) {
   const std::vector<HostName> files = drives_.matching(name);
   if (files.empty()) throw Error(kFileNotFound, "file not found: " + std::string(name));
   for (const HostName& file : files) {
-    refuse_if_open_anywhere(file.host_path, file.dos_path);
-    if (::unlink(file.host_path.c_str()) != 0) throw_host_error(errno, "delete " + file.dos_path);
+    refuse_if_open_anywhere(file);
+    if (unlink_beneath(file.root, file.relative) != 0) throw_host_error(errno, "delete " + file.dos_path);
   }
 }
 
@@ -522,8 +566,8 @@ void HostFileTable::rename(std::string_view from, std::string_view to) {
   if (drives_.drive_of(from) != drives_.drive_of(to)) throw Error(kRenameAcrossDisks, "rename across drives");
   const HostName target = drives_.resolve(to);
   if (target.exists) throw Error(kFileAlreadyExists, target.dos_path + " already exists");
-  refuse_if_open_anywhere(source.host_path, source.dos_path);
-  if (::rename(source.host_path.c_str(), target.host_path.c_str()) != 0)
+  refuse_if_open_anywhere(source);
+  if (rename_beneath(source.root, source.relative, target.relative, true) != 0)
     throw_host_error(errno, "rename " + source.dos_path);
 }
 
@@ -550,30 +594,59 @@ std::vector<KeptFile> HostFileTable::keep_across_exec(int first, int last) {
     }
     const int flags = fcntl(c->file->fd, F_GETFD);
     if (flags < 0 || fcntl(c->file->fd, F_SETFD, flags & ~FD_CLOEXEC) != 0) throw_host_error(errno, "hand on file");
-    kept.push_back(KeptFile{number, c->file->fd, c->mode, c->record_length, c->position, c->locked, c->column,
+    // A read past the end leaves the position there; the next program takes
+    // positions only up to just past the end, so it gets the end.
+    const int64_t position = std::min(c->position, c->file->size());
+    kept.push_back(KeptFile{number, c->file->fd, c->mode, c->record_length, position, c->locked, c->column,
                             c->width, c->dos_name});
   }
   for (int number : devices) close(number);
   return kept;
 }
 
+// A hand-over is trusted no further than it can be checked: each descriptor
+// must be the very file its name resolves to (device and inode), a position
+// must lie within the file (up to just past its end), and the sharing locks
+// the file held are taken again, so a lock mark with no lock behind it, or
+// a file open for output elsewhere, refuses the hand-over.
 void HostFileTable::adopt(const std::vector<KeptFile>& files) {
   for (const KeptFile& kept : files) {
     check_free(kept.number);
+    const std::string which = "handed-on file #" + std::to_string(kept.number) + " (" + kept.dos_name + ")";
     const int access = fcntl(kept.descriptor, F_GETFL);
     struct stat st {};
-    if (access < 0 || fstat(kept.descriptor, &st) != 0)
-      throw Error(kBadFileNumber, "handed-on file #" + std::to_string(kept.number) + " is not open");
+    if (access < 0 || fstat(kept.descriptor, &st) != 0) throw Error(kBadFileNumber, which + " is not open");
+    HostName named;
+    try {
+      named = drives_.resolve(kept.dos_name);
+    } catch (const Error&) {
+      throw Error(kInternalError, which + " names no file");
+    }
+    struct stat named_st {};
+    const int named_fd = named.exists ? open_beneath(named.root, named.relative, O_PATH) : -1;
+    const bool same = named_fd >= 0 && fstat(named_fd, &named_st) == 0 && S_ISREG(st.st_mode) &&
+                      named_st.st_dev == st.st_dev && named_st.st_ino == st.st_ino;
+    if (named_fd >= 0) ::close(named_fd);
+    if (!same) throw Error(kInternalError, which + " is another file than its name");
+    if (kept.position < 0 || kept.position > st.st_size)
+      throw Error(kInternalError, which + " has a position outside the file");
     fcntl(kept.descriptor, F_SETFD, FD_CLOEXEC);
     const std::pair<unsigned long, unsigned long> inode{st.st_dev, st.st_ino};
     std::shared_ptr<Shared> file = by_inode_[inode].lock();
-    if (!file) {
+    const bool first = !file;
+    if (first) {
       file = std::make_shared<Shared>();
       file->fd = kept.descriptor;
       file->writable = (access & O_ACCMODE) == O_RDWR;
       file->inode = inode;
-      by_inode_[inode] = file;
     }
+    const bool output = is_sequential_output(kept.mode);
+    if ((output && file->exclusive_holders == 0 && !set_lock(file->fd, F_WRLCK, kPresence, 1)) ||
+        (first && !output && !set_lock(file->fd, F_RDLCK, kPresence, 1)))
+      throw Error(kInternalError, which + " is open at another station");
+    if (kept.locked && file->lock_holders == 0 && !set_lock(file->fd, F_WRLCK, 0, kPresence))
+      throw Error(kInternalError, which + " is marked locked but another station holds its lock");
+    if (first) by_inode_[inode] = file;
     auto c = std::make_unique<Channel>();
     c->mode = kept.mode;
     c->record_length = kept.record_length;
@@ -583,10 +656,81 @@ void HostFileTable::adopt(const std::vector<KeptFile>& files) {
     c->column = kept.column;
     c->width = kept.width;
     if (c->locked) ++file->lock_holders;
-    if (is_sequential_output(c->mode)) ++file->exclusive_holders;
+    if (output) ++file->exclusive_holders;
     c->file = std::move(file);
     channels_[kept.number] = std::move(c);
   }
+}
+
+namespace {
+
+// The sink of NUL: takes everything, keeps nothing.
+class DiscardSink : public DeviceSink {
+ public:
+  void write(std::string_view) override {}
+  void close() override {}
+};
+
+// The sink of CON: the screen.
+class ConsoleSink : public DeviceSink {
+ public:
+  explicit ConsoleSink(std::function<void(std::string_view)> print) : print_(std::move(print)) {}
+  void write(std::string_view bytes) override { print_(bytes); }
+  void close() override {}
+
+ private:
+  std::function<void(std::string_view)> print_;
+};
+
+}  // namespace
+
+std::unique_ptr<DeviceSink> HostFileTable::open_dos_device(const std::string& device) {
+  if (device == "NUL") return std::make_unique<DiscardSink>();
+  if (device == "CON") {
+    if (!console_) throw Error(kDeviceUnavailable, "CON has no screen here");
+    return std::make_unique<ConsoleSink>(console_);
+  }
+  if (device == "AUX" || device == "CLOCK$") throw Error(kBadFileName, device + " is no file");
+  return devices_.open(device, "");
+}
+
+HostFileTable::HeldFile::~HeldFile() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+void HostFileTable::HeldFile::write(std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) throw_host_error(errno, "write " + dos_name_);
+    if (n == 0) throw Error(kDiskFull, "write " + dos_name_);
+    bytes.remove_prefix(static_cast<size_t>(n));
+  }
+}
+
+void HostFileTable::HeldFile::finish() {
+  const int fd = fd_;
+  fd_ = -1;
+  if (fd >= 0 && ::close(fd) != 0 && errno != EINTR) throw_host_error(errno, "close " + dos_name_);
+}
+
+std::unique_ptr<HostFileTable::HeldFile> HostFileTable::hold_alone(const HostName& name, Hold how) {
+  if (name.is_directory) throw Error(kPathFileAccessError, name.dos_path + " is a directory");
+  int flags = O_WRONLY | O_NONBLOCK;
+  if (how == Hold::kCreateNew) flags |= O_CREAT | O_EXCL;
+  if (how == Hold::kEmpty || how == Hold::kAppend) flags |= O_CREAT;
+  if (how == Hold::kAppend) flags |= O_APPEND;
+  const int fd = open_beneath(name.root, name.relative, flags, 0666);
+  if (fd < 0) throw_host_error(errno, "open " + name.dos_path);
+  auto held = std::make_unique<HeldFile>(fd, name.dos_path);
+  struct stat st {};
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) throw Error(kPathFileAccessError, name.dos_path + " is not a data file");
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  // The presence byte's write lock conflicts with every open of the file,
+  // this table's own too, and keeps every later open out.
+  if (!set_lock(fd, F_WRLCK, kPresence, 1)) in_use(name.dos_path);
+  if (how == Hold::kEmpty && ftruncate(fd, 0) != 0) throw_host_error(errno, "empty " + name.dos_path);
+  return held;
 }
 
 }  // namespace dos

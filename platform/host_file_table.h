@@ -12,6 +12,7 @@
 // holds the lock itself). Reads go through a shared memory map of the file.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -80,8 +81,50 @@ class HostFileTable : public FileTable {
   // survive exec. Devices are not handed on: they are closed.
   std::vector<KeptFile> keep_across_exec(int first, int last);
   // Takes over files handed on by the program before, with their locks.
-  // A descriptor that is not an open file fails with 52.
+  // A descriptor that is not an open file fails with 52; one that is not the
+  // file its name resolves to, a position outside the file, or a lock or
+  // exclusive open that cannot be taken again refuses the hand-over (51).
   void adopt(const std::vector<KeptFile>& files);
+
+  // Where CON's output goes (the screen); without it CON is unavailable (68).
+  void set_console(std::function<void(std::string_view)> print) { console_ = std::move(print); }
+  // The sink of a DOS device name (dos_device_of()): NUL takes everything
+  // and keeps nothing, CON prints on the screen, PRN, LPT1-4 and COM1-4 are
+  // the devices that OPEN reaches; AUX and CLOCK$ are refused with 64.
+  std::unique_ptr<DeviceSink> open_dos_device(const std::string& device);
+
+  // A file written whole from outside the numbered files (a redirection of
+  // the command interpreter, the target of a COPY), held under the sharing of
+  // an output open.
+  class HeldFile {
+   public:
+    explicit HeldFile(int fd, std::string dos_name) : fd_(fd), dos_name_(std::move(dos_name)) {}
+    ~HeldFile();
+    HeldFile(const HeldFile&) = delete;
+    HeldFile& operator=(const HeldFile&) = delete;
+    int descriptor() const { return fd_; }
+    // Every byte is written, or dos::Error (61 on a full disk or past the
+    // file-size limit).
+    void write(std::string_view bytes);
+    // Closes the file; a failure the host reports only at the close is an
+    // error too.
+    void finish();
+
+   private:
+    int fd_;
+    std::string dos_name_;
+  };
+  enum class Hold {
+    kEmpty,      // the file emptied (created when missing): "> FILE"
+    kAppend,     // written at its end (created when missing): ">> FILE"
+    kKeep,       // left as it is: a COPY's target until the copy replaces it
+    kCreateNew,  // a new file that must not exist yet
+  };
+  // Holds name alone: while any station has the file open (this one too)
+  // the hold is refused with 75 and nothing is written; while it is held no
+  // station can open it. A directory, a device or anything but a regular
+  // file is refused with 75.
+  std::unique_ptr<HeldFile> hold_alone(const HostName& name, Hold how);
 
   struct Shared;   // one open host file, shared by the numbers that opened it
   struct Channel;  // one open number
@@ -98,10 +141,11 @@ class HostFileTable : public FileTable {
   void write_at(Channel& c, int64_t offset, std::string_view bytes);
   void check_record_access(Channel& c);
   bool read_byte(Channel& c, char& out);
-  void refuse_if_open_anywhere(const std::string& host_path, const std::string& dos_name);
+  void refuse_if_open_anywhere(const HostName& name);
 
   Drives drives_;
   Devices& devices_;
+  std::function<void(std::string_view)> console_;
   std::map<int, std::unique_ptr<Channel>> channels_;
   std::map<std::pair<unsigned long, unsigned long>, std::weak_ptr<Shared>> by_inode_;
 };

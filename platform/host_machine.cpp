@@ -21,9 +21,14 @@ HostMachine::HostMachine(std::string program_dir)
       files_(Drives::from_config(config_, program_dir_), devices_),
       console_(std::make_unique<HostConsole>(config_, files_)),
       control_(files_),
-      machine_{files_, console_->screen(), console_->keyboard(), clock_, devices_, console_->shell(), control_} {}
+      machine_{files_, console_->screen(), console_->keyboard(), clock_, devices_, console_->shell(), control_} {
+  files_.set_console([this](std::string_view text) {
+    if (console_) console_->screen().print(text);
+  });
+}
 
 int HostMachine::run(ProgramMainOptions options, const std::function<void(const Arrival&)>& program) {
+  options.setting_problems = config_.problems() + files_.drives().problems() + devices_.problems();
   options.before_exec = [this] { console_->hand_over_to_next_program(); };
   options.after_failed_exec = [this] { console_->take_terminal_back(); };
   if (!options.show) {

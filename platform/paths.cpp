@@ -1,10 +1,16 @@
 #include "platform/paths.h"
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <sstream>
 
+#include "platform/beneath.h"
 #include "platform/config.h"
 #include "platform/dos_error.h"
 #include "platform/name_text.h"
@@ -21,7 +27,55 @@ bool is_wild(char c) { return c == '*' || c == '?'; }
 
 // Characters DOS never allows in a file name.
 bool is_forbidden(char c) {
-  return static_cast<unsigned char>(c) < 32 || c == '"' || c == '<' || c == '>' || c == '|' || c == ':';
+  return static_cast<unsigned char>(c) < 32 || std::string_view("\"<>|:;,+=[]").find(c) != std::string_view::npos;
+}
+
+// A name of dots only, other than "." and "..", names nothing under DOS.
+bool is_dots_only(const std::string& part) {
+  return part.size() > 2 && part.find_first_not_of('.') == std::string::npos;
+}
+
+constexpr const char* kDeviceNames[] = {"NUL",  "CON",  "PRN",  "AUX",  "CLOCK$", "LPT1", "LPT2",
+                                        "LPT3", "LPT4", "COM1", "COM2", "COM3",   "COM4"};
+
+std::string device_named(std::string_view part) {
+  const std::string base = upper_case(part.substr(0, part.find('.')));
+  for (const char* device : kDeviceNames) {
+    if (base == device) return base;
+  }
+  return "";
+}
+
+std::string joined(const std::string& relative, const std::string& name) {
+  return relative.empty() ? name : relative + "/" + name;
+}
+
+// The names of a directory opened beneath its drive's folder.
+std::vector<std::string> entries(const std::string& root, const std::string& relative) {
+  std::vector<std::string> names;
+  const int fd = open_beneath(root, relative, O_RDONLY | O_DIRECTORY);
+  if (fd < 0) return names;
+  DIR* dir = ::fdopendir(fd);
+  if (dir == nullptr) {
+    ::close(fd);
+    return names;
+  }
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string name = entry->d_name;
+    if (name != "." && name != "..") names.push_back(name);
+  }
+  ::closedir(dir);
+  return names;
+}
+
+// What an entry below a drive's folder is, its links followed only inside
+// the folder: false when it is missing or leads out.
+bool entry_kind(const std::string& root, const std::string& relative, bool& is_directory) {
+  ScopedDescriptor entry(open_beneath(root, relative, O_PATH));
+  struct stat st {};
+  if (entry.get() < 0 || ::fstat(entry.get(), &st) != 0) return false;
+  is_directory = S_ISDIR(st.st_mode);
+  return true;
 }
 
 std::vector<std::string> split(std::string_view path) {
@@ -39,21 +93,20 @@ std::vector<std::string> split(std::string_view path) {
   return parts;
 }
 
-// The entry of folder named name without regard to case: an exact match
-// first, else the first that differs only in case; "" when there is none.
-std::string find_entry(const std::string& folder, const std::string& name) {
-  std::error_code ec;
-  if (fs::exists(fs::path(folder) / name, ec)) return name;
-  for (const auto& entry : fs::directory_iterator(folder, ec)) {
-    const std::string found = entry.path().filename().string();
+// The entry of a directory (below a drive's folder) named name without
+// regard to case: an exact match first, else the first that differs only in
+// case; "" when there is none.
+std::string find_entry(const std::string& root, const std::string& relative, const std::string& name) {
+  {
+    ScopedDescriptor dir(open_beneath(root, relative, O_PATH | O_DIRECTORY));
+    struct stat st {};
+    if (dir.get() < 0) return "";
+    if (::fstatat(dir.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) return name;
+  }
+  for (const std::string& found : entries(root, relative)) {
     if (same_name(found, name)) return found;
   }
   return "";
-}
-
-bool is_dir(const std::string& path) {
-  std::error_code ec;
-  return fs::is_directory(path, ec);
 }
 
 // One part of a name (the name or the extension) against its pattern.
@@ -147,7 +200,11 @@ char Drives::drive_of(std::string_view dos_path) const {
 Drives::Parsed Drives::parse(std::string_view dos_path, bool allow_wild_cards) const {
   std::string path = trim_blanks(dos_path);
   Parsed parsed{drive_of(path), {}};
-  if (path.size() >= 2 && path[1] == ':') path.erase(0, 2);
+  if (path.size() >= 2 && path[1] == ':') {
+    if (!std::isalpha(static_cast<unsigned char>(path[0])))
+      throw Error(kBadFileName, "bad drive in \"" + std::string(dos_path) + "\"");
+    path.erase(0, 2);
+  }
   folder(parsed.drive);  // the drive must be mapped
   const bool absolute = !path.empty() && (path[0] == '\\' || path[0] == '/');
   if (!absolute) parsed.parts = current_dirs_.at(parsed.drive);
@@ -158,10 +215,11 @@ Drives::Parsed Drives::parse(std::string_view dos_path, bool allow_wild_cards) c
       parsed.parts.pop_back();
       continue;
     }
-    for (char c : part) {
-      if (is_forbidden(c) || (!allow_wild_cards && is_wild(c)))
-        throw Error(kBadFileName, "bad file name \"" + std::string(dos_path) + "\"");
-    }
+    const bool bad_character = std::any_of(part.begin(), part.end(), [&](char c) {
+      return is_forbidden(c) || (!allow_wild_cards && is_wild(c));
+    });
+    if (bad_character || is_dots_only(part) || !device_named(part).empty())
+      throw Error(kBadFileName, "bad file name \"" + std::string(dos_path) + "\"");
     parsed.parts.push_back(part);
   }
   return parsed;
@@ -175,23 +233,30 @@ std::string Drives::dos_form(char drive, const std::vector<std::string>& parts) 
 }
 
 HostName Drives::walk(char drive, const std::vector<std::string>& parts) const {
-  std::string path = folder(drive);
   HostName name;
+  name.root = folder(drive);
   name.dos_path = dos_form(drive, parts);
   for (size_t i = 0; i < parts.size(); ++i) {
-    const std::string found = find_entry(path, parts[i]);
+    const std::string found = find_entry(name.root, name.relative, parts[i]);
     const bool last = i + 1 == parts.size();
-    if (found.empty()) {
+    bool is_directory = false;
+    if (found.empty() || !entry_kind(name.root, joined(name.relative, found), is_directory)) {
+      // Missing, or a link that leads out of the drive: a file that may be
+      // created in upper case, under a directory that must exist.
       if (!last) throw Error(kPathNotFound, "path not found: " + name.dos_path);
-      name.host_path = (fs::path(path) / upper_case(parts[i])).string();
+      name.is_directory = false;
+      name.blocked = !found.empty();
+      name.relative = joined(name.relative, found.empty() ? upper_case(parts[i]) : found);
+      name.host_path = (fs::path(name.root) / name.relative).string();
       return name;
     }
-    path = (fs::path(path) / found).string();
-    if (!last && !is_dir(path)) throw Error(kPathNotFound, "path not found: " + name.dos_path);
+    name.relative = joined(name.relative, found);
+    if (!last && !is_directory) throw Error(kPathNotFound, "path not found: " + name.dos_path);
+    name.is_directory = is_directory;
   }
-  name.host_path = path;
+  name.host_path = name.relative.empty() ? name.root : (fs::path(name.root) / name.relative).string();
   name.exists = true;
-  name.is_directory = is_dir(path);
+  if (parts.empty()) name.is_directory = true;
   return name;
 }
 
@@ -213,13 +278,14 @@ std::vector<HostName> Drives::matching(std::string_view dos_pattern) const {
   }
   const HostName dir = walk(parsed.drive, parsed.parts);
   if (!dir.exists || !dir.is_directory) return found;
-  std::error_code ec;
-  for (const auto& entry : fs::directory_iterator(dir.host_path, ec)) {
-    const std::string name = entry.path().filename().string();
-    if (!wild_card_match(pattern, name) || is_dir(entry.path().string())) continue;
+  for (const std::string& name : entries(dir.root, dir.relative)) {
+    bool is_directory = false;
+    const std::string relative = joined(dir.relative, name);
+    if (!wild_card_match(pattern, name) || !entry_kind(dir.root, relative, is_directory) || is_directory) continue;
     std::vector<std::string> parts = parsed.parts;
     parts.push_back(name);
-    found.push_back(HostName{entry.path().string(), dos_form(parsed.drive, parts), true, false});
+    found.push_back(HostName{(fs::path(dir.root) / relative).string(), dir.root, relative,
+                             dos_form(parsed.drive, parts), true, false});
   }
   return found;
 }
@@ -241,6 +307,24 @@ void Drives::change_directory(std::string_view dos_path) {
   if (!dir.exists || !dir.is_directory) throw Error(kPathNotFound, "path not found: " + dir.dos_path);
   for (auto& part : parsed.parts) part = upper_case(part);
   current_dirs_[parsed.drive] = parsed.parts;
+}
+
+std::string Drives::problems() const {
+  std::string out;
+  for (const auto& [drive, path] : folders_) {
+    std::error_code ec;
+    const fs::file_status status = fs::status(path, ec);
+    if (!fs::exists(status)) out += std::string("drive ") + drive + ": the folder " + path + " does not exist\n";
+    else if (!fs::is_directory(status)) out += std::string("drive ") + drive + ": " + path + " is not a folder\n";
+  }
+  return out;
+}
+
+std::string dos_device_of(std::string_view dos_path) {
+  std::string path = trim_blanks(dos_path);
+  if (path.size() > 2 && path.back() == ':') path.pop_back();  // "NUL:" is NUL
+  const size_t cut = path.find_last_of("\\/:");
+  return device_named(cut == std::string::npos ? std::string_view(path) : std::string_view(path).substr(cut + 1));
 }
 
 std::string Drives::state() const {

@@ -6,7 +6,12 @@
 // "\" and "/" both separate, names are found without regard to case, a name
 // that does not exist yet is created in upper case, and no path leaves its
 // drive's folder ("\.." is refused with 76, wild cards and characters DOS
-// does not allow in a name with 64).
+// does not allow in a name with 64). A symbolic link inside a drive folder
+// is followed only while it stays inside; one that leads out is a missing
+// path. The DOS device names (NUL, CON, PRN, AUX, CLOCK$, LPT1-4, COM1-4)
+// are devices in every directory and with any extension, never files: the
+// file table and the command interpreter open them as devices, and
+// resolve() refuses them with 64.
 //
 // Also the DOS wild cards ("*", "?") of REN, DEL and the one-name directory
 // search. Used by the file table and the command interpreter.
@@ -24,9 +29,14 @@ class Config;
 // A DOS path resolved on the host.
 struct HostName {
   std::string host_path;  // where the file is (or would be created) on the host
+  std::string root;       // the drive's host folder
+  std::string relative;   // host_path below root ("" for the folder itself),
+                          // which is how every host call reaches it
   std::string dos_path;   // the full DOS form: "C:\DATA\PSBDY.RND"
   bool exists = false;
   bool is_directory = false;
+  bool blocked = false;   // an entry stands under the name but is not reachable
+                          // (a link that leads out of the drive)
 };
 
 class Drives {
@@ -59,6 +69,10 @@ class Drives {
   // The drive letter a path names (the current drive when it names none).
   char drive_of(std::string_view dos_path) const;
 
+  // The mapped drives whose folder is missing or not a folder, one line
+  // each ("" when all are in order).
+  std::string problems() const;
+
   // The current drive and directories, for the hand-over to the next program.
   std::string state() const;
   // Takes over a state(); directories that no longer exist fall back to the root.
@@ -79,6 +93,11 @@ class Drives {
   std::map<char, std::vector<std::string>> current_dirs_;
   char current_ = 'C';
 };
+
+// The DOS device a path names ("NUL", "CON", "PRN", "AUX", "CLOCK$",
+// "LPT1".."LPT4", "COM1".."COM4", upper case) by its last part without the
+// extension, as DOS recognises them in any directory; "" for a file name.
+std::string dos_device_of(std::string_view dos_path);
 
 // DOS wild-card match of one file name, without regard to case: name and
 // extension are matched apart; "*" takes the rest of its part, "?" one

@@ -55,6 +55,13 @@ TEST_F(DrivesTest, RefusesPathsThatLeaveTheirDriveOrBreakDosNames) {
       {"Q:\\X", kPathNotFound},         {"DATA\\*.RND", kBadFileName},
       {"A|B", kBadFileName},            {"NODIR\\X.RND", kPathNotFound},
       {"", kBadFileName},               {"C:DATA:X", kBadFileName},
+      {"1:X.TXT", kBadFileName},        {"...", kBadFileName},
+      {"DATA\\....\\X", kBadFileName}, {"A;B.RND", kBadFileName},
+      {"A,B", kBadFileName},            {"A+B", kBadFileName},
+      {"A=B", kBadFileName},            {"A[1]", kBadFileName},
+      {"NUL", kBadFileName},            {"DATA\\nul.rnd", kBadFileName},
+      {"LPT1.TXT", kBadFileName},       {"CLOCK$", kBadFileName},
+      {"AUX.DAT", kBadFileName},        {"CON", kBadFileName},
   };
   for (const Case& k : cases) {
     try {
@@ -91,6 +98,24 @@ TEST_F(DrivesTest, DriveCIsTheProgramDirectoryUnlessConfigured) {
   EXPECT_EQ(configured.resolve("C:\\DATA").host_path, c / "Data");
   EXPECT_TRUE(configured.resolve("D:\\X.TXT").exists);
   EXPECT_EQ(configured.resolve("E:\\A.RND").host_path, c / "store/A.RND");
+}
+
+TEST(DosDevices, NamedInAnyDirectoryAndWithAnyExtension) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"NUL", "NUL"},       {"C:\\DATA\\NUL.RND", "NUL"}, {"lpt1.txt", "LPT1"}, {"D:prn", "PRN"},
+      {"CLOCK$", "CLOCK$"}, {"aux", "AUX"},                {"COM4.X", "COM4"},  {"con", "CON"},
+      {"LPT5", ""},         {"NULL", ""},                  {"PRNX.TXT", ""},    {"C:\\NUL\\X.TXT", ""},
+      {"COM1:9600,N,8,1", ""}, {"NUL:", "NUL"},             {"con:", "CON"},
+  };
+  for (const auto& [path, device] : cases) EXPECT_EQ(dos_device_of(path), device) << path;
+}
+
+TEST_F(DrivesTest, DriveFoldersThatAreMissingOrFilesAreProblems) {
+  c.write("A.FILE", "");
+  Drives odd{{{'C', c.path()}, {'D', d.path()}, {'E', c / "NONE"}, {'F', c / "A.FILE"}}};
+  EXPECT_EQ(odd.problems(), "drive E: the folder " + (c / "NONE") + " does not exist\n" + "drive F: " +
+                                (c / "A.FILE") + " is not a folder\n");
+  EXPECT_EQ(drives.problems(), "");
 }
 
 TEST(WildCards, MatchAndRenameAsDosDoes) {

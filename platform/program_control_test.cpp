@@ -7,6 +7,7 @@
 
 #include <filesystem>
 
+#include "platform/config.h"
 #include "platform/dos_error.h"
 #include "platform/host_file_table.h"
 #include "platform/program_main.h"
@@ -122,6 +123,48 @@ TEST(HandOverFile, MalformedTextIsRefused) {
       EXPECT_EQ(e.number(), kInternalError);
     }
   }
+}
+
+// A FIFO named as the hand-over is refused at once, not waited on.
+TEST(HandOverFile, AFifoIsRefusedWithoutWaiting) {
+  TempFolder folder;
+  ASSERT_EQ(::mkfifo((folder / "fifo").c_str(), 0600), 0);
+  ::setenv(kHandOverVariable, (folder / "fifo").c_str(), 1);
+  NoDevices devices;
+  HostFileTable files(Drives({{'C', folder.path()}}), devices);
+  try {
+    receive_hand_over(files);
+    ADD_FAILURE() << "a FIFO was taken as the hand-over";
+  } catch (const Error& e) {
+    EXPECT_EQ(e.number(), kInternalError);
+  }
+  ::unsetenv(kHandOverVariable);
+}
+
+// Settings that are not in order are shown, naming the line and the reason,
+// and the program does not run.
+TEST(ProgramMain, SettingsNotInOrderStopTheStart) {
+  TempFolder folder;
+  folder.write("A.FILE", "");
+  const Config config = Config::parse("drive.D = " + folder.path() + "\nvideo_mode 7\n = 3\ndrive.DD = x\n");
+  const Drives drives({{'C', folder.path()}, {'E', folder / "A.FILE"}});
+  NoDevices devices;
+  HostFileTable files(Drives({{'C', folder.path()}}), devices);
+  ProgramMainOptions options;
+  options.program_name = "KELD0702";
+  options.top_program = true;
+  options.setting_problems = config.problems() + drives.problems();
+  std::string shown;
+  options.show = [&](const std::string& message) { shown = message; };
+  bool ran = false;
+  EXPECT_EQ(program_main(files, options, [&](const Arrival&) { ran = true; }), 6);
+  EXPECT_FALSE(ran);
+  EXPECT_EQ(shown,
+            "KELD0702 cannot start: the settings in ORVANTIS.CFG are not in order:\n"
+            "line 2: no '=' in \"video_mode 7\"\n"
+            "line 3: no setting name before '=' in \"= 3\"\n"
+            "line 4: \"drive.DD\" names no drive letter\n"
+            "drive E: " + (folder / "A.FILE") + " is not a folder\n");
 }
 
 // The probe program copied under a program name into folder.

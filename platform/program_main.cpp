@@ -105,7 +105,8 @@ std::string write_private_file(const std::string& text) {
 
 std::string read_private_file(const std::string& path, bool* found) {
   *found = false;
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  // Without blocking: a FIFO under the name must not stop the start.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0 && errno == ENOENT) return "";
   if (fd < 0) throw Error(kInternalError, "cannot read the hand-over " + path + ": " + std::strerror(errno));
   struct stat st {};
@@ -252,6 +253,11 @@ int program_main(HostFileTable& files, const ProgramMainOptions& options,
   } catch (const Error& e) {
     show(options.program_name + " cannot start: " + e.what());
     return 3;
+  }
+  if (!options.setting_problems.empty()) {
+    show(options.program_name + " cannot start: the settings in ORVANTIS.CFG are not in order:\n" +
+         options.setting_problems);
+    return 6;
   }
   if (!arrival) {
     if (!options.top_program) {

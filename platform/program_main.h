@@ -65,12 +65,16 @@ struct ProgramMainOptions {
   // terminal is given back), and after that failed (it is taken back).
   std::function<void()> before_exec;
   std::function<void()> after_failed_exec;
+  // What is wrong with the installation's settings, one line each: when
+  // there is anything, it is shown and the program does not run.
+  std::string setting_problems;
 };
 
 // Runs program and performs its ending: a hand-over (never returns when it
 // works), a return (exit status 0), or a failure no handler resolved, whose
 // report is shown and gives exit status 1. A start without a hand-over gives
-// exit status 2, a malformed hand-over 3, a failed exec 4.
+// exit status 2, a malformed hand-over 3, a failed exec 4, settings that are
+// not in order (setting_problems) 6.
 int program_main(HostFileTable& files, const ProgramMainOptions& options,
                  const std::function<void(const Arrival&)>& program);
 

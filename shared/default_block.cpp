@@ -28,10 +28,10 @@ void fill_frame_characters(SharedBlock& b) {
   b.FRAME_CHAR_13 = cp437(0xBF);  // window top-right
   b.FRAME_CHAR_14 = cp437(0xC0);  // window bottom-left
   b.FRAME_CHAR_15 = cp437(0xD9);  // window bottom-right
-  b.FRAME_CHAR_16 = cp437(0xC3);  // window left tee
-  b.FRAME_CHAR_17 = cp437(0xB3);  // window vertical side
-  b.FRAME_CHAR_18 = cp437(0xB4);  // window right tee
-  b.FRAME_CHAR_19 = cp437(0xC4);  // window horizontal line
+  b.FRAME_CHAR_16 = cp437(0xC2);  // window top tee above a column line
+  b.FRAME_CHAR_17 = cp437(0xB4);  // window right tee closing a separator line
+  b.FRAME_CHAR_18 = cp437(0xC1);  // window bottom tee below a column line
+  b.FRAME_CHAR_19 = cp437(0xC3);  // window left tee opening a separator line
   b.FRAME_CHAR_20 = cp437(0xB3);  // inner vertical
   b.FRAME_CHAR_21 = cp437(0xC4);  // inner horizontal
   b.FRAME_CHAR_22 = cp437(0xC2);  // inner tee

@@ -1,7 +1,5 @@
 #include "utilities/text_resource.h"
 
-#include <algorithm>
-
 #include "platform/dos_error.h"
 #include "shared/basic_text.h"
 #include "shared/formula.h"
@@ -32,7 +30,10 @@ TextResource TextResource::scan(dos::FileTable& files, int file, const std::vect
   for (int64_t p = FNEXELEN(header) + 1;; p += kLineLength) {
     if (p > size) throw dos::Error(dos::kInputPastEnd, "the text resource has no ENDOFILE line");
     const std::string line = trimmed_right(resource.content_at(p));
-    if (line == kEndLine) break;
+    if (line == kEndLine) {
+      resource.end_ = p;
+      break;
+    }
     for (const auto& tag : tags) {
       if (line.compare(0, 7, section_key(tag)) == 0) resource.heads_[tag] = p;
     }
@@ -56,8 +57,18 @@ std::string TextResource::parameters(std::string_view tag) const {
   return trimmed_right(content_at(head_position(tag)).substr(7));
 }
 
-int TextResource::count(std::string_view tag) const {
-  return static_cast<int>(basic_val(FNFIELD(parameters(tag), 1)));
+int TextResource::count(std::string_view tag) const { return entry_count(tag, 1); }
+
+int TextResource::entry_count(std::string_view tag, int lines_per_entry) const {
+  const std::string field = FNFIELD(parameters(tag), 1);
+  const double value = basic_val(field);
+  const int64_t lines = (end_ - head_position(tag)) / kLineLength - 1;
+  // Written as a test that a NaN fails too.
+  if (!(value >= 0 && value * lines_per_entry <= static_cast<double>(lines))) {
+    throw dos::Error(dos::kInputPastEnd, "the text resource section " + std::string(tag) + " counts \"" +
+                                             field + "\" entries but holds " + std::to_string(lines) + " lines");
+  }
+  return static_cast<int>(value);
 }
 
 std::string TextResource::line(std::string_view tag, int k) const {
@@ -65,7 +76,7 @@ std::string TextResource::line(std::string_view tag, int k) const {
 }
 
 std::vector<std::string> TextResource::messages() const {
-  const int n = std::max(count("MESS"), 0);
+  const int n = count("MESS");
   std::vector<std::string> out(static_cast<size_t>(n) + 1);
   for (int k = 1; k <= n; ++k) out[static_cast<size_t>(k)] = FNFIELD(line("MESS", k), 1);
   return out;
@@ -74,7 +85,7 @@ std::vector<std::string> TextResource::messages() const {
 ResourceMenu TextResource::menu() const {
   ResourceMenu menu;
   menu.title = FNFIELD(parameters("DMEN"), 2);
-  const size_t n = static_cast<size_t>(std::max(count("DMEN"), 0));
+  const size_t n = static_cast<size_t>(entry_count("DMEN", 2));
   menu.items.assign(n + 1, "");
   menu.codes.assign(n + 1, "");
   menu.loading_messages.assign(n + 1, "");

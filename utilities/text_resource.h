@@ -11,7 +11,9 @@
 //
 // Failures are dos::Errors that the frame's error handler reports like any
 // other unexpected failure: 62 (input past end) for a resource without its
-// end line or without a section the program reads.
+// end line or without a section the program reads, and for a section whose
+// count is not a whole number of entries that the lines between its head
+// and the end line hold (no table is sized from a count before that check).
 #pragma once
 
 #include <cstdint>
@@ -49,7 +51,8 @@ class TextResource {
   bool has(std::string_view tag) const { return heads_.count(std::string(tag)) != 0; }
   // The head's parameters: columns 8-76, trailing blanks removed.
   std::string parameters(std::string_view tag) const;
-  // The numeric value of the head's first field.
+  // The numeric value of the head's first field, checked to be at least 0
+  // and no more than the lines between the head and the end line.
   int count(std::string_view tag) const;
   // Line k (from 1) after the head, its 76 columns untrimmed.
   std::string line(std::string_view tag, int k) const;
@@ -62,11 +65,14 @@ class TextResource {
 
  private:
   int64_t head_position(std::string_view tag) const;
+  // The count of entries of lines_per_entry lines each, checked as count() is.
+  int entry_count(std::string_view tag, int lines_per_entry) const;
   std::string content_at(int64_t position) const;
 
   dos::FileTable* files_ = nullptr;
   int file_ = 0;
   std::map<std::string, int64_t> heads_;  // tag -> 1-based byte position of its head
+  int64_t end_ = 0;                       // 1-based byte position of the end line
 };
 
 }  // namespace orv

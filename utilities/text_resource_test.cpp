@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include "platform/dos_error.h"
 #include "platform/temp_folder.h"
+#include "tests/support/host_file.h"
 #include "tests/support/station.h"
 #include "tools/resource/text_resource_builder.h"
 
@@ -67,7 +70,8 @@ TEST_F(TextResourceTest, ThreeLetterKeysIncludeTheBlankAfterTheColon) {
   const std::string resource =
       raw_line("* DET:5;1", '*') + raw_line("\"wrong\"") + raw_line("ENDOFILE", '*');
   EXPECT_FALSE(scan(dos_program(resource), {"DET"}).has("DET"));
-  const std::string both = raw_line("* DET:5;1", '*') + raw_line("* DET: 2;1", '*') + raw_line("ENDOFILE", '*');
+  const std::string both = raw_line("* DET:5;1", '*') + raw_line("* DET: 2;1", '*') + raw_line("\"a\"") +
+                           raw_line("\"b\"") + raw_line("ENDOFILE", '*');
   const TextResource r = scan(dos_program(both), {"DET"});
   EXPECT_EQ(r.count("DET"), 2);
   EXPECT_EQ(TextResource::section_key("DET"), "* DET: ");
@@ -91,6 +95,48 @@ TEST_F(TextResourceTest, MissingEndLineOrSectionIsAnError) {
   const TextResource r = scan(dos_program(raw_line("ENDOFILE", '*')), {"MESS"});
   EXPECT_FALSE(r.has("MESS"));
   EXPECT_THROW(r.messages(), dos::Error);
+}
+
+// A count is checked against the lines before the end line before any table
+// is sized from it, so a damaged head ends the program at once with the
+// resource error rather than asking for gigabytes or overflowing.
+TEST_F(TextResourceTest, ACountTheLinesDoNotHoldIsAnError) {
+  const std::string two_lines = raw_line("\"a\"") + raw_line("\"b\"");
+  for (const char* head : {"* MESS:1E10", "* MESS:99999999", "* MESS: 3", "* MESS: -1", "* MESS: 1E400",
+                           "* MESS: 4294967298", "* DMEN:1000000000", "* DMEN: 2;\"Menu\""}) {
+    const std::string tag = std::string(head).substr(2, 4);
+    const TextResource r = scan(dos_program(raw_line(head, '*') + two_lines + raw_line("ENDOFILE", '*')), {tag});
+    try {
+      if (tag == "MESS") r.messages();
+      else r.menu();
+      ADD_FAILURE() << head << " accepted";
+    } catch (const dos::Error& e) {
+      EXPECT_EQ(e.number(), dos::kInputPastEnd) << head;
+    }
+  }
+  const TextResource fits = scan(dos_program(raw_line("* DMEN: 1;\"Menu\"", '*') + two_lines + raw_line("ENDOFILE", '*')), {"DMEN"});
+  EXPECT_EQ(fits.menu().items.size(), 2u);
+  const TextResource all = scan(dos_program(raw_line("* MESS: 2", '*') + two_lines + raw_line("ENDOFILE", '*')), {"MESS"});
+  EXPECT_EQ(all.messages()[2], "b");
+}
+
+// The section heads that once sized tables from a count they did not hold,
+// kept under tests/replay/resource: each ends with the resource error.
+TEST_F(TextResourceTest, ReplayedHeadsEndWithTheResourceError) {
+  for (const std::string& path : test::host_folder_files(std::string(ORV_SOURCE_DIR) + "/tests/replay/resource")) {
+    std::string resource;
+    std::istringstream lines(test::read_host_file(path));
+    for (std::string line; std::getline(lines, line);) resource += raw_line(line, resource.empty() ? '*' : '|');
+    const std::string tag = resource.substr(2, 4);
+    const TextResource r = scan(dos_program(resource + raw_line("ENDOFILE", '*')), {tag});
+    try {
+      if (tag == "DMEN") r.menu();
+      else r.messages();
+      ADD_FAILURE() << path << " accepted";
+    } catch (const dos::Error& e) {
+      EXPECT_EQ(e.number(), dos::kInputPastEnd) << path;
+    }
+  }
 }
 
 }  // namespace

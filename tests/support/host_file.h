@@ -1,10 +1,14 @@
-// Reading a file of the build (a program the build made) into a test:
+// Reading a file of the build (a program the build made) or of the source
+// tree into a test:
 // test support may touch the host directly. Empty when the file is missing.
 #pragma once
 
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace orv::test {
 
@@ -13,6 +17,16 @@ inline std::string read_host_file(const std::string& path) {
   std::ostringstream bytes;
   bytes << in.rdbuf();
   return bytes.str();
+}
+
+// The files of a folder of the source tree (a replay corpus), by path, in
+// name order.
+inline std::vector<std::string> host_folder_files(const std::string& folder) {
+  std::vector<std::string> paths;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) paths.push_back(entry.path().string());
+  std::sort(paths.begin(), paths.end());
+  return paths;
 }
 
 }  // namespace orv::test

@@ -1,0 +1,175 @@
+// The file table under hostile names and a failing disk: links planted in a
+// drive folder, DOS device names, FIFOs, a file-size limit.
+#include "platform/host_file_table.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <cstdint>
+#include <functional>
+
+#include "platform/dos_error.h"
+#include "platform/fake_devices.h"
+#include "platform/temp_folder.h"
+
+namespace dos {
+namespace {
+
+int error_of(const std::function<void()>& statement) {
+  try {
+    statement();
+  } catch (const Error& e) {
+    return e.number();
+  }
+  return 0;
+}
+
+class HostFileTableTest : public ::testing::Test {
+ protected:
+  HostFileTableTest() { folder.write("DATA/PSBDY.RND", ""); }
+  TempFolder folder, outside;
+  FakeDevices devices;
+  HostFileTable files{Drives({{'C', folder.path()}}), devices};
+};
+
+TEST_F(HostFileTableTest, LinksThatLeadOutOfTheDriveAreMissingPaths) {
+  outside.write("SECRET", "secret");
+  outside.write("TARGET", "keep");
+  std::filesystem::create_directory_symlink(outside.path(), folder / "LINK");
+  std::filesystem::create_symlink(outside / "TARGET", folder / "DATA/PS.BAT");
+  std::filesystem::create_symlink("PSBDY.RND", folder / "DATA/SAME.RND");
+  const struct {
+    const char* name;
+    FileMode mode;
+    int error;
+  } cases[] = {
+      {"LINK\\SECRET", FileMode::kInput, kPathNotFound},  {"LINK\\SECRET", FileMode::kOutput, kPathNotFound},
+      {"LINK\\NEW.TXT", FileMode::kRandom, kPathNotFound}, {"DATA\\PS.BAT", FileMode::kOutput, kFileNotFound},
+      {"DATA\\PS.BAT", FileMode::kInput, kFileNotFound},   {"DATA\\PS.BAT", FileMode::kAppend, kFileNotFound},
+  };
+  for (const auto& k : cases) EXPECT_EQ(error_of([&] { files.open(1, k.name, k.mode); }), k.error) << k.name;
+  EXPECT_EQ(error_of([&] { files.kill("LINK\\SECRET"); }), kFileNotFound);
+  EXPECT_EQ(error_of([&] { files.rename("LINK\\SECRET", "GOT.TXT"); }), kPathNotFound);
+  EXPECT_EQ(error_of([&] { files.rename("DATA\\PSBDY.RND", "LINK\\PSBDY.RND"); }), kPathNotFound);
+  EXPECT_EQ(error_of([&] { files.drives().change_directory("LINK"); }), kPathNotFound);
+  EXPECT_EQ(files.find("LINK\\*.*"), "");
+  EXPECT_EQ(files.find("DATA\\PS.*"), "");
+  EXPECT_EQ(outside.read("SECRET"), "secret");
+  EXPECT_EQ(outside.read("TARGET"), "keep");
+  EXPECT_FALSE(outside.exists("NEW.TXT"));
+  // A link that stays inside the drive is followed.
+  files.open(2, "DATA\\SAME.RND", FileMode::kOutput);
+  files.print(2, "same");
+  files.close(2);
+  EXPECT_EQ(folder.read("DATA/PSBDY.RND"), "same");
+}
+
+TEST_F(HostFileTableTest, DosDeviceNamesAreDevicesInAnyDirectoryAndWithAnyExtension) {
+  files.open(1, "NUL", FileMode::kOutput);
+  files.print_line(1, "gone");
+  files.open(2, "C:\\DATA\\NUL.RND", FileMode::kAppend);
+  files.open(3, "LPT1.TXT", FileMode::kOutput);
+  files.print(3, "printed");
+  files.open(4, "data\\com2", FileMode::kOutput);
+  files.print(4, "serial");
+  files.close_all();
+  EXPECT_EQ(devices.bytes("LPT1"), "printed");
+  EXPECT_EQ(devices.bytes("COM2"), "serial");
+  for (const char* refused : {"AUX", "CLOCK$", "DATA\\AUX.DAT"})
+    EXPECT_EQ(error_of([&] { files.open(5, refused, FileMode::kOutput); }), kBadFileName) << refused;
+  EXPECT_EQ(error_of([&] { files.open(5, "NUL.RND", FileMode::kRandom); }), kBadFileMode);
+  EXPECT_EQ(error_of([&] { files.open(5, "CON", FileMode::kOutput); }), kDeviceUnavailable);
+  std::string screen;
+  files.set_console([&](std::string_view text) { screen += text; });
+  files.open(5, "CON", FileMode::kOutput);
+  files.print(5, "on the screen");
+  files.close(5);
+  EXPECT_EQ(screen, "on the screen");
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder.path()))
+    EXPECT_TRUE(entry.path().filename() == "DATA" || entry.path().filename() == "PSBDY.RND") << entry.path();
+}
+
+TEST_F(HostFileTableTest, AFifoUnderADataFileNameIsRefusedWithoutWaiting) {
+  ASSERT_EQ(::mkfifo((folder / "DATA/PIPE.RND").c_str(), 0600), 0);
+  for (FileMode mode : {FileMode::kRandom, FileMode::kInput, FileMode::kOutput, FileMode::kBinary})
+    EXPECT_EQ(error_of([&] { files.open(1, "DATA\\PIPE.RND", mode); }), kPathFileAccessError);
+  EXPECT_EQ(error_of([&] { files.kill("DATA\\PIPE.RND"); }), kPathFileAccessError);
+}
+
+// Past the host's file-size limit a write fails like a full disk (61), with
+// no signal, and a PUT that cannot extend the file leaves no part of its
+// record behind.
+TEST_F(HostFileTableTest, AFileSizeLimitIsAFullDiskAndLeavesNoPartialRecord) {
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    const rlimit limit{1000, 1000};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    HostFileTable child(Drives({{'C', folder.path()}}), devices);
+    child.open(1, "DATA\\PSBDY.RND", FileMode::kRandom, 128);
+    Record record(128);
+    int64_t n = 1;
+    int put_error = 0;
+    for (; n < 20 && put_error == 0; ++n) put_error = error_of([&] { child.put(1, n, record); });
+    child.open(2, "OUT.TXT", FileMode::kOutput);
+    const int print_error = error_of([&] { child.print(2, std::string(2000, 'x')); });
+    ::_exit(put_error == kDiskFull && n == 9 && print_error == kDiskFull ? 0 : 1);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(folder.read("DATA/PSBDY.RND").size(), 7u * 128);
+  EXPECT_EQ(folder.read("OUT.TXT").size(), 0u);
+}
+
+// What the program before hands on is checked against the files themselves:
+// the descriptor must be the file its name names, the position inside it,
+// and a lock mark is taken again, so a forged hand-over adopts nothing.
+TEST_F(HostFileTableTest, AHandedOnFileIsCheckedBeforeItIsAdopted) {
+  folder.write("DATA/SYSPASWD.RND", std::string(64, 'p'));
+  folder.write("DATA/OTHER.RND", std::string(64, 'o'));
+  HostFileTable before(Drives({{'C', folder.path()}}), devices);
+  before.open(50, "DATA\\SYSPASWD.RND", FileMode::kRandom, 64);
+  before.open(51, "DATA\\OTHER.RND", FileMode::kRandom, 64);
+  const std::vector<KeptFile> kept = before.keep_across_exec(50, 51);
+  ASSERT_EQ(kept.size(), 2u);
+  HostFileTable station(Drives({{'C', folder.path()}}), devices);
+  station.open(1, "DATA\\OTHER.RND", FileMode::kRandom, 64);
+  station.lock(1);
+  const auto forged = [&](const std::function<void(KeptFile&)>& change) {
+    KeptFile k = kept[0];
+    change(k);
+    k.descriptor = ::dup(k.descriptor);
+    HostFileTable next(Drives({{'C', folder.path()}}), devices);
+    return error_of([&] { next.adopt({k}); });
+  };
+  EXPECT_EQ(forged([&](KeptFile& k) { k.descriptor = kept[1].descriptor; }), kInternalError);
+  EXPECT_EQ(forged([&](KeptFile& k) { k.dos_name = "C:\\DATA\\NONE.RND"; }), kInternalError);
+  EXPECT_EQ(forged([&](KeptFile& k) { k.position = 65; }), kInternalError);
+  EXPECT_EQ(forged([&](KeptFile& k) { k.position = INT64_MAX; }), kInternalError);
+  EXPECT_EQ(forged([&](KeptFile& k) {
+              k.descriptor = kept[1].descriptor;
+              k.dos_name = "C:\\DATA\\OTHER.RND";
+              k.locked = true;  // while the other station holds the lock
+            }),
+            kInternalError);
+  EXPECT_EQ(forged([&](KeptFile& k) { k.position = 64; }), 0);
+  Record past_end;
+  before.get(50, 9, past_end);  // a read past the end is handed on as the end
+  EXPECT_EQ(before.keep_across_exec(50, 50)[0].position, 64);
+  // A lock mark that can be taken is taken: the other station is kept out.
+  HostFileTable next(Drives({{'C', folder.path()}}), devices);
+  KeptFile k = kept[0];
+  k.descriptor = ::dup(k.descriptor);
+  k.locked = true;
+  next.adopt({k});
+  station.open(2, "DATA\\SYSPASWD.RND", FileMode::kRandom, 64);
+  EXPECT_EQ(error_of([&] { station.lock(2); }), kPermissionDenied);
+}
+
+}  // namespace
+}  // namespace dos
