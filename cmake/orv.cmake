@@ -51,14 +51,15 @@ function(orv_text_resource code)
 endfunction()
 
 # orv_program(TARGET CODE code SOURCES file... DEPS lib... RESOURCE file
-#             SECTIONS tag... [DIRECTORY dir])
+#             SECTIONS tag... [DIRECTORY dir] [PLAIN_NAME])
 #
-# A program of the suite: the executable CODE + suffix + ".EXE" in
+# A program of the suite: the executable CODE + suffix + ".EXE" (CODE + ".EXE"
+# with PLAIN_NAME, for the top program ORVANTIS) in
 # ${ORV_PROGRAM_DIR} (or DIRECTORY), with the text resource built from
 # RESOURCE appended behind its image after every link. A changed resource
 # relinks the program.
 function(orv_program target)
-  cmake_parse_arguments(ARG "" "CODE;RESOURCE;DIRECTORY" "SOURCES;DEPS;SECTIONS" ${ARGN})
+  cmake_parse_arguments(ARG "PLAIN_NAME" "CODE;RESOURCE;DIRECTORY" "SOURCES;DEPS;SECTIONS" ${ARGN})
   if(NOT ARG_DIRECTORY)
     set(ARG_DIRECTORY ${ORV_PROGRAM_DIR})
   endif()
@@ -66,8 +67,12 @@ function(orv_program target)
   set(resource ${ORV_RESOURCE_${ARG_CODE}})
   add_executable(${target} ${ARG_SOURCES})
   target_link_libraries(${target} PRIVATE ${ARG_DEPS})
+  set(name ${ARG_CODE}${ORV_VERSION_SUFFIX})
+  if(ARG_PLAIN_NAME)
+    set(name ${ARG_CODE})
+  endif()
   set_target_properties(${target} PROPERTIES
-    OUTPUT_NAME ${ARG_CODE}${ORV_VERSION_SUFFIX}
+    OUTPUT_NAME ${name}
     SUFFIX ".EXE"
     RUNTIME_OUTPUT_DIRECTORY ${ARG_DIRECTORY}
     LINK_DEPENDS ${resource})

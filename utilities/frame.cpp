@@ -31,7 +31,7 @@ void ProgramFrame::run() {
   after_rights_check();
   stmt(kOpenOwnExecutableStatement, [this] {
     machine_.files.close(kExecutableFile);
-    machine_.files.open(kExecutableFile, program_name(table_.code) + ".EXE", dos::FileMode::kBinary);
+    machine_.files.open(kExecutableFile, own_name() + ".EXE", dos::FileMode::kBinary);
   });
   stmt(kLoadResourceStatement, [this] { load_resource(); });
   job();
@@ -71,6 +71,11 @@ dos::Resume ProgramFrame::on_error(const dos::Error& error, int statement) {
 }
 
 void ProgramFrame::orderly_exit(const Exit& exit) {
+  prepare_exit(exit);
+  chain(exit.target);
+}
+
+void ProgramFrame::prepare_exit(const Exit& exit) {
   dos::Screen& screen = machine_.screen;
   screen.locate(24, 1);
   screen.print(std::string(79, ' '));
@@ -81,9 +86,8 @@ void ProgramFrame::orderly_exit(const Exit& exit) {
   screen.show_cursor(true);
   screen.locate(24, 1);
   screen.print(FNCENTRE(block_, screen, exit.text));
-  if (!exit.keep_caller_name) block_.CALLER_NAME = program_name(table_.code);
+  if (!exit.keep_caller_name) block_.CALLER_NAME = own_name();
   SPCLOSE(machine_.files, block_);
-  chain(exit.target);
 }
 
 void ProgramFrame::chain(const std::string& name) {

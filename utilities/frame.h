@@ -48,6 +48,10 @@ struct FrameTable {
   KeyLineHiding key_line = KeyLineHiding::kNotHidden;
   RightsCheck rights = RightsCheck::kNone;
   std::vector<std::string> sections;   // the resource sections it reads; MESS first
+  // The top program ORVANTIS is named by its plain code, without the suffix:
+  // its own executable is code + ".EXE" and it writes its plain code into
+  // CALLER_NAME.
+  bool plain_name = false;
 };
 
 // The frame's own statement numbers.
@@ -92,6 +96,9 @@ class ProgramFrame : private dos::ErrorHandler {
   const std::string& message(int k) const;
   // A program name: code + VERSION_SUFFIX.
   std::string program_name(std::string_view code) const { return std::string(code) + block_.VERSION_SUFFIX; }
+  // This program's own name: its code + VERSION_SUFFIX, or the plain code of
+  // a program named without suffix.
+  std::string own_name() const { return table_.plain_name ? table_.code : program_name(table_.code); }
 
   // The orderly exit: row 24 cleared (row 25 too when asked) and the exit
   // text centred on it by FNCENTRE with the cursor shown; CALLER_NAME set to
@@ -104,6 +111,9 @@ class ProgramFrame : private dos::ErrorHandler {
     bool clear_row_25 = false;
   };
   [[noreturn]] void orderly_exit(const Exit& exit);
+  // The orderly exit's steps before the CHAIN: the exit text on row 24,
+  // CALLER_NAME, SPCLOSE.
+  void prepare_exit(const Exit& exit);
   // CHAIN name with the block in the program's form, as one statement.
   [[noreturn]] void chain(const std::string& name);
   // Every file closed and ORVANTIS started afresh.

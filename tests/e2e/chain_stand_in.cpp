@@ -3,7 +3,8 @@
 //   ORVANTIS   the top program: starts without a hand-over and chains to the
 //              program named by its argument with a default short block;
 //   any other  a program that is handed over to (MENU0702): writes the
-//              CALLER_NAME of the block it received into C:\ARRIVED.TXT.
+//              CALLER_NAME of the block it received into C:\ARRIVED.TXT,
+//              and the values the suite's programs set into C:\BLOCK.TXT.
 #include <fstream>
 #include <string>
 
@@ -31,7 +32,16 @@ int main(int argc, char** argv) {
       block.COMPANY_NAME = "DEMO HARDWARE";
       control.chain(argc > 1 ? argv[1] : "MENU0702", orv::to_bytes(block, orv::BlockForm::kShort));
     }
-    const orv::SharedBlock block = orv::from_bytes(arrival.block, orv::BlockForm::kShort);
+    const orv::SharedBlock block = orv::from_bytes(arrival.block, orv::BlockForm::kLong);
     std::ofstream(dir + "/ARRIVED.TXT") << name << " from " << block.CALLER_NAME << "\n";
+    std::ofstream(dir + "/BLOCK.TXT") << "USER_CODE=" << block.USER_CODE << "\nUSER_LEVEL=" << block.USER_LEVEL
+                                      << "\nDIVISION_CODE=" << block.DIVISION_CODE
+                                      << "\nPROFIT_CENTER_CODE=" << block.PROFIT_CENTER_CODE
+                                      << "\nACCOUNTING_DATE=" << block.ACCOUNTING_DATE
+                                      << "\nCURRENT_PERIOD=" << block.CURRENT_PERIOD
+                                      << "\nCLOSE_ALL_FLAG=" << block.CLOSE_ALL_FLAG
+                                      << "\nTRANSACTION_RECORD=" << block.TRANSACTION_RECORD
+                                      << "\nFORM_OFFSET=" << block.FORM_OFFSET << "\nRUN_MODE=" << block.RUN_MODE
+                                      << "\nFILE_50_OPEN=" << (files.is_open(50) ? "yes" : "no") << "\n";
   });
 }

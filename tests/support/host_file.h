@@ -19,6 +19,13 @@ inline std::string read_host_file(const std::string& path) {
   return bytes.str();
 }
 
+// Whether text occurs in any file under folder, its subfolders included.
+inline bool any_file_holds(const std::string& folder, const std::string& text) {
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+    if (entry.is_regular_file() && read_host_file(entry.path().string()).find(text) != std::string::npos) return true;
+  return false;
+}
+
 // The files of a folder of the source tree (a replay corpus), by path, in
 // name order.
 inline std::vector<std::string> host_folder_files(const std::string& folder) {

@@ -149,10 +149,13 @@ dos::Record& StoreBuilder::division(std::string_view code, std::string_view name
   return r;
 }
 
-dos::Record& StoreBuilder::clerk(std::string_view password, std::string_view name) {
+dos::Record& StoreBuilder::clerk(std::string_view password, std::string_view name,
+                                 std::string_view code, std::string_view level) {
   dos::Record& r = clerks_.emplace_back(blank_record(syspaswd::kClerk));
   syspaswd::CLERK_PASSWORD.set(r, scramble_password(password, kDefaultPasswordKey));
   syspaswd::CLERK_NAME.set(r, name);
+  syspaswd::CLERK_CODE.set(r, code);
+  syspaswd::CLERK_LEVEL.set(r, level);
   return r;
 }
 

@@ -68,8 +68,9 @@ class StoreBuilder {
                         float tax_rate_b, std::string_view profit_center = "  ",
                         std::string_view profit_center_name = "");
   // A clerk of SYSPASWD; the password is stored in the scrambled form with
-  // the default key.
-  dos::Record& clerk(std::string_view password, std::string_view name);
+  // the default key. The sign-on code and level are blank unless given.
+  dos::Record& clerk(std::string_view password, std::string_view name, std::string_view code = "",
+                     std::string_view level = "");
 
   // A GLACCTS account with its GLINDEX entry.
   dos::Record& account(std::string_view account_no, std::string_view name);

@@ -125,9 +125,14 @@ inline constexpr int kMaxClerks = 60;
 inline constexpr Int16Field CLERK_COUNT{"CLERK_COUNT", 1};
 inline constexpr BytesField CLERK_PASSWORD{"CLERK_PASSWORD", 1, 12};
 inline constexpr TextField CLERK_NAME{"CLERK_NAME", 13, 25};
+// The sign-on fields, written and read by the suite's sign-on program only:
+// the code the clerk signs on with (USER_CODE) and the access level, one
+// digit (USER_LEVEL).
+inline constexpr TextField CLERK_CODE{"CLERK_CODE", 38, 8};
+inline constexpr TextField CLERK_LEVEL{"CLERK_LEVEL", 46, 1};
 
 inline constexpr FieldSpec kCountFields[] = {CLERK_COUNT};
-inline constexpr FieldSpec kClerkFields[] = {CLERK_PASSWORD, CLERK_NAME};
+inline constexpr FieldSpec kClerkFields[] = {CLERK_PASSWORD, CLERK_NAME, CLERK_CODE, CLERK_LEVEL};
 inline constexpr RecordLayout kCount{"SYSPASWD record 1", kRecordLength, kCountFields};
 inline constexpr RecordLayout kClerk{"SYSPASWD clerk record", kRecordLength, kClerkFields};
 

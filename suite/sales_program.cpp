@@ -1,0 +1,163 @@
+#include "suite/sales_program.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "platform/file_table.h"
+#include "platform/keyboard.h"
+#include "platform/keys.h"
+#include "platform/screen.h"
+#include "reprint/files/transaction_layouts.h"
+#include "reprint/files/transaction_walk.h"
+#include "shared/data_files.h"
+#include "shared/formula.h"
+#include "shared/print_template.h"
+#include "utilities/files/system_files.h"
+
+namespace orv {
+
+namespace {
+
+constexpr int kBodyFile = 2;
+constexpr int kTenderFile = 3;
+constexpr int kOpenBodyStatement = 100;
+constexpr int kReadBodyStatement = 110;
+constexpr int kReadSettingsStatement = 120;
+constexpr std::string_view kTypeLetters = "SRLDPCGX";
+constexpr std::string_view kAlternateLetters = "RLPC";
+
+}  // namespace
+
+FrameTable lurf_frame() { return {"LURF", BlockForm::kLong, KeyLineHiding::kNotHidden, RightsCheck::kNone, {"MESS"}}; }
+
+void SalesProgram::job() {
+  for (;;) {
+    draw_screen(message(1), message(2));
+    take_back_sale();
+    read_unposted_sales();
+    if (sales_.empty()) {
+      tell(message(4));
+      break;
+    }
+    const int picked = pick_sale();
+    if (picked < 0) break;
+    hand_on(sales_[static_cast<size_t>(picked)]);
+    block().TRANSACTION_RECORD = 0;  // not installed: the list again
+  }
+  block().TRANSACTION_RECORD = 0;
+  orderly_exit({message(7) + message(8), program_name("MENU")});
+}
+
+void SalesProgram::take_back_sale() {
+  SharedBlock& b = block();
+  if (b.TRANSACTION_RECORD <= 0) return;
+  std::string invoice;
+  stmt(kReadBodyStatement, [&] {
+    open_data_file(machine().files, b, kBodyFile, "PSBDY", kTransactionRecordLength);
+    dos::Record header;
+    if (read_held_record(machine().files, kBodyFile, b.TRANSACTION_RECORD, header))
+      invoice = psbdy::HDR_INVOICE_NO.get(header);
+    machine().files.close(kBodyFile);
+  });
+  b.TRANSACTION_RECORD = 0;
+  show(23, 3, message(5) + invoice + message(6));
+}
+
+void SalesProgram::read_unposted_sales() {
+  using namespace psbdy;
+  sales_.clear();
+  dos::FileTable& files = machine().files;
+  if (!stmt(kOpenBodyStatement, [&] {
+        open_data_file(files, block(), kBodyFile, "PSBDY", kTransactionRecordLength);
+      }))
+    return;
+  std::unique_ptr<TransactionWalk> walk;
+  stmt(kReadBodyStatement, [&] { walk = std::make_unique<TransactionWalk>(files, kBodyFile); });
+  TransactionExtent place;
+  dos::Record header, item;
+  bool more = walk != nullptr;
+  while (more) {
+    if (!stmt(kReadBodyStatement, [&] { more = walk->next(place, header); })) break;
+    if (!more || HDR_POSTED.get(header) == "Y") continue;
+    UnpostedSale sale{place.header_record, HDR_INVOICE_NO.get(header), HDR_DATE.get(header),
+                      HDR_TRANS_TYPE.get(header), HDR_CUSTOMER.get(header), HDR_ALTERNATE.get(header)};
+    if (sale.type == std::string(1, TRANSACTION_TYPE::EXPENSE)) sale.customer = "";
+    for (int k = 0; k < place.item_count; ++k) {
+      stmt(kReadBodyStatement, [&] { files.get(kBodyFile, place.first_item() + k, item); });
+      sale.total += ITEM_QTY.get(item) * ITEM_PRICE.get(item) * (1 - ITEM_DISC_PCT.get(item) / 100.0);
+    }
+    sale.total = FNROUND(sale.total, 2);
+    sales_.push_back(std::move(sale));
+  }
+  files.close(kBodyFile);
+}
+
+std::string SalesProgram::type_word(const std::string& type, const std::string& alternate) const {
+  const size_t k = type.empty() ? std::string_view::npos : kTypeLetters.find(type[0]);
+  if (k == std::string_view::npos) return type;
+  const size_t alt = kAlternateLetters.find(type[0]);
+  if (alternate == "Y" && alt != std::string_view::npos) return message(19 + static_cast<int>(alt));
+  return message(11 + static_cast<int>(k));
+}
+
+std::string SalesProgram::list_line(const UnpostedSale& sale) {
+  std::string line = " " + FNPAD(sale.invoice, 8) + FNPAD(FNDATFMT(block(), sale.date), 10) +
+                     FNPAD(type_word(sale.type, sale.alternate), 20) + FNPAD(sale.customer, 8);
+  line += print_using("##,###,###.##", {sale.total});
+  return FNPAD(line, 76);
+}
+
+int SalesProgram::pick_sale() {
+  const SharedBlock& b = block();
+  dos::Screen& screen = machine().screen;
+  show(kFirstBodyRow, 3, FNPAD(message(3), 76));
+  const int count = static_cast<int>(sales_.size());
+  int lit = 0, top = 0;
+  for (;;) {
+    top = std::clamp(top, std::max(0, lit - kListRows + 1), lit);
+    for (int row = 0; row < kListRows; ++row) {
+      const int k = top + row;
+      const std::string text = k < count ? list_line(sales_[static_cast<size_t>(k)]) : std::string(76, ' ');
+      if (k == lit) screen.color(b.COLOUR_HIGHLIGHT_FG, b.COLOUR_HIGHLIGHT_BG);
+      else screen.color(b.COLOUR_NORMAL, b.COLOUR_BACKGROUND);
+      screen.locate(kFirstBodyRow + 1 + row, 3);
+      screen.print(text);
+    }
+    screen.color(b.COLOUR_NORMAL, b.COLOUR_BACKGROUND);
+    const std::string key = machine().keys.read_key();
+    if (key == dos::keys::kEsc || key == b.KEY_F10) return -1;
+    if (key == dos::keys::kEnter) return lit;
+    if (key == b.KEY_DOWN) lit = std::min(lit + 1, count - 1);
+    if (key == b.KEY_UP) lit = std::max(lit - 1, 0);
+    if (key == b.KEY_PGDN) lit = std::min(lit + kListRows, count - 1), top += kListRows;
+    if (key == b.KEY_PGUP) lit = std::max(lit - kListRows, 0), top -= kListRows;
+    if (key == b.KEY_HOME) lit = 0;
+    if (key == b.KEY_END) lit = count - 1;
+  }
+}
+
+bool SalesProgram::realtime_posting() {
+  bool realtime = false;
+  stmt(kReadSettingsStatement, [&] {
+    open_data_file(machine().files, block(), kTenderFile, "PSCC", pscc::kRecordLength);
+    realtime = pscc::gl_realtime(pscc::read_settings(machine().files, kTenderFile));
+    machine().files.close(kTenderFile);
+  });
+  return realtime;
+}
+
+void SalesProgram::hand_on(const UnpostedSale& sale) {
+  SharedBlock& b = block();
+  b.TRANSACTION_RECORD = sale.header_record;
+  b.FORM_OFFSET = b.FORM_MODE == 2 ? 20 : 0;
+  b.ALTERNATE_FLAG = sale.alternate == "Y" ? "Y" : "N";
+  b.CASH_CUSTOMER_ADDRESS_3 = std::string(30, ' ');
+  b.CASH_CUSTOMER_ZIP = std::string(14, ' ');
+  if (realtime_posting()) {
+    start_program({message(9) + message(8), program_name("JEBA")}, message(23));
+  } else {
+    start_program({message(10) + message(8), program_name("TOVY")}, message(23));
+  }
+}
+
+}  // namespace orv

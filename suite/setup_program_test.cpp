@@ -1,0 +1,53 @@
+#include "suite/setup_program.h"
+
+#include "suite/suite_test_support.h"
+
+namespace orv {
+namespace {
+
+class SetupProgramTest : public test::StandInTest {
+ protected:
+  dos::Ending run(const std::string& code, const std::string& caller) {
+    install(code + "0702.EXE");
+    block.CALLER_NAME = caller;
+    keys.type(" ");
+    SetupProgram program(tm.machine, block, code);
+    return dos::run_in_process([&] { program.run(); });
+  }
+};
+
+TEST_F(SetupProgramTest, NamesTheSetUpAndGoesBackToTheCaller) {
+  struct Case {
+    const char* code;
+    const char* sentence;
+  } cases[] = {{"VOSK", "Receivables set-up is not part of this installation."},
+               {"DUML", "Special customer pricing is not part of this installation."},
+               {"FENX", "Invoice number update is not part of this installation."},
+               {"GIRT", "Receivables customer set-up is not part of this installation."},
+               {"HABZ", "General ledger special accounts set-up is not part of this installation."},
+               {"JOLQ", "General ledger account set-up is not part of this installation."},
+               {"KIVE", "Inventory set-up is not part of this installation."}};
+  present("WINQ0702");
+  for (const Case& c : cases) {
+    bool named = false;
+    keys.on_read([&] {
+      named = screen_text().find(c.sentence) != std::string::npos &&
+              screen_text().find("Asked for by WINQ0702.") != std::string::npos;
+    });
+    const dos::Ending ending = run(c.code, "WINQ0702");
+    EXPECT_TRUE(named) << c.code;
+    ASSERT_EQ(ending.kind, dos::Ending::Kind::kHandOver) << c.code << ": " << ending.failure;
+    EXPECT_EQ(ending.hand_over.target, "WINQ0702") << c.code;
+    EXPECT_EQ(handed_block(ending, BlockForm::kLong).CALLER_NAME, std::string(c.code) + "0702");
+  }
+}
+
+TEST_F(SetupProgramTest, ACallerThatIsNoProgramHereGoesToTheMenu) {
+  present("MENU0702");
+  const dos::Ending ending = run("VOSK", "PIXO0702");
+  ASSERT_EQ(ending.kind, dos::Ending::Kind::kHandOver) << ending.failure;
+  EXPECT_EQ(ending.hand_over.target, "MENU0702");
+}
+
+}  // namespace
+}  // namespace orv

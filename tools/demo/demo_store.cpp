@@ -1,0 +1,295 @@
+#include "tools/demo/demo_store.h"
+
+#include <cstdio>
+#include <vector>
+
+#include "reprint/files/transaction_layouts.h"
+#include "shared/formula.h"
+#include "utilities/files/system_layouts.h"
+#include "posting/files/ledger_layouts.h"
+
+namespace orv::demo {
+
+uint64_t DemoRandom::next() {
+  uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
+  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+  z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+  return z ^ (z >> 31);
+}
+
+int DemoRandom::between(int low, int high) {
+  return low + static_cast<int>(next() % static_cast<uint64_t>(high - low + 1));
+}
+
+namespace {
+
+using test::IndexRun;
+using test::StoreBuilder;
+using test::Transaction;
+
+// A product as the day's sales use it.
+struct Product {
+  std::string code, description, line;
+  double price;
+};
+
+std::string numbered(const char* prefix, int n, int digits) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%s%0*d", prefix, digits, n);
+  return text;
+}
+
+void company(StoreBuilder& store) {
+  store.tender(1, "VISA", "4500112233", "110100");
+  store.tender(2, "MasterCard", "5100445566", "110200");
+  store.tender(3, "American Express", "3700778899", "110300");
+  store.cash_bank("101000");
+
+  store.division("01", "Lakeside Main Store", 7.0f, 6.0f, "AA", "Front counter");
+  sysparam::PROFIT_CENTER_FLAG.set(store.division("01", "Lakeside Main Store", 7.0f, 0.0f, "BB", "Rental desk"), "Y");
+  store.division("02", "Lakeside Harbour Store", 7.0f, 5.0f, "  ", "");
+
+  for (const DemoClerk& c : kClerks) store.clerk(c.password, c.name, c.code, c.level);
+}
+
+void ledger(StoreBuilder& store) {
+  static const std::pair<const char*, const char*> kAccounts[] = {
+      {"101000", "Bank - operating"},       {"101500", "Bank - Canadian funds"},
+      {"110100", "VISA clearing"},          {"110200", "MasterCard clearing"},
+      {"110300", "American Express clearing"}, {"120000", "Accounts receivable"},
+      {"130000", "Inventory"},              {"210000", "City tax payable"},
+      {"210500", "City tax payable - other"}, {"220000", "State tax payable"},
+      {"230000", "Deposits and gift certificates"}, {"400000", "Sales - other"},
+      {"400100", "Sales - hardware"},       {"400200", "Sales - plumbing"},
+      {"400300", "Rental income"},          {"500000", "Cost of sales - other"},
+      {"500100", "Cost of sales - hardware"}, {"500200", "Cost of sales - plumbing"},
+      {"500300", "Cost of rentals"},        {"510000", "Store expenses"},
+      {"530000", "Card discounts and coupons"}, {"540000", "Exchange differences"}};
+  for (const auto& [no, name] : kAccounts) store.account(no, name);
+  static const std::pair<int, const char*> kSpecial[] = {
+      {1, "101000"}, {2, "101500"}, {6, "120000"},  {7, "530000"},  {8, "220000"},  {9, "210000"},
+      {10, "210500"}, {12, "130000"}, {13, "230000"}, {14, "101000"}, {15, "540000"}};
+  for (const auto& [k, no] : kSpecial) store.special_account(k, no);
+  store.distribution_rule("HW?", "400100", "500100");
+  store.distribution_rule("PL?", "400200", "500200");
+  store.distribution_rule("R??", "400300", "500300");
+  store.distribution_rule("???", "400000", "500000");
+}
+
+void customers(StoreBuilder& store, DemoRandom& random) {
+  static const char* const kFirst[] = {"Alder", "Birch", "Cedar", "Harbour", "Lakeview", "Maple", "North",
+                                       "Pine", "Ridge", "River", "Stone", "Willow", "West", "Summit"};
+  static const char* const kKind[] = {"Builders", "Contracting", "Farms", "Hardware", "Homes", "Landscaping",
+                                      "Marina", "Plumbing", "Renovations", "Woodworks", "Supply", "Cafe"};
+  arcusts::STORE_GST_NUMBER.set(store.customer_header(), "R104577320");
+  store.customer(psbdy::kCashCustomer, "Cash customer");
+  for (int n = 1; n < 200; ++n) {
+    const std::string name = std::string(random.pick(kFirst)) + " " + random.pick(kKind);
+    // Customers added since the last index rebuild sit in run B.
+    store.customer(numbered("C", n, 5), name, n > 190 ? IndexRun::kB : IndexRun::kA);
+  }
+}
+
+std::vector<Product> products(StoreBuilder& store, DemoRandom& random) {
+  struct Line {
+    const char* prefix;
+    const char* line;
+    const char* const* nouns;
+    int noun_count;
+    int low, high;  // price range in dollars
+  };
+  static const char* const kHardware[] = {"Hammer", "Screwdriver set", "Wrench", "Drill bit", "Tape measure",
+                                          "Hinge", "Padlock", "Saw blade", "Level", "Box of nails"};
+  static const char* const kPlumbing[] = {"Pipe wrench", "Faucet", "Elbow fitting", "Shut-off valve",
+                                          "Drain trap", "Copper pipe", "Plunger", "Teflon tape"};
+  static const char* const kGarden[] = {"Rake", "Shovel", "Garden hose", "Sprinkler", "Pruning shears",
+                                        "Wheelbarrow", "Seed mix", "Planter"};
+  static const char* const kPaint[] = {"Paint roller", "Brush", "Primer", "Exterior paint", "Drop cloth",
+                                       "Masking tape", "Stain", "Caulk"};
+  static const Line kLines[] = {{"HW", "HW1", kHardware, 10, 2, 60},
+                                {"HX", "HW2", kHardware, 10, 20, 180},
+                                {"PL", "PL1", kPlumbing, 8, 3, 90},
+                                {"GD", "GD1", kGarden, 8, 4, 120},
+                                {"PT", "PT1", kPaint, 8, 3, 70}};
+  static const char* const kFinish[] = {"small", "large", "heavy duty", "steel", "brass", "blue", "red",
+                                        "deluxe", "economy", "pro"};
+  std::vector<Product> out;
+  out.push_back({"NON", "Non-stock item", "NON", 0});
+  store.product("NON", "Non-stock item", "NON");
+  static const char* const kRentals[] = {"Tile saw", "Floor sander", "Pressure washer", "Carpet cleaner",
+                                         "Ladder 24 ft", "Concrete mixer", "Generator", "Post hole auger",
+                                         "Scaffold set", "Tuxedo"};
+  for (int n = 1; n <= 10; ++n) {
+    const std::string code = numbered("RENT-", n, 2);
+    const std::string description = std::string(kRentals[n - 1]) + ", daily rental";
+    store.product(code, description, "R01");
+    out.push_back({code, description, "R01", 15.0 + 5 * n});
+  }
+  for (int n = 1; out.size() < 500; ++n) {
+    const Line& line = kLines[static_cast<size_t>(n) % 5];
+    const std::string code = numbered(line.prefix, n, 4);
+    const std::string description =
+        std::string(line.nouns[random.between(0, line.noun_count - 1)]) + ", " + random.pick(kFinish);
+    const double price = random.between(line.low * 100, line.high * 100) / 100.0 - 0.01 * (n % 2);
+    store.product(code, description, line.line, n > 480 ? IndexRun::kB : IndexRun::kA);
+    out.push_back({code, description, line.line, FNROUND(price, 2)});
+  }
+  return out;
+}
+
+void representatives(StoreBuilder& store) {
+  store.rep("R01", "Ann Rivers");
+  store.rep("R02", "Carl Stone", "4", "HW?");
+  store.rep("R03", "Dana Whitfield");
+  store.rep("R04", "Eli Marchetti", "2", "R??");
+}
+
+// The day's transactions at the counters of both divisions.
+class BusinessDay {
+ public:
+  BusinessDay(StoreBuilder& store, DemoRandom& random, const std::vector<Product>& products)
+      : store_(store), random_(random), products_(products) {}
+
+  void run() {
+    using namespace psbdy;
+    for (int n = 0; n < 24; ++n) sale(n % 7 == 3);
+    Transaction& ret = start('R');
+    const double back = add_items(ret, 1, false);
+    pay(ret, TENDER_CODE::CASH, back);
+    Transaction& purchase = start('R');
+    HDR_ALTERNATE.set(purchase.header, "Y");
+    pay(purchase, TENDER_CODE::CHEQUE, add_items(purchase, 1, false));
+    Transaction& layaway = start('L');
+    HDR_OUTSTANDING.set(layaway.header, "Y");
+    HDR_CUSTOMER.set(layaway.header, "C00012");
+    const double layaway_total = add_items(layaway, 2, false);
+    pay(layaway, TENDER_CODE::CASH, FNROUND(layaway_total / 4, 2));
+    Transaction& deposit = start('D');
+    HDR_CUSTOMER.set(deposit.header, "C00012");
+    deposit.item("            ", "Deposit on layaway", 0, 0);
+    pay(deposit, TENDER_CODE::CHEQUE, 25.0);
+    Transaction& rental = start('L');
+    HDR_ALTERNATE.set(rental.header, "Y");
+    HDR_PROFIT_CENTER.set(rental.header, "BB");
+    HDR_SALESREP.set(rental.header, "R04");
+    const double rent = add_items(rental, 1, true);
+    pay(rental, TENDER_CODE::FIRST_CARD, rent);
+    Transaction& drop_off = start('P');
+    HDR_ALTERNATE.set(drop_off.header, "Y");
+    HDR_PROFIT_CENTER.set(drop_off.header, "BB");
+    drop_off.item(products_[1].code, products_[1].description, 1, 0);
+    Transaction& cancel = start('C');
+    HDR_CUSTOMER.set(cancel.header, "C00012");
+    cancel.item("            ", "Cancelled layaway", 0, 0);
+    pay(cancel, TENDER_CODE::CASH, 10.0);
+    Transaction& pick_up = start('P');
+    HDR_CUSTOMER.set(pick_up.header, "C00012");
+    const double picked = add_items(pick_up, 1, false);
+    pay(pick_up, TENDER_CODE::DEPOSIT_APPLIED, FNROUND(picked / 2, 2));
+    pay(pick_up, TENDER_CODE::CASH, FNROUND(picked - FNROUND(picked / 2, 2), 2));
+    Transaction& gift = start('G');
+    gift.item("NON", "Gift certificate no. 1047", 1, 50.0);
+    pay(gift, TENDER_CODE::CASH, 50.0);
+    Transaction& paid_out = start('X');
+    HDR_EXPENSE_ACCOUNT.set(paid_out.header, "510000");
+    paid_out.item("NON", "Window cleaning", 1, 18.0);
+    pay(paid_out, TENDER_CODE::CASH, 18.0);
+    Transaction& voided = store_.transaction('S', kVoidInvoice, kBusinessDay);
+    stamp(voided);
+    add_items(voided, 1, false);
+    HDR_LINK.set(deposit.header, store_.header_record_of(layaway));
+    HDR_LINK.set(pick_up.header, store_.header_record_of(layaway));
+    HDR_LINK.set(cancel.header, store_.header_record_of(layaway));
+    HDR_LINK.set(drop_off.header, store_.header_record_of(rental));
+  }
+
+ private:
+  Transaction& start(char type) {
+    Transaction& t = store_.transaction(type, std::to_string(1000 + ++invoice_), kBusinessDay);
+    stamp(t);
+    return t;
+  }
+
+  // Clerk, division, time of day and tax rates of the counter it was rung up at.
+  void stamp(Transaction& t) {
+    using namespace psbdy;
+    const DemoClerk& clerk = kClerks[static_cast<size_t>(random_.between(0, 2))];
+    HDR_CLERK_PASSWORD.set(t.header, scramble_password(clerk.password, kDefaultPasswordKey));
+    const bool harbour = random_.between(1, 4) == 4;
+    HDR_DIVISION.set(t.header, harbour ? "02" : "01");
+    HDR_PROFIT_CENTER.set(t.header, harbour ? "  " : "AA");
+    HDR_STATE_TAX_RATE.set(t.header, 7.0f);
+    HDR_CITY_TAX_RATE.set(t.header, harbour ? 5.0f : 6.0f);
+    HDR_STATE_TAX_STATUS.set(t.header, "E");
+    HDR_CITY_TAX_STATUS.set(t.header, "E");
+    minutes_ += random_.between(4, 15);
+    char time[32];
+    std::snprintf(time, sizeof time, "%02d:%02d:%02d", minutes_ / 60, minutes_ % 60, random_.between(0, 59));
+    HDR_TIME.set(t.header, time);
+  }
+
+  // Adds count items (rentals or stock) and returns the total with both
+  // taxes added.
+  double add_items(Transaction& t, int count, bool rentals) {
+    double net = 0;
+    for (int k = 0; k < count; ++k) {
+      const size_t at = rentals ? static_cast<size_t>(random_.between(1, 10))
+                                : static_cast<size_t>(random_.between(11, static_cast<int>(products_.size()) - 1));
+      const Product& p = products_[at];
+      const int qty = rentals ? 1 : random_.between(1, 4);
+      dos::Record& item = t.item(p.code, p.description, static_cast<float>(qty), p.price);
+      psbdy::ITEM_PRODUCT_LINE.set(item, p.line);
+      psbdy::ITEM_UNIT_COST.set(item, FNROUND(p.price * 0.6, 2));
+      psbdy::ITEM_STATE_TAX_FLAG.set(item, "Y");
+      psbdy::ITEM_INVENT_REC.set(item, static_cast<int16_t>(at + 1));
+      net += qty * p.price;
+    }
+    const float rate = psbdy::HDR_STATE_TAX_RATE.get(t.header) + psbdy::HDR_CITY_TAX_RATE.get(t.header);
+    return FNROUND(net + FNROUND(net * rate / 100.0, 2), 2);
+  }
+
+  static void pay(Transaction& t, int tender, double amount) { t.payment(tender, amount); }
+
+  void sale(bool on_account) {
+    using namespace psbdy;
+    Transaction& t = start('S');
+    if (on_account) HDR_CUSTOMER.set(t.header, numbered("C", random_.between(1, 199), 5));
+    if (random_.between(1, 3) == 1) HDR_SALESREP.set(t.header, random_.between(1, 2) == 1 ? "R01" : "R03");
+    const double total = add_items(t, random_.between(1, 5), false);
+    const int how = random_.between(1, 6);
+    if (on_account) return;  // charged to the account: nothing tendered
+    if (how <= 2) {
+      const double given = FNROUND(total + random_.between(0, 2000) / 100.0, 0);
+      dos::Record& cash = t.payment(TENDER_CODE::CASH, given < total ? total : given);
+      PAY_CHANGE.set(cash, FNROUND((given < total ? total : given) - total, 2));
+    } else if (how == 3) {
+      pay(t, TENDER_CODE::CHEQUE, total);
+    } else {
+      const int card = TENDER_CODE::FIRST_CARD + random_.between(0, 2);
+      dos::Record& p = t.payment(card, total);
+      PAY_REFERENCE.set(p, numbered(card == 5 ? "3782" : card == 4 ? "5100" : "4500", random_.between(0, 99999), 12));
+      PAY_EXPIRY.set(p, numbered("", random_.between(1, 12), 2) + "/98");
+      PAY_AUTH_NO.set(p, numbered("A", random_.between(0, 99999), 5));
+    }
+  }
+
+  StoreBuilder& store_;
+  DemoRandom& random_;
+  const std::vector<Product>& products_;
+  int invoice_ = 0;
+  int minutes_ = 9 * 60;  // the doors open at nine
+};
+
+}  // namespace
+
+void build_demo_store(StoreBuilder& store, uint64_t seed) {
+  DemoRandom random(seed);
+  company(store);
+  ledger(store);
+  customers(store, random);
+  const std::vector<Product> stock = products(store, random);
+  representatives(store);
+  BusinessDay(store, random, stock).run();
+}
+
+}  // namespace orv::demo

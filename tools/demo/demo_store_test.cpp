@@ -1,0 +1,133 @@
+#include "tools/demo/demo_store.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <set>
+
+#include "platform/temp_folder.h"
+#include "posting/files/ledger_layouts.h"
+#include "reprint/files/transaction_layouts.h"
+#include "reprint/files/transaction_walk.h"
+#include "shared/data_files.h"
+#include "shared/sorted_index.h"
+#include "suite/top_program.h"
+#include "tests/support/station.h"
+#include "utilities/files/system_files.h"
+
+namespace orv::demo {
+namespace {
+
+std::map<std::string, std::string> files_of(const dos::TempFolder& folder) {
+  std::map<std::string, std::string> out;
+  for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
+    out[entry.path().filename().string()] = folder.read(entry.path().filename().string());
+  return out;
+}
+
+void generate(const dos::TempFolder& folder, uint64_t seed) {
+  test::StoreBuilder store;
+  build_demo_store(store, seed);
+  store.write(folder.path());
+}
+
+TEST(DemoStore, TheSameSeedGivesTheSameFilesByteForByte) {
+  dos::TempFolder first, second, other;
+  generate(first, 1996);
+  generate(second, 1996);
+  generate(other, 7);
+  const auto a = files_of(first);
+  EXPECT_EQ(a.size(), 13u);
+  EXPECT_EQ(a, files_of(second));
+  EXPECT_NE(a.at("PSBDY.RND"), files_of(other).at("PSBDY.RND"));
+}
+
+class DemoStoreContents : public ::testing::Test {
+ protected:
+  DemoStoreContents() { generate(folder, 1996); }
+  dos::FileTable& files() { return station.files(); }
+  void open(const std::string& name, int length) {
+    files().open(1, name + ".RND", dos::FileMode::kRandom, length);
+  }
+  int count_of(const std::string& name, int length, const Int16Field& count, int first = 2) {
+    open(name, length);
+    const int n = read_record_count(files(), 1, count, first);
+    files().close(1);
+    return n;
+  }
+
+  dos::TempFolder folder;
+  test::Station station{folder.path()};
+};
+
+TEST_F(DemoStoreContents, ClerksOfThreeLevelsSignOnWithTheirPasswords) {
+  open("SYSPASWD", syspaswd::kRecordLength);
+  std::set<std::string> levels;
+  for (const DemoClerk& c : kClerks) {
+    const std::optional<Clerk> clerk = find_clerk(files(), 1, c.code);
+    ASSERT_TRUE(clerk) << c.code;
+    EXPECT_TRUE(password_matches(*clerk, c.password, "ORVS")) << c.code;
+    EXPECT_FALSE(password_matches(*clerk, "WRONG", "ORVS")) << c.code;
+    levels.insert(clerk->level);
+  }
+  EXPECT_EQ(levels, (std::set<std::string>{"1", "5", "9"}));
+}
+
+TEST_F(DemoStoreContents, TwoDivisionsThreeCardsAndTheLedgerPostingNeeds) {
+  open("SYSPARAM", sysparam::kRecordLength);
+  SharedBlock block;
+  sysparam::load_division_table(files(), 1, block);
+  files().close(1);
+  std::set<std::string> divisions;
+  for (int i = 1; i <= block.DIVISION_COUNT; ++i) divisions.insert(block.DIVISION_TABLE[static_cast<size_t>(i)].substr(0, 2));
+  EXPECT_EQ(divisions, (std::set<std::string>{"01", "02"}));
+
+  open("PSCC", pscc::kRecordLength);
+  EXPECT_EQ(pscc::list_tenders(files(), 1).size(), 3u);
+  EXPECT_EQ(pscc::cash_bank_account(files(), 1), "101000");
+  files().close(1);
+
+  open("GLSPACCT", glspacct::kRecordLength);
+  dos::Record r;
+  for (int k : {1, 6, 7, 8, 9, 12, 13}) {
+    files().get(1, k + 1, r);
+    EXPECT_EQ(glspacct::SPECIAL_ACCOUNT_FLAG.get(r), "@") << "special account " << k;
+  }
+  EXPECT_GT(read_record_count(files(), 1, glspacct::DISTRIBUTION_COUNT, glspacct::kFirstRuleRecord), 0);
+  files().close(1);
+}
+
+TEST_F(DemoStoreContents, TwoHundredCustomersFiveHundredProductsAndTheRepresentatives) {
+  EXPECT_EQ(count_of("ARCUSTS", arcusts::kRecordLength, arcusts::CUSTOMER_COUNT), 200);
+  EXPECT_EQ(count_of("ARSALREP", arsalrep::kRecordLength, arsalrep::REP_RECORD_COUNT), 4);
+  open("INDEX01", INDEX.record_length);
+  dos::Record header;
+  files().get(1, 1, header);
+  EXPECT_EQ(RUN_A_COUNT.get(header) + RUN_B_COUNT.get(header), 500);
+  files().close(1);
+  open("INVENT01", invent::kRecordLength);
+  EXPECT_EQ(records_held(files(), 1), 500);
+  files().close(1);
+}
+
+TEST_F(DemoStoreContents, ABusinessDayOfEveryTransactionTypeNonePosted) {
+  using namespace psbdy;
+  open("PSBDY", kTransactionRecordLength);
+  TransactionWalk walk(files(), 1);
+  TransactionExtent place;
+  dos::Record header;
+  std::set<std::string> kinds;
+  bool voided = false;
+  while (walk.next(place, header)) {
+    EXPECT_EQ(HDR_DATE.get(header), kBusinessDay);
+    EXPECT_EQ(HDR_POSTED.get(header), "N");
+    kinds.insert(HDR_TRANS_TYPE.get(header) + HDR_ALTERNATE.get(header));
+    voided = voided || is_void(header);
+  }
+  EXPECT_TRUE(voided);
+  EXPECT_EQ(kinds, (std::set<std::string>{"SN", "RN", "RY", "LN", "LY", "DN", "PN", "PY", "CN", "GN", "XN"}));
+}
+
+}  // namespace
+}  // namespace orv::demo
