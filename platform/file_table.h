@@ -24,7 +24,8 @@
 //   file that any station has open fails with 75. A station never conflicts
 //   with itself: the numbers of one table that open the same file share it.
 // - sequential output channels keep their current column (1-based, for TAB
-//   and POS) and a line width after which a line end (CR LF) is inserted;
+//   and POS; a backspace moves it back one) and a line width after which a
+//   line end (CR LF) is inserted;
 //   255 means no wrap. LPT channels and PRN start at 80, all others at 255.
 //
 // Record reads cost no system call beyond the sharing check (none at all

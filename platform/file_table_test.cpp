@@ -304,6 +304,14 @@ TEST_F(FileTableTest, ColumnsTabsAndLineWidth) {
   EXPECT_EQ(files.lof(99), 0);
 }
 
+TEST_F(FileTableTest, BackspacesMoveTheColumnBackOneEach) {
+  files.open(99, "LPT1:", FileMode::kOutput);
+  files.print(99, "ABCDE\b\b");
+  EXPECT_EQ(files.column(99), 4);
+  files.print(99, std::string(9, '\b'));
+  EXPECT_EQ(files.column(99), 1);  // never before the first column
+}
+
 TEST_F(FileTableTest, DevicesTakeOptionsAndOutputOnly) {
   files.open(19, "COM1:9600,N,8,1,BIN", FileMode::kOutput);
   EXPECT_EQ(devices.opened, "COM1|9600,N,8,1,BIN");

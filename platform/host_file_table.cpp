@@ -498,6 +498,8 @@ void HostFileTable::emit(Channel& c, std::string_view text) {
   for (char ch : text) {
     if (ch == '\r' || ch == '\n') {
       column = 1;
+    } else if (ch == '\b') {
+      column = std::max(column - 1, 1);  // a backspace moves the head back one column
     } else {
       if (c.width < 255 && column > c.width) {
         out += "\r\n";

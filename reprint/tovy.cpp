@@ -3,8 +3,6 @@
 #include "platform/clock.h"
 #include "platform/file_table.h"
 #include "platform/screen.h"
-#include "printing/print_job.h"
-#include "printing/printer.h"
 #include "reprint/event_log.h"
 #include "reprint/files/transaction_layouts.h"
 #include "reprint/files/transaction_walk.h"
@@ -22,29 +20,28 @@ namespace orv {
 
 namespace {
 
-// The program's statement numbers, by step.
-constexpr int kOpenSerialFileStatement = 300;
-constexpr int kOpenCashCustomerFileStatement = 500;
-constexpr int kReadCashCustomerCountStatement = 505;
-constexpr int kOpenBodyFileStatement = 510;
-constexpr int kReadBodyControlStatement = 515;
-constexpr int kOpenArIndexFileStatement = 520;
-constexpr int kReadArIndexCountsStatement = 525;
-constexpr int kOpenArCustsFileStatement = 530;
-constexpr int kReopenClerkFileStatement = 540;
-constexpr int kReadHandedRecordStatement = 600;
-constexpr int kOpenSettingsFileStatement = 700;
-constexpr int kUpdateSettingsStatement = 710;
-constexpr int kCloseSettingsFileStatement = 720;
-constexpr int kReadBodyStatement = 900;
-constexpr int kSearchStatement = 910;
-constexpr int kReadCashCustomerStatement = 920;
-constexpr int kOpenEventLogStatement = 2200;
-constexpr int kAppendEventLogStatement = 2210;
-constexpr int kCloseEventLogStatement = 2220;
+// The driver's statement numbers (50000-50999; print preparation has
+// 51000 up, the printer output library 61000 up), by step.
+constexpr int kOpenCashCustomerFileStatement = 50100;
+constexpr int kReadCashCustomerCountStatement = 50110;
+constexpr int kOpenBodyFileStatement = 50120;
+constexpr int kReadBodyControlStatement = 50130;
+constexpr int kOpenArIndexFileStatement = 50140;
+constexpr int kReadArIndexCountsStatement = 50150;
+constexpr int kOpenArCustsFileStatement = 50160;
+constexpr int kReopenClerkFileStatement = 50170;
+constexpr int kReadHandedRecordStatement = 50200;
+constexpr int kOpenSettingsFileStatement = 50300;
+constexpr int kUpdateSettingsStatement = 50310;
+constexpr int kCloseSettingsFileStatement = 50320;
+constexpr int kReadBodyStatement = 50400;
+constexpr int kSearchStatement = 50410;
+constexpr int kReadCashCustomerStatement = 50420;
+constexpr int kOpenEventLogStatement = 50710;
+constexpr int kAppendEventLogStatement = 50720;
+constexpr int kCloseEventLogStatement = 50730;
 
 constexpr int kArCustsRecordLength = 350;
-constexpr int kSerialRecordLength = 80;
 constexpr int16_t kEntryWidth = 6;
 
 std::string without_blanks(const std::string& text) {
@@ -69,11 +66,6 @@ bool gl_flag_firm(const std::string& company_name) {
   return company_name.compare(0, 7, "TELMIRK") == 0 || company_name.compare(0, 8, "FOSSADEN") == 0;
 }
 
-char matrix_mode(const std::string& inventory_options) {
-  const char mode = inventory_options.size() >= 13 ? inventory_options[12] : ' ';
-  return mode == 'S' || mode == 'L' || mode == 'C' ? mode : 'N';
-}
-
 std::string gst_number(const std::string& store_gst_number) {
   return without_blanks(store_gst_number).empty() ? std::string(10, ' ') : FNPAD(store_gst_number, 10);
 }
@@ -82,21 +74,7 @@ Tovy::Tovy(dos::Machine& machine, SharedBlock& block, PrintRoutines print)
     : ProgramFrame(machine, block, tovy_frame()),
       print_(std::move(print)),
       printer_(machine, io(), statements(), tovy_frame().form),
-      context_{machine,
-               block,
-               io(),
-               statements(),
-               [this](int number, const std::function<void()>& op) { return stmt(number, op); },
-               messages(),
-               {[this] { SPSPOOL(printer_, 1, this->block().SPOOL_ARGUMENT, -1); },
-                [this](int16_t FORM_NO, int16_t READY_MODE, int16_t PROMPT_ROW) {
-                  SPREADY(printer_, 0, READY_MODE, FORM_NO, PROMPT_ROW);
-                  screen_report_ = this->block().SCREEN_REPORT != 0;
-                }},
-               std::string(10, ' '),
-               'N',
-               0,
-               0} {}
+      run_(printer_, messages()) {}
 
 // Before the program's own file is opened: a sale without a transaction goes
 // straight back to the sales program, no file opened or closed; then the
@@ -112,17 +90,15 @@ void Tovy::after_arming() {
 
 void Tovy::read_start_settings() {
   GL_FLAG_FIRM = gl_flag_firm(block().COMPANY_NAME);
-  context_.GST_NUMBER = gst_number(block().STORE_GST_NUMBER);
-  context_.MATRIX_MODE = matrix_mode(block().INVENTORY_OPTIONS);
-  if (context_.MATRIX_MODE == 'N') return;
-  stmt(kOpenSerialFileStatement, [this] {
-    machine().files.close(kSerialFile);
-    open_data_file(machine().files, block(), kSerialFile, "INSERIAL", kSerialRecordLength);
-  });
-  print_.start_grid(context_);
+  run_.GST_NUMBER = gst_number(block().STORE_GST_NUMBER);
+  print_.start_grid(run_);
 }
 
+// SCREEN_REPORT is cleared first, so that at the exit the block says whether
+// this run's print chose the screen-report file: one left by an earlier job
+// does not count.
 void Tovy::job() {
+  block().SCREEN_REPORT = 0;
   reopen_clerk_file();
   open_transaction_files();
   if (PRINT_RECORD > 0)
@@ -146,30 +122,29 @@ void Tovy::reopen_clerk_file() {
 void Tovy::open_transaction_files() {
   dos::FileTable& files = machine().files;
   stmt(kOpenCashCustomerFileStatement,
-       [&] { open_data_file(files, block(), kCashCustomerFile, "PSHDR", kTransactionRecordLength); });
+       [&] { open_data_file(files, block(), reprint::kPshdrFile, "PSHDR", kTransactionRecordLength); });
   stmt(kReadCashCustomerCountStatement,
-       [&] { context_.PSHDR_COUNT = read_pshdr_count(files, kCashCustomerFile); });
+       [&] { run_.PSHDR_COUNT = read_pshdr_count(files, reprint::kPshdrFile); });
   stmt(kOpenBodyFileStatement,
-       [&] { open_data_file(files, block(), kBodyFile, "PSBDY", kTransactionRecordLength); });
+       [&] { open_data_file(files, block(), reprint::kPsbdyFile, "PSBDY", kTransactionRecordLength); });
   stmt(kReadBodyControlStatement, [&] {
-    const BodyControl control = read_body_control(files, kBodyFile);
+    const BodyControl control = read_body_control(files, reprint::kPsbdyFile);
     BODY_RECORD_COUNT = control.body_record_count;
     POSTED_LAYAWAY_COUNT = control.posted_layaway_count;
   });
   stmt(kOpenArIndexFileStatement,
-       [&] { open_data_file(files, block(), kArIndexFile, ARINDEX.name, ARINDEX.record_length); });
+       [&] { open_data_file(files, block(), reprint::kArIndexFile, ARINDEX.name, ARINDEX.record_length); });
   stmt(kReadArIndexCountsStatement, [&] {
-    const IndexCounts counts = read_index_counts(files, kArIndexFile, ARINDEX);
+    const IndexCounts counts = read_index_counts(files, reprint::kArIndexFile, ARINDEX);
     block().AR_INDEX_COUNT = counts.run_b;
-    context_.RUN_A_COUNT = counts.run_a;
   });
   stmt(kOpenArCustsFileStatement,
-       [&] { open_data_file(files, block(), kArCustsFile, "ARCUSTS", kArCustsRecordLength); });
+       [&] { open_data_file(files, block(), reprint::kArcustsFile, "ARCUSTS", kArCustsRecordLength); });
 }
 
 void Tovy::print_handed_transaction() {
   dos::Record record(kTransactionRecordLength);
-  stmt(kReadHandedRecordStatement, [&] { machine().files.get(kBodyFile, PRINT_RECORD, record); });
+  stmt(kReadHandedRecordStatement, [&] { machine().files.get(reprint::kPsbdyFile, PRINT_RECORD, record); });
   if (is_header(record)) print(record, PRINT_RECORD, false);
   if (block().GL_POST != "Y" && GL_FLAG_FIRM) correct_posting_flag();
 }
@@ -184,13 +159,13 @@ void Tovy::correct_posting_flag() {
   block().GL_POST = "Y";
   dos::FileTable& files = machine().files;
   stmt(kOpenSettingsFileStatement, [&] {
-    files.close(kSettingsFile);
-    open_data_file(files, block(), kSettingsFile, "PSCC", pscc::kRecordLength);
+    files.close(reprint::kPsccFile);
+    open_data_file(files, block(), reprint::kPsccFile, "PSCC", pscc::kRecordLength);
   });
   stmt(kUpdateSettingsStatement, [&] {
-    pscc::update_settings(files, kSettingsFile, [](dos::Record& settings) { pscc::GL_REALTIME.set(settings, "Y"); });
+    pscc::update_settings(files, reprint::kPsccFile, [](dos::Record& settings) { pscc::GL_REALTIME.set(settings, "Y"); });
   });
-  stmt(kCloseSettingsFileStatement, [&] { files.close(kSettingsFile); });
+  stmt(kCloseSettingsFileStatement, [&] { files.close(reprint::kPsccFile); });
 }
 
 // The event log: the line appended to PSERRORS and the text shown whole on
@@ -288,7 +263,7 @@ void Tovy::step_forward() {
 bool Tovy::search(const std::string& entered) {
   const int32_t first = same_invoice(entered, SHOWN_INVOICE) ? std::max<int32_t>(1, SHOWN_RECORD - 1) : 1;
   SHOWN_INVOICE = "";
-  TransactionWalk walk(machine().files, kBodyFile, first);
+  TransactionWalk walk(machine().files, reprint::kPsbdyFile, first);
   TransactionExtent place;
   dos::Record header(kTransactionRecordLength);
   bool more = true;
@@ -315,7 +290,7 @@ void Tovy::show_header(const dos::Record& header, int32_t record) {
   dos::Record details(kTransactionRecordLength);
   bool has_details = false;
   stmt(kReadCashCustomerStatement,
-       [&] { has_details = read_cash_customer(machine().files, kCashCustomerFile, header, details); });
+       [&] { has_details = read_cash_customer(machine().files, reprint::kPshdrFile, header, details); });
   if (has_details) {
     screen.locate(5, 8);
     screen.print("-" + pshdr::PSHDR_NAME.get(details));
@@ -325,11 +300,14 @@ void Tovy::show_header(const dos::Record& header, int32_t record) {
 }
 
 bool Tovy::read_body(int32_t record, dos::Record& out) {
-  return stmt(kReadBodyStatement, [&] { machine().files.get(kBodyFile, record, out); });
+  return stmt(kReadBodyStatement, [&] { machine().files.get(reprint::kPsbdyFile, record, out); });
 }
 
 void Tovy::print(const dos::Record& record, int32_t record_number, bool found_by_look_up) {
-  print_.prepare_and_print(context_, {record, record_number, found_by_look_up});
+  run_.header = record;
+  run_.header_record = record_number;
+  run_.look_up = found_by_look_up;
+  print_.prepare_and_print(run_);
 }
 
 // A look-up message on row 24 until the space bar, the prompt cleared from
@@ -346,15 +324,15 @@ void Tovy::clear_row_24() {
 }
 
 // Files closed; to the screen-report viewer when this run's print went to the
-// screen-report file (a SCREEN_REPORT left by an earlier job does not count),
-// else back to the sales program. CALLER_NAME stays as it came.
+// screen-report file, else back to the sales program. CALLER_NAME stays as
+// it came.
 void Tovy::exit_to_caller() {
   SPCLOSE(machine().files, block());
   clear_row_24();
   dos::Screen& screen = machine().screen;
   screen.locate(24, 1);
   screen.show_cursor(true);
-  if (screen_report_) {
+  if (block().SCREEN_REPORT != 0) {
     screen.print(FNCENTRE(block(), screen, message(kScreenReportMessage)));
     chain(program_name("MOTZ"));
   }

@@ -11,8 +11,7 @@
 // invoice number, date and customer into it and uses rows 24 and 25.
 //
 // The print of a transaction (preparation, the printed form, the size and
-// serial grid) is handed in as PrintRoutines, so that the driver does not
-// depend on how the print is made; the default prints nothing.
+// serial grid) is reached through PrintRoutines, the real one by default.
 #pragma once
 
 #include <cstdint>
@@ -22,69 +21,23 @@
 
 #include "platform/record.h"
 #include "printing/print_output.h"
+#include "reprint/print/prepare_and_print.h"
+#include "reprint/print/serial_grid.h"
 #include "utilities/frame.h"
 
 namespace orv {
 
-// The files TOVY keeps open from its start to its exit.
-inline constexpr int kArIndexFile = 4;
-inline constexpr int kArCustsFile = 6;
-inline constexpr int kBodyFile = 7;
-inline constexpr int kCashCustomerFile = 8;
-inline constexpr int kSerialFile = 9;
-// The clerk file the suite keeps open across programs.
+// The clerk file the suite keeps open across programs. The program's other
+// files have the numbers of reprint/print/prepare_and_print.h.
 inline constexpr int kClerkFile = 50;
-// The tender and settings file, opened for the one-byte correction only.
-inline constexpr int kSettingsFile = 10;
 
-// The printer output library as the print of one transaction calls it: the
-// job start of SPSPOOL and SPREADY, each on the program's print output. The
-// driver learns through ready whether this run's print went to the
-// screen-report file.
-struct PrinterCalls {
-  std::function<void()> job_start;
-  std::function<void(int16_t FORM_NO, int16_t READY_MODE, int16_t PROMPT_ROW)> ready;
-};
-
-// What the print of one transaction is given: the program's machine, block,
-// field routines, messages and statements (every call that can fail goes
-// through stmt, so the program's error handler answers it), the printer
-// calls and what the start set up. Files 4, 6, 7, 8 (and 9 with a grid) are
-// open.
-struct PrintContext {
-  dos::Machine& machine;
-  SharedBlock& block;
-  FieldIo& io;
-  // The program's statements, for a library routine that arms its own handler.
-  dos::Statements& statements;
-  // Runs op as statement number through the program's handler; true when it
-  // completed, false when the handler let the program go on after it.
-  std::function<bool(int number, const std::function<void()>& op)> stmt;
-  // MESS, numbered from 1 (entry 0 unused).
-  const std::vector<std::string>& messages;
-  PrinterCalls printer;
-  std::string GST_NUMBER;   // STORE_GST_NUMBER padded to 10
-  char MATRIX_MODE = 'N';   // "S", "L", "C" or "N"
-  int16_t PSHDR_COUNT = 0;
-  int16_t RUN_A_COUNT = 0;  // run A of ARINDEX (run B is AR_INDEX_COUNT)
-};
-
-// The transaction to print: the PSBDY record read (a header when it begins
-// with "H"; anything else prints nothing) and its record number. found_by_look_up
-// is true for an invoice the look-up found (the form may then be asked for).
-struct PrintRequest {
-  const dos::Record& record;
-  int32_t record_number = 0;
-  bool found_by_look_up = false;
-};
-
+// The print of a transaction as the driver calls it, on the one PrintRun the
+// program keeps for its run: the grid's start (MATRIX_MODE, its limits and
+// INSERIAL as file 9) and the print of the header in run.header. Tests hand
+// in their own.
 struct PrintRoutines {
-  // The size and serial grid's start when MATRIX_MODE is not "N": its limits
-  // and its table. File 9 (INSERIAL) is open.
-  std::function<void(PrintContext&)> start_grid = [](PrintContext&) {};
-  // The print of one transaction.
-  std::function<void(PrintContext&, const PrintRequest&)> prepare_and_print =
-      [](PrintContext&, const PrintRequest&) {};
+  std::function<void(reprint::PrintRun&)> start_grid = reprint::start_serial_grid;
+  std::function<void(reprint::PrintRun&)> prepare_and_print = reprint::prepare_and_print;
 };
 
 class Tovy : public ProgramFrame {
@@ -126,21 +79,18 @@ class Tovy : public ProgramFrame {
 
   PrintRoutines print_;
   PrintOutput printer_;
-  PrintContext context_;
+  reprint::PrintRun run_;
   bool GL_FLAG_FIRM = false;
   int32_t PRINT_RECORD = 0;
   int32_t BODY_RECORD_COUNT = 0;
   int16_t POSTED_LAYAWAY_COUNT = 0;
   int32_t SHOWN_RECORD = 0;
   std::string SHOWN_INVOICE;
-  bool screen_report_ = false;  // this run's SPREADY chose the screen-report file
 };
 
 // GL_FLAG_FIRM: the two client firms whose printing program corrects the
 // real-time posting flag.
 bool gl_flag_firm(const std::string& company_name);
-// MATRIX_MODE: character 13 of INVENTORY_OPTIONS when "S", "L" or "C", else "N".
-char matrix_mode(const std::string& inventory_options);
 // GST_NUMBER: STORE_GST_NUMBER padded to 10; 10 blanks when it is blank.
 std::string gst_number(const std::string& store_gst_number);
 

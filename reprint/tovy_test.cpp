@@ -6,15 +6,19 @@
 #include <string>
 #include <vector>
 
+#include "forms/standard_layout.h"
 #include "platform/headless_screen.h"
+#include "printing/print_job.h"
 #include "printing/printer.h"
 #include "reprint/files/transaction_layouts.h"
 #include "shared/formula.h"
 #include "tests/support/host_file.h"
+#include "tests/support/program_resource.h"
 #include "tests/support/station.h"
 #include "tests/support/store_builder.h"
 #include "tests/support/test_machine.h"
 #include "utilities/files/system_layouts.h"
+#include "utilities/text_resource.h"
 
 namespace orv {
 namespace {
@@ -78,13 +82,13 @@ class TovyTest : public ::testing::Test {
   }
   dos::Ending run_on_written_store() {
     PrintRoutines routines;
-    routines.prepare_and_print = [this](PrintContext& c, const PrintRequest& request) {
-      printed.push_back({request.record_number, request.found_by_look_up,
-                         psbdy::HDR_INVOICE_NO.get(request.record)});
+    routines.prepare_and_print = [this](reprint::PrintRun& r) {
+      printed.push_back({r.header_record, r.look_up, psbdy::HDR_INVOICE_NO.get(r.header)});
       if (receipt_printer == 0) return;
-      set_form_printer(c.block, FORM_POS_RECEIPTS, {receipt_printer, 1});
-      c.printer.job_start();
-      c.printer.ready(FORM_POS_RECEIPTS, READY_NO_PROMPT, 24);
+      set_form_printer(r.block, FORM_POS_RECEIPTS, {receipt_printer, 1});
+      SPSPOOL(r.output, 1, 0, -1);
+      int16_t form = FORM_POS_RECEIPTS;
+      SPREADY(r.output, 0, READY_NO_PROMPT, form, 24);
     };
     Tovy tovy(tm.machine, block, routines);
     return dos::run_in_process([&] { tovy.run(); });
@@ -420,13 +424,52 @@ TEST_F(TovyTest, LockedTransactionFileIsWaitedForSilentlyThenAsked) {
   Tovy tovy(tm.machine, block, routines);
   const dos::Ending ending = dos::run_in_process([&] { tovy.run(); });
   ASSERT_EQ(ending.kind, dos::Ending::Kind::kHandOver) << ending.failure;
-  EXPECT_EQ(question, "     Permission denied in line   515. Do you wish to wait?");
+  EXPECT_EQ(question, "     Permission denied in line 50130. Do you wish to wait?");
   EXPECT_GE(asked_after, 20);
   EXPECT_EQ(handed(ending).FILE_WAIT_SECONDS, 20);
   EXPECT_EQ(tm.row_text(3).substr(62, 6), "   103");
 }
 
-TEST(TovyStartSettings, FirmsMatrixModeAndGstNumber) {
+// The real print: the standard receipt layout of the forms set-up, printed
+// without the "Ready" prompt on the receipt form's printer.
+class TovyPrintTest : public TovyTest {
+ protected:
+  TovyPrintTest() {
+    const TextResource farn = test::program_resource(tm.folder, tm.files, "FARN", 96, {"MESS", "HEAD", "DET", "P40"});
+    forms::FormLayout receipt = forms::load_standard_layout(farn, farn.messages(), forms::Form::kReceipt);
+    tm.files.close(96);
+    receipt.AUTO_PRINT = "Y";
+    store.form_layout(0, forms::layout_records(receipt));
+    three_sales();
+    handed_by_sale(0);
+    block.FORM_OFFSET = 0;
+  }
+  dos::Ending run_real(int16_t printer_type) {
+    set_form_printer(block, FORM_POS_RECEIPTS, {printer_type, 1});
+    store.write(tm.files);
+    Tovy tovy(tm.machine, block);
+    return dos::run_in_process([&] { tovy.run(); });
+  }
+};
+
+TEST_F(TovyPrintTest, HandedSaleIsPrintedOnTheReceiptPrinter) {
+  const dos::Ending ending = run_real(PRN_EPSON);
+  ASSERT_EQ(ending.kind, dos::Ending::Kind::kHandOver) << ending.failure;
+  EXPECT_EQ(ending.hand_over.target, "LURF0702");
+  const std::string printed_bytes = tm.devices.bytes("LPT1");
+  EXPECT_NE(printed_bytes.find("Widget, blue"), std::string::npos) << printed_bytes;
+  EXPECT_NE(printed_bytes.find("Gadget, large"), std::string::npos);
+}
+
+TEST_F(TovyPrintTest, SaleToTheScreenReportFileGoesToTheViewer) {
+  const dos::Ending ending = run_real(PRN_SCREEN);
+  ASSERT_EQ(ending.kind, dos::Ending::Kind::kHandOver) << ending.failure;
+  EXPECT_EQ(ending.hand_over.target, "MOTZ0702");
+  EXPECT_NE(tm.folder.read("SCREEN.REP").find("Widget, blue"), std::string::npos);
+  EXPECT_EQ(trimmed(tm.row_text(24)), std::string(16, ' ') + "Loading screen report program. Please wait ...");
+}
+
+TEST(TovyStartSettings, FirmsAndGstNumber) {
   struct Case {
     const char* company;
     bool firm;
@@ -434,13 +477,6 @@ TEST(TovyStartSettings, FirmsMatrixModeAndGstNumber) {
   for (const Case& c : {Case{"TELMIRK", true}, Case{"TELMIRK & SONS", true}, Case{"FOSSADEN", true},
                         Case{"FOSSADE", false}, Case{"telmirk", false}, Case{"", false}})
     EXPECT_EQ(gl_flag_firm(c.company), c.firm) << c.company;
-  struct Mode {
-    const char* options;
-    char mode;
-  };
-  for (const Mode& m : {Mode{"  01        S", 'S'}, Mode{"  01        L123456", 'L'}, Mode{"            C", 'C'},
-                        Mode{"            s", 'N'}, Mode{"            X", 'N'}, Mode{"  01", 'N'}})
-    EXPECT_EQ(matrix_mode(m.options), m.mode) << m.options;
   EXPECT_EQ(gst_number("R123"), "R123      ");
   EXPECT_EQ(gst_number("   "), std::string(10, ' '));
   EXPECT_EQ(gst_number("123456789012"), "1234567890");
@@ -454,11 +490,9 @@ TEST_F(TovyTest, GridStartsWithTheSerialFileOpenAsFile9) {
   store.write(tm.files);
   PrintRoutines routines;
   std::string seen;
-  routines.start_grid = [&](PrintContext& c) {
-    seen = std::string(1, c.MATRIX_MODE) + (c.machine.files.is_open(kSerialFile) ? " open" : " closed");
-  };
-  routines.prepare_and_print = [&](PrintContext& c, const PrintRequest&) {
-    seen += " [" + c.GST_NUMBER + "]";
+  routines.prepare_and_print = [&](reprint::PrintRun& r) {
+    seen = r.MATRIX_MODE + (r.machine.files.is_open(reprint::kInserialFile) ? " open" : " closed") + " [" +
+           r.GST_NUMBER + "]";
   };
   Tovy tovy(tm.machine, block, routines);
   dos::run_in_process([&] { tovy.run(); });

@@ -17,6 +17,12 @@ std::string_view mid_text(std::string_view text, int start, int len);
 // a decimal point, an exponent with E or D), 0 when there is none.
 double basic_val(std::string_view text);
 
+// LTRIM$(RTRIM$(text)) and RTRIM$(text): blanks removed at both ends, or at
+// the end only; UCASE$(text): the letters a-z in upper case.
+std::string trim_text(std::string_view text);
+std::string rtrim_text(std::string_view text);
+std::string ucase_text(std::string_view text);
+
 // CINT(numerator / denominator): the quotient rounded to the nearest whole
 // number, an exact half to the even one (3/2 gives 2, 5/2 gives 2, 7/2 gives 4).
 // REQUIRES: denominator != 0.

@@ -27,5 +27,13 @@ TEST(BasicText, MidAndRounding) {
   EXPECT_EQ(round_half_even_quotient(13, 2), 6);
 }
 
+TEST(BasicText, TrimAndUpperCase) {
+  EXPECT_EQ(trim_text("  a b  "), "a b");
+  EXPECT_EQ(trim_text("   "), "");
+  EXPECT_EQ(rtrim_text("  a b  "), "  a b");
+  EXPECT_EQ(rtrim_text(""), "");
+  EXPECT_EQ(ucase_text("Extra 7%"), "EXTRA 7%");
+}
+
 }  // namespace
 }  // namespace orv

@@ -79,6 +79,11 @@ inline constexpr TextField STORE_GST_NUMBER{"STORE_GST_NUMBER", 15, 10};
 inline constexpr TextField CUSTOMER_CODE{"CUSTOMER_CODE", 1, 6};
 inline constexpr TextField BILL_TO_CODE{"BILL_TO_CODE", 7, 6};
 inline constexpr TextField CUSTOMER_NAME{"CUSTOMER_NAME", 13, 30};
+inline constexpr TextField CUSTOMER_ADDRESS_1{"CUSTOMER_ADDRESS_1", 43, 30};
+inline constexpr TextField CUSTOMER_ADDRESS_2{"CUSTOMER_ADDRESS_2", 73, 30};
+inline constexpr TextField CUSTOMER_ADDRESS_3{"CUSTOMER_ADDRESS_3", 103, 30};
+inline constexpr TextField CUSTOMER_POSTAL_CODE{"CUSTOMER_POSTAL_CODE", 133, 14};
+inline constexpr TextField CUSTOMER_PHONE{"CUSTOMER_PHONE", 147, 14};
 inline constexpr TextField CUST_STATE_TAX_STATUS{"CUST_STATE_TAX_STATUS", 209, 8};
 inline constexpr TextField CUST_CITY_TAX_STATUS{"CUST_CITY_TAX_STATUS", 217, 8};
 inline constexpr TextField CURRENCY_CODE{"CURRENCY_CODE", 230, 1};
@@ -86,13 +91,15 @@ inline constexpr DoubleField ACCOUNT_BALANCE{"ACCOUNT_BALANCE", 294};
 inline constexpr Int16Field ARBKET_HEAD{"ARBKET_HEAD", 306};
 // The ARSALE record of last year (1), this year (2) and next year (3).
 inline constexpr Int16ArrayField SALES_HISTORY_POINTERS{"SALES_HISTORY_POINTERS", 314, 3};
+inline constexpr TextField CUSTOMER_FAX{"CUSTOMER_FAX", 320, 14};
 
 inline constexpr FieldSpec kHeaderFields[] = {CUSTOMER_COUNT, ARCUSTS_SECOND_COUNT,
                                               STORE_GST_NUMBER};
 inline constexpr FieldSpec kCustomerFields[] = {
-    CUSTOMER_CODE,        BILL_TO_CODE,  CUSTOMER_NAME,   CUST_STATE_TAX_STATUS,
-    CUST_CITY_TAX_STATUS, CURRENCY_CODE, ACCOUNT_BALANCE, ARBKET_HEAD,
-    SALES_HISTORY_POINTERS};
+    CUSTOMER_CODE,        BILL_TO_CODE,       CUSTOMER_NAME,        CUSTOMER_ADDRESS_1,
+    CUSTOMER_ADDRESS_2,   CUSTOMER_ADDRESS_3, CUSTOMER_POSTAL_CODE, CUSTOMER_PHONE,
+    CUST_STATE_TAX_STATUS, CUST_CITY_TAX_STATUS, CURRENCY_CODE,     ACCOUNT_BALANCE,
+    ARBKET_HEAD,          SALES_HISTORY_POINTERS, CUSTOMER_FAX};
 inline constexpr RecordLayout kHeader{"ARCUSTS header record", kRecordLength, kHeaderFields};
 inline constexpr RecordLayout kCustomer{"ARCUSTS customer record", kRecordLength,
                                         kCustomerFields};

@@ -63,7 +63,9 @@ TEST(LedgerLayouts, SpecialAccountAndRuleBuiltByHand) {
 
 TEST(LedgerLayouts, CustomerBuiltByHandReadsFieldByField) {
   RawRecord raw(350, 'z');
-  raw.put(1, "C00001").put(7, "B00001").put(13, std::string(30, 'n')).put(209, "Exempt  ")
+  raw.put(1, "C00001").put(7, "B00001").put(13, std::string(30, 'n')).put(43, std::string(30, '1'))
+      .put(73, std::string(30, '2')).put(103, std::string(30, '3')).put(133, "K1A 0B1       ")
+      .put(147, "(555) 123-4567").put(320, "(555) 765-4321").put(209, "Exempt  ")
       .put(217, "Included").put(230, "U").put(294, le_double(-12.5)).put(306, le16(44))
       .put(314, le16(1)).put(316, le16(2)).put(318, le16(3));
   const dos::Record c = raw.record();
@@ -71,6 +73,12 @@ TEST(LedgerLayouts, CustomerBuiltByHandReadsFieldByField) {
   EXPECT_EQ(CUSTOMER_CODE.get(c), "C00001");
   EXPECT_EQ(BILL_TO_CODE.get(c), "B00001");
   EXPECT_EQ(CUSTOMER_NAME.get(c), std::string(30, 'n'));
+  EXPECT_EQ(CUSTOMER_ADDRESS_1.get(c), std::string(30, '1'));
+  EXPECT_EQ(CUSTOMER_ADDRESS_2.get(c), std::string(30, '2'));
+  EXPECT_EQ(CUSTOMER_ADDRESS_3.get(c), std::string(30, '3'));
+  EXPECT_EQ(CUSTOMER_POSTAL_CODE.get(c), "K1A 0B1       ");
+  EXPECT_EQ(CUSTOMER_PHONE.get(c), "(555) 123-4567");
+  EXPECT_EQ(CUSTOMER_FAX.get(c), "(555) 765-4321");
   EXPECT_EQ(CUST_STATE_TAX_STATUS.get(c), "Exempt  ");
   EXPECT_EQ(CUST_CITY_TAX_STATUS.get(c), "Included");
   EXPECT_EQ(CURRENCY_CODE.get(c), "U");

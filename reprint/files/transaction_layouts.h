@@ -159,6 +159,32 @@ inline constexpr RecordLayout kDetail{"PSHDR detail record", kTransactionRecordL
 
 }  // namespace pshdr
 
+// INSERIAL, the serial and size/colour detail file of the inventory: 80-byte
+// records chained per product from the product's SERIAL_CHAIN_HEAD.
+namespace inserial {
+
+inline constexpr int kRecordLength = 80;
+
+inline constexpr TextField SERIAL_PRODUCT{"SERIAL_PRODUCT", 1, 12};
+inline constexpr BytesField SERIAL_BYTES_13{"SERIAL_BYTES_13", 13, 2};
+inline constexpr TextField SERIAL_ROW_LABEL{"SERIAL_ROW_LABEL", 15, 16};
+inline constexpr TextField SERIAL_COLUMN_LABEL{"SERIAL_COLUMN_LABEL", 31, 16};
+inline constexpr TextField SERIAL_CUSTOMER{"SERIAL_CUSTOMER", 47, 6};
+inline constexpr TextField SERIAL_INVOICE_NO{"SERIAL_INVOICE_NO", 53, 6};
+inline constexpr TextField SERIAL_SECOND_DOCUMENT{"SERIAL_SECOND_DOCUMENT", 59, 6};
+inline constexpr SingleField SERIAL_QTY_A{"SERIAL_QTY_A", 65};
+inline constexpr SingleField SERIAL_QTY_B{"SERIAL_QTY_B", 69};
+inline constexpr Int16Field SERIAL_KIND{"SERIAL_KIND", 73};
+inline constexpr LongField SERIAL_NEXT{"SERIAL_NEXT", 75};  // 0 or less ends the chain
+
+inline constexpr FieldSpec kSerialFields[] = {
+    SERIAL_PRODUCT,  SERIAL_BYTES_13,   SERIAL_ROW_LABEL,       SERIAL_COLUMN_LABEL,
+    SERIAL_CUSTOMER, SERIAL_INVOICE_NO, SERIAL_SECOND_DOCUMENT, SERIAL_QTY_A,
+    SERIAL_QTY_B,    SERIAL_KIND,       SERIAL_NEXT};
+inline constexpr RecordLayout kSerial{"INSERIAL detail record", kRecordLength, kSerialFields};
+
+}  // namespace inserial
+
 // TRANSACTION_TYPE: the letter in HDR_TRANS_TYPE. With HDR_ALTERNATE "Y" a
 // return is a purchase, a layaway a rental, a pick-up a drop-off and a
 // cancellation a rental cancellation.

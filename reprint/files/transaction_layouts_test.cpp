@@ -141,6 +141,28 @@ TEST(TransactionLayouts, ControlAndCashCustomerRecordsBuiltByHand) {
   EXPECT_EQ(PSHDR_BODY_REC.get(d), 17);
 }
 
+TEST(TransactionLayouts, SerialRecordBuiltByHandReadsFieldByField) {
+  RawRecord raw(80, 'z');
+  raw.put(1, "SHIRT       ").put(15, std::string(16, 'r')).put(31, std::string(16, 'c')).put(47, "C00001")
+      .put(53, "  1042").put(59, "  2042").put(65, le_single(2.5f)).put(69, le_single(-1.0f))
+      .put(73, le16(13)).put(75, test::le32(7));
+  const dos::Record r = raw.record();
+  using namespace inserial;
+  EXPECT_EQ(kSerial.length, 80);
+  EXPECT_TRUE(fields_fit(kSerial));
+  EXPECT_EQ(SERIAL_PRODUCT.get(r), "SHIRT       ");
+  EXPECT_EQ(SERIAL_ROW_LABEL.get(r), std::string(16, 'r'));
+  EXPECT_EQ(SERIAL_COLUMN_LABEL.get(r), std::string(16, 'c'));
+  EXPECT_EQ(SERIAL_CUSTOMER.get(r), "C00001");
+  EXPECT_EQ(SERIAL_INVOICE_NO.get(r), "  1042");
+  EXPECT_EQ(SERIAL_SECOND_DOCUMENT.get(r), "  2042");
+  EXPECT_EQ(SERIAL_QTY_A.get(r), 2.5f);
+  EXPECT_EQ(SERIAL_QTY_B.get(r), -1.0f);
+  EXPECT_EQ(SERIAL_KIND.get(r), 13);
+  EXPECT_EQ(SERIAL_NEXT.get(r), 7);
+  EXPECT_EQ(unnamed_ranges(kSerial).size(), 1u);  // bytes 79-80
+}
+
 TEST(TransactionLayouts, ExpenseHeaderCarriesItsAccountOverBytes73To78) {
   dos::Record h = blank_record(psbdy::kHeader);
   psbdy::HDR_TRANS_TYPE.set(h, "X");

@@ -17,7 +17,7 @@ namespace {
 // The file numbers write() uses, one per file.
 enum : int {
   kPscc = 200, kSysparam, kSyspaswd, kGlaccts, kGlindex, kGlspacct, kArcusts, kArindex,
-  kInvent, kIndex, kArsalrep, kPsbdy, kPshdr
+  kInvent, kIndex, kArsalrep, kPsbdy, kPshdr, kInserial
 };
 
 void open(dos::FileTable& files, int number, const std::string& name, int length) {
@@ -286,6 +286,26 @@ void StoreBuilder::write(dos::FileTable& files) const {
   write_system(files);
   write_ledger(files);
   write_transactions(files);
+  open(files, kInserial, "INSERIAL", inserial::kRecordLength);
+  put_all(files, kInserial, 1, serials_);
+  files.close(kInserial);
+}
+
+void StoreBuilder::form_layout(int base, const std::array<dos::Record, 9>& records) {
+  form_layouts_.emplace_back(base, records);
+}
+
+dos::Record& StoreBuilder::serial(std::string_view product, std::string_view row_label,
+                                  std::string_view column_label, int16_t kind, float qty_a, int32_t next) {
+  dos::Record& r = serials_.emplace_back(blank_record(inserial::kSerial));
+  inserial::SERIAL_PRODUCT.set(r, product);
+  inserial::SERIAL_ROW_LABEL.set(r, row_label);
+  inserial::SERIAL_COLUMN_LABEL.set(r, column_label);
+  inserial::SERIAL_KIND.set(r, kind);
+  inserial::SERIAL_QTY_A.set(r, qty_a);
+  inserial::SERIAL_QTY_B.set(r, 0);
+  inserial::SERIAL_NEXT.set(r, next);
+  return r;
 }
 
 void StoreBuilder::write(const std::string& folder) const {
@@ -305,6 +325,9 @@ void StoreBuilder::write_system(dos::FileTable& files) const {
   for (int record = 2; record < sysparam::kFirstDivisionRecord; ++record)
     files.put(kSysparam, record, blank_record(sysparam::kRecordLength));
   put_all(files, kSysparam, sysparam::kFirstDivisionRecord, divisions_);
+  for (const auto& [base, records] : form_layouts_)
+    put_all(files, kSysparam, sysparam::kFirstLayoutRecord + base,
+            std::vector<dos::Record>(records.begin(), records.end()));
   files.close(kSysparam);
 
   open(files, kSyspaswd, "SYSPASWD", syspaswd::kRecordLength);

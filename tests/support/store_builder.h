@@ -8,7 +8,9 @@
 // that holds a transaction of every type.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <utility>
 #include <deque>
 #include <memory>
 #include <string>
@@ -67,6 +69,9 @@ class StoreBuilder {
   dos::Record& division(std::string_view code, std::string_view name, float tax_rate_a,
                         float tax_rate_b, std::string_view profit_center = "  ",
                         std::string_view profit_center_name = "");
+  // The nine layout records of a form (base 0 the receipt, 20 the invoice),
+  // written as SYSPARAM records base+130 .. base+138.
+  void form_layout(int base, const std::array<dos::Record, 9>& records);
   // A clerk of SYSPASWD; the password is stored in the scrambled form with
   // the default key. The sign-on code and level are blank unless given.
   dos::Record& clerk(std::string_view password, std::string_view name, std::string_view code = "",
@@ -95,6 +100,12 @@ class StoreBuilder {
   // or pointing where it will.
   void product_index_entry(std::string_view code, int16_t pointer, IndexRun run);
 
+  // An INSERIAL detail record appended as the next record (numbered from 1):
+  // row and column labels, kind, quantity A, and the record it chains to.
+  dos::Record& serial(std::string_view product, std::string_view row_label, std::string_view column_label,
+                      int16_t kind, float qty_a, int32_t next);
+  int32_t serial_count() const { return static_cast<int32_t>(serials_.size()); }
+
   // An ARSALREP representative record.
   dos::Record& rep(std::string_view code, std::string_view name,
                    std::string_view commission_method = "2", std::string_view pattern = "???");
@@ -110,8 +121,8 @@ class StoreBuilder {
 
   // Writes every file of the store into the open data folder of files:
   // PSCC, SYSPARAM, SYSPASWD, GLACCTS, GLINDEX, GLSPACCT, ARCUSTS, ARINDEX,
-  // INVENT<loc>, INDEX<loc>, ARSALREP, PSBDY and PSHDR (each .RND), using file
-  // numbers 200-212 and closing them again.
+  // INVENT<loc>, INDEX<loc>, ARSALREP, PSBDY, PSHDR and INSERIAL (each .RND),
+  // using file numbers 200-213 and closing them again.
   void write(dos::FileTable& files) const;
   // The same into a host folder (drive C of a station of its own).
   void write(const std::string& folder) const;
@@ -133,6 +144,8 @@ class StoreBuilder {
   dos::Record settings_;
   std::vector<dos::Record> tender_rows_;  // records 1-20, index = record - 1
   std::deque<dos::Record> divisions_;
+  std::vector<std::pair<int, std::array<dos::Record, 9>>> form_layouts_;
+  std::deque<dos::Record> serials_;
   std::deque<dos::Record> clerks_;
   std::deque<dos::Record> accounts_;
   std::vector<dos::Record> special_accounts_;  // records 2-16

@@ -153,6 +153,11 @@ std::vector<Kind> classify_sysparam(const Records& recs) {
       counted(sysparam::kCount, sysparam::DIVISION_RECORD_COUNT, sysparam::kFirstDivisionRecord,
               sysparam::kDivision)(recs);
   if (recs.size() >= 6 && kinds[5].layout == nullptr) kinds[5] = {&sysparam::kGeneral6, ""};
+  for (int base : {sysparam::kReceiptLayoutBase, sysparam::kInvoiceLayoutBase})
+    for (int k = 0; k < sysparam::kLayoutRecordCount; ++k) {
+      const size_t r = static_cast<size_t>(sysparam::kFirstLayoutRecord + base + k);
+      if (r <= recs.size()) kinds[r - 1] = {&sysparam::form_layout_record(base, k), ""};
+    }
   for (Kind& k : kinds)
     if (k.layout == nullptr) k.label = "not read by these programs";
   return kinds;
@@ -207,6 +212,7 @@ const std::vector<FileKind>& catalogue() {
       {"ARINDEX", false, ARINDEX.record_length, two_runs(kArIndexHeader, kArIndexEntry)},
       {"INVENT", true, invent::kRecordLength, every(invent::kProduct)},
       {"INDEX", true, INDEX.record_length, two_runs(kProductIndexHeader, kProductIndexEntry)},
+      {"INSERIAL", false, inserial::kRecordLength, every(inserial::kSerial)},
       {"ARSALREP", false, arsalrep::kRecordLength,
        counted(arsalrep::kCount, arsalrep::REP_RECORD_COUNT, 2, arsalrep::kRep)},
   };

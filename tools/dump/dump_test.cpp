@@ -71,6 +71,14 @@ TEST_F(DumpTest, StrayBytesAndUnknownFilesAreShown) {
             std::string::npos);
 }
 
+TEST(Dump, SerialRecordsAreNamed) {
+  const std::string bytes = test::RawRecord(80).put(1, "SHIRT       ").put(15, "M               ")
+                                .put(73, test::le16(13)).put(75, test::le32(0)).bytes();
+  const std::string out = dump_file("INSERIAL.RND", bytes);
+  EXPECT_NE(out.find("-- record 1: INSERIAL detail record\nSERIAL_PRODUCT = \"SHIRT       \"\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("SERIAL_KIND = 13\nSERIAL_NEXT = 0\n(bytes 79-80) = 2 blanks\n"), std::string::npos) << out;
+}
+
 TEST(Dump, ATransactionCountAsLargeAsItGoesIsCutToTheRecordsThere) {
   // BODY_RECORD_COUNT at its highest: the header and item that are there are
   // still told as such.

@@ -54,4 +54,18 @@ bool merchant_set_up_first_two(const dos::Record& card) {
 
 }  // namespace pscc
 
+namespace sysparam {
+
+const RecordLayout& form_layout_record(int base, int k) {
+  static const RecordLayout* const kRecords[] = {
+      &kHeadPositions1, &kHeadPositions2, &kDetailSettings, &kMessage1, &kMessage2,
+      &kHeaderLine1,    &kHeaderLine2,    &kHeaderLine3};
+  if (k < 0 || k >= kLayoutRecordCount)
+    throw dos::Error(dos::kSubscriptOutOfRange, "layout record " + std::to_string(k));
+  if (k == kLayoutRecordCount - 1) return base == kInvoiceLayoutBase ? kInvoiceOptions : kReceiptOptions;
+  return *kRecords[k];
+}
+
+}  // namespace sysparam
+
 }  // namespace orv

@@ -114,6 +114,96 @@ inline constexpr RecordLayout kGeneral6{"SYSPARAM record 6", kRecordLength, kGen
 inline constexpr RecordLayout kDivision{"SYSPARAM division record", kRecordLength,
                                         kDivisionFields};
 
+// The print layout of a form: nine records from base + 130, base 0 for the
+// receipt (130-138) and 20 for the invoice (150-158). Numbers are 2-byte
+// integers, AUTO_PRINT_AMOUNT an 8-byte real; texts blank-padded; flags "Y"
+// or "N". A record never written reads as zero bytes.
+inline constexpr int kReceiptLayoutBase = 0;
+inline constexpr int kInvoiceLayoutBase = 20;
+inline constexpr int kFirstLayoutRecord = 130;  // + base
+inline constexpr int kLayoutRecordCount = 9;
+inline constexpr int kLayoutImageLength = 64;    // bytes 65-73 are blanks
+inline constexpr int kHeadingFieldsPerRecord = 14;
+inline constexpr int kDetailFieldCount = 7;
+inline constexpr int kPaymentFieldCount = 5;
+inline constexpr int kLayoutTextLength = 35;
+// LINES_BETWEEN_RECEIPTS that selects the paper cut of the ESC/POS printers.
+inline constexpr int PAPER_CUT_LINES = 9;
+
+// base+130 and base+131: heading fields 1-14 and 15-28, for field k of the
+// record element 2k-1 its line and element 2k its column.
+inline constexpr Int16ArrayField HEAD_POSITIONS_1{"HEAD_POSITIONS_1", 1, 2 * kHeadingFieldsPerRecord};
+inline constexpr Int16ArrayField HEAD_POSITIONS_2{"HEAD_POSITIONS_2", 1, 2 * kHeadingFieldsPerRecord};
+// base+132: the detail part, the form's length and pitch.
+inline constexpr Int16ArrayField DETAIL_COLUMNS{"DETAIL_COLUMNS", 1, kDetailFieldCount};
+inline constexpr Int16Field FIRST_DETAIL_LINE{"FIRST_DETAIL_LINE", 15};
+inline constexpr Int16Field MAX_DETAIL_LINES{"MAX_DETAIL_LINES", 17};
+inline constexpr Int16Field DETAIL_SEPARATOR{"DETAIL_SEPARATOR", 19};
+inline constexpr Int16ArrayField PAYMENT_COLUMNS{"PAYMENT_COLUMNS", 21, kPaymentFieldCount};
+inline constexpr Int16Field FORM_LINES{"FORM_LINES", 31};
+inline constexpr Int16Field FORM_CPI{"FORM_CPI", 33};
+// base+133, base+134: the general messages.
+inline constexpr TextField GENERAL_MESSAGE_1{"GENERAL_MESSAGE_1", 1, kLayoutTextLength};
+inline constexpr TextField GENERAL_MESSAGE_2{"GENERAL_MESSAGE_2", 1, kLayoutTextLength};
+// base+134+n (n = 1..4): header line n and its expand flag.
+inline constexpr TextField HEADER_LINE_1{"HEADER_LINE_1", 1, kLayoutTextLength};
+inline constexpr TextField HEADER_LINE_2{"HEADER_LINE_2", 1, kLayoutTextLength};
+inline constexpr TextField HEADER_LINE_3{"HEADER_LINE_3", 1, kLayoutTextLength};
+inline constexpr TextField HEADER_LINE_4{"HEADER_LINE_4", 1, kLayoutTextLength};
+inline constexpr TextField HEADER_EXPAND_1{"HEADER_EXPAND_1", 36, 1};
+inline constexpr TextField HEADER_EXPAND_2{"HEADER_EXPAND_2", 36, 1};
+inline constexpr TextField HEADER_EXPAND_3{"HEADER_EXPAND_3", 36, 1};
+inline constexpr TextField HEADER_EXPAND_4{"HEADER_EXPAND_4", 36, 1};
+// base+138, behind header line 4: the printing options.
+inline constexpr TextField SIGNATURE_LINE{"SIGNATURE_LINE", 37, 1};
+inline constexpr Int16Field LAYOUT_RESERVED_1{"LAYOUT_RESERVED_1", 38};
+inline constexpr Int16Field LAYOUT_RESERVED_2{"LAYOUT_RESERVED_2", 40};
+inline constexpr DoubleField AUTO_PRINT_AMOUNT{"AUTO_PRINT_AMOUNT", 42};  // invoice; receipt: 8 blanks
+inline constexpr Int16Field LINES_BETWEEN_RECEIPTS{"LINES_BETWEEN_RECEIPTS", 50};
+inline constexpr Int16Field COPIES{"COPIES", 52};
+inline constexpr TextField AUTO_PRINT{"AUTO_PRINT", 54, 1};
+inline constexpr TextField PRINT_FRENCH{"PRINT_FRENCH", 55, 1};
+
+inline constexpr FieldSpec kHeadPositions1Fields[] = {HEAD_POSITIONS_1};
+inline constexpr FieldSpec kHeadPositions2Fields[] = {HEAD_POSITIONS_2};
+inline constexpr FieldSpec kDetailSettingsFields[] = {
+    DETAIL_COLUMNS, FIRST_DETAIL_LINE, MAX_DETAIL_LINES, DETAIL_SEPARATOR,
+    PAYMENT_COLUMNS, FORM_LINES, FORM_CPI};
+inline constexpr FieldSpec kMessage1Fields[] = {GENERAL_MESSAGE_1};
+inline constexpr FieldSpec kMessage2Fields[] = {GENERAL_MESSAGE_2};
+inline constexpr FieldSpec kHeaderLine1Fields[] = {HEADER_LINE_1, HEADER_EXPAND_1};
+inline constexpr FieldSpec kHeaderLine2Fields[] = {HEADER_LINE_2, HEADER_EXPAND_2};
+inline constexpr FieldSpec kHeaderLine3Fields[] = {HEADER_LINE_3, HEADER_EXPAND_3};
+inline constexpr FieldSpec kReceiptOptionsFields[] = {
+    HEADER_LINE_4, HEADER_EXPAND_4, SIGNATURE_LINE, LAYOUT_RESERVED_1, LAYOUT_RESERVED_2,
+    LINES_BETWEEN_RECEIPTS, COPIES, AUTO_PRINT, PRINT_FRENCH};
+inline constexpr FieldSpec kInvoiceOptionsFields[] = {
+    HEADER_LINE_4, HEADER_EXPAND_4, SIGNATURE_LINE, LAYOUT_RESERVED_1, LAYOUT_RESERVED_2,
+    AUTO_PRINT_AMOUNT, LINES_BETWEEN_RECEIPTS, COPIES, AUTO_PRINT, PRINT_FRENCH};
+inline constexpr RecordLayout kHeadPositions1{"SYSPARAM layout heading fields 1-14", kRecordLength,
+                                              kHeadPositions1Fields};
+inline constexpr RecordLayout kHeadPositions2{"SYSPARAM layout heading fields 15-28", kRecordLength,
+                                              kHeadPositions2Fields};
+inline constexpr RecordLayout kDetailSettings{"SYSPARAM layout detail and payment columns",
+                                              kRecordLength, kDetailSettingsFields};
+inline constexpr RecordLayout kMessage1{"SYSPARAM layout general message 1", kRecordLength,
+                                        kMessage1Fields};
+inline constexpr RecordLayout kMessage2{"SYSPARAM layout general message 2", kRecordLength,
+                                        kMessage2Fields};
+inline constexpr RecordLayout kHeaderLine1{"SYSPARAM layout header line 1", kRecordLength,
+                                           kHeaderLine1Fields};
+inline constexpr RecordLayout kHeaderLine2{"SYSPARAM layout header line 2", kRecordLength,
+                                           kHeaderLine2Fields};
+inline constexpr RecordLayout kHeaderLine3{"SYSPARAM layout header line 3", kRecordLength,
+                                           kHeaderLine3Fields};
+inline constexpr RecordLayout kReceiptOptions{"SYSPARAM receipt layout header line 4 and options",
+                                              kRecordLength, kReceiptOptionsFields};
+inline constexpr RecordLayout kInvoiceOptions{"SYSPARAM invoice layout header line 4 and options",
+                                              kRecordLength, kInvoiceOptionsFields};
+
+// The layout of record base + 130 + k (k = 0..8) of the form at base.
+const RecordLayout& form_layout_record(int base, int k);
+
 }  // namespace sysparam
 
 namespace syspaswd {

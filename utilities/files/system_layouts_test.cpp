@@ -9,6 +9,7 @@ namespace orv {
 namespace {
 
 using test::le16;
+using test::le_double;
 using test::le_single;
 using test::RawRecord;
 
@@ -17,6 +18,11 @@ TEST(SystemLayouts, EveryLayoutFitsItsRecordLength) {
       {&pscc::kSettings, 80},      {&pscc::kCard, 80},          {&sysparam::kCount, 73},
       {&sysparam::kGeneral6, 73},  {&sysparam::kDivision, 73},  {&syspaswd::kCount, 62},
       {&syspaswd::kClerk, 62}};
+  for (int base : {sysparam::kReceiptLayoutBase, sysparam::kInvoiceLayoutBase})
+    for (int k = 0; k < sysparam::kLayoutRecordCount; ++k) {
+      EXPECT_EQ(sysparam::form_layout_record(base, k).length, 73);
+      EXPECT_TRUE(fields_fit(sysparam::form_layout_record(base, k)));
+    }
   for (auto c : cases) {
     EXPECT_EQ(c.layout->length, c.length) << c.layout->name;
     EXPECT_TRUE(fields_fit(*c.layout)) << c.layout->name;
@@ -105,6 +111,48 @@ TEST(SystemLayouts, DivisionAndGeneralRecordsBuiltByHand) {
   EXPECT_EQ(DIVISION_RECORD_COUNT.get(g), 4);
   EXPECT_EQ(SYSPARAM6_FLAG.get(g), "Y");
   EXPECT_EQ(SYSPARAM6_CODE.get(g), "ABC123");
+}
+
+TEST(SystemLayouts, FormLayoutRecordsBuiltByHand) {
+  using namespace sysparam;
+  RawRecord heads(73);
+  for (int k = 1; k <= 14; ++k) heads.put(4 * k - 3, le16(static_cast<int16_t>(k))).put(4 * k - 1, le16(static_cast<int16_t>(100 + k)));
+  const dos::Record h = heads.record();
+  EXPECT_EQ(HEAD_POSITIONS_2.get(h, 1), 1);
+  EXPECT_EQ(HEAD_POSITIONS_2.get(h, 2), 101);
+  EXPECT_EQ(HEAD_POSITIONS_1.get(h, 27), 14);
+  EXPECT_EQ(HEAD_POSITIONS_1.get(h, 28), 114);
+
+  RawRecord det(73);
+  for (int k = 1; k <= 7; ++k) det.put(2 * k - 1, le16(static_cast<int16_t>(10 * k)));
+  det.put(15, le16(19)).put(17, le16(10)).put(19, le16(3));
+  for (int k = 1; k <= 5; ++k) det.put(19 + 2 * k, le16(static_cast<int16_t>(k)));
+  det.put(31, le16(42)).put(33, le16(12));
+  const dos::Record d = det.record();
+  EXPECT_EQ(DETAIL_COLUMNS.get(d, 7), 70);
+  EXPECT_EQ(FIRST_DETAIL_LINE.get(d), 19);
+  EXPECT_EQ(MAX_DETAIL_LINES.get(d), 10);
+  EXPECT_EQ(DETAIL_SEPARATOR.get(d), 3);
+  EXPECT_EQ(PAYMENT_COLUMNS.get(d, 1), 1);
+  EXPECT_EQ(PAYMENT_COLUMNS.get(d, 5), 5);
+  EXPECT_EQ(FORM_LINES.get(d), 42);
+  EXPECT_EQ(FORM_CPI.get(d), 12);
+
+  const dos::Record o = (RawRecord(73).put(1, std::string(35, 'h')).put(36, "Y").put(37, "N")
+                             .put(38, le16(0)).put(40, le16(0)).put(42, le_double(500.25))
+                             .put(50, le16(9)).put(52, le16(2)).put(54, "Y").put(55, "N")).record();
+  EXPECT_EQ(HEADER_LINE_4.get(o), std::string(35, 'h'));
+  EXPECT_EQ(HEADER_EXPAND_4.get(o), "Y");
+  EXPECT_EQ(SIGNATURE_LINE.get(o), "N");
+  EXPECT_EQ(AUTO_PRINT_AMOUNT.get(o), 500.25);
+  EXPECT_EQ(LINES_BETWEEN_RECEIPTS.get(o), PAPER_CUT_LINES);
+  EXPECT_EQ(COPIES.get(o), 2);
+  EXPECT_EQ(AUTO_PRINT.get(o), "Y");
+  EXPECT_EQ(PRINT_FRENCH.get(o), "N");
+  // The receipt names no amount: its bytes 42-49 are left to the blanks.
+  EXPECT_EQ(unnamed_ranges(form_layout_record(kReceiptLayoutBase, 8))[0].first, 42);
+  EXPECT_EQ(unnamed_ranges(form_layout_record(kInvoiceLayoutBase, 8))[0].first, 56);
+  EXPECT_EQ(&form_layout_record(kInvoiceLayoutBase, 5), &kHeaderLine1);
 }
 
 TEST(SystemLayouts, ClerkRecordBuiltByHand) {

@@ -1,0 +1,176 @@
+#include "forms/form_layout.h"
+
+#include "platform/file_table.h"
+#include "shared/data_files.h"
+#include "shared/formula.h"
+#include "shared/shared_block.h"
+
+namespace orv::forms {
+
+namespace {
+
+// The statements of the load and the save.
+constexpr int kLoadOpenStatement = 41010;
+constexpr int kLoadReadStatement = 41020;
+constexpr int kLoadCloseStatement = 41030;
+constexpr int kSaveOpenStatement = 41110;
+constexpr int kSaveLockStatement = 41120;
+constexpr int kSaveWriteStatement = 41130;  // + the record's place 0..8
+constexpr int kSaveUnlockStatement = 41150;
+constexpr int kSaveCloseStatement = 41160;
+
+constexpr const TextField* kHeaderLines[] = {&sysparam::HEADER_LINE_1, &sysparam::HEADER_LINE_2,
+                                             &sysparam::HEADER_LINE_3, &sysparam::HEADER_LINE_4};
+constexpr const TextField* kHeaderExpands[] = {&sysparam::HEADER_EXPAND_1, &sysparam::HEADER_EXPAND_2,
+                                               &sysparam::HEADER_EXPAND_3, &sysparam::HEADER_EXPAND_4};
+
+int record_of(int base, int k) { return sysparam::kFirstLayoutRecord + base + k; }
+
+bool is_flag(const std::string& v) { return v == "Y" || v == "N"; }
+std::string yes_or_no(const std::string& v) { return v == "Y" ? "Y" : "N"; }
+
+std::string lowered_first(std::string word) {
+  if (!word.empty() && word[0] >= 'A' && word[0] <= 'Z') word[0] = static_cast<char>(word[0] - 'A' + 'a');
+  return word;
+}
+
+// A record of blanks whose bytes 1-64 the image fills.
+dos::Record layout_record() { return blank_record(sysparam::kRecordLength); }
+
+}  // namespace
+
+FormLayout empty_layout(Form form, const std::string& receipt_word, const std::string& invoice_word) {
+  FormLayout l;
+  const bool receipt = form == Form::kReceipt;
+  l.offset = static_cast<int16_t>(receipt ? sysparam::kReceiptLayoutBase : sysparam::kInvoiceLayoutBase);
+  l.other_offset = static_cast<int16_t>(receipt ? sysparam::kInvoiceLayoutBase : sysparam::kReceiptLayoutBase);
+  l.form_type = receipt ? 4 : 1;
+  l.form_word = receipt ? receipt_word : invoice_word;
+  l.form_word_lower = lowered_first(l.form_word);
+  return l;
+}
+
+void read_form_layout(dos::FileTable& files, int file_no, FormLayout& l) {
+  using namespace sysparam;
+  if (files.lof(file_no) == 0) return;
+  const int base = l.offset;
+  std::array<dos::Record, kLayoutRecordCount> r;
+  for (int k = 0; k < kLayoutRecordCount; ++k) files.get(file_no, record_of(base, k), r[static_cast<size_t>(k)]);
+  dos::Record other;
+  files.get(file_no, record_of(l.other_offset, 2), other);
+
+  for (int k = 1; k <= kHeadingFieldsPerRecord; ++k) {
+    HeadingField& first = l.heading[static_cast<size_t>(k - 1)];
+    first.line = HEAD_POSITIONS_1.get(r[0], 2 * k - 1);
+    first.column = HEAD_POSITIONS_1.get(r[0], 2 * k);
+    HeadingField& second = l.heading[static_cast<size_t>(kHeadingFieldsPerRecord + k - 1)];
+    second.line = HEAD_POSITIONS_2.get(r[1], 2 * k - 1);
+    second.column = HEAD_POSITIONS_2.get(r[1], 2 * k);
+  }
+  for (int k = 1; k <= kDetailFieldCount; ++k) l.detail[static_cast<size_t>(k - 1)].column = DETAIL_COLUMNS.get(r[2], k);
+  for (int k = 1; k <= kPaymentFieldCount; ++k) l.payment[static_cast<size_t>(k - 1)].column = PAYMENT_COLUMNS.get(r[2], k);
+  l.FIRST_DETAIL_LINE = FIRST_DETAIL_LINE.get(r[2]);
+  l.MAX_DETAIL_LINES = MAX_DETAIL_LINES.get(r[2]);
+  l.DETAIL_SEPARATOR = DETAIL_SEPARATOR.get(r[2]);
+  l.FORM_LINES = FORM_LINES.get(r[2]);
+  l.FORM_CPI = FORM_CPI.get(r[2]);
+  l.OTHER_FORM_CPI = FORM_CPI.get(other);
+  l.GENERAL_MESSAGE_1 = GENERAL_MESSAGE_1.get(r[3]);
+  l.GENERAL_MESSAGE_2 = GENERAL_MESSAGE_2.get(r[4]);
+  for (size_t n = 0; n < 4; ++n) {
+    const dos::Record& rec = r[5 + n];
+    const std::string flag = kHeaderExpands[n]->get(rec);
+    l.HEADER_LINE[n] = is_flag(flag) ? kHeaderLines[n]->get(rec) : "";
+    l.HEADER_EXPAND[n] = is_flag(flag) ? flag : "N";
+  }
+  const dos::Record& o = r[8];
+  l.SIGNATURE_LINE = yes_or_no(SIGNATURE_LINE.get(o));
+  const int16_t between = LINES_BETWEEN_RECEIPTS.get(o);
+  l.LINES_BETWEEN_RECEIPTS = between >= 0 && between <= 99 ? between : int16_t{0};
+  const int16_t copies = COPIES.get(o);
+  l.COPIES = copies >= 1 && copies <= 9 ? copies : int16_t{1};
+  l.AUTO_PRINT = yes_or_no(AUTO_PRINT.get(o));
+  l.PRINT_FRENCH = yes_or_no(PRINT_FRENCH.get(o));
+  if (base == kInvoiceLayoutBase) l.AUTO_PRINT_AMOUNT = FNROUND(AUTO_PRINT_AMOUNT.get(o), 2);
+}
+
+void load_form_layout(dos::Statements& statements, dos::FileTable& files, const SharedBlock& block,
+                      int file_no, FormLayout& layout) {
+  if (!statements.stmt(kLoadOpenStatement, [&] {
+        open_data_file(files, block, file_no, "SYSPARAM", sysparam::kRecordLength);
+      }))
+    return;
+  statements.stmt(kLoadReadStatement, [&] {
+    FormLayout read = layout;
+    read_form_layout(files, file_no, read);
+    layout = std::move(read);  // a read that fails part way leaves the layout as it was
+  });
+  statements.stmt(kLoadCloseStatement, [&] { files.close(file_no); });
+}
+
+std::array<dos::Record, sysparam::kLayoutRecordCount> layout_records(const FormLayout& l) {
+  using namespace sysparam;
+  std::array<dos::Record, kLayoutRecordCount> r;
+  for (dos::Record& rec : r) rec = layout_record();
+  for (int k = 1; k <= kHeadingFieldsPerRecord; ++k) {
+    const HeadingField& first = l.heading[static_cast<size_t>(k - 1)];
+    HEAD_POSITIONS_1.set(r[0], 2 * k - 1, first.line);
+    HEAD_POSITIONS_1.set(r[0], 2 * k, first.column);
+    const HeadingField& second = l.heading[static_cast<size_t>(kHeadingFieldsPerRecord + k - 1)];
+    HEAD_POSITIONS_2.set(r[1], 2 * k - 1, second.line);
+    HEAD_POSITIONS_2.set(r[1], 2 * k, second.column);
+  }
+  for (int k = 1; k <= kDetailFieldCount; ++k) DETAIL_COLUMNS.set(r[2], k, l.detail[static_cast<size_t>(k - 1)].column);
+  FIRST_DETAIL_LINE.set(r[2], l.FIRST_DETAIL_LINE);
+  MAX_DETAIL_LINES.set(r[2], l.MAX_DETAIL_LINES);
+  DETAIL_SEPARATOR.set(r[2], l.DETAIL_SEPARATOR);
+  for (int k = 1; k <= kPaymentFieldCount; ++k) PAYMENT_COLUMNS.set(r[2], k, l.payment[static_cast<size_t>(k - 1)].column);
+  FORM_LINES.set(r[2], l.FORM_LINES);
+  FORM_CPI.set(r[2], l.FORM_CPI);
+  GENERAL_MESSAGE_1.set(r[3], l.GENERAL_MESSAGE_1);
+  GENERAL_MESSAGE_2.set(r[4], l.GENERAL_MESSAGE_2);
+  for (size_t n = 0; n < 4; ++n) {
+    kHeaderLines[n]->set(r[5 + n], l.HEADER_LINE[n]);
+    kHeaderExpands[n]->set(r[5 + n], l.HEADER_EXPAND[n]);
+  }
+  dos::Record& o = r[8];
+  SIGNATURE_LINE.set(o, l.SIGNATURE_LINE);
+  LAYOUT_RESERVED_1.set(o, 0);
+  LAYOUT_RESERVED_2.set(o, 0);
+  if (l.offset == kInvoiceLayoutBase) AUTO_PRINT_AMOUNT.set(o, l.AUTO_PRINT_AMOUNT);
+  LINES_BETWEEN_RECEIPTS.set(o, l.LINES_BETWEEN_RECEIPTS);
+  COPIES.set(o, l.COPIES);
+  AUTO_PRINT.set(o, l.AUTO_PRINT);
+  PRINT_FRENCH.set(o, l.PRINT_FRENCH);
+  return r;
+}
+
+bool save_form_layout(dos::Statements& statements, dos::FileTable& files, const SharedBlock& block,
+                      const FormLayout& layout) {
+  const auto records = layout_records(layout);
+  if (!statements.stmt(kSaveOpenStatement, [&] {
+        open_data_file(files, block, kSaveFile, "SYSPARAM", sysparam::kRecordLength);
+      }))
+    return false;
+  bool written = statements.stmt(kSaveLockStatement, [&] { files.lock(kSaveFile); });
+  for (int k = 0; written && k < sysparam::kLayoutRecordCount; ++k)
+    written = statements.stmt(kSaveWriteStatement + k, [&] {
+      files.put(kSaveFile, record_of(layout.offset, k), records[static_cast<size_t>(k)]);
+    });
+  statements.stmt(kSaveUnlockStatement, [&] { files.unlock(kSaveFile); });
+  statements.stmt(kSaveCloseStatement, [&] { files.close(kSaveFile); });
+  return written;
+}
+
+FormsSetUp forms_set_up(dos::FileTable& files, int file_no) {
+  dos::Record receipt, invoice;
+  files.get(file_no, record_of(sysparam::kReceiptLayoutBase, 2), receipt);
+  files.get(file_no, record_of(sysparam::kInvoiceLayoutBase, 2), invoice);
+  const bool has_receipt = sysparam::FORM_CPI.get(receipt) != 0;
+  const bool has_invoice = sysparam::FORM_CPI.get(invoice) != 0;
+  if (has_receipt && has_invoice) return FormsSetUp::kBoth;
+  if (has_receipt) return FormsSetUp::kReceiptOnly;
+  return has_invoice ? FormsSetUp::kInvoiceOnly : FormsSetUp::kNone;
+}
+
+}  // namespace orv::forms
