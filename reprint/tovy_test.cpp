@@ -469,6 +469,34 @@ TEST_F(TovyPrintTest, SaleToTheScreenReportFileGoesToTheViewer) {
   EXPECT_EQ(trimmed(tm.row_text(24)), std::string(16, ' ') + "Loading screen report program. Please wait ...");
 }
 
+TEST_F(TovyPrintTest, OutOfPaperIsWaitedForOrLeftForTheTopProgram) {
+  ASSERT_EQ(run_real(PRN_EPSON).hand_over.target, "LURF0702");
+  const std::string clean = tm.devices.bytes("LPT1");
+  ASSERT_FALSE(clean.empty());
+  std::string question;
+  keys.on_read([&] {
+    if (question.empty()) question = trimmed(tm.row_text(25));
+  });
+
+  // Y: the statement is tried again and the receipt completes, every byte
+  // sent once.
+  tm.devices.fail_writes("LPT1", dos::kOutOfPaper);
+  keys.type("Y");
+  ASSERT_EQ(run_real(PRN_EPSON).hand_over.target, "LURF0702");
+  // The pitch string, the first bytes of the job, is the statement that failed.
+  EXPECT_EQ(question, "     Out of paper in line 51120. Do you wish to wait?");
+  EXPECT_EQ(tm.devices.bytes("LPT1").substr(clean.size()), clean);
+
+  // N: ORVANTIS is started afresh.
+  question.clear();
+  tm.devices.fail_writes("LPT1", dos::kOutOfPaper);
+  keys.type("N");
+  const dos::Ending ending = run_real(PRN_EPSON);
+  ASSERT_EQ(ending.kind, dos::Ending::Kind::kHandOver) << ending.failure;
+  EXPECT_EQ(ending.hand_over.kind, dos::HandOver::Kind::kRun);
+  EXPECT_EQ(ending.hand_over.target, "ORVANTIS");
+}
+
 TEST(TovyStartSettings, FirmsAndGstNumber) {
   struct Case {
     const char* company;
