@@ -34,7 +34,7 @@ void fill_frame_characters(SharedBlock& b) {
   b.FRAME_CHAR_19 = cp437(0xC3);  // window left tee opening a separator line
   b.FRAME_CHAR_20 = cp437(0xB3);  // inner vertical
   b.FRAME_CHAR_21 = cp437(0xC4);  // inner horizontal
-  b.FRAME_CHAR_22 = cp437(0xC2);  // inner tee
+  b.FRAME_CHAR_22 = cp437(0xC5);  // inner tee where a separator crosses a column line
   b.FRAME_CHAR_23 = cp437(0xD1);  // double top line, single line down
   b.FRAME_CHAR_24 = cp437(0xB4);  // right end of an inner separator
   b.FRAME_CHAR_25 = cp437(0xCF);  // double bottom line, single line up
@@ -84,8 +84,8 @@ std::string calendar_fiscal_year(int yy) {
   return text;
 }
 
-// The 73-byte division record: code, name, the two tax rates as real4
-// images, profit-centre code and flag.
+}  // namespace
+
 std::string division_entry(const std::string& code, const std::string& name, float rate_a,
                            float rate_b, const std::string& centre) {
   dos::Record r(73);
@@ -98,8 +98,6 @@ std::string division_entry(const std::string& code, const std::string& name, flo
   r.set_text(71, 1, "N");
   return r.bytes();
 }
-
-}  // namespace
 
 SharedBlock default_short_block() {
   SharedBlock b;

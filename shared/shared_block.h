@@ -274,4 +274,10 @@ int slot_position(std::string_view name);
 // the stand-ins of the suite's programs.
 SharedBlock default_short_block();
 
+// One DIVISION_TABLE entry as the suite's start program builds it: the 73
+// bytes of a division record with its code, name, the two tax rates as 4-byte
+// real images and the profit-centre code.
+std::string division_entry(const std::string& code, const std::string& name, float rate_a, float rate_b,
+                           const std::string& centre);
+
 }  // namespace orv
