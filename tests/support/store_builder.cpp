@@ -5,6 +5,7 @@
 
 #include "platform/file_table.h"
 #include "posting/files/ledger_layouts.h"
+#include "reports/files/product_lines.h"
 #include "reprint/files/transaction_layouts.h"
 #include "shared/formula.h"
 #include "tests/support/station.h"
@@ -17,7 +18,7 @@ namespace {
 // The file numbers write() uses, one per file.
 enum : int {
   kPscc = 200, kSysparam, kSyspaswd, kGlaccts, kGlindex, kGlspacct, kArcusts, kArindex,
-  kInvent, kIndex, kArsalrep, kPsbdy, kPshdr, kInserial
+  kInvent, kIndex, kArsalrep, kPsbdy, kPshdr, kInserial, kInprline
 };
 
 void open(dos::FileTable& files, int number, const std::string& name, int length) {
@@ -237,6 +238,12 @@ dos::Record& StoreBuilder::rep(std::string_view code, std::string_view name,
   return r;
 }
 
+dos::Record& StoreBuilder::product_line(std::string_view code) {
+  dos::Record& r = product_lines_.emplace_back(blank_record(inprline::kLine));
+  inprline::PRODUCT_LINE_CODE.set(r, code);
+  return r;
+}
+
 Transaction& StoreBuilder::transaction(char type, std::string_view invoice_no,
                                        std::string_view date) {
   using namespace psbdy;
@@ -390,6 +397,13 @@ void StoreBuilder::write_ledger(dos::FileTable& files) const {
             count_record(arsalrep::kRecordLength, arsalrep::REP_RECORD_COUNT, reps_.size()));
   put_all(files, kArsalrep, 2, reps_);
   files.close(kArsalrep);
+
+  if (!product_lines_.empty()) {
+    open(files, kInprline, "INPRLINE", inprline::kRecordLength);
+    files.put(kInprline, 1, count_record(inprline::kRecordLength, inprline::PRODUCT_LINE_COUNT, product_lines_.size()));
+    put_all(files, kInprline, 2, product_lines_);
+    files.close(kInprline);
+  }
 }
 
 void StoreBuilder::write_transactions(dos::FileTable& files) const {

@@ -100,6 +100,9 @@ class StoreBuilder {
   // or pointing where it will.
   void product_index_entry(std::string_view code, int16_t pointer, IndexRun run);
 
+  // An INPRLINE product line (the file is written only when one is added).
+  dos::Record& product_line(std::string_view code);
+
   // An INSERIAL detail record appended as the next record (numbered from 1):
   // row and column labels, kind, quantity A, and the record it chains to.
   dos::Record& serial(std::string_view product, std::string_view row_label, std::string_view column_label,
@@ -121,8 +124,9 @@ class StoreBuilder {
 
   // Writes every file of the store into the open data folder of files:
   // PSCC, SYSPARAM, SYSPASWD, GLACCTS, GLINDEX, GLSPACCT, ARCUSTS, ARINDEX,
-  // INVENT<loc>, INDEX<loc>, ARSALREP, PSBDY, PSHDR and INSERIAL (each .RND),
-  // using file numbers 200-213 and closing them again.
+  // INVENT<loc>, INDEX<loc>, ARSALREP, INPRLINE (when it has lines), PSBDY,
+  // PSHDR and INSERIAL (each .RND), using file numbers 200-214 and closing
+  // them again.
   void write(dos::FileTable& files) const;
   // The same into a host folder (drive C of a station of its own).
   void write(const std::string& folder) const;
@@ -156,6 +160,7 @@ class StoreBuilder {
   std::deque<Indexed> products_;
   std::vector<LooseEntry> loose_product_entries_;
   std::deque<dos::Record> reps_;
+  std::deque<dos::Record> product_lines_;
   std::deque<Transaction> transactions_;
   int16_t posted_layaways_ = 0;
 };

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "posting/files/ledger_layouts.h"
+#include "reports/files/product_lines.h"
 #include "reprint/files/transaction_layouts.h"
 #include "reprint/files/transaction_walk.h"
 #include "shared/sorted_index.h"
@@ -215,6 +216,8 @@ const std::vector<FileKind>& catalogue() {
       {"INSERIAL", false, inserial::kRecordLength, every(inserial::kSerial)},
       {"ARSALREP", false, arsalrep::kRecordLength,
        counted(arsalrep::kCount, arsalrep::REP_RECORD_COUNT, 2, arsalrep::kRep)},
+      {"INPRLINE", false, inprline::kRecordLength,
+       counted(inprline::kCount, inprline::PRODUCT_LINE_COUNT, 2, inprline::kLine)},
   };
   return files;
 }

@@ -102,5 +102,17 @@ TEST(Dump, RealsOfDifferentBitsNeverDumpAlike) {
   EXPECT_NE(dump_file("PSBDY.RND", a), dump_file("PSBDY.RND", b));
 }
 
+TEST_F(DumpTest, ProductLinesAreCountedFromRecordOne) {
+  test::StoreBuilder lines;
+  lines.product_line("HW1");
+  lines.product_line("R01");
+  lines.write(folder_.path());
+  const std::string out = dump("INPRLINE.RND");
+  EXPECT_NE(out.find("-- record 1: INPRLINE count record\nPRODUCT_LINE_COUNT = 2\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("-- record 3: INPRLINE product line record\nPRODUCT_LINE_CODE = \"R01\"\n"),
+            std::string::npos)
+      << out;
+}
+
 }  // namespace
 }  // namespace orv::dump

@@ -1,0 +1,232 @@
+// GRAX over a store of 100,000 transactions with items and payments: the
+// transaction scan alone, and whole runs of the grand Z and of the receipts
+// detail report by scripted keys on the host file table with LPT1 going to
+// a file. Each figure is printed beside the floor measured in the same run,
+// reading the files the scan reads (PSBDY, INDEX01, INVENT01) whole, as cat
+// does, and as its ratio to that floor.
+#include <benchmark/benchmark.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/clock.h"
+#include "platform/command_interpreter.h"
+#include "platform/config.h"
+#include "platform/host_devices.h"
+#include "platform/host_file_table.h"
+#include "platform/keyboard.h"
+#include "platform/machine.h"
+#include "platform/paths.h"
+#include "platform/program_control.h"
+#include "platform/screen.h"
+#include "platform/temp_folder.h"
+#include "printing/printer.h"
+#include "reports/grax/grax.h"
+#include "reports/grax/totals_scan.h"
+#include "reprint/files/transaction_layouts.h"
+#include "reprint/files/transaction_walk.h"
+#include "shared/data_files.h"
+#include "shared/formula.h"
+#include "shared/sorted_index.h"
+#include "tests/support/station.h"
+#include "tests/support/store_builder.h"
+#include "utilities/files/system_files.h"
+
+namespace {
+
+using namespace orv;
+using namespace orv::psbdy;
+
+constexpr int kTransactions = 100000;
+constexpr int kProducts = 150;
+
+// The store, written once per process.
+class BenchStore {
+ public:
+  BenchStore() {
+    test::StoreBuilder store;
+    store.tender(1, "VISA", "4500000001", "110100");
+    store.tender(2, "MasterCard", "5100000002", "110200");
+    store.cash_bank("101000");
+    store.division("01", "Main Street Store", 7.0f, 8.0f, "AA", "Front counter");
+    store.division("02", "Harbour Store", 6.0f, 5.0f, "AA", "Front counter");
+    store.clerk("SMITH", "Jane Smith");
+    store.rep("R01", "Ann Rivers");
+    store.rep("R02", "Carl Stone");
+    for (const char* line : {"HW1", "HW2", "R01"}) store.product_line(line);
+    const char* lines[] = {"HW1", "HW2", "R01"};
+    for (int p = 0; p < kProducts; ++p)
+      store.product("P" + std::to_string(10000 + p), "Product", lines[p % 3],
+                    p % 4 == 0 ? test::IndexRun::kB : test::IndexRun::kA);
+    const char types[] = {'S', 'S', 'S', 'S', 'R', 'L', 'P', 'C', 'G', 'X'};
+    for (int i = 0; i < kTransactions; ++i) {
+      const char type = types[i % 10];
+      const int day = 1 + i % 28;
+      test::Transaction& t =
+          store.transaction(type, std::to_string(100000 + i).substr(1), "9402" + std::string(day < 10 ? "0" : "") + std::to_string(day));
+      HDR_CITY_TAX_RATE.set(t.header, 5);
+      HDR_CITY_TAX_STATUS.set(t.header, "E");
+      HDR_STATE_TAX_RATE.set(t.header, 7);
+      HDR_STATE_TAX_STATUS.set(t.header, "E");
+      HDR_TIME.set(t.header, std::to_string(10 + i % 12) + ":15:00");
+      if (i % 7 == 0) HDR_CUSTOMER.set(t.header, "C00001");
+      for (int k = 0; k < 2; ++k) {
+        dos::Record& item = t.item("P" + std::to_string(10000 + (i * 7 + k) % kProducts), "Product", 1 + k, 4.25);
+        ITEM_PRODUCT_LINE.set(item, lines[(i + k) % 3]);
+        ITEM_STATE_TAX_FLAG.set(item, "E");
+      }
+      t.payment(i % 3 == 0 ? TENDER_CODE::FIRST_CARD : TENDER_CODE::CASH, 13.00);
+    }
+    store.write(folder.path());
+    // The program's own executable (its text resource) and the programs it
+    // hands over to, in the program directory of the runs.
+    test::NoDevices none;
+    dos::HostFileTable programs(dos::Drives({{'C', ORV_PROGRAM_DIR}}), none);
+    programs.open(1, "GRAX0702.EXE", dos::FileMode::kBinary);
+    folder.write("GRAX0702.EXE", programs.get_bytes(1, 1, static_cast<int>(programs.lof(1))));
+    programs.close(1);
+    for (const char* name : {"MENU0702.EXE", "MOTZ0702.EXE", "ORVANTIS.EXE"}) folder.write(name, "stand-in");
+  }
+  dos::TempFolder folder;
+};
+
+BenchStore& bench_store() {
+  static BenchStore store;
+  return store;
+}
+
+// A machine over the store's folder: host files, no terminal, keys that
+// never run dry, LPT1 into a file of the output folder.
+dos::Config output_in(const std::string& folder) {
+  dos::Config config;
+  config.set("device.output", folder + "/output");
+  return config;
+}
+
+struct BenchMachine {
+  explicit BenchMachine(const std::string& folder)
+      : devices(output_in(folder), folder), files(dos::Drives({{'C', folder}}), devices) {
+    keys.set_idle_polls(1 << 30);
+  }
+  dos::HostDevices devices;
+  dos::HostFileTable files;
+  dos::Screen screen;
+  dos::ScriptedKeyboard keys;
+  dos::FakeClock clock{dos::Date{1994, 2, 28}, 17 * 3600.0};
+  dos::RecordingCommandInterpreter shell;
+  dos::ProgramControl control{files};
+  dos::Machine machine{files, screen, keys, clock, devices, shell, control};
+};
+
+void BM_CatFloor(benchmark::State& state) {
+  BenchStore& store = bench_store();
+  for (auto _ : state) {
+    size_t bytes = 0;
+    for (const char* name : {"PSBDY.RND", "INDEX01.RND", "INVENT01.RND"}) bytes += store.folder.read(name).size();
+    benchmark::DoNotOptimize(bytes);
+  }
+}
+
+void BM_TotalsScan(benchmark::State& state) {
+  BenchStore& store = bench_store();
+  for (auto _ : state) {
+    BenchMachine m(store.folder.path());
+    SharedBlock block = default_short_block();
+    dos::FileTable& files = m.files;
+    open_data_file(files, block, 2, "SYSPARAM", 73);
+    sysparam::load_division_table(files, 2, block);
+    files.close(2);
+    open_data_file(files, block, 2, "PSBDY", 128);
+    open_data_file(files, block, 3, "INDEX01", 16);
+    open_data_file(files, block, 4, "INVENT01", 256);
+    const IndexCounts counts = read_index_counts(files, 3, INDEX);
+    ScanSelection selection;
+    selection.REPORT_DIVISION = "01";
+    selection.REPORT_START_DATE = "940201";
+    selection.REPORT_END_DATE = "940228";
+    selection.RUN_A_COUNT = counts.run_a;
+    selection.RUN_B_COUNT = counts.run_b;
+    selection.product_line_subtotals = true;
+    selection.time_distribution = true;
+    selection.password_key = std::string(kDefaultPasswordKey);
+    TenderList tenders;
+    tenders.TENDER_LABELS = {"", "Cash", "Check", "VISA ", "MasterC ", "Gift", "Cr.Note", "Coupon", "Charge"};
+    tenders.CHARGE_TENDER = 8;
+    ReportTotals totals;
+    static const std::string kNoText;
+    TotalsScan scan(m.machine, block,
+                    {[](int, const std::function<void()>& op) {
+                       op();
+                       return true;
+                     },
+                     [](int) -> const std::string& { return kNoText; }},
+                    selection, tenders, totals);
+    scan.run(read_body_control(files, 2).body_record_count);
+    benchmark::DoNotOptimize(totals.SUMMARY_TOTALS[1]);
+  }
+}
+
+// A whole run of GRAX's program in process, from its start to its
+// hand-over, with the keys of the report; the printout goes to LPT1.OUT.
+void run_grax(benchmark::State& state, const std::string& caller, const std::string& keys) {
+  BenchStore& store = bench_store();
+  for (auto _ : state) {
+    BenchMachine m(store.folder.path());
+    SharedBlock block = default_short_block();
+    block.ACCOUNTING_DATE = "940228";
+    block.CALLER_NAME = caller;
+    set_form_printer(block, FORM_REPORTS, {5, 1});
+    set_form_printer(block, FORM_POS_RECEIPTS, {6, 1});
+    m.keys.type(keys);
+    Grax grax(m.machine, block);
+    const dos::Ending ending = dos::run_in_process([&] { grax.run(); });
+    if (ending.kind != dos::Ending::Kind::kHandOver || ending.hand_over.target != "MENU0702")
+      state.SkipWithError("the run did not end with the hand-over to the menu");
+  }
+}
+
+// Division 01, all cashiers and reps, the whole of February.
+const std::string kSelection = "01{ENTER}{ENTER}{ENTER}{TAB}020194{TAB}022894";
+
+void BM_GrandZ(benchmark::State& state) { run_grax(state, "MENU0702", kSelection + "{ENTER}{ENTER}100{ENTER}Y{SPACE}"); }
+void BM_ReceiptsDetail(benchmark::State& state) { run_grax(state, "PIXO0702", kSelection + "Y{SPACE}"); }
+
+// The console report, then each figure beside the floor of the same run.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs)
+      if (run.run_type == Run::RT_Iteration) times_[run.benchmark_name()] = run.GetAdjustedRealTime();
+  }
+  void Finalize() override {
+    ConsoleReporter::Finalize();
+    const auto floor = times_.find("BM_CatFloor");
+    if (floor == times_.end() || floor->second <= 0) return;
+    GetOutputStream() << "floor: cat of PSBDY, INDEX01 and INVENT01 (" << kTransactions
+                      << " transactions): " << floor->second << " ms\n";
+    for (const auto& [name, time] : times_) {
+      if (name == floor->first) continue;
+      GetOutputStream() << name << ": " << time << " ms, " << time / floor->second << " x the floor (goal: within 3x)\n";
+    }
+  }
+
+ private:
+  std::map<std::string, double> times_;
+};
+
+}  // namespace
+
+BENCHMARK(BM_CatFloor)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TotalsScan)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GrandZ)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReceiptsDetail)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,284 @@
+#include "reports/grax/grax.h"
+
+#include <cmath>
+
+#include "platform/clock.h"
+#include "platform/file_table.h"
+#include "platform/screen.h"
+#include "printing/print_job.h"
+#include "printing/printer.h"
+#include "shared/basic_number.h"
+#include "shared/basic_text.h"
+#include "shared/data_files.h"
+#include "shared/dates.h"
+#include "shared/field_editor.h"
+#include "shared/file_closing.h"
+#include "shared/messages.h"
+#include "utilities/files/system_files.h"
+#include "utilities/program_tables.h"
+
+namespace orv {
+
+std::string FNMONEYTXT(double value) {
+  const double v = FNROUND(value, 2);
+  const double w = std::trunc(v);
+  const double f = FNROUND(v - w, 2);
+  const long long cents = std::llround(std::fabs(f) * 100);
+  std::string digits = std::to_string(cents);
+  if (digits.size() < 2) digits.insert(0, 2 - digits.size(), '0');
+  return std::to_string(static_cast<long long>(std::fabs(w))) + "." + digits.substr(0, 2);
+}
+
+namespace {
+
+SelectionHost selection_host(const std::function<bool(int, const std::function<void()>&)>& stmt,
+                             const std::function<const std::string&(int)>& message) {
+  return {stmt, message};
+}
+
+}  // namespace
+
+Grax::Grax(dos::Machine& machine, SharedBlock& block, std::string password_key)
+    : ProgramFrame(machine, block, grax_frame()),
+      print_output_(machine, io(), statements(), grax_frame().form),
+      selection_(io(), machine.files,
+                 selection_host([this](int n, const std::function<void()>& op) { return stmt(n, op); },
+                                [this](int k) -> const std::string& { return message(k); }),
+                 SelectionMessages{}, std::move(password_key)) {}
+
+void Grax::after_rights_check() {
+  RECEIPTS_DETAIL_MODE = block().CALLER_NAME == "PIXO" + block().VERSION_SUFFIX;
+}
+
+void Grax::job() {
+  load_sections();
+  dos::Screen& screen = machine().screen;
+  screen.cls();
+  screen.show_cursor(false);
+  if (!selection_.build_lists(50)) no_representatives();
+  build_tender_list();
+  BODY_RECORD_COUNT = selection_.open_transactions();
+  selection_.draw_form(message(RECEIPTS_DETAIL_MODE ? 2 : 3));
+  if (BODY_RECORD_COUNT == 0) {
+    SPSPACE(io(), message(4), 24, block().COLOUR_MESSAGE);
+    leave();
+  }
+  form_loop();
+  leave();
+}
+
+void Grax::load_sections() {
+  selection_.load_prompts(resource(), RECEIPTS_DETAIL_MODE ? 3 : 0);
+  const int rows = resource().count("DTRA");
+  for (int n = 1; n <= rows && n <= kSummaryRows; ++n)
+    totals_.SUMMARY_LABELS[static_cast<size_t>(n)] = FNFIELD(resource().line("DTRA", n), 1);
+  HOUR_LABELS.assign(kHourSlots + 1, "");
+  const int hours = resource().count("DTIM");
+  for (int h = 1; h <= hours && h <= kHourSlots; ++h)
+    HOUR_LABELS[static_cast<size_t>(h)] = FNFIELD(resource().line("DTIM", h), 1);
+}
+
+void Grax::build_tender_list() {
+  dos::FileTable& files = machine().files;
+  stmt(kOpenTenderFileStatement, [&] {
+    files.close(kListFile);
+    open_data_file(files, block(), kListFile, "PSCC", pscc::kRecordLength);
+  });
+  tenders_ = TenderList{};
+  stmt(kReadTenderFileStatement, [&] {
+    tenders_ = TenderList{};
+    const int records = pscc::record_count(files.lof(kListFile));
+    int next_card = 2;
+    const int lines = resource().count("DPAY");
+    dos::Record card;
+    for (int k = 1; k <= lines; ++k) {
+      const std::string label = FNFIELD(resource().line("DPAY", k), 1);
+      if (!label.starts_with("CC")) {
+        tenders_.TENDER_LABELS.push_back(label);
+        continue;
+      }
+      for (int r = next_card; r <= records; ++r) {
+        files.get(kListFile, r, card);
+        if (is_blank(pscc::CARD_MERCHANT_NO.get(card))) continue;
+        tenders_.TENDER_LABELS.push_back(pscc::CARD_LABEL.get(card) + " ");
+        next_card = r + 1;
+      }
+    }
+    tenders_.CHARGE_TENDER = tenders_.count();
+    const std::string canadian = pscc::CDN_BANK_ACCOUNT.get(pscc::read_settings(files, kListFile));
+    tenders_.CANADIAN_CASH_ACTIVE = !is_blank(canadian) && canadian != pscc::cash_bank_account(files, kListFile);
+    if (tenders_.CANADIAN_CASH_ACTIVE)
+      tenders_.TENDER_LABELS.push_back(FNFIELD(resource().line("DPAY", lines + 1), 1));
+  });
+  files.close(kListFile);
+  totals_.TENDER_TOTALS.assign(static_cast<size_t>(tenders_.count()) + 1, 0.0);
+}
+
+void Grax::form_loop() {
+  LAST_FIELD = RECEIPTS_DETAIL_MODE ? 5 : 8;
+  const SharedBlock& b = block();
+  int16_t& current = selection_.CURRENT_FIELD;
+  current = 1;
+  for (;;) {
+    while (current >= 1 && current <= LAST_FIELD) {
+      selection_.FIELD_ROW = static_cast<int16_t>(selection_.field_line() + 2);
+      run_field(current);
+      const std::string& key = selection_.FIELD_KEY;
+      if (key == b.KEY_UP) {
+        if (current > 1) --current;
+      } else if (key == b.KEY_DOWN || key.empty()) {
+        ++current;
+      } else if (key == b.KEY_HOME) {
+        current = 1;
+      } else if (key == b.KEY_END) {
+        current = LAST_FIELD;
+      } else if (key == b.KEY_F10) {
+        current = 0;
+      }
+    }
+    if (current == 0) return;
+    int16_t column = 0;
+    std::string answer;
+    SPYESNO(io(), message(6), 24, column, -1, answer, b.COLOUR_NORMAL);
+    if (answer == "Y") {
+      run_report();
+      return;
+    }
+    current = 1;
+  }
+}
+
+void Grax::run_field(int field) {
+  switch (field) {
+    case 6: return yes_no_field(PRODUCT_LINE_SUBTOTALS, 23, 24);
+    case 7: return yes_no_field(TIME_DISTRIBUTION, 47, 48);
+    case 8: return float_field();
+    default: return selection_.run_field(field);
+  }
+}
+
+void Grax::yes_no_field(std::string& answer, int yes_message, int no_message) {
+  dos::Screen& screen = machine().screen;
+  selection_.write_prompt();
+  screen.locate(24, 1);
+  screen.print(FNCENTRE(block(), screen, message(22)));
+  screen.color(block().COLOUR_NORMAL);
+  for (;;) {
+    int16_t exit_keys = -1;
+    std::string key, value = "Y";
+    SPINPUT(io(), selection_.FIELD_ROW, selection_.input_column(), 1, -1, 0, 0, 0, exit_keys, 1, key, value);
+    selection_.FIELD_KEY = key;
+    std::string typed = value.substr(0, 1);
+    if (typed == "0") typed = "N";
+    if (typed == "1") typed = "Y";
+    if (key == block().KEY_F10) {
+      answer = typed;
+      break;
+    }
+    if (typed == "Y" || typed == "N") {
+      answer = typed;
+      selection_.write_result(message(typed == "Y" ? yes_message : no_message));
+      break;
+    }
+    screen.beep();
+  }
+  selection_.clear_message_rows(false);
+}
+
+void Grax::float_field() {
+  selection_.write_prompt();
+  int16_t exit_keys = -1;
+  std::string key, value;
+  SPINPUT(io(), selection_.FIELD_ROW, selection_.input_column(), 9, 0, -1, 0, 0, exit_keys, 9, key, value);
+  selection_.FIELD_KEY = key;
+  FLOAT_AMOUNT = FNRJUST(value, 9);
+  const double amount = basic_val(FLOAT_AMOUNT);
+  selection_.write_result(amount == 0 ? message(25) : message(26) + FNMONEYTXT(amount), amount == 0 ? 74 : 73);
+}
+
+void Grax::run_report() {
+  const std::string trimmed_division = selection_.REPORT_DIVISION.substr(
+      0, selection_.REPORT_DIVISION.find_last_not_of(' ') + 1);
+  heading_division = FNRJUST(trimmed_division, 3);
+  heading_cashier = selection_.REPORT_CASHIER_NAME.empty() ? message(27) : selection_.REPORT_CASHIER_NAME;
+  heading_rep = is_blank(selection_.REPORT_REP) ? message(27) : selection_.REPORT_REP;
+  SPREPDAT(selection_.REPORT_START_DATE, start_long);
+  SPREPDAT(selection_.REPORT_END_DATE, end_long);
+
+  SPSPOOL(print_output_, 1, block().SPOOL_ARGUMENT, -1);
+  int16_t form = RECEIPTS_DETAIL_MODE ? FORM_REPORTS : FORM_POS_RECEIPTS;
+  SPREADY(print_output_, 1, -1, form, 23);
+
+  ScanSelection chosen;
+  chosen.REPORT_DIVISION = selection_.REPORT_DIVISION;
+  chosen.REPORT_CASHIER = selection_.REPORT_CASHIER;
+  chosen.REPORT_REP = selection_.REPORT_REP;
+  chosen.REPORT_START_DATE = selection_.REPORT_START_DATE;
+  chosen.REPORT_END_DATE = selection_.REPORT_END_DATE;
+  chosen.RUN_A_COUNT = selection_.RUN_A_COUNT;
+  chosen.RUN_B_COUNT = selection_.RUN_B_COUNT;
+  chosen.product_line_subtotals = !RECEIPTS_DETAIL_MODE && PRODUCT_LINE_SUBTOTALS == "Y";
+  chosen.time_distribution = !RECEIPTS_DETAIL_MODE && TIME_DISTRIBUTION == "Y";
+  chosen.receipts_detail = RECEIPTS_DETAIL_MODE;
+  chosen.password_key = selection_.password_key();
+  TotalsScan scan(machine(), block(), {[this](int n, const std::function<void()>& op) { return stmt(n, op); },
+                                       [this](int k) -> const std::string& { return message(k); }},
+                  chosen, tenders_, totals_);
+  scan.detail_line = [this](const DetailInvoice& invoice) {
+    detail_invoices_.push_back(invoice);
+    print_detail_line(invoice);
+  };
+  scan.run(BODY_RECORD_COUNT);
+
+  if (!totals_.REPORT_CANCELLED) {
+    if (RECEIPTS_DETAIL_MODE) {
+      if (!first_line_pending_) print_detail_total();
+    } else {
+      print_heading();
+      if (PRODUCT_LINE_SUBTOTALS == "Y") print_product_lines();
+      print_sales_distribution();
+      if (TIME_DISTRIBUTION == "Y" && totals_.HOURS_USED) print_time_distribution();
+      print_reconciliation();
+      print_text(block().CONDENSED_OFF);
+    }
+  }
+  SPSPOOL(print_output_, 1, block().SPOOL_ARGUMENT, 0);
+  SPCLOSE(machine().files, block());
+  machine().screen.locate(24, 1);
+  machine().screen.print(std::string(24, ' '));
+}
+
+void Grax::leave() {
+  dos::Screen& screen = machine().screen;
+  SharedBlock& b = block();
+  screen.locate(23, 1);
+  screen.print(std::string(79, ' '));
+  screen.locate(24, 1);
+  screen.show_cursor(true);
+  SPCLOSE(machine().files, b);
+  screen.show_cursor(false);
+  if (!RECEIPTS_DETAIL_MODE) b.CALLER_NAME = program_name("GRAX");
+  const bool to_viewer = b.SCREEN_REPORT != 0;
+  screen.locate(24, 1);
+  screen.print(FNCENTRE(b, screen, message(to_viewer ? 7 : 8)));
+  chain(program_name(to_viewer ? "MOTZ" : "MENU"));
+}
+
+void Grax::no_representatives() {
+  machine().screen.beep();
+  SPSPACE(io(), message(1), 24, block().COLOUR_MESSAGE);
+  machine().screen.show_cursor(true);
+  SPCLOSE(machine().files, block());
+  chain(program_name("VOSK"));
+}
+
+void Grax::print_text(const std::string& text) {
+  stmt(kPrintStatement, [&] { machine().files.print(kPrintChannel, text); });
+}
+
+void Grax::print_line(const std::string& text) {
+  stmt(kPrintStatement, [&] { machine().files.print_line(kPrintChannel, text); });
+  line_control_bytes_ = 0;
+}
+
+}  // namespace orv

@@ -1,0 +1,105 @@
+// GRAX, the receipts detail and clerk X / grand Z totals program. Started
+// with the entry code PIXO it prints the receipts detail report (one line per
+// invoice, a column per tender, on the report printer); started otherwise,
+// the X/Z totals (sales by product line, sales distribution, time
+// distribution, receipts reconciliation, on the receipt printer). One report
+// per start: the selection form, "Are the above correct", the scan and the
+// printing, then the hand-over to MOTZ (screen report) or MENU; with no
+// representatives set up, to VOSK.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "printing/print_output.h"
+#include "reports/grax/totals_scan.h"
+#include "reports/selection/report_selection.h"
+#include "shared/formula.h"
+#include "utilities/frame.h"
+
+namespace orv {
+
+// FNMONEYTXT: VALUE rounded to cents as digits, ".", two decimals, without
+// sign or blanks (12.5 gives "12.50").
+std::string FNMONEYTXT(double value);
+
+// The statement numbers of GRAX's own steps.
+inline constexpr int kOpenTenderFileStatement = 1010;
+inline constexpr int kReadTenderFileStatement = 1020;
+inline constexpr int kPrintStatement = 3000;
+
+class Grax : public ProgramFrame {
+ public:
+  // password_key: the key of the stored clerk passwords.
+  Grax(dos::Machine& machine, SharedBlock& block, std::string password_key = std::string(kDefaultPasswordKey));
+
+  // What a run left behind, for the program's tests.
+  bool RECEIPTS_DETAIL_MODE = false;
+  const ReportSelection& selection() const { return selection_; }
+  const TenderList& tenders() const { return tenders_; }
+  const ReportTotals& totals() const { return totals_; }
+  const std::string& product_line_subtotals() const { return PRODUCT_LINE_SUBTOTALS; }
+  const std::string& time_distribution() const { return TIME_DISTRIBUTION; }
+  const std::string& float_amount() const { return FLOAT_AMOUNT; }
+  // The tenders of each invoice the receipts detail mode picked.
+  const std::vector<DetailInvoice>& detail_invoices() const { return detail_invoices_; }
+
+ protected:
+  void after_rights_check() override;
+  void job() override;
+
+ private:
+  void load_sections();
+  void build_tender_list();
+  void form_loop();
+  void run_field(int field);
+  void yes_no_field(std::string& answer, int yes_message, int no_message);
+  void float_field();
+  void run_report();
+  // Prints one line (text + CR LF) or text alone on channel 99.
+  void print_line(const std::string& text);
+  void print_text(const std::string& text);
+  // A control string sent on the current line, and a column of the
+  // printed line reached by TAB.
+  void send_control(const std::string& control);
+  void tab_to(int column);
+  [[noreturn]] void leave();
+  [[noreturn]] void no_representatives();
+
+  // The X/Z report sections and the receipts detail report.
+  void print_heading();
+  void print_section_frame(int title, int heading);
+  void print_product_lines();
+  void print_sales_distribution();
+  void print_time_distribution();
+  void print_reconciliation();
+  void print_centred(const std::string& text);
+  void print_row_line(int n);
+  void print_amount_row(int n);
+  std::string period_text() const;
+  std::string time_of_day();
+  void print_detail_line(const DetailInvoice& invoice);
+  void print_page_heading();
+  void print_detail_total();
+
+  PrintOutput print_output_;
+  ReportSelection selection_;
+  TenderList tenders_;
+  ReportTotals totals_;
+  std::vector<std::string> HOUR_LABELS;
+  std::string PRODUCT_LINE_SUBTOTALS = "Y";
+  std::string TIME_DISTRIBUTION = "Y";
+  std::string FLOAT_AMOUNT;
+  int32_t BODY_RECORD_COUNT = 0;
+  int16_t LAST_FIELD = 8;
+  std::vector<DetailInvoice> detail_invoices_;
+  // The heading texts of the run.
+  std::string heading_division, heading_cashier, heading_rep, start_long, end_long;
+  // The receipts detail report's page state.
+  int16_t page_ = 0;
+  int16_t line_count_ = 0;
+  bool first_line_pending_ = true;
+  int line_control_bytes_ = 0;  // control bytes sent on the current print line
+};
+
+}  // namespace orv

@@ -1,0 +1,300 @@
+// The printing of GRAX's two reports on channel 99: the X/Z report from the
+// accumulators after the scan (40 columns, no page feeds), and the receipts
+// detail report line by line during the scan (132 columns, in pages). Every
+// amount is rounded to cents before its template; an amount too wide for
+// its template prints whole behind "%", as the templates do.
+#include "platform/clock.h"
+#include "platform/file_table.h"
+#include "printing/print_job.h"
+#include "reports/grax/grax.h"
+#include "shared/basic_text.h"
+#include "shared/dates.h"
+#include "shared/print_template.h"
+
+namespace orv {
+
+namespace {
+
+std::string trimmed(std::string_view text) {
+  const size_t first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return "";
+  return std::string(text.substr(first, text.find_last_not_of(' ') - first + 1));
+}
+
+std::string right_trimmed(std::string_view text) {
+  return std::string(text.substr(0, text.find_last_not_of(' ') + 1));
+}
+
+std::string money(std::string_view print_template, double amount) {
+  return print_using(print_template, {FNROUND(amount, 2)});
+}
+
+constexpr const char* kWriteIn = "  ________   ________";
+
+// The tender columns of a receipts detail line: each amount through
+// "#####.## ", then their sum through "#####.##".
+std::string tender_columns(const std::vector<double>& amounts, int count) {
+  std::string text;
+  double sum = 0;
+  for (int t = 1; t <= count; ++t) {
+    const double amount = FNROUND(amounts[static_cast<size_t>(t)], 2);
+    text += print_using("#####.## ", {amount});
+    sum += amount;
+  }
+  return text + money("#####.##", sum);
+}
+
+}  // namespace
+
+std::string Grax::time_of_day() {
+  const dos::TimeOfDay t = machine().clock.time_of_day();
+  const auto two = [](int v) { return std::string(1, static_cast<char>('0' + v / 10)) + static_cast<char>('0' + v % 10); };
+  return two(t.hour) + ":" + two(t.minute) + ":" + two(t.second);
+}
+
+std::string Grax::period_text() const {
+  if (selection_.REPORT_START_DATE == selection_.REPORT_END_DATE) return message(34) + trimmed(start_long);
+  return trimmed(start_long) + message(35) + trimmed(end_long);
+}
+
+void Grax::print_centred(const std::string& text) {
+  const int column = round_half_even_quotient(40 - static_cast<int>(text.size()), 2);
+  print_line(std::string(static_cast<size_t>(column > 1 ? column - 1 : 0), ' ') + text);
+}
+
+void Grax::send_control(const std::string& control) {
+  print_text(control);
+  line_control_bytes_ += static_cast<int>(control.size());
+}
+
+// The channel counts a control string's bytes as columns; a column of the
+// printed line is reached past the control bytes sent on it, and a text
+// that already reaches it moves on to the next line.
+void Grax::tab_to(int column) {
+  dos::FileTable& files = machine().files;
+  if (files.column(kPrintChannel) > column + line_control_bytes_) line_control_bytes_ = 0;
+  stmt(kPrintStatement, [&] { files.tab(kPrintChannel, column + line_control_bytes_); });
+}
+
+void Grax::print_heading() {
+  const SharedBlock& b = block();
+  send_control(b.CONDENSED_ON);
+  print_text(right_trimmed(b.COMPANY_NAME));
+  tab_to(34);
+  print_line(message(31) + ": " + heading_division);
+  print_text(FNDATFMT(b, b.ACCOUNTING_DATE) + "  " + time_of_day());
+  tab_to(28);
+  print_line(message(32) + heading_rep);
+  print_line(message(33) + heading_cashier);
+  print_line("");
+  print_centred(period_text());
+}
+
+void Grax::print_section_frame(int title, int heading) {
+  print_line("");
+  print_centred(message(title));
+  print_line("");
+  print_line(message(heading));
+  print_line(std::string(40, '-'));
+}
+
+void Grax::print_product_lines() {
+  print_section_frame(40, 41);
+  double total_sales = 0, total_returns = 0;
+  bool printed = false;
+  for (const ProductLineTotal& entry : totals_.PRODUCT_LINE_TOTALS) {
+    const double s = FNROUND(entry.sales, 2), r = FNROUND(entry.returns, 2), n = s - r;
+    if (s == 0 && r == 0) continue;
+    print_line(print_using("\\ \\   ###,###.##  ###,###.##  ###,###.##", {entry.code, s, r, FNROUND(n, 2)}));
+    total_sales += s;
+    total_returns += r;
+    printed = true;
+  }
+  double total_net = total_sales - total_returns;
+  const double net_sales = totals_.SUMMARY_TOTALS[row::NET_SALES];
+  if (net_sales != total_net) {
+    total_sales += net_sales - total_net;
+    total_net += net_sales - total_net;
+  }
+  if (printed) {
+    print_line("      ----------  ----------  ----------");
+    print_line(message(36) + print_using(" ###,###.##  ###,###.##  ###,###.##",
+                                         {FNROUND(total_sales, 2), FNROUND(total_returns, 2), FNROUND(total_net, 2)}));
+    print_line("");
+  } else {
+    print_line("No sales transactions.");
+    print_line("");
+  }
+}
+
+void Grax::print_row_line(int n) {
+  const size_t k = static_cast<size_t>(n);
+  print_line(totals_.SUMMARY_LABELS[k] + print_using("######## ", {totals_.SUMMARY_COUNTS[k]}) +
+             money("###,###.## ", totals_.SUMMARY_AVERAGES[k]) + money("###,###.##", totals_.SUMMARY_TOTALS[k]));
+}
+
+// A row of a deposit or created-value block: count and average, or 20
+// blanks for a row that counts nothing and for the block's net row.
+void Grax::print_amount_row(int n) {
+  const size_t k = static_cast<size_t>(n);
+  if (totals_.SUMMARY_COUNTS[k] == 0) {
+    print_line(totals_.SUMMARY_LABELS[k] + std::string(20, ' ') + money("###,###.##", totals_.SUMMARY_TOTALS[k]));
+  } else {
+    print_row_line(n);
+  }
+}
+
+void Grax::print_sales_distribution() {
+  print_section_frame(42, 43);
+  const auto& counts = totals_.SUMMARY_COUNTS;
+  const auto& sums = totals_.SUMMARY_TOTALS;
+  const auto label = [&](int n) { print_line(totals_.SUMMARY_LABELS[static_cast<size_t>(n)]); };
+  bool has_sales = false;
+  for (int n = row::SALES; n <= row::NET_SALES; ++n) {
+    if (counts[static_cast<size_t>(n)] <= 0) continue;
+    print_row_line(n);
+    has_sales = true;
+    if (n == row::RETURNS && counts[row::PURCHASES] > 0) {
+      print_line("Purchases " + print_using("######## ", {counts[row::PURCHASES]}) +
+                 money("###,###.## ", totals_.SUMMARY_AVERAGES[row::PURCHASES]) +
+                 money("###,###.##", sums[row::PURCHASES]));
+    }
+  }
+  if (has_sales && sums[row::TOTAL_SALES] != sums[row::NET_SALES]) {
+    label(6);
+    for (int n = row::CITY_TAX; n <= row::TOTAL_SALES; ++n)
+      if (sums[static_cast<size_t>(n)] != 0) print_row_line(n);
+    label(10);
+  } else if (has_sales) {
+    label(6);
+  } else {
+    print_line("No sales transactions.");
+    print_line("");
+  }
+  // The deposit and created-value blocks: heading label, rows, net row,
+  // blank label.
+  const auto block_of = [&](int heading, int first, int net) {
+    bool counted = false;
+    for (int n = first; n < net; ++n) counted = counted || counts[static_cast<size_t>(n)] > 0;
+    if (!counted) return;
+    label(heading);
+    for (int n = first; n < net; ++n) print_amount_row(n);
+    print_line(totals_.SUMMARY_LABELS[static_cast<size_t>(net)] + std::string(20, ' ') +
+               money("###,###.##", sums[static_cast<size_t>(net)]));
+    label(net + 1);
+  };
+  block_of(11, row::LAY_INITIAL, row::LAY_NET);
+  block_of(17, row::RENT_INITIAL, row::RENT_NET);
+  block_of(23, row::LAY_SALES_VALUE, row::LAY_NET_VALUE);
+  block_of(28, row::RENT_SALES_VALUE, row::RENT_NET_VALUE);
+  if (totals_.PREVIOUS_LAYAWAY_DEPOSITS != 0) {
+    print_line("Previous Layaway Deposits     " + money("###,###.## ", totals_.PREVIOUS_LAYAWAY_DEPOSITS));
+    print_line("");
+  }
+  if (totals_.PREVIOUS_RENTAL_DEPOSITS != 0) {
+    print_line("Previous Rental Deposits      " + money("###,###.## ", totals_.PREVIOUS_RENTAL_DEPOSITS));
+    print_line("");
+  }
+  for (int n : {row::GIFT_CERT, row::EXPENSES}) {
+    if (counts[static_cast<size_t>(n)] <= 0) continue;
+    print_row_line(n);
+    label(n + 1);
+  }
+  if (totals_.VOID_COUNT > 0) {
+    print_line(print_using("Voids     ########", {totals_.VOID_COUNT}));
+    print_line("");
+  }
+}
+
+void Grax::print_time_distribution() {
+  print_section_frame(49, 50);
+  int first = 0, last = 0;
+  for (int h = 1; h <= kHourSlots; ++h) {
+    if (totals_.HOUR_COUNTS[static_cast<size_t>(h)] <= 0) continue;
+    if (first == 0) first = h;
+    last = h;
+  }
+  for (int h = first; h >= 1 && h <= last; ++h) {
+    const size_t k = static_cast<size_t>(h);
+    std::string text = HOUR_LABELS[k];
+    if (totals_.HOUR_COUNTS[k] > 0) {
+      text += print_using("####### ", {totals_.HOUR_COUNTS[k]}) +
+              money("###,###.## ", totals_.HOUR_TOTALS[k] / totals_.HOUR_COUNTS[k]);
+    } else {
+      text += std::string(19, ' ');
+    }
+    print_line(text + money("###,###.## ", totals_.HOUR_TOTALS[k]));
+  }
+  print_line("");
+}
+
+void Grax::print_reconciliation() {
+  print_section_frame(44, 45);
+  print_line("");
+  const double float_amount = basic_val(FLOAT_AMOUNT);
+  print_line(message(46) + money("###,###.## ", float_amount) + kWriteIn);
+  double total = float_amount;
+  for (int t = 1; t <= tenders_.count(); ++t) {
+    const double amount = totals_.TENDER_TOTALS[static_cast<size_t>(t)];
+    print_line("");
+    print_line(print_using("\\     \\ ", {tenders_.TENDER_LABELS[static_cast<size_t>(t)]}) +
+               money("###,###.## ", amount) + kWriteIn);
+    total += amount;
+  }
+  print_line("");
+  print_line(message(36) + money("   ###,###.## ", total) + kWriteIn);
+}
+
+void Grax::print_detail_line(const DetailInvoice& invoice) {
+  const SharedBlock& b = block();
+  if (first_line_pending_) {
+    if (b.WIDE_CONDENSED != 0) send_control(b.CONDENSED_ON);
+    print_page_heading();
+    first_line_pending_ = false;
+  }
+  print_line(invoice.invoice_no + " " + FNPAD(FNDATFMT(b, invoice.date), 8) + " " +
+             detail_type_text(invoice.type, invoice.alternate, invoice.link) + " " +
+             tender_columns(invoice.INVOICE_TENDERS, tenders_.count()));
+  ++line_count_;
+  if (line_count_ + 9 > b.PAGE_LENGTH) print_page_heading();
+}
+
+void Grax::print_page_heading() {
+  const SharedBlock& b = block();
+  SPTOF(print_output_, page_, line_count_);
+  print_text(right_trimmed(b.COMPANY_NAME));
+  tab_to(125);
+  print_line(message(37) + print_using("###", {static_cast<int32_t>(page_)}));
+  print_text(FNDATFMT(b, b.ACCOUNTING_DATE) + "  " + time_of_day());
+  tab_to(120);
+  print_line(message(38) + heading_division);
+  print_text(message(33) + heading_cashier);
+  tab_to(120);
+  print_line(message(32) + heading_rep);
+  print_line("");
+  SPTITLE(print_output_, message(2), 132, b.WIDE_CONDENSED);
+  SPTITLE(print_output_, selection_.REPORT_START_DATE == selection_.REPORT_END_DATE
+                       ? message(34) + start_long
+                       : start_long + message(35) + end_long,
+                   132, b.WIDE_CONDENSED);
+  print_line("");
+  std::string columns = message(39);
+  for (int t = 2; t <= tenders_.count(); ++t)
+    columns += " " + FNRJUST(right_trimmed(tenders_.TENDER_LABELS[static_cast<size_t>(t)]), 8);
+  print_line(columns + "    " + message(36));
+  print_line(std::string(132, '-'));
+  line_count_ = 9;
+}
+
+void Grax::print_detail_total() {
+  const SharedBlock& b = block();
+  print_line("");
+  print_line(std::string(16, ' ') + message(36) + std::string(4, ' ') +
+             tender_columns(totals_.TENDER_TOTALS, tenders_.count()));
+  line_count_ = static_cast<int16_t>(line_count_ + 2);
+  int16_t page = 1;
+  SPTOF(print_output_, page, line_count_);
+  if (b.WIDE_CONDENSED != 0) print_text(b.CONDENSED_OFF);
+}
+
+}  // namespace orv

@@ -1,0 +1,436 @@
+#include "reports/grax/totals_scan.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/file_table.h"
+#include "platform/keyboard.h"
+#include "platform/screen.h"
+#include "posting/files/ledger_layouts.h"
+#include "reports/files/product_lines.h"
+#include "reports/selection/report_selection.h"
+#include "reprint/files/transaction_layouts.h"
+#include "reprint/files/transaction_walk.h"
+#include "shared/basic_number.h"
+#include "shared/basic_text.h"
+#include "shared/data_files.h"
+#include "shared/formula.h"
+#include "shared/heap_sort.h"
+#include "shared/line_taxes.h"
+#include "shared/print_template.h"
+#include "shared/sorted_index.h"
+#include "utilities/files/system_layouts.h"
+
+namespace orv {
+
+using namespace psbdy;
+
+namespace {
+
+constexpr char kEsc = '\x1b';
+
+// The taxes of one invoice while its lines are worked.
+struct InvoiceTaxes {
+  double state_taxable = 0;
+  double city_tax = 0;
+  double restock_lines_total = 0;
+};
+
+// What the line rule needs of the header.
+struct TaxRule {
+  CityTaxStatus city = CityTaxStatus::kNone;
+  double city_rate = 0;
+  bool tax_on_tax = false;
+  bool restock_company = false;
+};
+
+// The line rule of the shared tax routine, added into the invoice's taxes.
+void apply_line_rule(const TaxRule& rule, char tax_code, char state_flag, const std::string& product_line, double a,
+                     InvoiceTaxes& taxes) {
+  LineTaxInput line;
+  line.amount = a;
+  line.city_taxable = tax_code == 'E' || tax_code == 'I';
+  line.city = rule.city;
+  line.city_rate = rule.city_rate;
+  line.state_taxable = state_flag == 'E';
+  line.tax_on_tax = rule.tax_on_tax;
+  line.r_line = rule.restock_company && !product_line.empty() && product_line[0] == 'R';
+  const LineTaxes out = line_taxes(line);
+  taxes.city_tax += out.city_tax;
+  taxes.state_taxable += out.state_base;
+  taxes.restock_lines_total += out.r_base;
+}
+
+char first_char(const std::string& text) { return text.empty() ? ' ' : text[0]; }
+
+}  // namespace
+
+void ReportTotals::work_out_derived_rows() {
+  auto& c = SUMMARY_COUNTS;
+  auto& t = SUMMARY_TOTALS;
+  c[row::NET_SALES] = c[row::SALES] + c[row::RETURNS] + c[row::PICKUP_LAY] + c[row::DROP_OF_RENT] + c[row::PURCHASES];
+  t[row::NET_SALES] = (t[row::SALES] + t[row::PICKUP_LAY]) + ((t[row::DROP_OF_RENT] - t[row::RETURNS]) - t[row::PURCHASES]);
+  c[row::TOTAL_SALES] = c[row::NET_SALES];
+  t[row::TOTAL_SALES] = t[row::NET_SALES] + t[row::CITY_TAX] + t[row::STATE_TAX];
+  t[row::LAY_NET] = t[row::LAY_INITIAL] + t[row::LAY_ADDITIONAL] + t[row::LAY_CANCELS];
+  t[row::RENT_NET] = t[row::RENT_INITIAL] + t[row::RENT_ADDITIONAL] + t[row::RENT_CANCELS];
+  t[row::LAY_NET_VALUE] = t[row::LAY_SALES_VALUE] + t[row::LAY_CANCEL_VALUE];
+  t[row::RENT_NET_VALUE] = t[row::RENT_SALES_VALUE] + t[row::RENT_CANCEL_VALUE];
+  for (int n = 1; n <= kSummaryRows; ++n)
+    if (c[static_cast<size_t>(n)] != 0)
+      SUMMARY_AVERAGES[static_cast<size_t>(n)] = t[static_cast<size_t>(n)] / c[static_cast<size_t>(n)];
+}
+
+std::string detail_type_text(char type, bool alternate, int32_t link) {
+  const char* text = "";
+  switch (type) {
+    case TRANSACTION_TYPE::SALE: text = "Sale"; break;
+    case TRANSACTION_TYPE::RETURN: text = alternate ? "Purchase" : "Return"; break;
+    case TRANSACTION_TYPE::PICK_UP: text = "Pick up"; break;
+    case TRANSACTION_TYPE::LAYAWAY: text = link > 0 ? "Deposit" : "Lay/Rent"; break;
+    case TRANSACTION_TYPE::CANCELLATION: text = "Cancel"; break;
+    case TRANSACTION_TYPE::GIFT_CERTIFICATE: text = "GiftCert"; break;
+    case TRANSACTION_TYPE::EXPENSE: text = "Expense"; break;
+    default: break;
+  }
+  return FNPAD(text, 8);
+}
+
+TotalsScan::TotalsScan(dos::Machine& machine, SharedBlock& block, ScanHost host, const ScanSelection& selection,
+                       const TenderList& tenders, ReportTotals& totals)
+    : machine_(machine), block_(block), host_(std::move(host)), selection_(selection), tenders_(tenders),
+      totals_(totals) {
+  totals_.TENDER_TOTALS.assign(static_cast<size_t>(tenders_.count()) + 1, 0.0);
+}
+
+void TotalsScan::run(int32_t body_record_count) {
+  const int32_t last_record = body_record_count + 1;
+  prepare(last_record);
+  dos::Record record;
+  for (int32_t i = 1; i <= body_record_count; ++i) {
+    const int32_t r = i + 1;
+    show_record_number(r);
+    read(kReadTransactionStatement, kTransactionFile, r, record);
+    const bool is_picked = picked(record);
+    const std::string key = machine_.keys.inkey();
+    if (key.size() == 1 && key[0] == kEsc) {
+      totals_.REPORT_CANCELLED = true;
+      break;
+    }
+    if (is_picked) process_invoice(record, r, last_record);
+  }
+  if (!selection_.receipts_detail && !totals_.REPORT_CANCELLED) totals_.work_out_derived_rows();
+}
+
+void TotalsScan::prepare(int32_t last_record) {
+  dos::Screen& screen = machine_.screen;
+  screen.locate(23, 23);
+  screen.print(host_.message(28) + print_using("[######]", {last_record}));
+  screen.locate(24, 1);
+  screen.print(FNCENTRE(block_, screen, host_.message(29)));
+  screen.color(block_.COLOUR_NORMAL);
+  totals_.REPORT_CANCELLED = false;
+  if (selection_.product_line_subtotals) load_product_lines();
+}
+
+void TotalsScan::load_product_lines() {
+  dos::FileTable& files = machine_.files;
+  host_.stmt(kOpenProductLinesStatement, [&] {
+    files.close(kProductLineFile);
+    open_data_file(files, block_, kProductLineFile, "INPRLINE", inprline::kRecordLength);
+  });
+  std::vector<std::string> codes{""};
+  host_.stmt(kReadProductLinesStatement, [&] {
+    const std::vector<std::string> read = inprline::read_product_line_codes(files, kProductLineFile);
+    codes.assign(1, "");
+    codes.insert(codes.end(), read.begin(), read.end());
+  });
+  files.close(kProductLineFile);
+  SPIHEAPS(1, 3, static_cast<int16_t>(std::min<size_t>(codes.size() - 1, INT16_MAX)), codes);
+  totals_.PRODUCT_LINE_TOTALS.clear();
+  for (size_t k = 1; k < codes.size(); ++k) totals_.PRODUCT_LINE_TOTALS.push_back({codes[k], 0, 0});
+  totals_.PRODUCT_LINE_FILE_COUNT = static_cast<int>(totals_.PRODUCT_LINE_TOTALS.size());
+}
+
+void TotalsScan::show_record_number(int32_t record) {
+  machine_.screen.locate(23, 39);
+  machine_.screen.print(print_using("######", {record}));
+}
+
+void TotalsScan::read(int statement, int file, int64_t record, dos::Record& into) {
+  host_.stmt(statement, [&] { machine_.files.get(file, record, into); });
+}
+
+bool TotalsScan::picked(const dos::Record& record) const {
+  if (RECORD_KIND.get(record) != "H") return false;
+  if (HDR_DIVISION.get(record) != selection_.REPORT_DIVISION) return false;
+  const std::string date = HDR_DATE.get(record);
+  if (date < selection_.REPORT_START_DATE || date > selection_.REPORT_END_DATE) return false;
+  if (!is_blank(selection_.REPORT_CASHIER) &&
+      clerk_key(HDR_CLERK_PASSWORD.get(record), selection_.password_key) != selection_.REPORT_CASHIER)
+    return false;
+  return is_blank(selection_.REPORT_REP) || HDR_SALESREP.get(record) == selection_.REPORT_REP;
+}
+
+void TotalsScan::look_up_product(const std::string& product, char& tax_code, double& unit_factor) {
+  tax_code = 'E';
+  unit_factor = 1;
+  if (is_blank(product)) return;
+  dos::FileTable& files = machine_.files;
+  int16_t pointer = 0;
+  host_.stmt(kReadProductStatement, [&] {
+    pointer = 0;
+    int16_t key_len = 12, data_len = 2, found = 0, position = 0;
+    int16_t count = selection_.RUN_A_COUNT, file_no = -kProductIndexFile;
+    std::string key = product;
+    SPEBINRY(files, key_len, data_len, count, file_no, key, found, position, pointer);
+    if (found == 0) {
+      key_len = 12, data_len = 2, count = selection_.RUN_B_COUNT, file_no = kProductIndexFile, key = product;
+      pointer = 0;
+      SPEBINRY(files, key_len, data_len, count, file_no, key, found, position, pointer);
+    }
+    if (found == 0) pointer = 0;
+  });
+  if (pointer == 0) return;
+  dos::Record master(invent::kRecordLength);
+  bool held = false;
+  host_.stmt(kReadProductStatement, [&] { held = read_held_record(files, kProductMasterFile, pointer, master); });
+  if (!held) return;
+  tax_code = first_char(invent::PRODUCT_TAX_CODE.get(master));
+  unit_factor = invent::UNIT_FACTOR.get(master);
+  if (unit_factor == 0) unit_factor = 1;
+}
+
+void TotalsScan::add_tender(DetailInvoice& invoice, int tender, double amount) {
+  if (tender < 1 || tender > tenders_.count()) return;
+  invoice.INVOICE_TENDERS[static_cast<size_t>(tender)] += amount;
+  if (!invoice.is_void) totals_.TENDER_TOTALS[static_cast<size_t>(tender)] += amount;
+}
+
+void TotalsScan::add_row(int n, double amount) {
+  totals_.SUMMARY_TOTALS[static_cast<size_t>(n)] += amount;
+  ++totals_.SUMMARY_COUNTS[static_cast<size_t>(n)];
+}
+
+void TotalsScan::take_row(int n, double amount) {
+  totals_.SUMMARY_TOTALS[static_cast<size_t>(n)] -= amount;
+  ++totals_.SUMMARY_COUNTS[static_cast<size_t>(n)];
+}
+
+void TotalsScan::process_invoice(const dos::Record& header, int32_t header_record, int32_t last_record) {
+  const char type = first_char(HDR_TRANS_TYPE.get(header));
+  const bool alternate = HDR_ALTERNATE.get(header) == "Y";
+  const int32_t link = HDR_LINK.get(header);
+  DetailInvoice invoice;
+  std::string number = HDR_INVOICE_NO.get(header);
+  number.erase(number.find_last_not_of(' ') + 1);
+  invoice.invoice_no = FNRJUST(number, 6);
+  invoice.is_void = invoice.invoice_no == kVoidInvoice;
+  invoice.date = HDR_DATE.get(header);
+  invoice.type = type;
+  invoice.alternate = alternate;
+  invoice.link = link;
+  invoice.INVOICE_TENDERS.assign(static_cast<size_t>(tenders_.count()) + 1, 0.0);
+  const std::string customer = type == TRANSACTION_TYPE::EXPENSE ? std::string(kCashCustomer) : HDR_CUSTOMER.get(header);
+
+  if (!selection_.receipts_detail && invoice.is_void) {
+    ++totals_.VOID_COUNT;
+    return;
+  }
+
+  TaxRule rule;
+  const char city_status = first_char(HDR_CITY_TAX_STATUS.get(header));
+  rule.city = city_status == 'E' ? CityTaxStatus::kExtra : city_status == 'I' ? CityTaxStatus::kIncluded : CityTaxStatus::kNone;
+  rule.city_rate = HDR_CITY_TAX_RATE.get(header);
+  rule.restock_company = block_.COMPANY_NAME.substr(0, 15) == "QUILLMEREBAXTON";
+  const std::string division = HDR_DIVISION.get(header), profit_center = HDR_PROFIT_CENTER.get(header);
+  for (int i = 1; i <= block_.DIVISION_COUNT && i <= kMaxDivisions; ++i) {
+    dos::Record element(sysparam::kRecordLength);
+    element.assign(block_.DIVISION_TABLE[static_cast<size_t>(i)]);
+    if (sysparam::DIV_CODE.get(element) == division && sysparam::DIV_PROFIT_CENTER.get(element) == profit_center) {
+      rule.tax_on_tax = sysparam::PROFIT_CENTER_FLAG.get(element) == "Y";
+      break;
+    }
+  }
+
+  // Item lines, first pass: the line amounts.
+  const TransactionExtent extent = transaction_extent(header, header_record, last_record);
+  std::vector<Line> lines;
+  for (int k = 1; k <= extent.item_count; ++k) {
+    const int32_t record = header_record + k;
+    show_record_number(record);
+    Line line;
+    read(kReadLineStatement, kTransactionFile, record, line.item);
+    if (RECORD_KIND.get(line.item) != "B") {
+      machine_.screen.print(host_.message(30));
+      break;
+    }
+    double unit_factor = 1;
+    look_up_product(ITEM_PRODUCT.get(line.item), line.tax_code, unit_factor);
+    const double qty = ITEM_QTY.get(line.item), multiplier = ITEM_MULTIPLIER.get(line.item);
+    const double price = ITEM_PRICE.get(line.item), discount = ITEM_DISC_PCT.get(line.item);
+    line.amount = FNROUND(qty * multiplier * price * (1 - discount / 100) / unit_factor, 2);
+    lines.push_back(std::move(line));
+  }
+
+  // Second pass: the subtotal and the taxes of the lines.
+  const auto work_taxes = [&](double ratio, bool reduced) {
+    InvoiceTaxes taxes;
+    double subtotal = 0;
+    for (const Line& line : lines) {
+      const double stored = FNROUND(line.amount, 2);
+      const double a = reduced ? FNROUND((1 - ratio) * stored, 2) : stored;
+      apply_line_rule(rule, line.tax_code, first_char(ITEM_STATE_TAX_FLAG.get(line.item)),
+                      ITEM_PRODUCT_LINE.get(line.item), a, taxes);
+      subtotal += a;
+    }
+    return std::pair{taxes, subtotal};
+  };
+  auto [taxes, subtotal] = work_taxes(0, false);
+
+  // Discount and restocking charge, and the taxes again on reduced lines.
+  const float discount = HDR_DISCOUNT_IS_PCT.get(header) == "Y"
+                             ? static_cast<float>(FNROUND(HDR_DISCOUNT.get(header) * subtotal / 100, 2))
+                             : HDR_DISCOUNT.get(header);
+  const float restock = HDR_RESTOCK_IS_PCT.get(header) == "Y"
+                            ? static_cast<float>(FNROUND((subtotal - discount) * HDR_RESTOCK.get(header) / 100, 2))
+                            : HDR_RESTOCK.get(header);
+  const float reduction = discount + restock;
+  const double reduction_ratio = subtotal != 0 ? reduction / subtotal : 0.0;
+  if (std::fabs(reduction) >= 0.01) {
+    taxes = work_taxes(reduction_ratio, true).first;
+    subtotal -= reduction;
+  }
+  double state_tax = 0;
+  if (first_char(HDR_STATE_TAX_STATUS.get(header)) == 'E')
+    state_tax = orv::state_tax(HDR_STATE_TAX_RATE.get(header), taxes.state_taxable, taxes.restock_lines_total);
+  const double city_tax = FNROUND(taxes.city_tax, 2);
+  const int sign = TYPE_SIGN(type);
+
+  // Payments.
+  double tendered = 0, applied_deposit = 0;
+  dos::Record payment;
+  for (int p = 1; p <= extent.payment_count; ++p) {
+    const int32_t record = extent.first_payment() + p - 1;
+    show_record_number(record);
+    read(kReadPaymentStatement, kTransactionFile, record, payment);
+    const int code = pay_tender(payment);
+    const double amount = FNROUND(PAY_AMOUNT.get(payment), 2);
+    if (code == TENDER_CODE::DEPOSIT_APPLIED) {
+      applied_deposit = amount;
+      continue;
+    }
+    double foreign = 0;
+    if (code == TENDER_CODE::CASH && tenders_.CANADIAN_CASH_ACTIVE) foreign = basic_val(PAY_EXPIRY.get(payment));
+    if (foreign != 0) {
+      const double exchanged = basic_val(PAY_AUTH_NO.get(payment));
+      const int canadian = tenders_.count();
+      if (exchanged != 0) {
+        add_tender(invoice, canadian, sign * (foreign - exchanged));
+      } else {
+        add_tender(invoice, canadian, sign * foreign);
+        if (basic_val(PAY_REFERENCE.get(payment)) > foreign)
+          add_tender(invoice, TENDER_CODE::CASH, -sign * FNROUND(PAY_CHANGE.get(payment), 2));
+      }
+    } else {
+      add_tender(invoice, code, sign * amount);
+    }
+    tendered = FNROUND(tendered + amount, 2);
+  }
+
+  // The invoice total and the Charge left on an account customer.
+  const double invoice_total =
+      type == TRANSACTION_TYPE::CANCELLATION ? tendered - restock : subtotal + state_tax + city_tax;
+  const double total_in_cents = FNROUND(invoice_total, 2);
+  double charge = 0;
+  if (tendered + applied_deposit < total_in_cents && type != TRANSACTION_TYPE::LAYAWAY &&
+      type != TRANSACTION_TYPE::GIFT_CERTIFICATE && customer != kCashCustomer && !invoice.is_void) {
+    charge = FNROUND(sign * (total_in_cents - (tendered + applied_deposit)), 2);
+    add_tender(invoice, tenders_.CHARGE_TENDER, charge);
+  }
+
+  if (selection_.receipts_detail) {
+    if (detail_line) detail_line(invoice);
+    return;
+  }
+  add_to_rows(type, alternate, link, subtotal, city_tax, state_tax, tendered, applied_deposit);
+  if (selection_.product_line_subtotals &&
+      (type == TRANSACTION_TYPE::SALE || type == TRANSACTION_TYPE::RETURN || type == TRANSACTION_TYPE::PICK_UP))
+    add_product_lines(type, lines, reduction_ratio);
+
+  const std::string time = HDR_TIME.get(header);
+  if (selection_.time_distribution && !is_blank(time)) {
+    const double hour = basic_val(mid_text(time, 1, 2));
+    if (hour >= 0 && hour <= 23 && hour == std::floor(hour)) {
+      const size_t slot = static_cast<size_t>(hour) + 1;
+      totals_.HOURS_USED = true;
+      ++totals_.HOUR_COUNTS[slot];
+      totals_.HOUR_TOTALS[slot] += sign * tendered + charge;
+    }
+  }
+}
+
+void TotalsScan::add_to_rows(char type, bool alternate, int32_t link, double subtotal, double city_tax,
+                             double state_tax, double tendered, double applied_deposit) {
+  switch (type) {
+    case TRANSACTION_TYPE::SALE:
+      add_row(row::SALES, subtotal);
+      add_row(row::CITY_TAX, city_tax);
+      add_row(row::STATE_TAX, state_tax);
+      break;
+    case TRANSACTION_TYPE::RETURN:
+      add_row(alternate ? row::PURCHASES : row::RETURNS, subtotal);
+      take_row(row::CITY_TAX, city_tax);
+      take_row(row::STATE_TAX, state_tax);
+      break;
+    case TRANSACTION_TYPE::PICK_UP:
+      (alternate ? totals_.PREVIOUS_RENTAL_DEPOSITS : totals_.PREVIOUS_LAYAWAY_DEPOSITS) += applied_deposit;
+      add_row(alternate ? row::DROP_OF_RENT : row::PICKUP_LAY, subtotal);
+      add_row(row::CITY_TAX, city_tax);
+      add_row(row::STATE_TAX, state_tax);
+      break;
+    case TRANSACTION_TYPE::LAYAWAY:
+      if (link > 0) {
+        add_row(alternate ? row::RENT_ADDITIONAL : row::LAY_ADDITIONAL, tendered);
+      } else {
+        add_row(alternate ? row::RENT_SALES_VALUE : row::LAY_SALES_VALUE, subtotal);
+        add_row(alternate ? row::RENT_INITIAL : row::LAY_INITIAL, tendered);
+      }
+      break;
+    case TRANSACTION_TYPE::CANCELLATION:
+      take_row(alternate ? row::RENT_CANCEL_VALUE : row::LAY_CANCEL_VALUE, subtotal);
+      take_row(alternate ? row::RENT_CANCELS : row::LAY_CANCELS, tendered);
+      break;
+    case TRANSACTION_TYPE::GIFT_CERTIFICATE: add_row(row::GIFT_CERT, tendered); break;
+    case TRANSACTION_TYPE::EXPENSE: add_row(row::EXPENSES, tendered); break;
+    default: break;
+  }
+}
+
+void TotalsScan::add_product_lines(char type, std::vector<Line>& lines, double reduction_ratio) {
+  // The invoice's lines as LINE_BUFFER holds them (record, tax code,
+  // amount), sorted on their product lines.
+  std::vector<std::string> buffer{""};
+  for (const Line& line : lines) buffer.push_back(line.item.bytes() + line.tax_code + dos::mkd(line.amount));
+  SPIHEAPS(65, 3, static_cast<int16_t>(std::min<size_t>(buffer.size() - 1, INT16_MAX)), buffer);
+  auto& entries = totals_.PRODUCT_LINE_TOTALS;
+  const bool is_return = type == TRANSACTION_TYPE::RETURN;
+  size_t start = 0;
+  for (size_t k = 1; k < buffer.size(); ++k) {
+    const std::string& entry = buffer[k];
+    const std::string code = entry.substr(64, 3);
+    const double stored = dos::cvd(std::string_view(entry).substr(static_cast<size_t>(kTransactionRecordLength) + 1, 8));
+    const double v = FNROUND(stored * (1 - reduction_ratio), 2);
+    size_t j = start;
+    while (j < entries.size() && entries[j].code != code) ++j;
+    if (j < entries.size()) {
+      double& part = is_return ? entries[j].returns : entries[j].sales;
+      part = FNROUND(part, 2) + v;
+      if (static_cast<int>(j) < totals_.PRODUCT_LINE_FILE_COUNT) start = j;
+    } else {
+      entries.push_back({code, is_return ? 0 : v, is_return ? v : 0});
+    }
+  }
+}
+
+}  // namespace orv

@@ -1,0 +1,307 @@
+#include "reports/grax/totals_scan.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <map>
+
+#include "platform/file_table.h"
+#include "reports/grax/grax_recount.h"
+#include "reports/grax/grax_test_store.h"
+#include "reprint/files/transaction_walk.h"
+#include "shared/basic_text.h"
+#include "shared/data_files.h"
+#include "shared/formula.h"
+#include "tests/support/test_machine.h"
+#include "utilities/files/system_files.h"
+
+namespace orv {
+namespace {
+
+using namespace psbdy;
+using test::grax_recount::kCdn;
+using test::grax_recount::kCharge;
+using test::grax_recount::kTenders;
+using test::grax_recount::Raw;
+using test::grax_recount::Recount;
+using test::grax_recount::RecountSelection;
+using test::grax_recount::recount;
+
+class TotalsScanTest : public ::testing::Test {
+ protected:
+  TotalsScanTest() {
+    test::grax_test_store(store);
+    tm.keys.set_idle_polls(1000000);
+  }
+
+  // Opens the store as the selection leaves it and runs the scan.
+  void scan(const RecountSelection& sel, const std::string& division = "01", const std::string& start = "940214",
+            const std::string& end = "940215") {
+    tm.files.close_all();
+    totals = ReportTotals{};
+    details.clear();
+    store.write(tm.files);
+    dos::FileTable& files = tm.files;
+    open_data_file(files, block, 2, "SYSPARAM", 73);
+    sysparam::load_division_table(files, 2, block);
+    files.close(2);
+    open_data_file(files, block, 2, "PSBDY", 128);
+    open_data_file(files, block, 3, "INDEX01", 16);
+    open_data_file(files, block, 4, "INVENT01", 256);
+    const IndexCounts counts = read_index_counts(files, 3, INDEX);
+    selection.REPORT_DIVISION = division;
+    selection.REPORT_START_DATE = start;
+    selection.REPORT_END_DATE = end;
+    selection.REPORT_CASHIER = sel.cashier.empty() ? std::string(6, ' ') : FNPAD(sel.cashier, 6);
+    selection.REPORT_REP = sel.rep;
+    selection.RUN_A_COUNT = counts.run_a;
+    selection.RUN_B_COUNT = counts.run_b;
+    selection.product_line_subtotals = !sel.detail;
+    selection.time_distribution = !sel.detail;
+    selection.receipts_detail = sel.detail;
+    selection.password_key = std::string(kDefaultPasswordKey);
+    tenders.TENDER_LABELS = {"", "Cash", "Check", "VISA ", "MasterC ", "Gift", "Cr.Note", "Coupon", "Charge", "Cdn Cash"};
+    tenders.CHARGE_TENDER = kCharge;
+    tenders.CANADIAN_CASH_ACTIVE = true;
+    TotalsScan scan(tm.machine, block, {[](int, const std::function<void()>& op) { op(); return true; },
+                                        [this](int k) -> const std::string& { return messages[static_cast<size_t>(k)]; }},
+                    selection, tenders, totals);
+    scan.detail_line = [this](const DetailInvoice& invoice) { details.push_back(invoice); };
+    scan.run(read_body_control(files, 2).body_record_count);
+    raw.bytes = tm.folder.read("PSBDY.RND");
+  }
+
+  void expect_equal_to_recount(const RecountSelection& sel) {
+    const Recount want = recount(raw, sel);
+    for (size_t n = 1; n <= 37; ++n) {
+      EXPECT_EQ(totals.SUMMARY_COUNTS[n], want.counts[n]) << "row " << n;
+      EXPECT_NEAR(totals.SUMMARY_TOTALS[n], want.totals[n], 1e-9) << "row " << n;
+      EXPECT_NEAR(totals.SUMMARY_AVERAGES[n], want.averages[n], 1e-9) << "row " << n;
+    }
+    for (size_t t = 1; t <= kTenders; ++t) EXPECT_NEAR(totals.TENDER_TOTALS[t], want.tenders[t], 1e-9) << "tender " << t;
+    for (size_t h = 1; h <= 24; ++h) {
+      EXPECT_EQ(totals.HOUR_COUNTS[h], want.hour_counts[h]) << "slot " << h;
+      EXPECT_NEAR(totals.HOUR_TOTALS[h], want.hour_totals[h], 1e-9) << "slot " << h;
+    }
+    std::map<std::string, std::pair<double, double>> lines;
+    for (const ProductLineTotal& e : totals.PRODUCT_LINE_TOTALS)
+      if (e.sales != 0 || e.returns != 0) lines[e.code] = {e.sales, e.returns};
+    ASSERT_EQ(lines.size(), want.lines.size());
+    for (const auto& [code, amounts] : want.lines) {
+      EXPECT_NEAR(lines[code].first, amounts.first, 1e-9) << code;
+      EXPECT_NEAR(lines[code].second, amounts.second, 1e-9) << code;
+    }
+    EXPECT_EQ(totals.VOID_COUNT, want.voids);
+    EXPECT_NEAR(totals.PREVIOUS_LAYAWAY_DEPOSITS, want.previous_layaway, 1e-9);
+    EXPECT_NEAR(totals.PREVIOUS_RENTAL_DEPOSITS, want.previous_rental, 1e-9);
+  }
+
+  test::TestMachine tm;
+  test::StoreBuilder store;
+  SharedBlock block = default_short_block();
+  std::vector<std::string> messages = [] {
+    std::vector<std::string> m(51, "");
+    m[28] = "Reading record [      ] of ";
+    m[30] = "Assert failure";
+    return m;
+  }();
+  ScanSelection selection;
+  TenderList tenders;
+  ReportTotals totals;
+  std::vector<DetailInvoice> details;
+  Raw raw;
+};
+
+TEST_F(TotalsScanTest, GrandTotalsEqualTheRecountFromTheRawBytes) {
+  scan({});
+  expect_equal_to_recount({});
+  // The figures a bookkeeper checks by hand, from the fixture's invoices.
+  EXPECT_EQ(totals.SUMMARY_COUNTS[row::SALES], 5);
+  EXPECT_EQ(totals.VOID_COUNT, 1);
+  EXPECT_NEAR(totals.PREVIOUS_LAYAWAY_DEPOSITS, 30.00, 1e-9);
+  EXPECT_NEAR(totals.PREVIOUS_RENTAL_DEPOSITS, 80.00, 1e-9);
+  EXPECT_EQ(totals.SUMMARY_COUNTS[row::RENT_ADDITIONAL], 1);  // linked past 65535
+}
+
+TEST_F(TotalsScanTest, OneClerkAndOneRepEqualTheRecount) {
+  scan({"SMITH", "   ", false});
+  expect_equal_to_recount({"SMITH", "   ", false});
+  EXPECT_EQ(totals.SUMMARY_COUNTS[row::SALES], 4);
+}
+
+TEST_F(TotalsScanTest, OneRepEqualsTheRecount) {
+  scan({"", "R01", false});
+  expect_equal_to_recount({"", "R01", false});
+  EXPECT_EQ(totals.SUMMARY_COUNTS[row::SALES], 1);
+}
+
+TEST_F(TotalsScanTest, ReceiptsDetailTendersEqualTheRecountInvoiceByInvoice) {
+  scan({"", "   ", true});
+  const Recount want = recount(raw, {"", "   ", true});
+  ASSERT_EQ(details.size(), want.invoice_tenders.size());
+  for (size_t i = 0; i < details.size(); ++i)
+    for (size_t t = 1; t <= kTenders; ++t)
+      EXPECT_NEAR(details[i].INVOICE_TENDERS[t], want.invoice_tenders[i][t], 1e-9) << details[i].invoice_no << " " << t;
+  for (size_t t = 1; t <= kTenders; ++t) EXPECT_NEAR(totals.TENDER_TOTALS[t], want.tenders[t], 1e-9);
+}
+
+// Invoices worked out by hand, each showing one rule of the totals.
+TEST_F(TotalsScanTest, InvoicesWorkedOutByHand) {
+  scan({"", "   ", true});
+  const auto invoice = [&](const char* no) {
+    for (const DetailInvoice& d : details)
+      if (d.invoice_no == FNRJUST(no, 6)) return d;
+    ADD_FAILURE() << "no invoice " << no;
+    return DetailInvoice{};
+  };
+  struct Case {
+    const char* invoice;
+    int tender;
+    double amount;
+    const char* why;
+  };
+  const Case cases[] = {
+      // 99.90 + 43.23 = 143.13, less 10 % (14.31) = 128.82; city 5 % of
+      // 128.82 = 6.44 and state 7 % on it plus the city tax (tax on tax):
+      // 9.47; 144.73 - 50.00 paid.
+      {"1002", kCharge, 94.73, "an account sale paid short"},
+      {"1003", kCharge, -70.00, "an account return refunded 30.00 of 100.00"},
+      {"1003", 1, -30.00, "the refund"},
+      {"1017", kCdn, 70.00, "Canadian cash"},
+      {"1017", 1, -6.43, "its change given in local money"},
+      {"1018", kCdn, 26.75, "Canadian cash exchanged"},
+      {"1005", kCharge, 0.00, "a layaway never charges"},
+      {"1001", kCharge, 0.00, "a cash customer paid short charges nothing"},
+      {"*VOID*", 1, 9.99, "a void keeps its own amounts"},
+  };
+  for (const Case& c : cases)
+    EXPECT_NEAR(invoice(c.invoice).INVOICE_TENDERS[static_cast<size_t>(c.tender)], c.amount, 1e-9) << c.why;
+}
+
+// One invoice per case, alone in division 09 on a day of its own.
+TEST_F(TotalsScanTest, DiscountsRestockingAndTheRestockingCompany) {
+  struct Case {
+    const char* why;
+    const char* company;
+    std::function<void(test::Transaction&)> invoice;
+    double sales, city_tax, state_tax;
+  };
+  const auto line = [](test::Transaction& t, const char* product, double price, const char* product_line) {
+    dos::Record& item = t.item(product, "Line", 1, price);
+    ITEM_STATE_TAX_FLAG.set(item, "E");
+    ITEM_PRODUCT_LINE.set(item, product_line);
+  };
+  const auto taxes = [](test::Transaction& t, float city, const char* city_status, float state) {
+    HDR_CITY_TAX_RATE.set(t.header, city);
+    HDR_CITY_TAX_STATUS.set(t.header, city_status);
+    HDR_STATE_TAX_RATE.set(t.header, state);
+    HDR_STATE_TAX_STATUS.set(t.header, "E");
+  };
+  const Case cases[] = {
+      {"10 % off one line of 100.00: the city tax on 90.00", "HARBOUR HARDWARE",
+       [&](test::Transaction& t) {
+         taxes(t, 5, "E", 0);
+         HDR_DISCOUNT.set(t.header, 10);
+         HDR_DISCOUNT_IS_PCT.set(t.header, "Y");
+         line(t, "WIDGET", 100.00, "HW1");
+       },
+       90.00, 4.50, 0},
+      {"a reduction below a cent changes nothing", "HARBOUR HARDWARE",
+       [&](test::Transaction& t) {
+         taxes(t, 5, "E", 0);
+         HDR_DISCOUNT.set(t.header, 0.004f);
+         line(t, "WIDGET", 100.00, "HW1");
+       },
+       100.00, 5.00, 0},
+      {"a discount on an invoice without lines: no ratio, no taxes", "HARBOUR HARDWARE",
+       [&](test::Transaction& t) {
+         taxes(t, 5, "E", 7);
+         HDR_DISCOUNT.set(t.header, 5);
+       },
+       -5.00, 0, 0},
+      {"restocking lines of 3.99 are not state-taxed", "QUILLMEREBAXTON SUPPLY",
+       [&](test::Transaction& t) {
+         taxes(t, 0, "E", 10);
+         line(t, "NOTLISTED", 3.99, "R01");
+         line(t, "WIDGET", 10.00, "HW1");
+       },
+       13.99, 0, 1.00},
+      {"restocking lines of 4.00 are", "QUILLMEREBAXTON SUPPLY",
+       [&](test::Transaction& t) {
+         taxes(t, 0, "E", 10);
+         line(t, "NOTLISTED", 4.00, "R01");
+         line(t, "WIDGET", 10.00, "HW1");
+       },
+       14.00, 0, 1.40},
+      {"another company's R lines are always taxed", "HARBOUR HARDWARE",
+       [&](test::Transaction& t) {
+         taxes(t, 0, "E", 10);
+         line(t, "NOTLISTED", 3.99, "R01");
+         line(t, "WIDGET", 10.00, "HW1");
+       },
+       13.99, 0, 1.40},
+  };
+  int day = 1;
+  for (const Case& c : cases) {
+    const std::string date = "9403" + std::string(day < 10 ? "0" : "") + std::to_string(day);
+    test::Transaction& t = store.transaction('S', std::to_string(5000 + day), date);
+    HDR_DIVISION.set(t.header, "09");
+    c.invoice(t);
+    ++day;
+  }
+  day = 1;
+  for (const Case& c : cases) {
+    const std::string date = "9403" + std::string(day < 10 ? "0" : "") + std::to_string(day);
+    block.COMPANY_NAME = c.company;
+    scan({}, "09", date, date);
+    EXPECT_NEAR(totals.SUMMARY_TOTALS[row::SALES], c.sales, 1e-6) << c.why;
+    EXPECT_NEAR(totals.SUMMARY_TOTALS[row::CITY_TAX], c.city_tax, 1e-9) << c.why;
+    EXPECT_NEAR(totals.SUMMARY_TOTALS[row::STATE_TAX], c.state_tax, 1e-9) << c.why;
+    ++day;
+  }
+}
+
+TEST_F(TotalsScanTest, HoursCountOnlyTheirOwnSlots) {
+  scan({});
+  EXPECT_EQ(totals.HOUR_COUNTS[10], 2) << "09:15 and 09:40 in the 9am slot";
+  EXPECT_TRUE(totals.HOURS_USED);
+  int32_t counted = 0;
+  for (int32_t c : totals.HOUR_COUNTS) counted += c;
+  EXPECT_EQ(counted, 16) << "the void, a blank time and hour 25 count in no slot";
+  // The account return of 100.00 refunded 30.00 counts -30.00 - 70.00.
+  EXPECT_NEAR(totals.HOUR_TOTALS[12], -100.00 - 40.00, 1e-9);
+}
+
+TEST_F(TotalsScanTest, EscStopsTheScanAtOnce) {
+  tm.keys.type("x{NONE}{ESC}");
+  scan({});
+  EXPECT_TRUE(totals.REPORT_CANCELLED);
+  EXPECT_EQ(totals.SUMMARY_COUNTS[row::NET_SALES], 0) << "no derived rows after a cancelled scan";
+  EXPECT_EQ(totals.SUMMARY_COUNTS[row::SALES], 1) << "only the first invoice was read";
+}
+
+TEST_F(TotalsScanTest, AnItemRecordOutOfPlaceTotalsOnlyTheLinesRead) {
+  // An account sale whose header counts three items where one follows: its
+  // second item is the next invoice's header.
+  test::Transaction& broken = store.transaction('S', "3001", "940215");
+  HDR_CUSTOMER.set(broken.header, "C00001");
+  broken.item("WIDGET", "Widget", 1, 10.00);
+  broken.keep_header_counts = true;
+  HDR_ITEM_COUNT.set(broken.header, 3);
+  HDR_PAYMENT_COUNT.set(broken.header, 0);
+  test::Transaction& next = store.transaction('S', "3002", "940215");
+  next.item("WIDGET", "Widget", 1, 99.00);
+  next.payment(TENDER_CODE::CASH, 99.00);
+  scan({"", "   ", true});
+  ASSERT_GE(details.size(), 2u);
+  EXPECT_NE(tm.screen_text().find("Assert failure"), std::string::npos);
+  const DetailInvoice& charged = details[details.size() - 2];
+  ASSERT_EQ(charged.invoice_no, "  3001");
+  EXPECT_NEAR(charged.INVOICE_TENDERS[kCharge], 10.00, 1e-9) << "only its own line read is owed";
+  EXPECT_EQ(details.back().invoice_no, "  3002") << "the scan goes on";
+}
+
+}  // namespace
+}  // namespace orv

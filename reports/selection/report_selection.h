@@ -1,0 +1,175 @@
+// What the two report programs (GRAX and HULV) share at the start of a
+// report: the selection form SPSPEC draws from the program's DSPC section,
+// the three pick lists (divisions, clerks, sales representatives) built once
+// at start, the five shared fields (division, cashier, sales rep, start and
+// end date) with the results the scans read, and the files the division
+// field opens (the product index as file 3, the product master as file 4).
+//
+// A field passed over (End from an earlier field) keeps its starting value:
+// the current division, all cashiers, all reps, the accounting date. The
+// division field takes only a code of the list or a blank, so nothing typed
+// ever becomes part of a file name. A typed password is compared and
+// forgotten: it is never shown (the field echoes dots) nor kept beyond
+// REPORT_CASHIER, which the scan compares the transactions' clerks with.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/file_table.h"
+#include "shared/field_io.h"
+#include "utilities/text_resource.h"
+
+namespace orv {
+
+// SPSPEC(TITLE, COUNT, PROMPTS, PROMPT_COLUMNS): the framed form, rows 1-22,
+// one prompt per line from row 3 (PROMPTS(1..COUNT), "" for a blank line).
+// A prompt gets "?" behind it, and its PROMPT_COLUMNS entry the column one
+// blank after the "?"; blank lines keep their entries. REQUIRES: TITLE at
+// most 74 characters; PROMPT_COLUMNS holds COUNT + 1 entries.
+void SPSPEC(FieldIo& io, const std::string& TITLE, int16_t COUNT, const std::vector<std::string>& PROMPTS,
+            std::vector<int16_t>& PROMPT_COLUMNS);
+
+// The message numbers the shared fields show; GRAX's by default.
+struct SelectionMessages {
+  int division_hint = 9;
+  int division_chosen = 11;
+  int cashier_hint = 12;
+  int all_cashiers = 13;
+  int one_cashier = 14;
+  int rep_hint = 15;
+  int all_reps = 16;
+  int one_rep = 17;
+  int start_hint = 18;
+  int start_chosen = 19;
+  int end_hint = 20;
+  int end_chosen = 21;
+};
+
+// HULV's numbers of the same messages.
+inline constexpr SelectionMessages kHulvSelectionMessages{12, 14, 15, 16, 17, 18, 19, 20, 32, 33, 34, 35};
+
+// The program's side of the fields: its numbered statements (each file
+// operation runs as one, so the program's error handler answers a locked or
+// missing file) and its messages.
+struct SelectionHost {
+  std::function<bool(int, const std::function<void()>&)> stmt;
+  std::function<const std::string&(int)> message;
+};
+
+// The statement numbers of the shared part.
+inline constexpr int kOpenListFileStatement = 1110;
+inline constexpr int kReadListFileStatement = 1120;
+inline constexpr int kOpenTransactionsStatement = 1130;
+inline constexpr int kOpenProductIndexStatement = 1140;
+inline constexpr int kReadProductIndexStatement = 1150;
+inline constexpr int kOpenProductMasterStatement = 1160;
+
+// The file numbers of a report.
+inline constexpr int kListFile = 2;
+inline constexpr int kTransactionFile = 2;
+inline constexpr int kProductIndexFile = 3;
+inline constexpr int kProductMasterFile = 4;
+inline constexpr int kKeptClerkFile = 50;
+
+class ReportSelection {
+ public:
+  ReportSelection(FieldIo& io, dos::FileTable& files, SelectionHost host, SelectionMessages numbers,
+                  std::string password_key);
+
+  // The form's prompts from the program's DSPC section: head field 1 the
+  // prompt lines, field 2 the form's lines; each line the prompt and "+" for
+  // a blank line after it. hidden_lines are left off the end of the form
+  // (GRAX's receipts detail form shows 3 lines fewer).
+  void load_prompts(const TextResource& resource, int hidden_lines = 0);
+  // SPSPEC with the loaded prompts.
+  void draw_form(const std::string& title);
+
+  // The pick lists, in this order, each file opened as file 2 and closed:
+  // DIVISION_TABLE reloaded from SYSPARAM and DIVISION_LIST built from it;
+  // CLERK_LIST (file 50 when CLOSE_ALL_FLAG is "N", else SYSPASWD);
+  // REP_LIST from ARSALREP, at most max_reps entries. False when ARSALREP
+  // counts no representatives (the program then ends its start).
+  bool build_lists(int max_reps);
+
+  // Opens PSBDY as file 2 for the report; BODY_RECORD_COUNT as readers take
+  // it (0 for an empty file).
+  int32_t open_transactions();
+
+  // The shared fields 1-5 (division, cashier, sales rep, start and end
+  // date), each at FIELD_ROW of CURRENT_FIELD, leaving the key that ended it
+  // in FIELD_KEY ("" for Enter). The cashier and end-date fields may move
+  // CURRENT_FIELD back by one, as the form loop expects.
+  void run_field(int field);
+  void division_field();
+  void cashier_field();
+  void rep_field();
+  void start_date_field();
+  void end_date_field();
+
+  // Writes the field's prompt (padded to width) at FIELD_ROW, column 5; and
+  // its result line (padded to width) there.
+  void write_prompt(int width = 74);
+  void write_result(const std::string& text, int width = 74);
+  // The line and input column of CURRENT_FIELD.
+  int16_t field_line() const;
+  int16_t input_column() const;
+  // Row 24 (and row 23 when asked) blanked.
+  void clear_message_rows(bool row_23);
+
+  // The form.
+  std::vector<std::string> PROMPTS;     // 0..form lines
+  std::vector<int16_t> PROMPT_COLUMNS;  // 0..form lines
+  std::vector<int16_t> FIELD_LINE;      // 0..fields
+  int16_t form_lines = 0;
+  int16_t CURRENT_FIELD = 1;
+  int16_t FIELD_ROW = 0;
+  std::string FIELD_KEY;
+
+  // The lists, element 0 unused.
+  std::vector<std::string> DIVISION_LIST{""};
+  std::vector<std::string> CLERK_LIST{""};
+  std::vector<std::string> REP_LIST{""};
+
+  // The selection results.
+  std::string REPORT_DIVISION;
+  std::string INVENTORY_LOCATION;
+  std::string REPORT_CASHIER = std::string(6, ' ');
+  std::string REPORT_CASHIER_NAME;
+  std::string REPORT_REP = std::string(3, ' ');
+  std::string REPORT_START_DATE;
+  std::string REPORT_END_DATE;
+  int16_t RUN_A_COUNT = 0;
+  int16_t RUN_B_COUNT = 0;
+
+  const std::string& password_key() const { return password_key_; }
+
+ private:
+  void build_division_list();
+  void read_clerk_list();
+  bool read_rep_list(int max_reps);
+  void open_inventory_files();
+  bool division_listed(const std::string& code) const;
+  // The clerk of a typed password, or -1: the first entry whose stored
+  // password decodes to the same first 6 characters. A stored form that
+  // does not decode matches nothing.
+  int clerk_of(const std::string& typed) const;
+  void hint(int message);
+  const std::string& message(int k) const { return host_.message(k); }
+  bool stmt(int number, const std::function<void()>& op) { return host_.stmt(number, op); }
+
+  FieldIo& io_;
+  dos::FileTable& files_;
+  SelectionHost host_;
+  SelectionMessages numbers_;
+  std::string password_key_;
+};
+
+// The first 6 plain characters of a stored password, padded; empty when the
+// stored form does not decode.
+std::string clerk_key(std::string_view stored, std::string_view key);
+
+}  // namespace orv
