@@ -436,20 +436,21 @@ class TovyPrintTest : public TovyTest {
  protected:
   TovyPrintTest() {
     const TextResource farn = test::program_resource(tm.folder, tm.files, "FARN", 96, {"MESS", "HEAD", "DET", "P40"});
-    forms::FormLayout receipt = forms::load_standard_layout(farn, farn.messages(), forms::Form::kReceipt);
+    receipt = forms::load_standard_layout(farn, farn.messages(), forms::Form::kReceipt);
     tm.files.close(96);
     receipt.AUTO_PRINT = "Y";
-    store.form_layout(0, forms::layout_records(receipt));
     three_sales();
     handed_by_sale(0);
     block.FORM_OFFSET = 0;
   }
   dos::Ending run_real(int16_t printer_type) {
     set_form_printer(block, FORM_POS_RECEIPTS, {printer_type, 1});
+    store.form_layout(0, forms::layout_records(receipt));
     store.write(tm.files);
     Tovy tovy(tm.machine, block);
     return dos::run_in_process([&] { tovy.run(); });
   }
+  forms::FormLayout receipt;
 };
 
 TEST_F(TovyPrintTest, HandedSaleIsPrintedOnTheReceiptPrinter) {
@@ -459,6 +460,15 @@ TEST_F(TovyPrintTest, HandedSaleIsPrintedOnTheReceiptPrinter) {
   const std::string printed_bytes = tm.devices.bytes("LPT1");
   EXPECT_NE(printed_bytes.find("Widget, blue"), std::string::npos) << printed_bytes;
   EXPECT_NE(printed_bytes.find("Gadget, large"), std::string::npos);
+}
+
+TEST_F(TovyPrintTest, EscAtTheReadyPromptLeavesForTheMenu) {
+  receipt.AUTO_PRINT = "N";
+  keys.type("{ESC}");
+  const dos::Ending ending = run_real(PRN_EPSON);
+  ASSERT_EQ(ending.kind, dos::Ending::Kind::kHandOver) << ending.failure;
+  EXPECT_EQ(ending.hand_over.target, "MENU0702");
+  EXPECT_EQ(tm.devices.bytes("LPT1"), "");
 }
 
 TEST_F(TovyPrintTest, SaleToTheScreenReportFileGoesToTheViewer) {
