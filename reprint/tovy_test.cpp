@@ -39,7 +39,7 @@ struct Printed {
 class TovyTest : public ::testing::Test {
  protected:
   TovyTest() {
-    keys.set_idle_polls(5);
+    keys.set_poll_limit(5);
     for (const char* name : {"ORVANTIS.EXE", "MENU0702.EXE", "LURF0702.EXE", "MOTZ0702.EXE"})
       tm.folder.write(name, "stand-in");
     tm.folder.write("TOVY0702.EXE", test::read_host_file(ORV_TOVY_PROGRAM));
