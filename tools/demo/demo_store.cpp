@@ -1,5 +1,6 @@
 #include "tools/demo/demo_store.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -49,6 +50,9 @@ void company(StoreBuilder& store) {
   store.tender(2, "MasterCard", "5100445566", "110200");
   store.tender(3, "American Express", "3700778899", "110300");
   store.cash_bank("101000");
+  // The store posts its day in one batch run, so a sale goes from the sales
+  // program straight to printing.
+  pscc::GL_REALTIME.set(store.settings(), "N");
 
   store.division("01", "Lakeside Main Store", 7.0f, 6.0f, "AA", "Front counter");
   sysparam::PROFIT_CENTER_FLAG.set(store.division("01", "Lakeside Main Store", 7.0f, 0.0f, "BB", "Rental desk"), "Y");
@@ -145,7 +149,7 @@ std::vector<Product> products(StoreBuilder& store, DemoRandom& random) {
 // The receipt and invoice layouts as FARN's standard set-up saves them from
 // its own resource: the receipt for the 40-column printer of the receipt
 // form (Y to "Are you using a 40 column printer"), the invoice in full for
-// the report printer.
+// the report printer; both with the store's name and address as header lines.
 void form_layouts(StoreBuilder& store) {
   dos::TempFolder folder;
   test::Station station(folder.path());
@@ -155,8 +159,14 @@ void form_layouts(StoreBuilder& store) {
   const std::vector<std::string> messages = farn.messages();
   forms::FormLayout receipt = forms::load_standard_layout(farn, messages, forms::Form::kReceipt);
   forms::apply_forty_column_layout(farn, receipt);
+  forms::FormLayout invoice = forms::load_standard_layout(farn, messages, forms::Form::kInvoice);
+  // The store's own header lines, as typed in the layout editor afterwards.
+  for (forms::FormLayout* layout : {&receipt, &invoice}) {
+    layout->HEADER_LINE[0] = "LAKESIDE HARDWARE & RENTAL";
+    layout->HEADER_LINE[1] = "14 Shore Road, Lakeside";
+  }
   store.form_layout(sysparam::kReceiptLayoutBase, forms::layout_records(receipt));
-  store.form_layout(sysparam::kInvoiceLayoutBase, forms::layout_records(forms::load_standard_layout(farn, messages, forms::Form::kInvoice)));
+  store.form_layout(sysparam::kInvoiceLayoutBase, forms::layout_records(invoice));
   station.files().close(98);
 }
 
@@ -315,9 +325,11 @@ class BusinessDay {
     const int how = random_.between(1, 6);
     if (on_account) return;  // charged to the account: nothing tendered
     if (how <= 2) {
-      const double given = FNROUND(total + random_.between(0, 2000) / 100.0, 0);
-      dos::Record& cash = t.payment(TENDER_CODE::CASH, given < total ? total : given);
-      PAY_CHANGE.set(cash, FNROUND((given < total ? total : given) - total, 2));
+      // The payment holds what the till keeps; the change given back from
+      // the notes handed over is its own field.
+      const double given = std::max(total, FNROUND(total + random_.between(0, 2000) / 100.0, 0));
+      dos::Record& cash = t.payment(TENDER_CODE::CASH, total);
+      PAY_CHANGE.set(cash, FNROUND(given - total, 2));
     } else if (how == 3) {
       pay(t, TENDER_CODE::CHEQUE, total);
     } else {
