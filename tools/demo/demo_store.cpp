@@ -205,15 +205,13 @@ class BusinessDay {
     pay(layaway, TENDER_CODE::CASH, FNROUND(layaway_total / 4, 2));
     Transaction& deposit = start('D');
     HDR_CUSTOMER.set(deposit.header, "C00012");
+    at_counter_of(deposit, layaway);
     deposit.item("            ", "Deposit on layaway", 0, 0);
     pay(deposit, TENDER_CODE::CHEQUE, 25.0);
-    // A further deposit taken as a layaway linked to the first one, at the
-    // counter that holds the layaway.
+    // A further deposit taken as a layaway linked to the first one.
     Transaction& further = start('L');
     HDR_CUSTOMER.set(further.header, "C00012");
-    HDR_DIVISION.set(further.header, HDR_DIVISION.get(layaway.header));
-    HDR_PROFIT_CENTER.set(further.header, HDR_PROFIT_CENTER.get(layaway.header));
-    HDR_CITY_TAX_RATE.set(further.header, HDR_CITY_TAX_RATE.get(layaway.header));
+    at_counter_of(further, layaway);
     further.item("            ", "Deposit on layaway", 0, 0);
     pay(further, TENDER_CODE::CASH, 40.0);
     Transaction& rental = start('L');
@@ -228,10 +226,12 @@ class BusinessDay {
     drop_off.item(products_[1].code, products_[1].description, 1, 0);
     Transaction& cancel = start('C');
     HDR_CUSTOMER.set(cancel.header, "C00012");
+    at_counter_of(cancel, layaway);
     cancel.item("            ", "Cancelled layaway", 0, 0);
     pay(cancel, TENDER_CODE::CASH, 10.0);
     Transaction& pick_up = start('P');
     HDR_CUSTOMER.set(pick_up.header, "C00012");
+    at_counter_of(pick_up, layaway);
     const double picked = add_items(pick_up, 1, false);
     pay(pick_up, TENDER_CODE::DEPOSIT_APPLIED, FNROUND(picked / 2, 2));
     pay(pick_up, TENDER_CODE::CASH, FNROUND(picked - FNROUND(picked / 2, 2), 2));
@@ -275,6 +275,15 @@ class BusinessDay {
     char time[32];
     std::snprintf(time, sizeof time, "%02d:%02d:%02d", minutes_ / 60, minutes_ % 60, random_.between(0, 59));
     HDR_TIME.set(t.header, time);
+  }
+
+  // What follows a layaway (deposits, the pick-up, the cancellation) is rung
+  // up at the counter that holds it.
+  static void at_counter_of(Transaction& t, const Transaction& layaway) {
+    using namespace psbdy;
+    HDR_DIVISION.set(t.header, HDR_DIVISION.get(layaway.header));
+    HDR_PROFIT_CENTER.set(t.header, HDR_PROFIT_CENTER.get(layaway.header));
+    HDR_CITY_TAX_RATE.set(t.header, HDR_CITY_TAX_RATE.get(layaway.header));
   }
 
   // Rentals are rung up at the main store's rental desk, which charges no
