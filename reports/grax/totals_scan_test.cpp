@@ -62,9 +62,10 @@ class TotalsScanTest : public ::testing::Test {
     selection.time_distribution = !sel.detail;
     selection.receipts_detail = sel.detail;
     selection.password_key = std::string(kDefaultPasswordKey);
-    tenders.TENDER_LABELS = {"", "Cash", "Check", "VISA ", "MasterC ", "Gift", "Cr.Note", "Coupon", "Charge", "Cdn Cash"};
+    tenders.TENDER_LABELS = {"", "Cash", "Check", "VISA ", "MasterC ", "Gift", "Cr.Note", "Coupon", "Charge"};
+    if (canadian) tenders.TENDER_LABELS.push_back("Cdn Cash");
     tenders.CHARGE_TENDER = kCharge;
-    tenders.CANADIAN_CASH_ACTIVE = true;
+    tenders.CANADIAN_CASH_ACTIVE = canadian;
     TotalsScan scan(tm.machine, block, {[](int, const std::function<void()>& op) { op(); return true; },
                                         [this](int k) -> const std::string& { return messages[static_cast<size_t>(k)]; }},
                     selection, tenders, totals);
@@ -107,6 +108,7 @@ class TotalsScanTest : public ::testing::Test {
     m[30] = "Assert failure";
     return m;
   }();
+  bool canadian = true;  // the Canadian cash tender set up
   ScanSelection selection;
   TenderList tenders;
   ReportTotals totals;
@@ -178,6 +180,22 @@ TEST_F(TotalsScanTest, InvoicesWorkedOutByHand) {
   };
   for (const Case& c : cases)
     EXPECT_NEAR(invoice(c.invoice).INVOICE_TENDERS[static_cast<size_t>(c.tender)], c.amount, 1e-9) << c.why;
+}
+
+// Without the Canadian cash tender a cash payment is local cash, whatever
+// its number texts hold: the whole amount, and no change taken off.
+TEST_F(TotalsScanTest, WithoutCanadianCashACashPaymentIsLocalCash) {
+  canadian = false;
+  scan({"", "   ", true});
+  ASSERT_EQ(tenders.count(), kCharge);
+  const std::pair<const char*, double> cases[] = {{"1017", 53.50}, {"1018", 20.00}};
+  for (const auto& [no, cash] : cases) {
+    const auto found = std::find_if(details.begin(), details.end(),
+                                    [&](const DetailInvoice& d) { return d.invoice_no == FNRJUST(no, 6); });
+    ASSERT_NE(found, details.end()) << no;
+    ASSERT_EQ(found->INVOICE_TENDERS.size(), static_cast<size_t>(kCharge) + 1);
+    EXPECT_NEAR(found->INVOICE_TENDERS[1], cash, 1e-9) << no;
+  }
 }
 
 // One invoice per case, alone in division 09 on a day of its own.
