@@ -183,18 +183,24 @@ TEST_F(TotalsScanTest, InvoicesWorkedOutByHand) {
 }
 
 // Without the Canadian cash tender a cash payment is local cash, whatever
-// its number texts hold: the whole amount, and no change taken off.
+// its number texts hold: the whole amount, and no change taken off. The
+// code that would be Canadian cash is then past the list and counts in no
+// tender.
 TEST_F(TotalsScanTest, WithoutCanadianCashACashPaymentIsLocalCash) {
   canadian = false;
+  test::Transaction& past = store.transaction('S', "3101", "940215");
+  past.payment(kCdn, 5.00);
   scan({"", "   ", true});
   ASSERT_EQ(tenders.count(), kCharge);
-  const std::pair<const char*, double> cases[] = {{"1017", 53.50}, {"1018", 20.00}};
+  const std::pair<const char*, double> cases[] = {{"1017", 53.50}, {"1018", 20.00}, {"3101", 0.00}};
   for (const auto& [no, cash] : cases) {
     const auto found = std::find_if(details.begin(), details.end(),
                                     [&](const DetailInvoice& d) { return d.invoice_no == FNRJUST(no, 6); });
     ASSERT_NE(found, details.end()) << no;
     ASSERT_EQ(found->INVOICE_TENDERS.size(), static_cast<size_t>(kCharge) + 1);
     EXPECT_NEAR(found->INVOICE_TENDERS[1], cash, 1e-9) << no;
+    if (std::string_view(no) != "3101") continue;
+    for (double amount : found->INVOICE_TENDERS) EXPECT_EQ(amount, 0.0) << "a code past the list";
   }
 }
 
