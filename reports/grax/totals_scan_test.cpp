@@ -204,6 +204,22 @@ TEST_F(TotalsScanTest, WithoutCanadianCashACashPaymentIsLocalCash) {
   }
 }
 
+// A discount of 3.33 is held as a 4-byte real a little below 3.33, so the
+// total is 96.67 and a few ten-millionths: paid 96.67, an account customer
+// owes nothing, and no fraction of a cent reaches the Charge.
+TEST_F(TotalsScanTest, AnInvoicePaidToTheCentLeavesNoCharge) {
+  test::Transaction& t = store.transaction('S', "3201", "940301");
+  HDR_DIVISION.set(t.header, "09");
+  HDR_CUSTOMER.set(t.header, "C00001");
+  HDR_DISCOUNT.set(t.header, 3.33f);
+  t.item("WIDGET", "Widget", 1, 100.00);
+  t.payment(TENDER_CODE::CASH, 96.67);
+  scan({"", "   ", true}, "09", "940301", "940301");
+  ASSERT_EQ(details.size(), 1u);
+  EXPECT_EQ(details[0].INVOICE_TENDERS[kCharge], 0.0);
+  EXPECT_EQ(totals.TENDER_TOTALS[kCharge], 0.0);
+}
+
 // One invoice per case, alone in division 09 on a day of its own.
 TEST_F(TotalsScanTest, DiscountsRestockingAndTheRestockingCompany) {
   struct Case {
