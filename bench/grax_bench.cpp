@@ -107,7 +107,7 @@ dos::Config output_in(const std::string& folder) {
 struct BenchMachine {
   explicit BenchMachine(const std::string& folder)
       : devices(output_in(folder), folder), files(dos::Drives({{'C', folder}}), devices) {
-    keys.set_idle_polls(1 << 30);
+    keys.set_poll_limit(1 << 30);
   }
   dos::HostDevices devices;
   dos::HostFileTable files;

@@ -31,7 +31,7 @@ struct Store {
     station.files().open(kMasterFile, "ARCUSTS.RND", dos::FileMode::kRandom, 350);
     orv::test::write_generated_customers(station.files(), kIndexFile, kMasterFile, 20000);
     counts = orv::read_index_counts(station.files(), kIndexFile, orv::ARINDEX);
-    keys.set_idle_polls(100000000);
+    keys.set_poll_limit(100000000);
     block.USER_CODE = "CLERK001";
   }
 

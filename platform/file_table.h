@@ -28,9 +28,13 @@
 //   line end (CR LF) is inserted;
 //   255 means no wrap. LPT channels and PRN start at 80, all others at 255.
 //
-// Record reads cost no system call beyond the sharing check (none at all
-// while this table holds the file's lock), so scans over hundreds of
-// thousands of records stay cheap.
+// - a file shortened by another program while it is open reads as its new
+//   length says: what lies past the new end reads as zero bytes, as past
+//   any end.
+//
+// Record and byte reads of a file that no station holds locked cost no
+// system call, so scans over hundreds of thousands of records stay near the
+// speed of the page cache.
 #pragma once
 
 #include <cstdint>

@@ -263,6 +263,82 @@ TEST_F(FileTableTest, AnotherProcesssLockBlocksUntilReleasedOrTheProcessDies) {
   files.kill("PSCC.RND");
 }
 
+// A scan that has run without asking the host meets another station's lock
+// at its very next record, in another process as in another table of this
+// one, and goes on once the holder is gone, even killed with its
+// announcement of the lock left behind.
+TEST_F(FileTableTest, AScanMeetsALockAtOnceAndGoesOnWhenItsHolderIsKilled) {
+  Record r(4);
+  files.open(2, "PSCC.RND", FileMode::kRandom, 4);
+  for (int n = 1; n <= 50; ++n) files.put(2, n, r);
+  OtherProcess other(drives(), devices);
+  other.tell('-');
+  for (int n = 1; n <= 20; ++n) files.get(2, n, r);
+  other.tell('L');
+  EXPECT_EQ(error_of([&] { files.get(2, 21, r); }), kPermissionDenied);
+  EXPECT_EQ(error_of([&] { files.read_bytes(2, 4); }), kPermissionDenied);
+  other.kill_it();
+  for (int n = 21; n <= 50; ++n) files.get(2, n, r);
+
+  HostFileTable station_a(drives(), devices);
+  station_a.open(9, "PSCC.RND", FileMode::kRandom, 4);
+  files.get(2, 1, r);
+  station_a.lock(9);
+  EXPECT_EQ(error_of([&] { files.get(2, 2, r); }), kPermissionDenied);
+  station_a.unlock(9);
+  files.get(2, 2, r);
+  station_a.lock(9);
+  station_a.close(9);  // closing releases the lock and its announcement
+  files.get(2, 3, r);
+}
+
+// The lock presence map lies in the data folder under a name no directory
+// search shows; with maps off none is made and locks are seen all the same.
+TEST_F(FileTableTest, TheLockPresenceMapStaysOutOfSightAndCanBeTurnedOff) {
+  files.open(2, "PSCC.RND", FileMode::kRandom, 4);
+  EXPECT_TRUE(folder.exists(".ORVLOCKS"));
+  EXPECT_EQ(files.find("*.*"), "PSCC.RND");
+  files.close(2);
+
+  TempFolder plain;
+  HostFileTable mapless(Drives({{'C', plain.path()}}), devices), other(Drives({{'C', plain.path()}}), devices);
+  mapless.use_lock_presence_maps(false);
+  other.use_lock_presence_maps(false);
+  Record r(4);
+  mapless.open(1, "PSCC.RND", FileMode::kRandom, 4);
+  other.open(1, "PSCC.RND", FileMode::kRandom, 4);
+  other.lock(1);
+  EXPECT_EQ(error_of([&] { mapless.get(1, 1, r); }), kPermissionDenied);
+  EXPECT_FALSE(plain.exists(".ORVLOCKS"));
+}
+
+// Another program shortens a file under an open reader: the records past the
+// new end read as zeros and the text past it is the end of the file, never
+// a signal.
+TEST_F(FileTableTest, AFileShortenedFromOutsideReadsAsItsNewLength) {
+  folder.write("DATA.RND", std::string(128000, 'x'));
+  folder.write("LINES.TXT", std::string(20000, 'a') + "\r\nsecond line\r\n" + std::string(20000, 'b'));
+  files.open(1, "DATA.RND", FileMode::kRandom, 128);
+  files.open(2, "LINES.TXT", FileMode::kInput);
+  Record r;
+  files.get(1, 1000, r);
+  EXPECT_EQ(r.text(1, 3), "xxx");
+  EXPECT_EQ(files.line_input(2).size(), 20000u);
+  for (const auto& [name, length] : {std::pair{"DATA.RND", 100 * 128}, {"LINES.TXT", 4096}})
+    ASSERT_EQ(::truncate((folder / name).c_str(), length), 0);
+  files.get(1, 800, r);
+  EXPECT_EQ(r.bytes(), std::string(128, '\0'));
+  EXPECT_TRUE(files.eof(1));
+  files.get(1, 100, r);
+  EXPECT_EQ(r.text(1, 3), "xxx");
+  EXPECT_EQ(error_of([&] { files.line_input(2); }), kInputPastEnd);
+  EXPECT_TRUE(files.eof(2));
+  ASSERT_EQ(::truncate((folder / "DATA.RND").c_str(), 0), 0);
+  EXPECT_EQ(files.get_bytes(1, 5000, 8), std::string(8, '\0'));
+  EXPECT_EQ(files.get_bytes(1, 1, 0), "");  // nothing asked of an empty file
+  EXPECT_EQ(files.lof(1), 0);
+}
+
 TEST_F(FileTableTest, SequentialLinesAndItems) {
   folder.write("FAXOND.CFG", "C:\\FAXOND\\DATA, other\r\n  \"quoted, text\" ,x\r\nlast line");
   files.open(12, "FAXOND.CFG", FileMode::kInput);

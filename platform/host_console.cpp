@@ -14,4 +14,6 @@ HostConsole::HostConsole(const Config& config, HostFileTable& files)
   screen_.attach(terminal_.get());
 }
 
+HostConsole::~HostConsole() { screen_.present(); }
+
 }  // namespace dos

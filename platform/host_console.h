@@ -27,11 +27,17 @@ class HostConsole {
   // Takes over the terminal; throws dos::Error(kDeviceUnavailable) when the
   // program has none.
   HostConsole(const Config& config, HostFileTable& files);
+  // The screen as the program left it is presented before the terminal is
+  // given back: polling presents only now and then.
+  ~HostConsole();
 
   Screen& screen() { return screen_; }
   Keyboard& keyboard() { return keys_; }
   CommandInterpreter& shell() { return shell_; }
-  void hand_over_to_next_program() { terminal_->hand_over_to_next_program(); }
+  void hand_over_to_next_program() {
+    screen_.present();
+    terminal_->hand_over_to_next_program();
+  }
   // Takes the terminal back after a failed exec.
   void take_terminal_back() { terminal_->resume(); }
 

@@ -13,8 +13,10 @@
 
 #include "platform/beneath.h"
 #include "platform/dos_error.h"
-#include "platform/name_text.h"
 #include "platform/host_errors.h"
+#include "platform/lock_presence.h"
+#include "platform/mapped_copy.h"
+#include "platform/name_text.h"
 
 namespace dos {
 
@@ -74,6 +76,12 @@ int open_host_file(const HostName& name, int flags, bool* writable) {
   return fd;
 }
 
+// The host folder that holds an open file, for its lock presence map.
+std::string folder_of_path(const std::string& host_path) {
+  const size_t slash = host_path.rfind('/');
+  return slash == std::string::npos ? "." : slash == 0 ? "/" : host_path.substr(0, slash);
+}
+
 [[noreturn]] void in_use(const std::string& dos_name) {
   throw Error(kPathFileAccessError, dos_name + " is in use by another station");
 }
@@ -86,6 +94,9 @@ struct HostFileTable::Shared {
   std::pair<unsigned long, unsigned long> inode;
   int lock_holders = 0;       // numbers of this table holding the whole-file lock
   int exclusive_holders = 0;  // numbers of this table open for output or append
+  // The file's counter in its folder's lock presence map; null where the
+  // folder's file system has none (every access then asks the host).
+  std::unique_ptr<LockPresence> presence;
   const char* map = nullptr;
   size_t capacity = 0;  // length of the mapping, which may reach past the end of the file
   size_t known = 0;     // bytes of the file known to exist (all inside the mapping)
@@ -119,6 +130,7 @@ struct HostFileTable::Shared {
     if (length > capacity) {
       unmap();
       const size_t room = std::max(length + length / 2, size_t{1} << 20);
+      catch_missing_pages();
       void* m = mmap(nullptr, room, PROT_READ, MAP_SHARED, fd, 0);
       if (m == MAP_FAILED) throw_host_error(errno, "file view");
       map = static_cast<const char*>(m);
@@ -129,14 +141,42 @@ struct HostFileTable::Shared {
   }
 
   // count bytes at offset; what lies past the end reads as zero bytes.
-  // Returns false when some of them lay past the end.
+  // Returns false when some of them lay past the end. A file shortened by
+  // another program since the view last looked reads as its new length
+  // says: the copy that met the missing pages is taken again after asking
+  // the host for the length.
   bool read(int64_t offset, char* out, size_t count) {
-    const size_t have = view(offset + static_cast<int64_t>(count));
-    size_t n = 0;
-    if (offset < static_cast<int64_t>(have)) n = std::min(count, have - static_cast<size_t>(offset));
-    if (n > 0) std::memcpy(out, map + offset, n);
-    std::memset(out + n, 0, count - n);
-    return n == count;
+    // The common case first: bytes the view already holds.
+    if (count > 0 && offset >= 0 && static_cast<uint64_t>(offset) + count <= known) {
+      if (copy_from_mapping(out, map + offset, count)) return true;
+      shortened();
+    }
+    return read_slowly(offset, out, count);
+  }
+
+  bool read_slowly(int64_t offset, char* out, size_t count) {
+    for (;;) {
+      const size_t have = view(offset + static_cast<int64_t>(count));
+      size_t n = 0;
+      if (offset < static_cast<int64_t>(have)) n = std::min(count, have - static_cast<size_t>(offset));
+      if (n > 0 && !copy_from_mapping(out, map + offset, n)) {
+        shortened();
+        continue;
+      }
+      if (n < count) std::memset(out + n, 0, count - n);
+      return n == count;
+    }
+  }
+
+  // The file is shorter than the view knew, and the map has a page of zeros
+  // in place of the missing one: it is made again for what the host now
+  // says the file holds.
+  void shortened() { unmap(); }
+
+  // Whether a record access must ask the host about other stations' locks:
+  // not while this table holds the lock, nor while no station announces one.
+  bool may_be_locked_elsewhere() const {
+    return lock_holders == 0 && (!presence || presence->may_be_locked());
   }
 };
 
@@ -173,8 +213,11 @@ void HostFileTable::check_free(int number) const {
 }
 
 HostFileTable::Channel& HostFileTable::channel(int number) {
+  const bool in_range = number >= kFirst && number <= kLast;
+  if (in_range && by_number_[static_cast<size_t>(number)] != nullptr) return *by_number_[static_cast<size_t>(number)];
   auto it = channels_.find(number);
   if (it == channels_.end()) throw Error(kBadFileNumber, "file #" + std::to_string(number) + " is not open");
+  if (in_range) by_number_[static_cast<size_t>(number)] = it->second.get();
   return *it->second;
 }
 
@@ -206,6 +249,7 @@ std::shared_ptr<HostFileTable::Shared> HostFileTable::share(int fd, const std::s
   shared->fd = fd;
   shared->writable = writable;
   shared->inode = inode;
+  shared->presence = presence_maps_.of(fd, folder_of_path(host_path));
   by_inode_[inode] = shared;
   return shared;
 }
@@ -286,9 +330,10 @@ void HostFileTable::close(int number) {
   if (it == channels_.end()) return;
   std::unique_ptr<Channel> c = std::move(it->second);
   channels_.erase(it);
+  by_number_[static_cast<size_t>(number)] = nullptr;
   if (c->device) return c->device->close();
   Shared& file = *c->file;
-  if (c->locked && --file.lock_holders == 0) set_lock(file.fd, F_UNLCK, 0, kPresence);
+  if (c->locked && --file.lock_holders == 0) release_lock(file);
   if (is_sequential_output(c->mode) && --file.exclusive_holders == 0) set_lock(file.fd, F_RDLCK, kPresence, 1);
   // A sequential file written to its end is checked to its close: a failure
   // the host reports only there is the program's error too.
@@ -321,8 +366,7 @@ void HostFileTable::close_all() {
 bool HostFileTable::is_open(int number) const { return channels_.count(number) != 0; }
 
 void HostFileTable::check_record_access(Channel& c) {
-  if (c.file->lock_holders > 0) return;
-  if (lock_conflicts(c.file->fd, F_RDLCK, 0, kPresence))
+  if (c.file->may_be_locked_elsewhere() && lock_conflicts(c.file->fd, F_RDLCK, 0, kPresence))
     throw Error(kPermissionDenied, c.dos_name + " is locked by another station");
 }
 
@@ -348,9 +392,11 @@ void HostFileTable::write_at(Channel& c, int64_t offset, std::string_view bytes)
 }
 
 void HostFileTable::get(int number, int64_t record, Record& buffer) {
-  Channel& c = channel(number, {FileMode::kRandom});
+  // A scan's read: its channel found with one load, no call to the host.
+  Channel* fast = number >= kFirst && number <= kLast ? by_number_[static_cast<size_t>(number)] : nullptr;
+  Channel& c = fast != nullptr && fast->mode == FileMode::kRandom ? *fast : channel(number, {FileMode::kRandom});
   if (record < 1) throw Error(kBadRecordNumber, "record " + std::to_string(record));
-  check_record_access(c);
+  if (c.file->may_be_locked_elsewhere()) check_record_access(c);
   if (buffer.size() != c.record_length) buffer = Record(c.record_length);
   c.past_end = !c.file->read((record - 1) * c.record_length, buffer.bytes().data(), buffer.bytes().size());
   c.position = record * c.record_length;
@@ -377,8 +423,8 @@ bool HostFileTable::eof(int number) {
   Channel& c = channel(number);
   if (!c.file || is_sequential_output(c.mode)) return true;
   if (c.mode != FileMode::kInput) return c.past_end;
-  const size_t have = c.file->view(c.position + 1);
-  return c.position >= static_cast<int64_t>(have) || c.file->map[c.position] == kEndOfText;
+  char next = 0;
+  return !c.file->read(c.position, &next, 1) || next == kEndOfText;
 }
 
 void HostFileTable::lock(int number) {
@@ -387,8 +433,13 @@ void HostFileTable::lock(int number) {
   if (c.locked) return;
   if (c.file->lock_holders == 0) {
     if (!c.file->writable) throw Error(kPathFileAccessError, c.dos_name + " is read-only");
-    if (!set_lock(c.file->fd, F_WRLCK, 0, kPresence))
+    // Announced before it is taken, so that no station reads past it
+    // without asking; withdrawn when it is refused.
+    if (c.file->presence) c.file->presence->raise();
+    if (!set_lock(c.file->fd, F_WRLCK, 0, kPresence)) {
+      if (c.file->presence) c.file->presence->lower();
       throw Error(kPermissionDenied, c.dos_name + " is locked by another station");
+    }
   }
   ++c.file->lock_holders;
   c.locked = true;
@@ -398,7 +449,12 @@ void HostFileTable::unlock(int number) {
   Channel& c = channel(number);
   if (!c.locked) return;
   c.locked = false;
-  if (--c.file->lock_holders == 0) set_lock(c.file->fd, F_UNLCK, 0, kPresence);
+  if (--c.file->lock_holders == 0) release_lock(*c.file);
+}
+
+void HostFileTable::release_lock(Shared& file) {
+  set_lock(file.fd, F_UNLCK, 0, kPresence);
+  if (file.presence) file.presence->lower();
 }
 
 std::string HostFileTable::get_bytes(int number, int64_t position, int count) {
@@ -439,9 +495,8 @@ int64_t HostFileTable::position(int number) const {
 }
 
 bool HostFileTable::read_byte(Channel& c, char& out) {
-  const size_t have = c.file->view(c.position + 1);
-  if (c.position >= static_cast<int64_t>(have) || c.file->map[c.position] == kEndOfText) return false;
-  out = c.file->map[c.position++];
+  if (!c.file->read(c.position, &out, 1) || out == kEndOfText) return false;
+  ++c.position;
   return true;
 }
 
@@ -612,6 +667,7 @@ std::vector<KeptFile> HostFileTable::keep_across_exec(int first, int last) {
 // the file held are taken again, so a lock mark with no lock behind it, or
 // a file open for output elsewhere, refuses the hand-over.
 void HostFileTable::adopt(const std::vector<KeptFile>& files) {
+  const LockPresenceMaps::Adoption adoption(presence_maps_);
   for (const KeptFile& kept : files) {
     check_free(kept.number);
     const std::string which = "handed-on file #" + std::to_string(kept.number) + " (" + kept.dos_name + ")";
@@ -641,6 +697,7 @@ void HostFileTable::adopt(const std::vector<KeptFile>& files) {
       file->fd = kept.descriptor;
       file->writable = (access & O_ACCMODE) == O_RDWR;
       file->inode = inode;
+      file->presence = presence_maps_.of(kept.descriptor, folder_of_path(named.host_path));
     }
     const bool output = is_sequential_output(kept.mode);
     if ((output && file->exclusive_holders == 0 && !set_lock(file->fd, F_WRLCK, kPresence, 1)) ||
@@ -657,7 +714,12 @@ void HostFileTable::adopt(const std::vector<KeptFile>& files) {
     c->locked = kept.locked;
     c->column = kept.column;
     c->width = kept.width;
-    if (c->locked) ++file->lock_holders;
+    // A handed-on lock stays announced by the program before, unless this
+    // program found the map abandoned (the one before has gone) and
+    // cleared it: then it is announced again, before any other station may
+    // read the map (see LockPresenceMaps::Adoption).
+    if (c->locked && file->lock_holders++ == 0 && file->presence && file->presence->cleared_at_open())
+      file->presence->raise();
     if (output) ++file->exclusive_holders;
     c->file = std::move(file);
     channels_[kept.number] = std::move(c);

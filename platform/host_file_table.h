@@ -7,11 +7,16 @@
 // a read lock on one byte far past any data (its presence); an output or
 // append open holds a write lock there (exclusive); the whole-file lock is a
 // write lock on the data range below it; delete and rename first ask for a
-// write lock on the presence byte. Before each record access the table asks
-// the kernel whether another station holds a conflicting lock (not while it
-// holds the lock itself). Reads go through a shared memory map of the file.
+// write lock on the presence byte. A record access asks the kernel whether
+// another station holds a conflicting lock only when the folder's lock
+// presence map (platform/lock_presence.h) says some station may, and never
+// while this table holds the lock itself; so a scan of a file nobody locks
+// makes no system call. Reads go through a shared memory map of the file;
+// a file shortened under the map by another program reads as its new
+// length says (platform/mapped_copy.h), never with a signal.
 #pragma once
 
+#include <array>
 #include <functional>
 #include <map>
 #include <memory>
@@ -20,6 +25,7 @@
 
 #include "platform/devices.h"
 #include "platform/file_table.h"
+#include "platform/lock_presence.h"
 #include "platform/paths.h"
 
 namespace dos {
@@ -76,6 +82,10 @@ class HostFileTable : public FileTable {
   std::string find(std::string_view pattern) override;
 
   Drives& drives() override { return drives_; }
+
+  // Whether record accesses may trust the data folders' lock presence maps
+  // (on unless the setting lock_map is off); set before any file is opened.
+  void use_lock_presence_maps(bool on) { presence_maps_.set_enabled(on); }
 
   // The open disk files among numbers first..last, their descriptors made to
   // survive exec. Devices are not handed on: they are closed.
@@ -140,6 +150,7 @@ class HostFileTable : public FileTable {
   void emit(Channel& c, std::string_view text);
   void write_at(Channel& c, int64_t offset, std::string_view bytes);
   void check_record_access(Channel& c);
+  void release_lock(Shared& file);
   bool read_byte(Channel& c, char& out);
   void refuse_if_open_anywhere(const HostName& name);
 
@@ -147,7 +158,11 @@ class HostFileTable : public FileTable {
   Devices& devices_;
   std::function<void(std::string_view)> console_;
   std::map<int, std::unique_ptr<Channel>> channels_;
+  // The open numbers' channels by number, filled as they are looked up, so
+  // that a record access finds its channel with one load.
+  std::array<Channel*, kLast + 1> by_number_{};
   std::map<std::pair<unsigned long, unsigned long>, std::weak_ptr<Shared>> by_inode_;
+  LockPresenceMaps presence_maps_;
 };
 
 }  // namespace dos

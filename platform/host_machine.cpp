@@ -12,16 +12,26 @@ namespace {
 
 std::string or_program_directory(std::string dir) { return dir.empty() ? program_directory() : dir; }
 
+// The settings as read, refused at start where a setting cannot work: the
+// key of the stored clerk passwords is 4 characters, or no stored password
+// could be read. The message names the setting but never shows its value.
+Config checked(Config config) {
+  if (config.has("PASSWORD_KEY") && config.get("PASSWORD_KEY").size() != 4)
+    throw Error(kIllegalFunctionCall, "the setting PASSWORD_KEY of ORVANTIS.CFG must be 4 characters long");
+  return config;
+}
+
 }  // namespace
 
 HostMachine::HostMachine(std::string program_dir)
     : program_dir_(or_program_directory(std::move(program_dir))),
-      config_(Config::load(program_dir_ + "/ORVANTIS.CFG")),
+      config_(checked(Config::load(program_dir_ + "/ORVANTIS.CFG"))),
       devices_(config_, program_dir_),
       files_(Drives::from_config(config_, program_dir_), devices_),
       console_(std::make_unique<HostConsole>(config_, files_)),
       control_(files_),
       machine_{files_, console_->screen(), console_->keyboard(), clock_, devices_, console_->shell(), control_} {
+  files_.use_lock_presence_maps(config_.get("lock_map", "on") != "off");
   files_.set_console([this](std::string_view text) {
     if (console_) console_->screen().print(text);
   });

@@ -33,7 +33,9 @@ namespace dos {
 class HostMachine {
  public:
   // Reads the settings of program_dir (the folder of the running executable
-  // when empty). Throws dos::Error(kDeviceUnavailable) without a terminal.
+  // when empty). Throws dos::Error(kIllegalFunctionCall) naming a setting
+  // that cannot work (a PASSWORD_KEY not 4 characters long), and
+  // dos::Error(kDeviceUnavailable) without a terminal.
   explicit HostMachine(std::string program_dir = {});
   HostMachine(const HostMachine&) = delete;
   HostMachine& operator=(const HostMachine&) = delete;

@@ -65,8 +65,9 @@ void ScriptedKeyboard::before_read() {
 
 std::string ScriptedKeyboard::inkey() {
   before_read();
+  ++polls_;
   if (keys_.empty()) {
-    if (++dry_polls_ > idle_polls_) run_dry("polled");
+    if (++dry_polls_ > poll_limit_) run_dry("polled");
     return "";
   }
   dry_polls_ = 0;

@@ -7,6 +7,7 @@
 // which throws ScriptExhausted rather than let a test hang on a dry script.
 #pragma once
 
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <stdexcept>
@@ -18,11 +19,11 @@ namespace dos {
 class Keyboard {
  public:
   virtual ~Keyboard() = default;
-  // INKEY$: answers at once with "" (nothing typed) or one key. The host
-  // source waits a few milliseconds before answering "", so that a polling
-  // loop does not spin the processor.
+  // INKEY$: answers at once with "" (nothing typed) or one key, never
+  // waiting, so that a scan may check for Esc after every record. Only scans
+  // poll; a routine that waits for a key calls read_key().
   virtual std::string inkey() = 0;
-  // Waits for one key and returns it.
+  // Waits for one key and returns it, using no processor time meanwhile.
   virtual std::string read_key() = 0;
 };
 
@@ -51,10 +52,13 @@ class ScriptedKeyboard : public Keyboard {
   // Adds keys at the end of the script.
   void type(std::string_view script);
 
-  // The next key; once the script is dry, "" for up to idle_polls() calls
-  // (so a wait loop with a time-out can run out), then ScriptExhausted.
+  // The next key, or "" once the script is dry. A program that goes on
+  // polling a dry script is ended with ScriptExhausted after poll_limit()
+  // polls in a row that found nothing: a number no scan of a test reaches,
+  // so that only a program polling for a key that never comes is stopped.
   std::string inkey() override;
-  // The next key ({NONE} entries are skipped); ScriptExhausted when dry.
+  // The next key ({NONE} entries are skipped). A wait on a dry script is the
+  // end of the script: ScriptExhausted at once.
   std::string read_key() override;
 
   // Called before every read, e.g. to present the screen or record it.
@@ -62,8 +66,11 @@ class ScriptedKeyboard : public Keyboard {
 
   size_t keys_left() const { return keys_.size(); }
   int reads() const { return reads_; }
-  void set_idle_polls(int n) { idle_polls_ = n; }
-  int idle_polls() const { return idle_polls_; }
+  // How many reads were polls (inkey) and how many waits (read_key).
+  int polls() const { return polls_; }
+  int waits() const { return reads_ - polls_; }
+  void set_poll_limit(int64_t n) { poll_limit_ = n; }
+  int64_t poll_limit() const { return poll_limit_; }
 
  private:
   void before_read();
@@ -72,8 +79,9 @@ class ScriptedKeyboard : public Keyboard {
   std::deque<std::string> keys_;
   std::function<void()> on_read_;
   int reads_ = 0;
-  int dry_polls_ = 0;
-  int idle_polls_ = 100000;
+  int polls_ = 0;
+  int64_t dry_polls_ = 0;
+  int64_t poll_limit_ = 10'000'000;
 };
 
 }  // namespace dos

@@ -27,15 +27,21 @@ TEST(ScriptedKeyboard, NoneIsAnEmptyPollAndSkippedByAWait) {
   EXPECT_EQ(k.read_key(), "b");
 }
 
-TEST(ScriptedKeyboard, DryScriptThrowsInsteadOfHanging) {
+// The end of a script is a wait for a key that is not there; polls that
+// find nothing end a test only past the poll limit, so a scan that checks
+// for Esc after each of a million records runs to its end.
+TEST(ScriptedKeyboard, ADryScriptEndsAWaitAtOnceAndAPollingLoopAtTheLimit) {
   ScriptedKeyboard k("x");
-  k.set_idle_polls(3);
   EXPECT_EQ(k.read_key(), "x");
   EXPECT_THROW(k.read_key(), ScriptExhausted);
-  for (int i = 0; i < 3; ++i) EXPECT_EQ(k.inkey(), "");
-  EXPECT_THROW(k.inkey(), ScriptExhausted);
+  for (int i = 0; i < 1'000'000; ++i) ASSERT_EQ(k.inkey(), "");
   k.type("y");
   EXPECT_EQ(k.inkey(), "y");
+  EXPECT_EQ(k.polls(), 1'000'001);
+  EXPECT_EQ(k.waits(), 2);
+  k.set_poll_limit(3);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(k.inkey(), "");
+  EXPECT_THROW(k.inkey(), ScriptExhausted);
 }
 
 TEST(ScriptedKeyboard, BadScriptsAreRefused) {

@@ -30,9 +30,11 @@ bool is_forbidden(char c) {
   return static_cast<unsigned char>(c) < 32 || std::string_view("\"<>|:;,+=[]").find(c) != std::string_view::npos;
 }
 
-// A name of dots only, other than "." and "..", names nothing under DOS.
-bool is_dots_only(const std::string& part) {
-  return part.size() > 2 && part.find_first_not_of('.') == std::string::npos;
+// A name with nothing before its first dot (dots only, ".ORVLOCKS"), other
+// than "." and "..", names nothing under DOS; the platform's own files (the
+// lock presence map) are named so, out of the programs' reach.
+bool has_no_base_name(const std::string& part) {
+  return part.size() > 1 && part[0] == '.' && part != "..";
 }
 
 constexpr const char* kDeviceNames[] = {"NUL",  "CON",  "PRN",  "AUX",  "CLOCK$", "LPT1", "LPT2",
@@ -218,7 +220,7 @@ Drives::Parsed Drives::parse(std::string_view dos_path, bool allow_wild_cards) c
     const bool bad_character = std::any_of(part.begin(), part.end(), [&](char c) {
       return is_forbidden(c) || (!allow_wild_cards && is_wild(c));
     });
-    if (bad_character || is_dots_only(part) || !device_named(part).empty())
+    if (bad_character || has_no_base_name(part) || !device_named(part).empty())
       throw Error(kBadFileName, "bad file name \"" + std::string(dos_path) + "\"");
     parsed.parts.push_back(part);
   }
@@ -279,6 +281,9 @@ std::vector<HostName> Drives::matching(std::string_view dos_pattern) const {
   const HostName dir = walk(parsed.drive, parsed.parts);
   if (!dir.exists || !dir.is_directory) return found;
   for (const std::string& name : entries(dir.root, dir.relative)) {
+    // A name that begins with a dot is no DOS name: the platform's own
+    // files (the lock presence map) stay out of every search.
+    if (name.starts_with('.')) continue;
     bool is_directory = false;
     const std::string relative = joined(dir.relative, name);
     if (!wild_card_match(pattern, name) || !entry_kind(dir.root, relative, is_directory) || is_directory) continue;

@@ -62,6 +62,7 @@ TEST_F(DrivesTest, RefusesPathsThatLeaveTheirDriveOrBreakDosNames) {
       {"NUL", kBadFileName},            {"DATA\\nul.rnd", kBadFileName},
       {"LPT1.TXT", kBadFileName},       {"CLOCK$", kBadFileName},
       {"AUX.DAT", kBadFileName},        {"CON", kBadFileName},
+      {".ORVLOCKS", kBadFileName},      {"DATA\\.X", kBadFileName},
   };
   for (const Case& k : cases) {
     try {

@@ -221,7 +221,8 @@ TEST(HandOverAcrossExec, TheNextProgramFindsTheBlockAndTheOpenFiles) {
             "file 50: CLERK RECORD 4242\n"
             "files 50-60 open: yes\n"
             "file 10 open: no\n"
-            "file 51 lock: held (70)\n");
+            "file 51 lock: held (70)\n"
+            "file 51 read elsewhere: refused (70)\n");
   EXPECT_TRUE(std::filesystem::is_empty(private_folder.path())) << "a hand-over file was left behind";
 }
 

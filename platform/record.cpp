@@ -44,11 +44,9 @@ Record::Record(int size) : bytes_(size > 0 ? size : 0, '\0') {}
 
 void Record::clear() { bytes_.assign(bytes_.size(), '\0'); }
 
-void Record::check(int pos, int width) const {
-  if (pos < 1 || width < 0 || pos - 1 + width > size())
-    throw Error(kInternalError, "record access at byte " + std::to_string(pos) + " width " +
-                                    std::to_string(width) + " outside a record of " +
-                                    std::to_string(size()));
+void Record::outside(int pos, int width) const {
+  throw Error(kInternalError, "record access at byte " + std::to_string(pos) + " width " +
+                                  std::to_string(width) + " outside a record of " + std::to_string(size()));
 }
 
 std::string Record::text(int pos, int len) const {
@@ -62,7 +60,6 @@ void Record::set_text(int pos, int len, std::string_view value) {
     bytes_[pos - 1 + i] = i < static_cast<int>(value.size()) ? value[i] : ' ';
 }
 
-int16_t Record::i16(int pos) const { check(pos, 2); return get_le<int16_t>(&bytes_[pos - 1]); }
 void Record::set_i16(int pos, int16_t v) { check(pos, 2); put_le(&bytes_[pos - 1], v); }
 int32_t Record::i32(int pos) const { check(pos, 4); return get_le<int32_t>(&bytes_[pos - 1]); }
 void Record::set_i32(int pos, int32_t v) { check(pos, 4); put_le(&bytes_[pos - 1], v); }

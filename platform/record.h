@@ -27,7 +27,11 @@ class Record {
   // Writes value at pos, cut to len bytes or padded with blanks.
   void set_text(int pos, int len, std::string_view value);
 
-  int16_t i16(int pos) const;
+  int16_t i16(int pos) const {
+    check(pos, 2);
+    const auto* b = reinterpret_cast<const unsigned char*>(bytes_.data()) + pos - 1;
+    return static_cast<int16_t>(static_cast<uint16_t>(b[0] | b[1] << 8));
+  }
   void set_i16(int pos, int16_t value);
   int32_t i32(int pos) const;
   void set_i32(int pos, int32_t value);
@@ -42,7 +46,10 @@ class Record {
   void assign(std::string_view raw);
 
  private:
-  void check(int pos, int width) const;
+  void check(int pos, int width) const {
+    if (pos < 1 || width < 0 || pos - 1 + width > size()) outside(pos, width);
+  }
+  [[noreturn]] void outside(int pos, int width) const;
   std::string bytes_;
 };
 

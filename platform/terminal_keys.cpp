@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <utility>
 #include <vector>
 
@@ -161,8 +162,17 @@ class FdByteSource : public ByteSource {
 
 std::unique_ptr<ByteSource> terminal_byte_source(int fd) { return std::make_unique<FdByteSource>(fd); }
 
-TerminalKeyboard::TerminalKeyboard(std::unique_ptr<ByteSource> source, Screen* screen)
-    : source_(std::move(source)), screen_(screen) {}
+TerminalKeyboard::TerminalKeyboard(std::unique_ptr<ByteSource> source, Screen* screen, TimeSource now)
+    : source_(std::move(source)), screen_(screen), now_(std::move(now)) {
+  if (!now_) {
+    now_ = [] { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); };
+  }
+}
+
+void TerminalKeyboard::present() {
+  if (screen_) screen_->present();
+  last_present_ = now_();
+}
 
 std::string TerminalKeyboard::next_key(int wait_ms) {
   if (pending_.empty()) pending_ = source_->read(wait_ms);
@@ -181,15 +191,42 @@ std::string TerminalKeyboard::next_key(int wait_ms) {
 }
 
 std::string TerminalKeyboard::inkey() {
-  if (screen_) screen_->present();
-  return next_key(kPollWaitMs);
+  const double now = now_();
+  if (now - last_present_ >= kPresentEvery) present();
+  // Keys already read from the terminal are answered at once; the terminal
+  // itself is looked at only now and then, each look a system call.
+  if (pending_.empty()) {
+    if (now - last_look_ < kLookEvery) return "";
+    last_look_ = now;
+    pending_ = source_->read(0);
+    pending_since_ = now;
+  }
+  while (!pending_.empty()) {
+    DecodedKey d = decode_terminal_key(pending_, true);
+    if (d.consumed == 0) {
+      // The start of a sequence, or a lone Esc: the rest is taken when it
+      // has come, and a lone Esc once kEscapeWaitMs have passed without
+      // more; meanwhile the poll answers "" rather than wait.
+      const std::string more = source_->read(0);
+      if (!more.empty()) {
+        pending_ += more;
+        continue;
+      }
+      if (now - pending_since_ < kEscapeWaitMs / 1000.0) return "";
+      d = decode_terminal_key(pending_, false);
+    }
+    pending_.erase(0, d.consumed);
+    pending_since_ = now;
+    if (!d.key.empty()) return d.key;
+  }
+  return "";
 }
 
 std::string TerminalKeyboard::read_key() {
   for (;;) {
     // Presented on every turn: a wait cut short by a signal (the terminal
     // given back and taken again around SIGTSTP) redraws the screen.
-    if (screen_) screen_->present();
+    present();
     std::string key = next_key(-1);
     if (!key.empty()) return key;
   }

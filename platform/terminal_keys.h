@@ -9,6 +9,7 @@
 // that came, the keyboard waits kEscapeWaitMs for more before it answers Esc.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -45,14 +46,24 @@ class ByteSource {
 // The terminal's standard input (file descriptor fd), read with poll().
 std::unique_ptr<ByteSource> terminal_byte_source(int fd = 0);
 
-inline constexpr int kPollWaitMs = 20;     // inkey() finding nothing waits this long
-inline constexpr int kEscapeWaitMs = 50;   // after a lone Esc, for the rest of a sequence
+inline constexpr int kEscapeWaitMs = 50;       // after a lone Esc, for the rest of a sequence
+inline constexpr double kPresentEvery = 0.050;  // seconds between presents while a program polls
+inline constexpr double kLookEvery = 0.001;     // seconds between looks at the terminal while it polls
 
-// The host keyboard. Before every read it presents the screen (when one is
-// given), so that the user sees what the program drew before it waits.
+// The host keyboard. read_key() presents the screen (when one is given), so
+// that the user sees what the program drew, and then sleeps in the host
+// until a key comes. inkey() never waits: it looks at the terminal at most
+// every kLookEvery seconds (a key typed is seen a millisecond late at most;
+// a lone Esc, told from the start of a sequence by the time that follows
+// it, once kEscapeWaitMs have passed) and presents the screen at most every
+// kPresentEvery seconds, so that a
+// scan checking for Esc after each record costs next to nothing and the user
+// still sees its progress. The time source is the host's monotonic clock
+// unless a test gives its own (seconds, any origin).
 class TerminalKeyboard : public Keyboard {
  public:
-  TerminalKeyboard(std::unique_ptr<ByteSource> source, Screen* screen);
+  using TimeSource = std::function<double()>;
+  TerminalKeyboard(std::unique_ptr<ByteSource> source, Screen* screen, TimeSource now = {});
   std::string inkey() override;
   std::string read_key() override;
 
@@ -60,10 +71,15 @@ class TerminalKeyboard : public Keyboard {
   // One key from the pending bytes, reading more (waiting up to wait_ms for
   // the first) when they hold none; "" when no key came.
   std::string next_key(int wait_ms);
+  void present();
 
   std::unique_ptr<ByteSource> source_;
   Screen* screen_;
+  TimeSource now_;
   std::string pending_;
+  double last_present_ = -1e9;
+  double last_look_ = -1e9;
+  double pending_since_ = 0;  // when the pending bytes began to wait
 };
 
 }  // namespace dos

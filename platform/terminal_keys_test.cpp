@@ -2,7 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <pthread.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
 #include <deque>
+#include <thread>
 
 #include "platform/headless_screen.h"
 #include "platform/keys.h"
@@ -103,33 +110,112 @@ class ChunkSource : public ByteSource {
   std::deque<std::string> chunks_;
 };
 
+// A clock of the test's own: seconds that pass only when told.
+struct TestTime {
+  double now = 0;
+  TerminalKeyboard::TimeSource source() {
+    return [this] { return now; };
+  }
+};
+
 TEST(TerminalKeyboard, ALoneEscIsToldFromASequenceSplitAcrossReads) {
   auto source = std::make_unique<ChunkSource>(std::deque<std::string>{
       "\x1b", "", "\x1b[", "1", "5~", "ab\x1b[A", "", "\x1b"});
   ChunkSource* chunks = source.get();
-  TerminalKeyboard k(std::move(source), nullptr);
-  EXPECT_EQ(k.inkey(), keys::kEsc);
-  EXPECT_EQ(chunks->timeouts.back(), kEscapeWaitMs);
-  EXPECT_EQ(k.inkey(), keys::function_key(5));
-  EXPECT_EQ(k.inkey(), "a");
-  EXPECT_EQ(k.inkey(), "b");
-  EXPECT_EQ(k.inkey(), keys::kUp);
-  EXPECT_EQ(k.inkey(), "");
-  EXPECT_EQ(chunks->timeouts.back(), kPollWaitMs);
+  TestTime time;
+  TerminalKeyboard k(std::move(source), nullptr, time.source());
+  auto poll = [&] {
+    time.now += 0.01;
+    return k.inkey();
+  };
+  // An Esc with nothing after it yet: the poll answers nothing rather than
+  // wait; the next bytes show it was a lone Esc.
+  EXPECT_EQ(poll(), "");
+  EXPECT_EQ(poll(), keys::kEsc);
+  EXPECT_EQ(poll(), keys::function_key(5));
+  EXPECT_EQ(poll(), "a");
+  EXPECT_EQ(poll(), "b");
+  EXPECT_EQ(poll(), keys::kUp);
+  EXPECT_EQ(poll(), "");
+  for (int timeout : chunks->timeouts) EXPECT_EQ(timeout, 0);  // a poll never waits for the terminal
   EXPECT_EQ(k.read_key(), keys::kEsc);
+  EXPECT_EQ(chunks->timeouts.back(), kEscapeWaitMs);  // a wait does, for the rest of a sequence
 }
 
-TEST(TerminalKeyboard, PresentsTheScreenBeforeEveryRead) {
+TEST(TerminalKeyboard, ALoneEscIsAnsweredToPollsOnceTheEscapeWaitHasPassed) {
+  TestTime time;
+  TerminalKeyboard k(std::make_unique<ChunkSource>(std::deque<std::string>{"\x1b"}), nullptr, time.source());
+  for (int waited = 0; waited < kEscapeWaitMs; waited += 10, time.now += 0.010) EXPECT_EQ(k.inkey(), "") << waited;
+  EXPECT_EQ(k.inkey(), keys::kEsc);
+  EXPECT_EQ(k.inkey(), "");
+}
+
+TEST(TerminalKeyboard, PresentsTheScreenBeforeEveryWait) {
   Screen screen;
   HeadlessPresenter presenter;
   screen.attach(&presenter);
-  TerminalKeyboard k(std::make_unique<ChunkSource>(std::deque<std::string>{"x"}), &screen);
+  TestTime time;
+  TerminalKeyboard k(std::make_unique<ChunkSource>(std::deque<std::string>{"x", "y"}), &screen, time.source());
   screen.print("ready");
   EXPECT_EQ(k.read_key(), "x");
   EXPECT_EQ(presenter.presents(), 1);
   EXPECT_EQ(presenter.last_text().substr(0, 5), "ready");
-  EXPECT_EQ(k.inkey(), "");
+  EXPECT_EQ(k.read_key(), "y");  // at once after the one before: presented all the same
   EXPECT_EQ(presenter.presents(), 2);
+}
+
+// A program polling for 10 seconds: no poll waits, the terminal is looked at
+// at most once a millisecond, and the screen is presented at most 20 times
+// a second, yet often enough that the user sees the scan go on.
+TEST(TerminalKeyboard, PollingNeverWaitsAndPresentsAtMostEveryFiftyMilliseconds) {
+  Screen screen;
+  HeadlessPresenter presenter;
+  screen.attach(&presenter);
+  auto source = std::make_unique<ChunkSource>(std::deque<std::string>{});
+  ChunkSource* chunks = source.get();
+  TestTime time;
+  TerminalKeyboard k(std::move(source), &screen, time.source());
+  for (int poll = 0; poll < 200000; ++poll) {  // one every 50 microseconds
+    ASSERT_EQ(k.inkey(), "");
+    time.now += 50e-6;
+  }
+  EXPECT_LE(presenter.presents(), 10 * 20 + 1);
+  EXPECT_GE(presenter.presents(), 10 * 20 - 1);
+  EXPECT_LE(chunks->timeouts.size(), 10 * 1000u + 1);
+  for (int timeout : chunks->timeouts) ASSERT_EQ(timeout, 0);
+}
+
+// A wait for a key sleeps in the host: the waiting thread uses no processor
+// time to speak of (well under 0.1 % of a core) until the key comes.
+TEST(TerminalKeyboard, AWaitForAKeyUsesNoProcessorTime) {
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  TerminalKeyboard k(terminal_byte_source(fds[0]), nullptr);
+  std::atomic<clockid_t> waiter_clock{0};
+  std::atomic<bool> started{false};
+  std::string key;
+  std::thread waiter([&] {
+    clockid_t id;
+    pthread_getcpuclockid(pthread_self(), &id);
+    waiter_clock = id;
+    started = true;
+    key = k.read_key();
+  });
+  while (!started) std::this_thread::yield();
+  auto cpu_seconds = [&] {
+    timespec ts{};
+    clock_gettime(waiter_clock.load(), &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+  };
+  const double before = cpu_seconds();
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  const double used = cpu_seconds() - before;
+  ASSERT_EQ(write(fds[1], "k", 1), 1);
+  waiter.join();
+  EXPECT_EQ(key, "k");
+  EXPECT_LT(used, 0.001);
+  close(fds[0]);
+  close(fds[1]);
 }
 
 }  // namespace

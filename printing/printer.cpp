@@ -354,7 +354,7 @@ void ReadyCall::ready_prompt() {
   std::string text = prompt_text();
   show_prompt(text);
   for (;;) {
-    const std::string key = poll_key(out_.io);
+    const std::string key = wait_key(out_.io);
     if (key == " " || key == "\r") break;
     if (key == b_.KEY_F10) {
       blank_prompt(text);

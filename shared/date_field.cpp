@@ -131,8 +131,7 @@ void DateField::edit(std::string& key) {
   pos_ = empty() ? 1 : 6;
   place_cursor();
   for (;;) {
-    std::string k = poll_key(io_);
-    if (k.empty()) continue;
+    std::string k = wait_key(io_);
     bool enter = k == dos::keys::kEnter;
     if (is_ending_key(k)) {
       if (k == b_.KEY_F11) DYMEMO();

@@ -188,6 +188,17 @@ TEST_F(DateFieldTest, CalendarMode) {
   EXPECT_EQ(block.ENTERED_DATE_PERIOD, 1);
 }
 
+// A calendar with no date to open on opens on the accounting date, and on
+// the computer's date when that is no date either, never on January 1900.
+TEST_F(DateFieldTest, TheCalendarWithoutADateOpensOnTheAccountingDateOrToday) {
+  for (const char* none : {"", "000000", "941399"})
+    EXPECT_EQ(run("{ENTER}", none, kDateCalendarOnly), "940215") << none;
+  dos::FakeClock clock(dos::Date{1996, 3, 10});
+  io.clock = &clock;
+  block.ACCOUNTING_DATE = "";
+  EXPECT_EQ(run("{F5}{RIGHT}{ENTER}", "", kDateMayBeEmpty), "960311");
+}
+
 class MonthCalendarTest : public DateFieldTest {
  protected:
   // The screen as the calendar opened by F5 shows it at its first key read.

@@ -126,10 +126,10 @@ SharedBlock default_short_block() {
   b.AR_INTERFACE_FLAG = "N";
   b.PO_INTERFACE_FLAG = "N";
   b.SHARED_INVENTORY_FLAG = "N";
-  b.DIVISION_TAX_RATE_A = 0.07f;
-  b.DIVISION_TAX_RATE_B = 0.08f;
+  b.DIVISION_TAX_RATE_A = 7.0f;
+  b.DIVISION_TAX_RATE_B = 8.0f;
   b.DIVISION_COUNT = 1;
-  b.DIVISION_TABLE[1] = division_entry("01", "MAIN STORE", 0.07f, 0.08f, "01");
+  b.DIVISION_TABLE[1] = division_entry("01", "MAIN STORE", 7.0f, 8.0f, "01");
   b.FISCAL_LAST_YEAR = calendar_fiscal_year(93);
   b.FISCAL_THIS_YEAR = calendar_fiscal_year(94);
   b.FISCAL_NEXT_YEAR = calendar_fiscal_year(95);

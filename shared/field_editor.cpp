@@ -194,7 +194,7 @@ void SPINPUT(FieldIo& io, int16_t ROW, int16_t COL, int16_t MAX_LEN, int16_t UPP
   KEY.clear();
   editor.start();
   bool ended = false;
-  while (!ended) ended = editor.take(poll_key(io));
+  while (!ended) ended = editor.take(wait_key(io));
   editor.finish();
   KEY = editor.ending_key();
 }

@@ -5,10 +5,15 @@
 
 namespace orv {
 
-std::string poll_key(FieldIo& io) {
-  std::string key = io.keys.inkey();
-  return key == dos::keys::kEsc ? io.block.KEY_F10 : key;
-}
+namespace {
+
+std::string esc_as_f10(FieldIo& io, std::string key) { return key == dos::keys::kEsc ? io.block.KEY_F10 : key; }
+
+}  // namespace
+
+std::string wait_key(FieldIo& io) { return esc_as_f10(io, io.keys.read_key()); }
+
+std::string poll_key(FieldIo& io) { return esc_as_f10(io, io.keys.inkey()); }
 
 bool take_pop_up_key(FieldIo& io, const std::string& key) {
   if (key == io.block.KEY_F6) {

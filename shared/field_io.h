@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 
+#include "platform/clock.h"
 #include "platform/keyboard.h"
 #include "platform/screen.h"
 #include "shared/shared_block.h"
@@ -20,10 +21,16 @@ struct FieldIo {
   SharedBlock& block;
   // SPSHELL: the F6 pop-up; puts screen, colours and cursor back as they were.
   std::function<void()> dos_shell;
+  // The computer's clock: today's date for a calendar that has no date of
+  // its own to open on (none in tests that do not need it).
+  dos::Clock* clock = nullptr;
 };
 
-// Reads one key without waiting, as the field routines poll: "" when nothing
-// was typed, and Esc already turned into KEY_F10.
+// Waits for one key, as every field, list, calendar and question does (the
+// keyboard sleeps meanwhile), with Esc already turned into KEY_F10.
+std::string wait_key(FieldIo& io);
+// Reads one key without waiting, as a scan checks for Esc between records:
+// "" when nothing was typed, Esc turned into KEY_F10.
 std::string poll_key(FieldIo& io);
 
 // The keys every field, list and calendar answers alike: F6 opens the DOS

@@ -17,7 +17,7 @@ namespace orv {
 
 class FieldTest : public ::testing::Test {
  protected:
-  FieldTest() { keys.set_idle_polls(50); }
+  FieldTest() { keys.set_poll_limit(50); }
 
   std::string row_text(int row) const { return dos::screen_row_text(screen, row); }
 

@@ -264,8 +264,6 @@ TEST_F(LookUpWindowTest, TheProductIndexStepsOnCodeAndDataPart) {
 // Keys repeated in one run: each entry is a row of its own, in both
 // directions; a key live in both runs is one row, from run A.
 TEST_F(LookUpWindowTest, KeysRepeatedInOneRunAreEachListed) {
-  GTEST_SKIP() << "waits for the stepping routines to return every entry of a key repeated in one run "
-                  "(run B's second K05 is passed over today)";
   std::vector<Customer> cs;
   for (int i = 0; i < 12; ++i) cs.push_back({"K" + std::to_string(i), "N" + std::to_string(i)});
   write_customers(cs);

@@ -174,7 +174,7 @@ TEST_F(MenuWindowTest, LeavingEitherQuestionOrTypingAWildCardChangesNothing) {
     EXPECT_EQ(block.DIVISION_CODE, "01") << script;
     EXPECT_EQ(block.DIVISION_NAME, "MAIN STORE") << script;
     EXPECT_EQ(block.PROFIT_CENTER_CODE, "01") << script;
-    EXPECT_FLOAT_EQ(block.DIVISION_TAX_RATE_A, 0.07f) << script;
+    EXPECT_FLOAT_EQ(block.DIVISION_TAX_RATE_A, before.DIVISION_TAX_RATE_A) << script;
     EXPECT_EQ(key, block.KEY_F10) << script;
   }
 }

@@ -49,10 +49,20 @@ std::string cell_line(const std::string& left, const std::string& piece, const s
   return line + right;
 }
 
+// The date the calendar opens on: the date given when it is a date; else
+// the accounting date; else, when that is no date either, the computer's.
+std::string date_to_open_on(FieldIo& io, const std::string& given) {
+  if (date_is_valid(given)) return given;
+  if (date_is_valid(io.block.ACCOUNTING_DATE)) return io.block.ACCOUNTING_DATE;
+  if (io.clock == nullptr) return given;
+  const dos::Date today = io.clock->today();
+  return make_date6(today.year % 100, today.month, today.day);
+}
+
 class MonthCalendar {
  public:
   MonthCalendar(FieldIo& io, const std::string& opening_date) : io_(io), b_(io.block) {
-    DateParts opening = date_parts(opening_date);
+    DateParts opening = date_parts(date_to_open_on(io, opening_date));
     yy_ = opening.yy;
     mm_ = std::clamp(opening.mm, 1, 12);
     day_ = std::clamp(opening.dd, 1, month_length(yy_, mm_));
@@ -187,7 +197,7 @@ CalendarChoice MonthCalendar::run() {
   draw_title();
   draw_days();
   bool ended = false;
-  while (!ended) ended = take(poll_key(io_));
+  while (!ended) ended = take(wait_key(io_));
   SPPUTBKG(io_.screen, kTop, kLeft, saved);
   io_.screen.color(b_.COLOUR_INPUT, b_.COLOUR_BACKGROUND);
   return {make_date6(yy_, mm_, day_), escaped_};

@@ -17,7 +17,8 @@ struct CalendarChoice {
 };
 
 // Opens the calendar on the month of the stored date opening_date, with its
-// day chosen (a month or day outside its range is brought into it), and
+// day chosen; when opening_date is no valid date, on ACCOUNTING_DATE, and
+// when that is none either, on the computer's date (io.clock). It
 // returns the day chosen when Enter or Esc ends it. Leaves the colours
 // COLOUR_INPUT on COLOUR_BACKGROUND.
 CalendarChoice pick_calendar_date(FieldIo& io, const std::string& opening_date);

@@ -235,12 +235,11 @@ std::string PickWindow::run() {
   auto memory = io_.screen.memory();
   const size_t corner = 2 * (dos::kScreenRows * dos::kScreenColumns - 1);
   for (;;) {
-    const std::string key = poll_key(io_);
-    if (key.empty()) {
-      memory[corner] = ' ';
-      memory[corner + 1] = corner_attribute_;
-      continue;
-    }
+    // While no key comes, the bottom right cell shows a blank in the colour
+    // it had when the window opened.
+    memory[corner] = ' ';
+    memory[corner + 1] = corner_attribute_;
+    const std::string key = wait_key(io_);
     if (key == b_.KEY_F10) {
       if (!toggle_) return end(0, key);
       if (lit_ == count_) return end(lit_, key);

@@ -199,7 +199,11 @@ TEST(DefaultShortBlock, HoldsAPlausibleInstallation) {
   EXPECT_EQ(b.DIVISION_COUNT, 1);
   EXPECT_EQ(b.DIVISION_TABLE[1].size(), 73u);
   EXPECT_EQ(b.DIVISION_TABLE[1].substr(0, 2), "01");
-  EXPECT_FLOAT_EQ(dos::cvs(b.DIVISION_TABLE[1].substr(31, 4)), 0.07f);
+  // Tax rates are percentages, as the division records store them.
+  EXPECT_FLOAT_EQ(dos::cvs(b.DIVISION_TABLE[1].substr(31, 4)), 7.0f);
+  EXPECT_FLOAT_EQ(dos::cvs(b.DIVISION_TABLE[1].substr(35, 4)), 8.0f);
+  EXPECT_FLOAT_EQ(b.DIVISION_TAX_RATE_A, 7.0f);
+  EXPECT_FLOAT_EQ(b.DIVISION_TAX_RATE_B, 8.0f);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <string_view>
 #include <vector>
 
 #include "platform/dos_error.h"
@@ -19,10 +21,43 @@ struct Entry {
   bool live() const { return pointer >= 1; }
 };
 
-Entry read_entry(dos::FileTable& files, int file, int64_t record, int key_len, int data_len) {
-  dos::Record r;
+// The record buffer of the index reads, kept between reads so that an entry
+// is read with no allocation.
+dos::Record& entry_buffer() {
+  thread_local dos::Record r;
+  return r;
+}
+
+// One entry as a probe of a search sees it: the key as a view into the read
+// buffer, good until the next read.
+struct Probe {
+  std::string_view key;
+  int16_t pointer = 0;
+};
+
+// Keys compared as byte strings, as std::string compares them, byte by byte
+// here: a key just copied into the read buffer is read back at once, and a
+// short loop does that faster than the library's wide comparison.
+int compare_keys(std::string_view a, std::string_view b) {
+  const size_t n = std::min(a.size(), b.size());
+  for (size_t i = 0; i < n; ++i) {
+    const auto x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
+    if (x != y) return x < y ? -1 : 1;
+  }
+  return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
+}
+
+Probe read_probe(dos::FileTable& files, int file, int64_t record, int key_len, int data_len) {
+  dos::Record& r = entry_buffer();
   files.get(file, record, r);
-  return {r.text(1, key_len), r.i16(key_len + data_len + 1)};
+  const int16_t pointer = r.i16(key_len + data_len + 1);
+  if (key_len < 0 || key_len > r.size()) r.text(1, key_len);  // the record's own error
+  return {std::string_view(r.bytes()).substr(0, static_cast<size_t>(key_len)), pointer};
+}
+
+Entry read_entry(dos::FileTable& files, int file, int64_t record, int key_len, int data_len) {
+  const Probe p = read_probe(files, file, record, key_len, data_len);
+  return {std::string(p.key), p.pointer};
 }
 
 // The run A base and the file number of a signed FILE_NO.
@@ -49,15 +84,17 @@ int whole_position(float pos, Direction d, int low, int count) {
 }
 
 // One run's walk to its candidate: the first live entry read (or the last
-// entry read, not live) before the walk reaches the run's bound.
+// entry read, not live) before the walk reaches the run's bound. An entry
+// that passed() says was already given is walked over like a deleted one.
 struct RunWalk {
   int pos = 0;
   Entry candidate;
   bool live = false;
 };
 
+template <typename Passed>
 RunWalk walk_run(dos::FileTable& files, int file, int base, Direction d, int pos, int low,
-                 int count, int key_len, int data_len) {
+                 int count, int key_len, int data_len, Passed passed) {
   RunWalk w;
   w.pos = pos;
   while (!w.live && (d == Direction::kDown ? w.pos > low : w.pos < count)) {
@@ -68,23 +105,19 @@ RunWalk walk_run(dos::FileTable& files, int file, int base, Direction d, int pos
       w.pos = std::max(w.pos + 1, 1);
     }
     w.candidate = read_entry(files, file, base + w.pos, key_len, data_len);
-    w.live = w.candidate.live();
+    w.live = w.candidate.live() && !passed(w.candidate);
   }
   return w;
 }
 
-// The decision table: which run's candidate is taken when both are live.
-bool take_b_of_both(Direction d, const std::string& key_a, const std::string& key_b,
-                    const std::string& search) {
-  if (d == Direction::kDown) return key_a < key_b && (search > key_b || is_blank(search));
-  return key_a > key_b && search < key_b;
-}
-
-// When only one run is live: whether its candidate is taken.
-bool take_only(Direction d, const std::string& key, const std::string& search, int other_count) {
-  if (other_count == 0) return true;
-  if (d == Direction::kDown) return search > key || is_blank(search);
-  return search < key;
+// Whether a run's candidate lies beyond the current key in the direction of
+// the step, so that it is new to the walk. A candidate equal to the key is
+// new when the run stands on an entry of that key: it is the next of equal
+// keys of one run, after the one given last.
+template <typename StandsOnKey>
+bool beyond(Direction d, const std::string& key, const std::string& search, StandsOnKey& stands_on_key) {
+  if (d == Direction::kDown ? search > key || is_blank(search) : search < key) return true;
+  return key == search && stands_on_key();
 }
 
 void step(Direction d, dos::FileTable& files, int key_len, int data_len, int16_t file_no,
@@ -97,14 +130,45 @@ void step(Direction d, dos::FileTable& files, int key_len, int data_len, int16_t
     SEARCH_KEY = "";
     return;
   }
-  RunWalk a = walk_run(files, t.file, t.base_a, d, whole_position(POS_A, d, low_a, count_a),
-                       low_a, count_a, key_len, data_len);
-  RunWalk b = walk_run(files, t.file, kRunBBase, d, whole_position(POS_B, d, low_b, count_b),
-                       low_b, count_b, key_len, data_len);
+  const int start_a = whole_position(POS_A, d, low_a, count_a);
+  const int start_b = whole_position(POS_B, d, low_b, count_b);
+  // Whether a run stands, where the walk starts, on a live entry of the
+  // current key: the entry given last, or (run A) an entry of the key that
+  // hides run B's entries of the same key. Read only when a candidate's key
+  // equals the current key, which only equal keys bring about.
+  struct StandsOnKey {
+    dos::FileTable& files;
+    const Target& t;
+    int base, pos, count, key_len, data_len;
+    const std::string& search;
+    std::optional<bool> known;
+    bool operator()() {
+      if (!known) {
+        known = false;
+        if (pos >= 1 && pos <= count && !is_blank(search)) {
+          const Entry e = read_entry(files, t.file, base + pos, key_len, data_len);
+          known = e.live() && e.key == search;
+        }
+      }
+      return *known;
+    }
+  };
+  StandsOnKey a_on_key{files, t, t.base_a, start_a, count_a, key_len, data_len, SEARCH_KEY, {}};
+  StandsOnKey b_on_key{files, t, kRunBBase, start_b, count_b, key_len, data_len, SEARCH_KEY, {}};
+
+  RunWalk a = walk_run(files, t.file, t.base_a, d, start_a, low_a, count_a, key_len, data_len,
+                       [](const Entry&) { return false; });
+  // A key live in both runs is given from run A only: run B's entries of the
+  // key run A stands on are passed over.
+  RunWalk b = walk_run(files, t.file, kRunBBase, d, start_b, low_b, count_b, key_len, data_len,
+                       [&](const Entry& e) { return e.key == SEARCH_KEY && a_on_key(); });
   const int back = d == Direction::kDown ? 1 : -1;
   const RunWalk* taken = nullptr;
   if (a.live && b.live) {
-    const bool take_b = take_b_of_both(d, a.candidate.key, b.candidate.key, SEARCH_KEY);
+    const std::string& key_a = a.candidate.key;
+    const std::string& key_b = b.candidate.key;
+    const bool take_b = (d == Direction::kDown ? key_a < key_b : key_a > key_b) &&
+                        beyond(d, key_b, SEARCH_KEY, b_on_key);
     RunWalk& other = take_b ? a : b;
     taken = take_b ? &b : &a;
     (take_b ? FROM_B : FROM_A) = -1;
@@ -116,7 +180,9 @@ void step(Direction d, dos::FileTable& files, int key_len, int data_len, int16_t
   } else if (a.live || b.live) {
     const RunWalk& only = a.live ? a : b;
     (a.live ? FROM_A : FROM_B) = -1;
-    if (take_only(d, only.candidate.key, SEARCH_KEY, a.live ? count_b : count_a)) taken = &only;
+    const int other_count = a.live ? count_b : count_a;
+    if (other_count == 0 || beyond(d, only.candidate.key, SEARCH_KEY, a.live ? a_on_key : b_on_key))
+      taken = &only;
   } else {
     SEARCH_KEY = "";
   }
@@ -156,29 +222,53 @@ void SPEBINRY(dos::FileTable& files, int16_t& KEY_LEN, int16_t& DATA_LEN, int16_
   POINTER = 0;
   int lo = 1;
   int hi = COUNT;
-  std::string key;
+  const std::string_view search = SEARCH_KEY;
+  std::string_view key;  // the key of the entry read last
+  auto read_at = [&](int position) {
+    const Probe p = read_probe(files, t.file, t.base_a + position, KEY_LEN, DATA_LEN);
+    key = p.key;
+    return p.pointer;
+  };
   while (lo <= hi && FOUND == 0) {
-    const int mid = round_half_even_quotient(lo + hi, 2);
+    // (lo + hi) / 2 to the nearest whole number, a half to the even one.
+    const int sum = lo + hi;
+    const int mid = sum / 2 + (sum % 2 != 0 && (sum / 2) % 2 != 0 ? 1 : 0);
     POSITION = static_cast<int16_t>(mid);
-    Entry e = read_entry(files, t.file, t.base_a + mid, KEY_LEN, DATA_LEN);
-    POINTER = e.pointer;
-    key = std::move(e.key);
-    if (SEARCH_KEY < key)
+    POINTER = read_at(mid);
+    const int order = compare_keys(search, key);
+    if (order < 0)
       hi = mid - 1;
-    else if (SEARCH_KEY > key)
+    else if (order > 0)
       lo = mid + 1;
     else
       FOUND = -1;
   }
   if (plain) return;
-  if (FOUND == -1 && POINTER < 1) FOUND = 0;
+  if (FOUND == -1 && POINTER < 1) {
+    // The key found is deleted; the same key may stand live beside it (a
+    // key deleted and added again, or a key that stands more than once).
+    const int16_t probe = POSITION;
+    for (const int way : {-1, 1}) {
+      for (int p = probe + way; FOUND == -1 && p >= 1 && p <= COUNT; p += way) {
+        const int16_t pointer = read_at(p);
+        if (key != search) break;
+        if (pointer >= 1) {
+          POSITION = static_cast<int16_t>(p);
+          POINTER = pointer;
+          return;
+        }
+      }
+    }
+    FOUND = 0;
+    POSITION = probe;
+    POINTER = 0;
+    key = search;
+  }
   if (FOUND == 0) {
-    while (POSITION > 0 && (SEARCH_KEY < key || POINTER < 1)) {
+    while (POSITION > 0 && (search < key || POINTER < 1)) {
       --POSITION;
       if (POSITION == 0) break;
-      Entry e = read_entry(files, t.file, t.base_a + POSITION, KEY_LEN, DATA_LEN);
-      POINTER = e.pointer;
-      key = std::move(e.key);
+      POINTER = read_at(POSITION);
     }
   }
   if (POSITION == 0) POINTER = 0;

@@ -6,8 +6,10 @@
 //
 // SPEBINRY searches one run; SPHIGKEY and SPLOWKEY step down and up through
 // both runs as one ascending list, returning every live entry once: a key
-// live in both runs comes from run A and the other run moves past it. The
-// routines keep no state; the walk lives in the caller's positions and key.
+// that stands more than once in a run (customers billed to one code) is
+// returned each time, in the run's order; a key live in both runs comes from
+// run A only, run B's entries of it being passed over. The routines keep no
+// state; the walk lives in the caller's positions and key.
 // Reads go through the open file's table; failures reach the caller's error
 // handler as dos::Error. The addition rule is for test fixtures and the
 // stand-ins of the suite's maintenance programs only.
@@ -66,7 +68,9 @@ struct IndexCounts {
 IndexCounts read_index_counts(dos::FileTable& files, int file_no, const IndexKind& kind);
 
 // Binary search of one run. KEY_LEN > 0: live search (a found entry must be
-// live; otherwise POSITION steps back to the nearest live entry at or below
+// live: a probe that lands on a deleted entry of the key looks at the entries
+// of the same key beside it for a live one, as a key deleted and added again
+// stands; otherwise POSITION steps back to the nearest live entry at or below
 // SEARCH_KEY, 0 when none); KEY_LEN < 0: plain search with length -KEY_LEN,
 // written back positive. FILE_NO < 0 searches run A of file -FILE_NO and is
 // handed back negative. FILE_NO 0 returns at once with the results untouched.

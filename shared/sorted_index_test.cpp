@@ -75,11 +75,13 @@ class IndexTest : public ::testing::Test {
         return out;
       }
       if (pointer > 0) out.push_back({key, pointer});
+      else ++empty_steps;
     }
     ADD_FAILURE() << "the walk did not end";
     return out;
   }
 
+  int empty_steps = 0;  // steps of walk() that returned nothing with a run still live
   dos::TempFolder folder_;
   test::Station station_;
 };
@@ -151,6 +153,108 @@ TEST_F(IndexTest, AKeyLiveInBothRunsIsReturnedOnceFromRunAAndTheOtherRunGoesOn) 
   write_index({{"K     ", 20}, {"L     ", 21}}, {{"K     ", 10}, {"M     ", 11}});
   EXPECT_EQ(keys_of(walk(true, 2, 2)), "K     =10 L     =21 M     =11 ");
   EXPECT_EQ(keys_of(walk(false, 2, 2)), "M     =11 L     =21 K     =10 ");
+}
+
+// Customers billed to one code share their index key: every live entry is
+// returned, equal keys of one run in the run's order, and a key live in run
+// A hides run B's entries of that key.
+TEST_F(IndexTest, AKeyStandingMoreThanOnceInARunIsReturnedEachTime) {
+  struct Case {
+    std::vector<E> run_b, run_a;
+    const char* up;
+  };
+  const Case cases[] = {
+      {{{"K     ", 21}, {"K     ", 22}}, {{"Z     ", 10}}, "K     =21 K     =22 Z     =10 "},
+      {{{"K     ", 21}, {"K     ", 22}}, {}, "K     =21 K     =22 "},
+      {{}, {{"K     ", 10}, {"K     ", 11}}, "K     =10 K     =11 "},
+      {{{"K     ", 21}, {"K     ", 22}, {"L     ", 23}}, {{"K     ", 10}}, "K     =10 L     =23 "},
+      {{{"K     ", 21}, {"M     ", 22}},
+       {{"J     ", 10}, {"K     ", 11}, {"K     ", 12}, {"Z     ", 13}},
+       "J     =10 K     =11 K     =12 M     =22 Z     =13 "},
+      {{{"K     ", 21}, {"K     ", 0}, {"K     ", 22}}, {{"K     ", 0}, {"L     ", 10}},
+       "K     =21 K     =22 L     =10 "},
+  };
+  for (const Case& c : cases) {
+    write_index(c.run_b, c.run_a);
+    const auto ca = static_cast<int16_t>(c.run_a.size()), cb = static_cast<int16_t>(c.run_b.size());
+    std::vector<E> up = walk(true, ca, cb);
+    EXPECT_EQ(keys_of(up), c.up);
+    std::reverse(up.begin(), up.end());
+    EXPECT_EQ(keys_of(walk(false, ca, cb)), keys_of(up)) << c.up;
+    EXPECT_EQ(empty_steps, 0) << c.up;
+    empty_steps = 0;
+  }
+}
+
+// A key deleted and added again by the addition rule stands twice in run B,
+// deleted then live: the live search finds the live one.
+TEST_F(IndexTest, AKeyDeletedAndAddedAgainIsFound) {
+  write_index({{"AAA   ", 5}, {"KKK   ", 0}, {"KKK   ", 9}}, {});
+  Search s = search("KKK", 3);
+  EXPECT_EQ(s.found, -1);
+  EXPECT_EQ(s.position, 3);
+  EXPECT_EQ(s.pointer, 9);
+  write_index({{"AAA   ", 5}, {"KKK   ", 9}, {"KKK   ", 0}, {"KKK   ", 0}}, {});
+  s = search("KKK", 4);
+  EXPECT_EQ(s.found, -1);
+  EXPECT_EQ(s.pointer, 9);
+  write_index({{"AAA   ", 5}, {"KKK   ", 0}, {"KKK   ", 0}, {"ZZZ   ", 7}}, {});
+  s = search("KKK", 4);  // no live one: the nearest live entry below
+  EXPECT_EQ(s.found, 0);
+  EXPECT_EQ(s.position, 1);
+  EXPECT_EQ(s.pointer, 5);
+}
+
+// Random runs with keys standing more than once and deleted entries, against
+// a model: in key order, run A's live entries of a key if it has any, else
+// run B's, each run's in its own order; the search finds a live entry of a
+// key exactly when its run holds one.
+TEST_F(IndexTest, RandomRunsWithRepeatedKeysAgainstAModel) {
+  for (unsigned seed = 1; seed <= 40; ++seed) {
+    std::mt19937 rng(seed);
+    int16_t next_pointer = 1;
+    auto make_run = [&](int n) {
+      std::vector<E> run;
+      for (int k = 0; k < n; ++k) {
+        std::string key(6, ' ');
+        key[0] = static_cast<char>('A' + rng() % 5);
+        run.push_back({key, rng() % 4 == 0 ? int16_t(0) : next_pointer++});
+      }
+      std::stable_sort(run.begin(), run.end(), [](const E& x, const E& y) { return x.key < y.key; });
+      return run;
+    };
+    const std::vector<E> run_b = make_run(static_cast<int>(rng() % 12));
+    const std::vector<E> run_a = make_run(static_cast<int>(rng() % 12));
+    write_index(run_b, run_a);
+    std::vector<E> expected;
+    for (const char first : std::string("ABCDE")) {
+      const std::string key = std::string(1, first) + "     ";
+      auto live_of = [&](const std::vector<E>& run) {
+        std::vector<E> out;
+        for (const E& e : run)
+          if (e.key == key && e.pointer >= 1) out.push_back(e);
+        return out;
+      };
+      std::vector<E> of_key = live_of(run_a);
+      if (of_key.empty()) of_key = live_of(run_b);
+      expected.insert(expected.end(), of_key.begin(), of_key.end());
+      for (const auto& [run, file_no] : {std::pair{&run_a, int16_t(-kFile)}, {&run_b, int16_t(kFile)}}) {
+        const Search s = search(key, static_cast<int16_t>(run->size()), file_no);
+        const std::vector<E> live = live_of(*run);
+        EXPECT_EQ(s.found, live.empty() ? 0 : -1) << "seed " << seed << " key " << key;
+        if (!live.empty()) {
+          EXPECT_TRUE(std::any_of(live.begin(), live.end(), [&](const E& e) { return e.pointer == s.pointer; }))
+              << "seed " << seed << " key " << key;
+        }
+      }
+    }
+    const auto ca = static_cast<int16_t>(run_a.size()), cb = static_cast<int16_t>(run_b.size());
+    EXPECT_EQ(keys_of(walk(true, ca, cb)), keys_of(expected)) << "seed " << seed;
+    std::reverse(expected.begin(), expected.end());
+    EXPECT_EQ(keys_of(walk(false, ca, cb)), keys_of(expected)) << "seed " << seed;
+    EXPECT_EQ(empty_steps, 0) << "seed " << seed;
+    empty_steps = 0;
+  }
 }
 
 TEST_F(IndexTest, StepDownFromTheFirstEntryReadsNothingAndBothExhaustedEndsAtLow) {

@@ -54,7 +54,7 @@ class TextSearchTest : public test::LookUpTest {
  protected:
   TextSearchTest() {
     forget_search_values();
-    keys.set_idle_polls(1000000);
+    keys.set_poll_limit(1000000);
     block.USER_CODE = "CLERK001";
     screen.color(7, 1);
     screen.cls();

@@ -20,7 +20,7 @@ namespace orv::test {
 class StandInTest : public ::testing::Test {
  protected:
   StandInTest() {
-    keys.set_idle_polls(5);
+    keys.set_poll_limit(5);
     folder.write("DATA/FIXTURE.TXT", "the data folder of the test store");
     block = installation_block(Installation{}, 3);
     block.USER_CODE = "MANAGER";

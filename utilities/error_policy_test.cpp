@@ -25,7 +25,7 @@ class ErrorPolicyTest : public ::testing::Test {
   ErrorPolicyTest() {
     folder.write("ORVANTIS.EXE", "top program");
     folder.write("PSCC.RND", std::string(80, 'x'));
-    keys.set_idle_polls(5);
+    keys.set_poll_limit(5);
     statements.arm(&handler);
     keys.on_read([this] { questions.push_back(dos::screen_row_text(screen, 25)); });
   }

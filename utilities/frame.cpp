@@ -18,7 +18,7 @@ ProgramFrame::ProgramFrame(dos::Machine& machine, SharedBlock& block, FrameTable
       block_(block),
       table_(std::move(table)),
       policy_(machine.screen, machine.keys, machine.clock, machine.files, machine.control, block),
-      io_{machine.screen, machine.keys, block, {}} {
+      io_{machine.screen, machine.keys, block, {}, &machine.clock} {
   io_.dos_shell = [this] { SPSHELL(io_, machine_.files, machine_.shell); };
 }
 

@@ -24,7 +24,7 @@ FrameTable messages_only(FrameTable table) {
 class FrameTest : public ::testing::Test {
  protected:
   FrameTest() {
-    tm.keys.set_idle_polls(5);
+    tm.keys.set_poll_limit(5);
     folder.write("ORVANTIS.EXE", "top program");
     folder.write("MENU0702.EXE", "menu program");
     folder.write("OLDP0702.EXE", "the program that handed over");

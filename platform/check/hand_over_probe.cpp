@@ -62,6 +62,15 @@ void program_b(dos::HostFileTable& files, const dos::Arrival& arrival, NoDevices
   } catch (const dos::Error& e) {
     report += "file 51 lock: held (" + std::to_string(e.number()) + ")\n";
   }
+  // Another station's read meets the handed-on lock too: it is still
+  // announced after the exec.
+  try {
+    dos::Record r;
+    other.get(1, 1, r);
+    report += "file 51 read elsewhere: let through\n";
+  } catch (const dos::Error& e) {
+    report += "file 51 read elsewhere: refused (" + std::to_string(e.number()) + ")\n";
+  }
   other.close(1);
   files.open(1, "RESULT.TXT", dos::FileMode::kOutput);
   files.print(1, report);

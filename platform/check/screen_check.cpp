@@ -1,8 +1,9 @@
 // Check program of the terminal screen and keyboard, driven by
 // screen_check_tmux (or run by hand): draws every CP437 glyph and every
-// foreground/background pair, writes the bottom-right cell, measures what
-// a program waiting in inkey() costs in processor time, then shows the name
-// of each key typed until q; s opens the DOS prompt (the shell of the
+// foreground/background pair, writes the bottom-right cell, polls inkey()
+// for a while as a scan does and counts how often the screen was presented
+// meanwhile, then waits for keys and shows the name of each key typed until
+// q; s opens the DOS prompt (the shell of the
 // environment variable SHELL) with the terminal handed over, and the
 // pattern comes back when it ends.
 //
@@ -61,19 +62,36 @@ void draw_pattern(dos::Screen& s) {
   s.print(std::string(79, '\xCD') + "#");  // the last cell, no scroll
 }
 
-double cpu_seconds() {
-  timespec t{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
-}
+// Counts the presents on their way to the terminal.
+class CountingPresenter : public dos::ScreenPresenter {
+ public:
+  explicit CountingPresenter(dos::ScreenPresenter& to) : to_(to) {}
+  void present(const dos::Screen& screen) override {
+    ++presents;
+    to_.present(screen);
+  }
+  void beep() override { to_.beep(); }
+  void suspend() override { to_.suspend(); }
+  void resume() override { to_.resume(); }
+  int presents = 0;
 
-// Polls inkey() for the given wall-clock time; the share of one core used.
-double idle_cost(dos::Keyboard& keys, double seconds) {
+ private:
+  dos::ScreenPresenter& to_;
+};
+
+// Polls inkey() for the given wall-clock time, the screen changing on every
+// poll as a scan's progress line does; the presents a second.
+double polling_presents(dos::Keyboard& keys, dos::Screen& screen, CountingPresenter& counter, double seconds) {
   const auto start = std::chrono::steady_clock::now();
-  const double cpu_start = cpu_seconds();
-  while (std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() < seconds) keys.inkey();
-  const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  return wall > 0 ? 100.0 * (cpu_seconds() - cpu_start) / wall : 0.0;
+  const int before = counter.presents;
+  long polls = 0;
+  double wall = 0;
+  while ((wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count()) < seconds) {
+    keys.inkey();
+    screen.locate(19, 1);
+    screen.print("polls: " + std::to_string(++polls));
+  }
+  return wall > 0 ? (counter.presents - before) / wall : 0.0;
 }
 
 std::string key_name(const std::string& key) {
@@ -104,16 +122,17 @@ int run_on_terminal(const std::string& result_file, const std::string& pid_file,
   if (!pid_file.empty()) std::ofstream(pid_file) << getpid() << "\n";
   dos::Screen screen;
   dos::TerminalScreen terminal;
-  screen.attach(&terminal);
+  CountingPresenter counter(terminal);
+  screen.attach(&counter);
   dos::TerminalKeyboard keys(dos::terminal_byte_source(0), &screen);
   draw_pattern(screen);
   screen.present();
-  const double cost = idle_cost(keys, idle_seconds);
+  const double presents = polling_presents(keys, screen, counter, idle_seconds);
   char line[80];
-  std::snprintf(line, sizeof line, "inkey() waiting: %.2f%% of one core. Type keys; q leaves.", cost);
+  std::snprintf(line, sizeof line, "inkey() polling: %.1f presents a second. Type keys; q leaves.", presents);
   screen.locate(20, 1);
   screen.print(line);
-  if (!result_file.empty()) std::ofstream(result_file) << "cpu_percent " << cost << "\n";
+  if (!result_file.empty()) std::ofstream(result_file) << "presents_per_second " << presents << "\n";
   dos::FakeDevices devices;
   dos::HostFileTable files(dos::Drives({{'C', std::filesystem::current_path().string()}}), devices);
   dos::HostCommandInterpreter shell(files, &screen, dos::Config{});

@@ -1,6 +1,7 @@
 #include "posting/files/ledger_layouts.h"
 
 #include "platform/dos_error.h"
+#include "shared/formula.h"
 
 namespace orv {
 
@@ -14,10 +15,7 @@ bool budget_cell_in_use(const dos::Record& account, int cell) {
 
 namespace invent {
 
-double unit_factor(const dos::Record& product) {
-  const double factor = UNIT_FACTOR.get(product);
-  return factor < 1 ? 1 : factor;
-}
+double unit_factor(const dos::Record& product) { return FNMAX(UNIT_FACTOR.get(product), 1); }
 
 }  // namespace invent
 

@@ -130,8 +130,9 @@ inline constexpr FieldSpec kProductFields[] = {
     PRODUCT_TAX_CODE, UNIT_FACTOR,     SALES_HISTORY_POINTERS, SERIAL_CHAIN_HEAD};
 inline constexpr RecordLayout kProduct{"INVENT product record", kRecordLength, kProductFields};
 
-// The factor the line amounts are divided by: UNIT_FACTOR, a value below 1
-// counting as 1.
+// The factor the line amounts are divided by: the larger of UNIT_FACTOR and
+// 1 (FNMAX), so a value below 1, and stored bytes that are no number, count
+// as 1.
 double unit_factor(const dos::Record& product);
 
 }  // namespace invent

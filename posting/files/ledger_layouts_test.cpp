@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "platform/dos_error.h"
 #include "tests/support/raw_bytes.h"
 
@@ -116,6 +118,20 @@ TEST(LedgerLayouts, ProductBuiltByHandReadsFieldByField) {
   EXPECT_EQ(SALES_HISTORY_POINTERS.get(p, 1), 7);
   EXPECT_EQ(SALES_HISTORY_POINTERS.get(p, 3), 9);
   EXPECT_EQ(SERIAL_CHAIN_HEAD.get(p), 123);
+}
+
+// The unit factor is the larger of the stored value and 1, also when the
+// stored bytes are no number at all.
+TEST(LedgerLayouts, TheUnitFactorIsAtLeastOne) {
+  const struct {
+    double stored;
+    double factor;
+  } cases[] = {{0.5, 1}, {0, 1}, {-3, 1}, {1, 1}, {2.5, 2.5}, {std::nan(""), 1}, {-std::nan(""), 1}};
+  for (const auto& c : cases) {
+    RawRecord raw(256, ' ');
+    raw.put(216, le_double(c.stored));
+    EXPECT_EQ(invent::unit_factor(raw.record()), c.factor) << c.stored;
+  }
 }
 
 TEST(LedgerLayouts, RepresentativeBuiltByHandReadsFieldByField) {

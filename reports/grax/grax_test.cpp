@@ -35,7 +35,7 @@ class ReleasingClock : public dos::FakeClock {
 class GraxTest : public ::testing::Test {
  protected:
   GraxTest() {
-    tm.keys.set_idle_polls(100000);
+    tm.keys.set_poll_limit(100000);
     for (const char* name : {"ORVANTIS.EXE", "MENU0702.EXE", "MOTZ0702.EXE", "VOSK0702.EXE"})
       tm.folder.write(name, "stand-in");
     tm.folder.write("GRAX0702.EXE", test::read_host_file(ORV_GRAX_PROGRAM));

@@ -33,7 +33,7 @@ class TotalsScanTest : public ::testing::Test {
  protected:
   TotalsScanTest() {
     test::grax_test_store(store);
-    tm.keys.set_idle_polls(1000000);
+    tm.keys.set_poll_limit(1000000);
   }
 
   // Opens the store as the selection leaves it and runs the scan.

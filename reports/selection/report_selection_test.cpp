@@ -11,7 +11,7 @@ namespace {
 
 class ReportSelectionTest : public ::testing::Test {
  protected:
-  ReportSelectionTest() { tm.keys.set_idle_polls(50); }
+  ReportSelectionTest() { tm.keys.set_poll_limit(50); }
   ReportSelection& selection() {
     store.write(tm.files);
     selection_ = std::make_unique<ReportSelection>(

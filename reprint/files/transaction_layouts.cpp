@@ -43,7 +43,13 @@ bool is_void(const dos::Record& header) {
 }
 
 bool same_clerk(std::string_view stored_a, std::string_view stored_b, std::string_view key) {
-  return FNUNSCR(stored_a, key).substr(0, 6) == FNUNSCR(stored_b, key).substr(0, 6);
+  try {
+    return FNUNSCR(stored_a, key).substr(0, 6) == FNUNSCR(stored_b, key).substr(0, 6);
+  } catch (const dos::Error&) {
+    // One damaged record names no clerk; it must not end the report or the
+    // posting that compares it.
+    return false;
+  }
 }
 
 }  // namespace orv

@@ -226,8 +226,9 @@ bool is_void(const dos::Record& header);
 
 // The clerk of a transaction: two stored passwords (HDR_CLERK_PASSWORD, a
 // clerk record's CLERK_PASSWORD) name the same clerk when their first 6
-// plain characters agree. A stored form that does not decode throws
-// dos::Error(kIllegalFunctionCall), as FNUNSCR does.
+// plain characters agree. A stored form that does not decode names no clerk:
+// the answer is "not the same" (decoding it for display still fails with
+// FNUNSCR's error).
 bool same_clerk(std::string_view stored_a, std::string_view stored_b, std::string_view key);
 
 }  // namespace orv

@@ -212,7 +212,13 @@ TEST(TransactionTypes, TheClerkIsFoundByTheFirstSixPlainCharacters) {
   const std::string key = "ORVS";
   EXPECT_TRUE(same_clerk(scramble_password("SMITH1AB", key), scramble_password("SMITH1ZZ", key), key));
   EXPECT_FALSE(same_clerk(scramble_password("SMITH1", key), scramble_password("SMITH2", key), key));
-  EXPECT_THROW(same_clerk(std::string(12, '\0'), scramble_password("A", key), key), dos::Error);
+  // A stored form that does not decode (a middle byte below its key
+  // character, a form cut short) matches no clerk, itself included.
+  for (const std::string& damaged : {std::string(12, '\0'), std::string("SHORT")}) {
+    EXPECT_FALSE(same_clerk(damaged, scramble_password("A", key), key));
+    EXPECT_FALSE(same_clerk(scramble_password("A", key), damaged, key));
+    EXPECT_FALSE(same_clerk(damaged, damaged, key));
+  }
 }
 
 TEST(TransactionExtent, CountsAreHeldToTheirRangesAndTheFile) {

@@ -11,6 +11,24 @@ namespace {
 using orv::test::printed_text;
 using orv::test::expect_golden;
 
+// The lines of a printout, split at its line ends.
+std::vector<std::string> printed_lines(const std::string& out) {
+  std::vector<std::string> lines;
+  size_t from = 0;
+  for (size_t at = out.find("\r\n"); at != std::string::npos; at = out.find("\r\n", from)) {
+    lines.push_back(out.substr(from, at - from));
+    from = at + 2;
+  }
+  lines.push_back(out.substr(from));
+  return lines;
+}
+
+size_t occurrences(const std::string& text, const std::string& what) {
+  size_t n = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
 class PrintTest : public ::testing::Test {
  protected:
   PrintTest() { test::special_transactions(f.store); }
@@ -64,11 +82,53 @@ TEST_F(PrintTest, FortyColumnReceiptOnAnEscPosPrinter) {
   expect_golden("tovy_forty_column_receipt.txt", print_all({"10", "11", "101"}, 0));
 }
 
+TEST_F(PrintTest, FieldLeftOfTheHeadStartsOnTheNextLineOffTheFirstParallelPort) {
+  for (int16_t form : {FORM_POS_RECEIPTS, FORM_POS_INVOICES}) set_form_printer(f.block, form, {5, 5});  // COM1
+  f.write(&f.receipt, &f.invoice);
+  f.block.FORM_OFFSET = 0;
+  PrintRun run(f.output, f.messages);
+  run.header_record = f.record_of("104");
+  f.m.files.get(kPsbdyFile, run.header_record, run.header);
+  prepare_and_print(run);
+  f.m.files.close(kOutputFile);
+  const std::string out = f.m.devices.bytes("COM1");
+  // The foreign change: "Change" at column 68, then the Canadian amount at
+  // column 14 of the next line; that line end counts in the page's 42.
+  EXPECT_NE(out.find(std::string(67, ' ') + "Change\r\n" + std::string(13, ' ') + " (Cdn     $6.85)"), std::string::npos)
+      << orv::test::printed_text(out);
+  EXPECT_EQ(out.find('\b'), std::string::npos);
+  EXPECT_EQ(occurrences(out, "\r\n"), 42u);
+}
+
+TEST_F(PrintTest, DetailSeparatorAfterEachItem) {
+  const struct {
+    int16_t separator;
+    std::vector<std::string> after;  // the lines after the item's line
+  } cases[] = {{1, {"", std::string(82, ' ') + "----------"}},
+               {2, {std::string(79, '-'), std::string(82, ' ') + "----------"}},
+               {3, {std::string(82, ' ') + "----------"}},
+               {0, {std::string(82, ' ') + "----------"}}};
+  for (const auto& c : cases) {
+    f.invoice.DETAIL_SEPARATOR = c.separator;
+    f.write(&f.receipt, &f.invoice);
+    const std::vector<std::string> lines = printed_lines(f.print("1", 20));
+    size_t item = 0;
+    while (item < lines.size() && lines[item].find("Widget, blue") == std::string::npos) ++item;
+    ASSERT_LT(item + c.after.size(), lines.size()) << c.separator;
+    for (size_t k = 0; k < c.after.size(); ++k) EXPECT_EQ(lines[item + 1 + k], c.after[k]) << c.separator << " " << k;
+  }
+}
+
 TEST_F(PrintTest, LongInvoiceRunsOverItsPages) {
   f.invoice.heading[13].line = 2;  // Page #
   f.invoice.heading[13].column = 71;
+  f.invoice.heading[14].line = 9;  // Customer Code
+  f.invoice.heading[14].column = 10;
   f.write(&f.receipt, &f.invoice);
   expect_golden("tovy_invoice_180_lines.txt", print_all({"106"}, 20));
+  f.invoice.PRINT_FRENCH = "Y";
+  f.write(&f.receipt, &f.invoice);
+  expect_golden("tovy_invoice_180_lines_french.txt", print_all({"106"}, 20));
 }
 
 }  // namespace
@@ -77,11 +137,6 @@ TEST_F(PrintTest, LongInvoiceRunsOverItsPages) {
 namespace orv::reprint {
 namespace {
 
-size_t occurrences(const std::string& text, const std::string& what) {
-  size_t n = 0;
-  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-  return n;
-}
 
 class MendTest : public ::testing::Test {
  protected:
@@ -128,6 +183,38 @@ TEST_F(MendTest, SoundWhereTheOldPrintWasNot) {
   EXPECT_NE(reprinted.find("Pat Walker"), std::string::npos);
   EXPECT_EQ(reprinted.find("CURRENT SALE STREET"), std::string::npos);
   EXPECT_EQ(reprinted.find("99999"), std::string::npos);
+}
+
+TEST_F(MendTest, DiscountLineOnlyWhereThePriceAndDiscountAllowItAndTheAmountOnce) {
+  using namespace psbdy;
+  const struct {
+    const char* invoice;
+    float disc;
+    double price;
+    const char* discount_text;  // "" when no discount line is printed
+    const char* amount;         // printed once, on the discount line when there is one
+  } cases[] = {
+      {"211", 20, 12.50, "Less 20.0% discount", "10.00"},
+      {"212", 0.0005f, 123456.00, "Less  0.0% discount", "123,455.38"},
+      {"213", 99.995f, 123456.00, "", "6.17"},
+      {"214", 100, 30.00, "", "N/C"},
+      {"215", 20, -10.00, "", "-8.00"},
+  };
+  for (const auto& c : cases) ITEM_DISC_PCT.set(f.store.transaction('S', c.invoice, "961220").item("WIDGET", "Widget, blue", 1, c.price), c.disc);
+  f.write(&f.receipt, &f.invoice);
+  for (const auto& c : cases) {
+    const std::vector<std::string> lines = printed_lines(f.print(c.invoice, 20));
+    size_t item = 0;
+    while (item + 1 < lines.size() && lines[item].find("Widget, blue") == std::string::npos) ++item;
+    ASSERT_LT(item + 1, lines.size()) << c.invoice;
+    const std::string& next = lines[item + 1];
+    const bool with_line = *c.discount_text != 0;
+    EXPECT_EQ(next.find(with_line ? c.discount_text : "discount") != std::string::npos, with_line) << c.invoice << next;
+    const std::string& carrier = with_line ? next : lines[item];
+    const std::string& other = with_line ? lines[item] : next;
+    EXPECT_EQ(occurrences(carrier, c.amount), 1u) << c.invoice << carrier;
+    EXPECT_EQ(other.find(c.amount), std::string::npos) << c.invoice << other;
+  }
 }
 
 TEST_F(MendTest, LocationThatNamesNoFileOpensNothing) {
@@ -234,6 +321,53 @@ TEST_F(GridTest, QuantitiesOfThisInvoiceBySizeAndColour) {
   orv::test::expect_golden("tovy_size_grid.txt", orv::test::printed_text(f.print("301", 20)));
 }
 
+TEST_F(GridTest, CellsPerLineByTheLabelAndCellWidths) {
+  using namespace inserial;
+  // Row label 6 wide, cells 3 wide: (36 - 6) / 4 = 7 cells a pair of lines,
+  // the row label counting as one; W38's quantity 0 is left out.
+  for (int k = 0; k <= 8; ++k) {
+    dos::Record& r = f.store.serial("SHIRT", "LARGE1", "W3" + std::to_string(k), 13, k < 8 ? 1 : 0, k < 8 ? k + 2 : 0);
+    SERIAL_CUSTOMER.set(r, "CASH  ");
+    SERIAL_INVOICE_NO.set(r, "   304");
+  }
+  sale("304", 1);
+  f.block.INVENTORY_OPTIONS = grid_options(20, 10);
+  f.write(&f.receipt, &f.invoice);
+  const std::string out = f.print("304", 20);
+  const size_t item = out.find("Shirt, cotton");
+  ASSERT_NE(item, std::string::npos);
+  const size_t grid = out.find("\r\n", item) + 2;
+  const std::string lead(11, ' ');
+  const std::string expected = "    LARGE1 W30 W31 W32 W33 W34 W35\r\n" + lead + "  1   1   1   1   1   1\r\n" + lead +
+                               "W36 W37\r\n" + lead + "  1   1\r\n";
+  EXPECT_EQ(out.substr(grid, expected.size()), expected) << orv::test::printed_text(out.substr(grid, 200));
+}
+
+TEST_F(GridTest, FullPageGoesOnWithoutTheHeading) {
+  using namespace inserial;
+  int32_t next = 2;
+  for (const char* row : {"S", "M", "L"}) {
+    dos::Record& r = f.store.serial("SHIRT", row, "RED", 13, 1, next < 4 ? next++ : 0);
+    SERIAL_CUSTOMER.set(r, "CASH  ");
+    SERIAL_INVOICE_NO.set(r, "   305");
+  }
+  sale("305", 1);
+  forms::FormLayout l = f.invoice;
+  l.MAX_DETAIL_LINES = 3;  // reached by the item and its first row, then by the next two rows
+  f.write(&f.receipt, &l);
+  const std::vector<std::string> lines = printed_lines(f.print("305", 20));
+  // Pages of 42 lines: the item on line 19 of page 1 and row S under it;
+  // rows M and L from line 19 of page 2, the totals from line 19 of page 3.
+  ASSERT_EQ(lines.size(), 3u * 42 + 1);
+  EXPECT_NE(lines[18].find("Shirt, cotton"), std::string::npos);
+  EXPECT_EQ(lines[19], "    S RED");
+  EXPECT_EQ(lines[42 + 18], "    M RED");
+  EXPECT_EQ(lines[42 + 20], "    L RED");
+  EXPECT_EQ(lines[84 + 18], std::string(82, ' ') + "----------");
+  for (int page = 1; page <= 2; ++page)
+    for (int k = 0; k < 18; ++k) EXPECT_EQ(lines[static_cast<size_t>(42 * page + k)], "") << page << " " << k;
+}
+
 TEST_F(GridTest, ChainsEndWithinTheFileAndTheLimits) {
   using namespace inserial;
   // Records 1-2 point at each other; records 3 .. 1,102 hold 1,100 row labels.
@@ -263,6 +397,12 @@ TEST_F(GridTest, ChainsEndWithinTheFileAndTheLimits) {
 
 namespace orv::reprint {
 namespace {
+
+std::string repeated(const std::string& text, int n) {
+  std::string out;
+  for (int i = 0; i < n; ++i) out += text;
+  return out;
+}
 
 TEST(PrintPrinter, ReadyPromptUnlessTheFormPrintsByItself) {
   test::PrintFixture f;
@@ -297,6 +437,106 @@ TEST(PrintPrinter, LookUpAsksReceiptOrInvoiceWhenBothAreSetUp) {
   }
 }
 
+TEST(PrintPrinter, CopiesAsTheLayoutAsksAndNoneFromAnEmptyFile) {
+  const struct {
+    const char* what;
+    bool layouts;
+    int16_t copies;
+    int record;  // 0: the header of invoice 1; else this PSBDY record
+    size_t printed;  // times the item line is printed
+  } cases[] = {{"two copies", true, 2, 0, 2},
+               {"one copy", true, 1, 0, 1},
+               {"empty SYSPARAM", false, 1, 0, 0},
+               {"not a header", true, 1, 3, 0}};
+  for (const auto& c : cases) {
+    test::PrintFixture f;
+    f.invoice.COPIES = c.copies;
+    f.write(&f.receipt, &f.invoice);
+    if (!c.layouts) {
+      f.m.folder.write("SYSPARAM.RND", "");
+      f.m.keys.type(" ");  // a form without options asks at the "Ready" prompt
+    }
+    const int32_t record = c.record != 0 ? c.record : f.record_of("1");
+    dos::Record r;
+    f.m.files.get(kPsbdyFile, record, r);
+    ASSERT_EQ(psbdy::RECORD_KIND.get(r) == "H", c.record == 0) << c.what;
+    const std::string out = f.print_record(record, 20);
+    EXPECT_EQ(occurrences(out, "Widget, blue"), c.printed) << c.what;
+    if (c.record != 0) {
+      EXPECT_EQ(out, "") << c.what;
+    } else if (!c.layouts) {
+      // The printer is still opened and given the pitch (no pitch: 12 cpi off) and the end of the job.
+      EXPECT_EQ(out, f.block.PITCH12_OFF + f.block.PITCH12_OFF) << c.what;
+    }
+  }
+}
+
+TEST(PrintPrinter, StatusWordsOfTheCityAndStateTax) {
+  const struct {
+    const char* city;   // the cash customer's typed-in tax status
+    const char* state;  // the header's state-tax status
+    bool french;
+    const char* city_word;
+    const char* state_word;
+  } cases[] = {{"I", "I", false, "Included", "I       "},   {"I", "I", true, "COMPRISE", "I       "},
+               {" extra", "E", false, "Extra   ", "Extra   "}, {"E", "Extra", true, "SUPPL   ", "SUPPL   "},
+               {"Exempt", "N", false, "EXEMPT  ", "N       "}};
+  for (const auto& c : cases) {
+    test::PrintFixture f;
+    orv::test::Transaction& t = f.store.transaction('S', "220", "961220");
+    t.item("WIDGET", "Widget, blue", 1, 1.00);
+    pshdr::PSHDR_TAX_STATUS.set(t.details("Pat Walker"), c.city);
+    psbdy::HDR_STATE_TAX_STATUS.set(t.header, c.state);
+    forms::FormLayout l = f.invoice;
+    l.heading[22] = {l.heading[22].name, 8, 2, 10};  // City Tax Status
+    l.heading[23] = {l.heading[23].name, 8, 2, 30};  // State Tax Status
+    l.PRINT_FRENCH = c.french ? "Y" : "N";
+    f.write(&f.receipt, &l);
+    const std::vector<std::string> lines = printed_lines(f.print("220", 20));
+    ASSERT_GT(lines.size(), 2u);
+    EXPECT_EQ(lines[1], std::string(9, ' ') + c.city_word + std::string(12, ' ') + c.state_word)
+        << c.city << "/" << c.state << (c.french ? " French" : "");
+  }
+}
+
+TEST(PrintPrinter, TheClientFirmsOwnRules) {
+  using namespace psbdy;
+  const std::string remaining = "\r\n\r\n" + std::string(13, ' ') + "Amount remaining on account ";
+  const struct {
+    const char* company;
+    const char* invoice;
+    double r_lines;  // the state-taxable amount of "R" product lines
+    const char* customer;
+    std::string printed;  // "": no state tax line
+  } cases[] = {
+      {"QUILLMEREBAXTON HARDWARE", "231", 3.99, "CASH  ", ""},
+      {"QUILLMEREBAXTON HARDWARE", "232", 4.00, "CASH  ", "State Sales Tax       0.24"},
+      {"QUILLMERE HARDWARE", "233", 3.99, "CASH  ", "State Sales Tax       0.24"},
+      {"VASKORN TRADING", "234", 1.00, "C00003", remaining + "   -250.00\r\n"},
+      {"VASKORN TRADING", "235", 1.00, "CASH  ", remaining + "      0.00\r\n"},
+  };
+  for (const auto& c : cases) {
+    test::PrintFixture f;
+    test::special_transactions(f.store);  // customer C00003 owes 250.00
+    orv::test::Transaction& t = f.store.transaction('S', c.invoice, "961220");
+    HDR_CUSTOMER.set(t.header, c.customer);
+    HDR_STATE_TAX_STATUS.set(t.header, "E");
+    HDR_STATE_TAX_RATE.set(t.header, 6);
+    dos::Record& item = t.item("WIDGET", "Widget, blue", 1, c.r_lines);
+    ITEM_STATE_TAX_FLAG.set(item, "E");
+    ITEM_PRODUCT_LINE.set(item, "R01");
+    f.block.COMPANY_NAME = c.company;
+    f.write(&f.receipt, &f.invoice);
+    const std::string out = f.print(c.invoice, 20);
+    if (c.printed.empty()) {
+      EXPECT_EQ(out.find("State Sales Tax"), std::string::npos) << c.invoice;
+    } else {
+      EXPECT_NE(out.find(c.printed), std::string::npos) << c.invoice << "\n" << orv::test::printed_text(out);
+    }
+    EXPECT_EQ(out.find("Amount remaining") != std::string::npos, c.company[0] == 'V') << c.invoice;
+  }
+}
+
 TEST(PrintPrinter, SpooledAndStarPrintersGetTheirEndOfJob) {
   test::PrintFixture f;
   f.printer_type(4);
@@ -309,9 +549,13 @@ TEST(PrintPrinter, SpooledAndStarPrintersGetTheirEndOfJob) {
 
   test::PrintFixture star;
   star.printer_type(11);
+  star.forty.LINES_BETWEEN_RECEIPTS = 9;  // the paper cut
   star.write(&star.forty, &star.invoice);
   const std::string out = star.print("1", 0);
   EXPECT_EQ(out.substr(out.size() - 300), std::string(300, '\0'));
+  const std::string cut = "Have A Nice Day" + std::string(20, ' ') + "\r\n" + repeated("\r\n", 9) + "\x1b" "d0" +
+                          repeated("\r\n", 4) + star.block.PITCH12_OFF + std::string(300, '\0');
+  EXPECT_TRUE(out.ends_with(cut)) << orv::test::printed_text(out.substr(out.size() - 360));
 }
 
 }  // namespace

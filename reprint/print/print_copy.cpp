@@ -27,12 +27,14 @@ std::string image(const PrintState& s, int pos, int len) { return s.PRINT_IMAGE.
 bool product_line(const LineImage& l) { return l.product != std::string(12, ' '); }
 bool has_customer(const PrintState& s) { return s.run.block.CUSTOMER_RECORD > 0; }
 
-// The amount of a discounted line goes on its discount line when the layout
-// places a description and a price but no discount column; it then prints
-// there and nowhere else.
-bool amount_on_discount_line(const PrintState& s, const LineImage& l) {
-  return product_line(l) && FNROUND(l.LINE_AMOUNT, 2) != 0 && l.disc_pct > 0.001f && s.DETAIL_COLUMN[5] == 0 &&
-         s.DETAIL_COLUMN[2] > 0 && s.DETAIL_COLUMN[4] > 0 && s.DETAIL_COLUMN[7] > 0;
+// The discount line under a discounted item: where the layout places a
+// description and a price but no discount column, for a discount above 0
+// and below 99.99 on a price above 0. It carries the line's amount, which
+// the item line then leaves out, so the amount prints exactly once whatever
+// the discount.
+bool discount_line(const PrintState& s, const LineImage& l) {
+  return s.DETAIL_COLUMN[2] > 0 && s.DETAIL_COLUMN[4] > 0 && s.DETAIL_COLUMN[5] == 0 && l.disc_pct > 0 &&
+         l.disc_pct < 99.99f && l.price > 0;
 }
 
 std::string type_name(const PrintState& s) {
@@ -181,9 +183,10 @@ void body_field(PrintState& s, const LineImage& l, int kind, int c) {
     case 7: {
       s.AMOUNT_COLUMN = static_cast<int16_t>(c);
       if (!product) break;
+      if (discount_line(s, l)) break;
       const double a = FNROUND(l.LINE_AMOUNT, 2);
       if (a != 0) {
-        if (!amount_on_discount_line(s, l)) out(s, using1("###,###.##", a));
+        out(s, using1("###,###.##", a));
       } else if (l.disc_pct > 99.99f) {
         out(s, rjust(s.french ? "SANS FRAIS" : "N/C", 10));
       } else {
@@ -290,7 +293,7 @@ void body(PrintState& s, int16_t marker_line) {
       body_field(s, l, e.kind, e.column);
       previous_kind = e.kind;
     }
-    if (amount_on_discount_line(s, l) && s.DESCRIPTION_COLUMN > 0 && s.PRICE_COLUMN > 0) {
+    if (discount_line(s, l) && s.DESCRIPTION_COLUMN > 0 && s.PRICE_COLUMN > 0) {
       body_line_end(s);
       place(s, s.DESCRIPTION_COLUMN + 3);
       out(s, (s.french ? "MOINS " : s.message(22)) + print_using("##.#%", {l.disc_pct}) +

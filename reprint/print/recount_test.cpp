@@ -30,9 +30,10 @@ int int16_at(const std::string& rec, int pos) {
 }
 
 struct Expected {
-  double gross = 0, net = 0, city = 0, included = 0, state = 0, total = 0, paid = 0;
-  bool discounted = false;
-  std::vector<double> payments;
+  double gross = 0, discount = 0, restock = 0, net = 0, city = 0, included = 0, state = 0, total = 0, paid = 0;
+  bool discounted = false, discount_shown = false, restock_shown = false;
+  std::vector<double> payments;  // as printed: the amount tendered when change was given
+  double last_change = 0;        // the change of the last payment
 };
 
 // Recounts one transaction from its header at byte offset `at` of PSBDY.
@@ -55,6 +56,8 @@ Expected recount(const std::string& psbdy, size_t header_record, bool tax_on_tax
   const double d_amt = h[39] == 'Y' ? FNROUND(disc * e.gross / 100, 2) : disc;
   const double r_amt = h[44] == 'Y' ? FNROUND((e.gross - d_amt) * restock / 100, 2) : restock;
   const double d = d_amt + r_amt;
+  e.discount = d_amt;
+  e.restock = r_amt;
   const double ratio = e.gross != 0 ? d / e.gross : 0;
   const bool second_pass = std::abs(d) >= 0.01;
   double base = 0;
@@ -70,13 +73,17 @@ Expected recount(const std::string& psbdy, size_t header_record, bool tax_on_tax
   }
   e.net = second_pass ? e.gross - d : e.gross;
   e.discounted = std::abs(disc) > 0 || restock > 0;
+  e.discount_shown = std::abs(disc) > 0;
+  e.restock_shown = restock > 0;
   if (state_status == 'E') e.state = FNROUND(state_rate * base / 100, 2);
   e.city = FNROUND(e.city, 2);
   e.total = e.net + e.state + e.city;
   for (int j = 1; j <= pays; ++j) {
     const std::string p = record(header_record + static_cast<size_t>(items + j));
-    e.payments.push_back(FNROUND(double_at(p, 19), 2));
-    e.paid += FNROUND(double_at(p, 19), 2);
+    const double amount = FNROUND(double_at(p, 19), 2), change = double_at(p, 31);
+    e.payments.push_back(change > 0 ? FNROUND(amount + change, 2) : amount);
+    e.paid += amount;
+    e.last_change = change;
   }
   return e;
 }
@@ -128,8 +135,11 @@ TEST(Recount, EveryPrintedTotalAndPaymentOfAGeneratedStore) {
       ITEM_DISC_PCT.set(it, pick(3) == 0 ? static_cast<float>(pick(1000)) / 10 : 0.0f);
       ITEM_STATE_TAX_FLAG.set(it, pick(3) ? "E" : "N");
     }
-    for (int j = 1 + pick(2); j > 0; --j)
-      tr.payment(pick(2) ? TENDER_CODE::CASH : TENDER_CODE::CHEQUE, static_cast<double>(pick(50000)) / 100);
+    for (int j = 1 + pick(2); j > 0; --j) {
+      const bool cash = pick(2) != 0;
+      dos::Record& p = tr.payment(cash ? TENDER_CODE::CASH : TENDER_CODE::CHEQUE, static_cast<double>(pick(50000)) / 100);
+      if (cash && pick(3) == 0) PAY_CHANGE.set(p, static_cast<double>(pick(2000)) / 100);
+    }
   }
   f.invoice.DETAIL_SEPARATOR = 3;
   f.write(&f.receipt, &f.invoice);
@@ -150,6 +160,8 @@ TEST(Recount, EveryPrintedTotalAndPaymentOfAGeneratedStore) {
       EXPECT_LT(std::abs(printed - expected), 0.005) << label << " printed " << printed << ", recounted " << expected;
     };
     if (e.discounted) check("Sub-Total", e.gross);
+    if (e.discount_shown) check("Disc", e.discount);  // "Disc @" or "Discount"
+    if (e.restock_shown) check("Rest", e.restock);    // "Restk @" or "Restock"
     if (e.city > 0 || e.state > 0.009) check("Sub-Total", e.net);
     if (e.city > 0) check("City Sales Tax", e.city);
     if (e.state > 0.009) check("State Sales Tax", e.state);
@@ -159,7 +171,9 @@ TEST(Recount, EveryPrintedTotalAndPaymentOfAGeneratedStore) {
       while (from < lines.size() && lines[from].size() < 72) ++from;
       check(lines[from].substr(67, 4), p);
     }
-    if (FNROUND(e.paid, 2) < FNROUND(e.total, 2)) {
+    if (!e.payments.empty() && FNROUND(e.last_change, 2) > 0.009) {
+      check("Change Due", e.last_change);
+    } else if (FNROUND(e.paid, 2) < FNROUND(e.total, 2)) {
       check("Balance Due", e.total - e.paid);
     } else {
       EXPECT_NE(out.find("Paid in full"), std::string::npos);

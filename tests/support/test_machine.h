@@ -27,9 +27,13 @@ namespace orv::test {
 
 class TestMachine {
  public:
+  // The polls in a row that find no key before a program is taken to be
+  // polling for a key that never comes: more than any scan of a test makes.
+  static constexpr int64_t kPollLimit = 5'000'000;
+
   TestMachine() {
     screen.attach(&presenter);
-    keys.set_idle_polls(20);
+    keys.set_poll_limit(kPollLimit);
   }
   TestMachine(const TestMachine&) = delete;
   TestMachine& operator=(const TestMachine&) = delete;

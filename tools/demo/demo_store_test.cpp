@@ -21,8 +21,11 @@ namespace {
 
 std::map<std::string, std::string> files_of(const dos::TempFolder& folder) {
   std::map<std::string, std::string> out;
-  for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
-    out[entry.path().filename().string()] = folder.read(entry.path().filename().string());
+  for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
+    const std::string name = entry.path().filename().string();
+    if (name.starts_with('.')) continue;  // the platform's own (the lock presence map), no file of the store
+    out[name] = folder.read(name);
+  }
   return out;
 }
 

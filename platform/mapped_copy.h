@@ -1,0 +1,45 @@
+// Reading out of a memory map of a file that other programs may shorten.
+// A map reads the page cache with no system call, but a page past the file's
+// end, after someone else truncated the file, is not there: the host answers
+// the read with a SIGBUS that would end the program. copy_from_mapping
+// catches exactly that fault (on this thread, inside this copy) and reports
+// it, so the file table can look at the file's new length and read on.
+// Every other SIGBUS keeps its usual effect.
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <cstring>
+
+namespace dos {
+
+// Makes copy_from_mapping catch its faults; called before a file is first
+// mapped (more calls do nothing).
+void catch_missing_pages();
+
+namespace mapped_copy_detail {
+// Whether this thread is inside a copy out of a mapping, and whether a page
+// went missing during it. Volatile, and fenced below, so that the compiler
+// neither drops nor moves the stores around the copy.
+inline thread_local volatile bool copying = false;
+inline thread_local volatile bool page_went_missing = false;
+}  // namespace mapped_copy_detail
+
+// Copies count bytes from a mapped file to out. False when a page of the
+// source was gone (the file was shortened under the map): out then holds
+// zero bytes for it, and the map holds a page of zeros where the file's page
+// was, so it must be mapped again before it is read from once more.
+// REQUIRES: catch_missing_pages() was called.
+inline bool copy_from_mapping(char* out, const char* from, size_t count) {
+  using namespace mapped_copy_detail;
+  copying = true;
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  std::memcpy(out, from, count);
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  copying = false;
+  if (!page_went_missing) return true;
+  page_went_missing = false;
+  return false;
+}
+
+}  // namespace dos
