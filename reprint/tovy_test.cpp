@@ -507,6 +507,25 @@ TEST_F(TovyPrintTest, OutOfPaperIsWaitedForOrLeftForTheTopProgram) {
   EXPECT_EQ(ending.hand_over.target, "ORVANTIS");
 }
 
+TEST_F(TovyPrintTest, OutOfPaperAmidTheReceiptIsWaitedForAndTheReceiptCompletesOnce) {
+  ASSERT_EQ(run_real(PRN_EPSON).hand_over.target, "LURF0702");
+  const std::string clean = tm.devices.bytes("LPT1");
+  std::string question;
+  keys.on_read([&] {
+    if (question.empty()) question = trimmed(tm.row_text(25));
+  });
+
+  // The paper runs out after the receipt's first twenty writes: the failing
+  // statement is one of the copy's own lines, and Y goes on from there.
+  tm.devices.fail_writes("LPT1", dos::kOutOfPaper, 1, 20);
+  keys.type("Y");
+  ASSERT_EQ(run_real(PRN_EPSON).hand_over.target, "LURF0702");
+  ASSERT_EQ(question.substr(0, 26), "     Out of paper in line ") << question;
+  EXPECT_NE(question, "     Out of paper in line 51120. Do you wish to wait?");
+  EXPECT_EQ(question.substr(question.size() - 22), ". Do you wish to wait?");
+  EXPECT_EQ(tm.devices.bytes("LPT1").substr(clean.size()), clean);
+}
+
 TEST(TovyStartSettings, FirmsAndGstNumber) {
   struct Case {
     const char* company;

@@ -236,10 +236,18 @@ TEST_F(GraxTest, OnlyADivisionOfTheListIsTaken) {
 TEST_F(GraxTest, BadDatesAndAnEndBeforeTheStartAreRefused) {
   // 30 February, then a date outside the fiscal years, each answered with
   // its message; then an end date before the start, asked again silently.
+  std::vector<std::string> messages;
+  tm.keys.on_read([&] {
+    const std::string row = tm.row_text(25);
+    if (row.find("Date is") != std::string::npos && (messages.empty() || messages.back() != row)) messages.push_back(row);
+  });
   const dos::Ending ending =
       run("01{ENTER}{ENTER}{ENTER}{TAB}023094{SPACE}{TAB}021580{SPACE}{TAB}021594{TAB}021494{TAB}021594"
           "{ENTER}{ENTER}{ENTER}N{F10}");
   ASSERT_EQ(ending.kind, dos::Ending::Kind::kHandOver) << ending.failure;
+  ASSERT_EQ(messages.size(), 2u) << "one message for each bad date, none for the end before the start";
+  EXPECT_NE(messages[0].find("Date is not correct."), std::string::npos) << messages[0];
+  EXPECT_NE(messages[1].find("Date is outside the three fiscal periods."), std::string::npos) << messages[1];
   EXPECT_EQ(grax->selection().REPORT_START_DATE, "940215");
   EXPECT_EQ(grax->selection().REPORT_END_DATE, "940215");
   EXPECT_FALSE(printer_opened()) << "N and F10 print nothing";
@@ -269,8 +277,11 @@ TEST_F(GraxTest, AnEmptyTransactionFileSaysSoAndOpensNoPrinter) {
   store = std::make_unique<test::StoreBuilder>();
   store->rep("R01", "Ann Rivers");
   store->division("01", "Main Street Store", 7.0f, 8.0f);
+  std::string message_row;
+  tm.keys.on_read([&] { message_row = tm.row_text(24); });
   const dos::Ending ending = run("{SPACE}");
   ASSERT_EQ(ending.kind, dos::Ending::Kind::kHandOver) << ending.failure;
+  EXPECT_NE(message_row.find("No transactions to print."), std::string::npos) << message_row;
   EXPECT_EQ(ending.hand_over.target, "MENU0702");
   EXPECT_EQ(handed(ending).CALLER_NAME, "GRAX0702");
   EXPECT_FALSE(printer_opened());

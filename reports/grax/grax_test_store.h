@@ -127,7 +127,7 @@ inline void grax_test_store(StoreBuilder& store) {
   rental.payment(TENDER_CODE::FIRST_CARD + 1, 80.00);
   Transaction& rental_more = store.transaction('L', "1008", "940215");
   HDR_ALTERNATE.set(rental_more.header, "Y");
-  HDR_LINK.set(rental_more.header, 70000);  // a record number past 65535
+  HDR_LINK.set(rental_more.header, 131072);  // a record number past 65535 whose low 16 bits are 0
   rental_more.payment(TENDER_CODE::CASH, 15.00);
   HDR_TIME.set(rental_more.header, "14:10:00");
 

@@ -62,9 +62,10 @@ class TotalsScanTest : public ::testing::Test {
     selection.time_distribution = !sel.detail;
     selection.receipts_detail = sel.detail;
     selection.password_key = std::string(kDefaultPasswordKey);
-    tenders.TENDER_LABELS = {"", "Cash", "Check", "VISA ", "MasterC ", "Gift", "Cr.Note", "Coupon", "Charge", "Cdn Cash"};
+    tenders.TENDER_LABELS = {"", "Cash", "Check", "VISA ", "MasterC ", "Gift", "Cr.Note", "Coupon", "Charge"};
+    if (canadian) tenders.TENDER_LABELS.push_back("Cdn Cash");
     tenders.CHARGE_TENDER = kCharge;
-    tenders.CANADIAN_CASH_ACTIVE = true;
+    tenders.CANADIAN_CASH_ACTIVE = canadian;
     TotalsScan scan(tm.machine, block, {[](int, const std::function<void()>& op) { op(); return true; },
                                         [this](int k) -> const std::string& { return messages[static_cast<size_t>(k)]; }},
                     selection, tenders, totals);
@@ -107,6 +108,7 @@ class TotalsScanTest : public ::testing::Test {
     m[30] = "Assert failure";
     return m;
   }();
+  bool canadian = true;  // the Canadian cash tender set up
   ScanSelection selection;
   TenderList tenders;
   ReportTotals totals;
@@ -178,6 +180,44 @@ TEST_F(TotalsScanTest, InvoicesWorkedOutByHand) {
   };
   for (const Case& c : cases)
     EXPECT_NEAR(invoice(c.invoice).INVOICE_TENDERS[static_cast<size_t>(c.tender)], c.amount, 1e-9) << c.why;
+}
+
+// Without the Canadian cash tender a cash payment is local cash, whatever
+// its number texts hold: the whole amount, and no change taken off. The
+// code that would be Canadian cash is then past the list and counts in no
+// tender.
+TEST_F(TotalsScanTest, WithoutCanadianCashACashPaymentIsLocalCash) {
+  canadian = false;
+  test::Transaction& past = store.transaction('S', "3101", "940215");
+  past.payment(kCdn, 5.00);
+  scan({"", "   ", true});
+  ASSERT_EQ(tenders.count(), kCharge);
+  const std::pair<const char*, double> cases[] = {{"1017", 53.50}, {"1018", 20.00}, {"3101", 0.00}};
+  for (const auto& [no, cash] : cases) {
+    const auto found = std::find_if(details.begin(), details.end(),
+                                    [&](const DetailInvoice& d) { return d.invoice_no == FNRJUST(no, 6); });
+    ASSERT_NE(found, details.end()) << no;
+    ASSERT_EQ(found->INVOICE_TENDERS.size(), static_cast<size_t>(kCharge) + 1);
+    EXPECT_NEAR(found->INVOICE_TENDERS[1], cash, 1e-9) << no;
+    if (std::string_view(no) != "3101") continue;
+    for (double amount : found->INVOICE_TENDERS) EXPECT_EQ(amount, 0.0) << "a code past the list";
+  }
+}
+
+// A discount of 3.33 is held as a 4-byte real a little below 3.33, so the
+// total is 96.67 and a few ten-millionths: paid 96.67, an account customer
+// owes nothing, and no fraction of a cent reaches the Charge.
+TEST_F(TotalsScanTest, AnInvoicePaidToTheCentLeavesNoCharge) {
+  test::Transaction& t = store.transaction('S', "3201", "940301");
+  HDR_DIVISION.set(t.header, "09");
+  HDR_CUSTOMER.set(t.header, "C00001");
+  HDR_DISCOUNT.set(t.header, 3.33f);
+  t.item("WIDGET", "Widget", 1, 100.00);
+  t.payment(TENDER_CODE::CASH, 96.67);
+  scan({"", "   ", true}, "09", "940301", "940301");
+  ASSERT_EQ(details.size(), 1u);
+  EXPECT_EQ(details[0].INVOICE_TENDERS[kCharge], 0.0);
+  EXPECT_EQ(totals.TENDER_TOTALS[kCharge], 0.0);
 }
 
 // One invoice per case, alone in division 09 on a day of its own.
