@@ -11,8 +11,10 @@ namespace orv {
 
 namespace {
 
+// The job window's corner: its shadow falls in column 79, inside the frame,
+// and the lines to its left hold "Division: " with a code and a name of 21.
 constexpr int kMenuRow = 5;
-constexpr int kMenuColumn = 40;
+constexpr int kMenuColumn = 39;
 
 std::string rtrim(std::string text) {
   text.erase(text.find_last_not_of(' ') + 1);
