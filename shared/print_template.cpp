@@ -124,10 +124,17 @@ std::string group_by_threes(const std::string& digits) {
 std::string fixed_digits(const TemplateValue& v, const NumberField& f) {
   std::string n = scaled_digits(v, f.decimals);
   if (n.size() <= static_cast<size_t>(f.decimals)) n.insert(0, f.decimals + 1 - n.size(), '0');
-  std::string whole = n.substr(0, n.size() - f.decimals);
-  const std::string fraction = n.substr(n.size() - f.decimals);
-  if (f.comma) whole = group_by_threes(whole);
-  return f.dot ? whole + "." + fraction : whole;
+  const size_t whole = n.size() - static_cast<size_t>(f.decimals);
+  if (!f.comma && f.dot) {
+    n.insert(whole, 1, '.');
+    return n;
+  }
+  std::string out = f.comma ? group_by_threes(n.substr(0, whole)) : n.substr(0, whole);
+  if (f.dot) {
+    out += '.';
+    out.append(n, whole);
+  }
+  return out;
 }
 
 // A number that does not fit its field loses the zero before its point when
@@ -140,11 +147,12 @@ void drop_zero_before_point(std::string& out) {
     out.erase(i, 1);
 }
 
-std::string format_number(const TemplateValue& v, const NumberField& f) {
+// Appends the number as its field shows it.
+void append_number(std::string& to, const TemplateValue& v, const NumberField& f) {
   if (v.is_text()) throw dos::Error(kTypeMismatch, "text for a number field of a print template");
   const bool negative = v.number() < 0;
   std::string out;
-  std::string after;
+  const char* after = "";
   if (f.leading_plus)
     out += negative ? '-' : '+';
   else if (f.trailing_sign == '+')
@@ -154,17 +162,27 @@ std::string format_number(const TemplateValue& v, const NumberField& f) {
   else if (negative)
     out += '-';
   if (f.dollar) out += '$';
-  out += fixed_digits(v, f) + after;
+  out += fixed_digits(v, f);
+  out += after;
   if (out.size() > f.length) drop_zero_before_point(out);
-  if (out.size() > f.length) return "%" + out;
-  return std::string(f.length - out.size(), f.asterisk ? '*' : ' ') + out;
+  if (out.size() > f.length) {
+    to += '%';
+  } else {
+    to.append(f.length - out.size(), f.asterisk ? '*' : ' ');
+  }
+  to += out;
 }
 
-std::string format_text(const TemplateValue& v, const TextField& f) {
+// Appends the text as its field shows it.
+void append_text(std::string& to, const TemplateValue& v, const TextField& f) {
   if (!v.is_text()) throw dos::Error(kTypeMismatch, "number for a text field of a print template");
-  if (f.width == 0) return std::string(v.text());
-  std::string out(v.text().substr(0, f.width));
-  return out + std::string(f.width - out.size(), ' ');
+  if (f.width == 0) {
+    to += v.text();
+    return;
+  }
+  const std::string_view text = v.text().substr(0, f.width);
+  to += text;
+  to.append(f.width - text.size(), ' ');
 }
 
 }  // namespace
@@ -174,6 +192,7 @@ std::string print_using(std::string_view t, std::span<const TemplateValue> value
   std::string held;  // literal text before the first field of a pass
   bool first_of_pass = true, any_field = false;
   size_t next_value = 0;
+  out.reserve(t.size());
   for (size_t pos = 0;;) {
     if (pos >= t.size()) {
       if (!any_field) return out + held;
@@ -182,26 +201,31 @@ std::string print_using(std::string_view t, std::span<const TemplateValue> value
       first_of_pass = true;
       continue;
     }
-    std::string piece;
-    size_t length = 1;
     const auto text = text_field(t, pos);
     const auto number = text ? std::nullopt : number_field(t, pos);
     if (text || number) {
       if (next_value == values.size()) return out;
       const TemplateValue& v = values[next_value++];
-      piece = text ? format_text(v, *text) : format_number(v, *number);
-      length = text ? text->length : number->length;
       if (first_of_pass) out += held;
       first_of_pass = false;
       any_field = true;
-    } else if (t[pos] == '_') {
-      piece = pos + 1 < t.size() ? t.substr(pos + 1, 1) : "_";
-      length = 2;
-    } else {
-      piece = t.substr(pos, 1);
+      if (text) {
+        append_text(out, v, *text);
+        pos += text->length;
+      } else {
+        append_number(out, v, *number);
+        pos += number->length;
+      }
+      continue;
     }
-    (first_of_pass ? held : out) += piece;
-    pos += length;
+    std::string& to = first_of_pass ? held : out;
+    if (t[pos] == '_') {
+      to += pos + 1 < t.size() ? t[pos + 1] : '_';
+      pos += 2;
+    } else {
+      to += t[pos];
+      ++pos;
+    }
   }
 }
 
