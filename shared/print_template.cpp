@@ -1,5 +1,8 @@
 #include "shared/print_template.h"
 
+#include <charconv>
+#include <cmath>
+#include <cstdint>
 #include <optional>
 
 #include "platform/dos_error.h"
@@ -122,7 +125,17 @@ std::string group_by_threes(const std::string& digits) {
 // The number without sign: integer part ("0" when below 1), then the point
 // and the decimals.
 std::string fixed_digits(const TemplateValue& v, const NumberField& f) {
-  std::string n = scaled_digits(v, f.decimals);
+  std::string n;
+  // A whole number below 10^15 (10^7 for a single) is held exactly and
+  // shown as its own digits, the decimals all zeros.
+  const double magnitude = std::fabs(v.number());
+  if (magnitude < (v.single() ? 1e7 : 1e15) && magnitude == std::floor(magnitude)) {
+    char buf[24];
+    n.assign(buf, static_cast<size_t>(std::to_chars(buf, buf + sizeof buf, static_cast<uint64_t>(magnitude)).ptr - buf));
+    n.append(static_cast<size_t>(f.decimals), '0');
+  } else {
+    n = scaled_digits(v, f.decimals);
+  }
   if (n.size() <= static_cast<size_t>(f.decimals)) n.insert(0, f.decimals + 1 - n.size(), '0');
   const size_t whole = n.size() - static_cast<size_t>(f.decimals);
   if (!f.comma && f.dot) {
