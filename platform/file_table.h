@@ -106,11 +106,14 @@ class FileTable {
   virtual std::string input_item(int number) = 0;
 
   // Sequential output to files and devices: PRINT # text with no line end;
-  // print_line adds CR LF.
+  // print_line adds CR LF, and sends the line with its end in one piece.
   virtual void print(int number, std::string_view text) = 0;
   void print_line(int number, std::string_view text) {
-    print(number, text);
-    print(number, "\r\n");
+    std::string line;
+    line.reserve(text.size() + 2);
+    line += text;
+    line += "\r\n";
+    print(number, line);
   }
   // POS / LPOS: the current column (1-based).
   virtual int column(int number) const = 0;
