@@ -122,16 +122,20 @@ std::string group_by_threes(const std::string& digits) {
   return out;
 }
 
+// A whole number below 10^15 (10^7 for a single), which the value holds
+// exactly and shows as its own digits.
+bool is_exact_whole(const TemplateValue& v) {
+  const double magnitude = std::fabs(v.number());
+  return magnitude < (v.single() ? 1e7 : 1e15) && magnitude == std::floor(magnitude);
+}
+
 // The number without sign: integer part ("0" when below 1), then the point
 // and the decimals.
 std::string fixed_digits(const TemplateValue& v, const NumberField& f) {
   std::string n;
-  // A whole number below 10^15 (10^7 for a single) is held exactly and
-  // shown as its own digits, the decimals all zeros.
-  const double magnitude = std::fabs(v.number());
-  if (magnitude < (v.single() ? 1e7 : 1e15) && magnitude == std::floor(magnitude)) {
+  if (is_exact_whole(v)) {  // its own digits, the decimals all zeros
     char buf[24];
-    n.assign(buf, static_cast<size_t>(std::to_chars(buf, buf + sizeof buf, static_cast<uint64_t>(magnitude)).ptr - buf));
+    n.assign(buf, static_cast<size_t>(std::to_chars(buf, buf + sizeof buf, static_cast<uint64_t>(std::fabs(v.number()))).ptr - buf));
     n.append(static_cast<size_t>(f.decimals), '0');
   } else {
     n = scaled_digits(v, f.decimals);
@@ -161,8 +165,31 @@ void drop_zero_before_point(std::string& out) {
 }
 
 // Appends the number as its field shows it.
+// The plain field ("###", "##.##") with a whole number that fits: blanks,
+// the minus sign, the digits and zero decimals. False, with nothing
+// appended, for any other field or number.
+bool append_plain_whole(std::string& to, const TemplateValue& v, const NumberField& f) {
+  if (f.leading_plus || f.trailing_sign != '\0' || f.dollar || f.comma || f.asterisk || f.decimals > 16 ||
+      !is_exact_whole(v))
+    return false;
+  char buf[48];
+  char* end = buf;
+  if (v.number() < 0) *end++ = '-';
+  end = std::to_chars(end, buf + 24, static_cast<uint64_t>(std::fabs(v.number()))).ptr;
+  if (f.dot) {
+    *end++ = '.';
+    for (int i = 0; i < f.decimals; ++i) *end++ = '0';
+  }
+  const size_t size = static_cast<size_t>(end - buf);
+  if (size > f.length) return false;
+  to.append(f.length - size, ' ');
+  to.append(buf, size);
+  return true;
+}
+
 void append_number(std::string& to, const TemplateValue& v, const NumberField& f) {
   if (v.is_text()) throw dos::Error(kTypeMismatch, "text for a number field of a print template");
+  if (append_plain_whole(to, v, f)) return;
   const bool negative = v.number() < 0;
   std::string out;
   const char* after = "";
