@@ -37,6 +37,10 @@ std::string FakeDevices::key(std::string_view name) {
 
 void FakeDevices::maybe_fail(Failure& f, const std::string& what) {
   if (f.times <= 0) return;
+  if (f.after > 0) {
+    --f.after;
+    return;
+  }
   --f.times;
   throw Error(f.error_number, what + " (test failure)");
 }
@@ -68,8 +72,8 @@ void FakeDevices::fail_opens(std::string_view name, int error_number, int times)
   devices_[key(name)].open_failure = {error_number, times};
 }
 
-void FakeDevices::fail_writes(std::string_view name, int error_number, int times) {
-  devices_[key(name)].write_failure = {error_number, times};
+void FakeDevices::fail_writes(std::string_view name, int error_number, int times, int after) {
+  devices_[key(name)].write_failure = {error_number, times, after};
 }
 
 }  // namespace dos

@@ -31,14 +31,17 @@ class FakeDevices : public Devices {
   // Sinks of the device still open.
   int open_count(std::string_view name) const;
 
-  // The next `times` opens, or writes, of the device fail with error_number.
+  // The next `times` opens, or writes, of the device fail with error_number;
+  // for writes, after the next `after` writes have gone through, so that a
+  // printer can run out of paper amid a job.
   void fail_opens(std::string_view name, int error_number, int times = 1);
-  void fail_writes(std::string_view name, int error_number, int times = 1);
+  void fail_writes(std::string_view name, int error_number, int times = 1, int after = 0);
 
  private:
   struct Failure {
     int error_number = 0;
     int times = 0;
+    int after = 0;  // calls that still go through before the first failure
   };
   struct State {
     std::string bytes;

@@ -18,6 +18,7 @@ bool Statements::stmt(int number, const std::function<void()>& op) {
   for (;;) {
     try {
       op();
+      if (handler_ != nullptr) handler_->completed(number);
       return true;
     } catch (const Error& error) {
       if (handler_ == nullptr) end_program(error, number);

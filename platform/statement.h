@@ -34,6 +34,9 @@ class ErrorHandler {
   // Decides what becomes of the failed statement. May throw HandOver to leave
   // the program by a hand-over.
   virtual Resume on_error(const Error& error, int statement) = 0;
+  // A statement run while this handler was armed completed (a wait for a
+  // locked file that it answered with retries is over).
+  virtual void completed(int /*statement*/) {}
 };
 
 // The end of a program after a failure that no handler resolved. what() is
@@ -56,8 +59,8 @@ class Statements {
   void arm(ErrorHandler* handler) { handler_ = handler; }
   ErrorHandler* armed() const { return handler_; }
 
-  // Runs op as statement number; true when it completed, false when the
-  // handler answered next.
+  // Runs op as statement number; true when it completed (the armed handler
+  // is told), false when the handler answered next.
   bool stmt(int number, const std::function<void()>& op);
 
  private:

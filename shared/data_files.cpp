@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/dos_error.h"
 #include "platform/file_table.h"
 #include "shared/formula.h"
 
@@ -28,6 +29,18 @@ int read_record_count(dos::FileTable& files, int file_no, const Int16Field& coun
 
 bool read_held_record(dos::FileTable& files, int file_no, int64_t record_no, dos::Record& out) {
   return files.get_held(file_no, record_no, out);
+}
+
+WholeFileLock::WholeFileLock(dos::FileTable& files, int file_no) : files_(files), file_no_(file_no) {
+  files_.lock(file_no_);
+}
+
+WholeFileLock::~WholeFileLock() {
+  try {
+    files_.unlock(file_no_);
+  } catch (const dos::Error&) {
+    // The lock dies with the open file; nothing more to do here.
+  }
 }
 
 }  // namespace orv

@@ -1,7 +1,8 @@
 // Opening a data file by the data-file path rule and the few reads every
 // file of the suite shares: how many records a file holds, a count kept in
 // record 1 as readers take it, and a master record reached by its number
-// (never one below 1 or past the end of the file). Callers: the files/
+// (never one below 1 or past the end of the file), and the whole-file lock
+// of an update. Callers: the files/
 // folders of each subsystem and the programs.
 #pragma once
 
@@ -37,5 +38,20 @@ int read_record_count(dos::FileTable& files, int file_no, const Int16Field& coun
 // it was) for a number below 1, as a deleted index entry's pointer is, or past
 // the end of the file.
 bool read_held_record(dos::FileTable& files, int file_no, int64_t record_no, dos::Record& out);
+
+// The whole-file lock of an update, held for the object's lifetime and
+// released however the update ends. A lock held by another station throws
+// dos::Error(kPermissionDenied) from the constructor, before anything is read.
+class WholeFileLock {
+ public:
+  WholeFileLock(dos::FileTable& files, int file_no);
+  ~WholeFileLock();
+  WholeFileLock(const WholeFileLock&) = delete;
+  WholeFileLock& operator=(const WholeFileLock&) = delete;
+
+ private:
+  dos::FileTable& files_;
+  int file_no_;
+};
 
 }  // namespace orv

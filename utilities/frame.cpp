@@ -37,11 +37,12 @@ void ProgramFrame::run() {
   job();
 }
 
-bool ProgramFrame::stmt(int number, const std::function<void()>& op) {
-  const bool completed = statements_.stmt(number, op);
-  if (completed) policy_.statement_completed();
-  return completed;
-}
+bool ProgramFrame::stmt(int number, const std::function<void()>& op) { return statements_.stmt(number, op); }
+
+// Every statement run under the program's handler, the library routines' on
+// the program's statements too, ends a wait for a locked file when it
+// completes, so that the next lock gets its full silent wait.
+void ProgramFrame::completed(int) { policy_.statement_completed(); }
 
 bool ProgramFrame::rights_refused() {
   const bool check = table_.rights == RightsCheck::kAlways ||

@@ -126,6 +126,7 @@ class ProgramFrame : private dos::ErrorHandler {
 
  private:
   dos::Resume on_error(const dos::Error& error, int statement) override;
+  void completed(int statement) override;
   bool rights_refused();
   void load_resource();
 

@@ -181,27 +181,38 @@ TEST_F(FrameTest, MissingSectionOrProgramFileEndsThroughTheErrorReport) {
 }
 
 TEST_F(FrameTest, EveryNewLockGetsItsFullSilentWait) {
-  block.FILE_WAIT_SECONDS = 20;
-  folder.write("PSCC.RND", std::string(80, ' '));
-  test::Station other(folder.path());
-  other.files().open(2, "PSCC.RND", dos::FileMode::kRandom, 80);
-  TestProgram& p = program("TEST");
-  p.work = [&](TestProgram& t) {
-    files().open(2, "PSCC.RND", dos::FileMode::kRandom, 80);
-    for (int episode = 0; episode < 2; ++episode) {
-      other.files().lock(2);
-      const double release_at = clock.seconds_since_midnight() + 15;
-      t.stmt(4200, [&] {
-        if (clock.seconds_since_midnight() >= release_at) other.files().unlock(2);
-        dos::Record record;
-        files().get(2, 1, record);
-      });
-      clock.advance(3600);  // an hour later the file is locked again
-    }
-    t.exit_to_menu();
-  };
-  EXPECT_EQ(run().hand_over.target, "MENU0702");
-  EXPECT_EQ(screen.beeps(), 0);  // both waits silent
+  // Through the program's stmt, and on its statements as a library routine
+  // (the printing of a receipt) runs its own.
+  for (const bool library : {false, true}) {
+    SCOPED_TRACE(library ? "library statements" : "program statements");
+    block.FILE_WAIT_SECONDS = 20;
+    folder.write("PSCC.RND", std::string(80, ' '));
+    test::Station other(folder.path());
+    other.files().open(2, "PSCC.RND", dos::FileMode::kRandom, 80);
+    TestProgram& p = program("TEST");
+    const int beeps_before = screen.beeps();
+    p.work = [&](TestProgram& t) {
+      files().open(2, "PSCC.RND", dos::FileMode::kRandom, 80);
+      for (int episode = 0; episode < 2; ++episode) {
+        other.files().lock(2);
+        const double release_at = clock.seconds_since_midnight() + 15;
+        const auto read = [&] {
+          if (clock.seconds_since_midnight() >= release_at) other.files().unlock(2);
+          dos::Record record;
+          files().get(2, 1, record);
+        };
+        if (library)
+          t.statements().stmt(4200, read);
+        else
+          t.stmt(4200, read);
+        clock.advance(3600);  // an hour later the file is locked again
+      }
+      t.exit_to_menu();
+    };
+    EXPECT_EQ(run().hand_over.target, "MENU0702");
+    EXPECT_EQ(screen.beeps(), beeps_before);  // both waits silent
+    files().close_all();
+  }
 }
 
 TEST_F(FrameTest, ProgramFilePresenceLeavesNoFileBehind) {

@@ -59,27 +59,6 @@ std::string cash_bank_account(dos::FileTable& files, int file_no) {
 
 namespace {
 
-// Releases a whole-file lock however the update ends.
-class FileLock {
- public:
-  FileLock(dos::FileTable& files, int file_no) : files_(files), file_no_(file_no) {
-    files_.lock(file_no_);
-  }
-  ~FileLock() {
-    try {
-      files_.unlock(file_no_);
-    } catch (const dos::Error&) {
-      // The lock dies with the open file; nothing more to do here.
-    }
-  }
-  FileLock(const FileLock&) = delete;
-  FileLock& operator=(const FileLock&) = delete;
-
- private:
-  dos::FileTable& files_;
-  int file_no_;
-};
-
 void write_new_file(dos::FileTable& files, int file_no, const dos::Record& settings) {
   files.put(file_no, 1, settings);
   for (int record = 2; record <= kRecordCount; ++record)
@@ -91,7 +70,7 @@ void write_new_file(dos::FileTable& files, int file_no, const dos::Record& setti
 
 void update_settings(dos::FileTable& files, int file_no,
                      const std::function<void(dos::Record&)>& replace_own_bytes) {
-  FileLock lock(files, file_no);
+  WholeFileLock lock(files, file_no);
   const bool empty = files.lof(file_no) == 0;
   dos::Record settings = read_settings(files, file_no);
   replace_own_bytes(settings);

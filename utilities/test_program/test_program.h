@@ -36,6 +36,7 @@ class TestProgram : public ProgramFrame {
   using ProgramFrame::message;
   using ProgramFrame::orderly_exit;
   using ProgramFrame::program_name;
+  using ProgramFrame::statements;
   using ProgramFrame::stmt;
 
  protected:

@@ -1,0 +1,7 @@
+// TOVY0702.EXE on the host: the block received, the program run, the
+// hand-over it ends with.
+#include "reprint/tovy.h"
+#include "utilities/frame_main.h"
+#include "utilities/program_tables.h"
+
+int main() { return orv::frame_main<orv::Tovy>(orv::tovy_frame()); }
