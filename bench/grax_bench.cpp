@@ -2,9 +2,11 @@
 // transaction scan alone, and whole runs of the grand Z and of the receipts
 // detail report by scripted keys on the host file table with LPT1 going to
 // a file. Each figure is printed beside the floor measured in the same run,
-// reading the files the scan reads (PSBDY, INDEX01, INVENT01) whole, as cat
-// does, and as its ratio to that floor.
+// cat of the files the scan reads (PSBDY, INDEX01, INVENT01), and as its
+// ratio to that floor.
 #include <benchmark/benchmark.h>
+
+#include "bench/bench_store.h"
 
 #include <map>
 #include <string>
@@ -119,13 +121,11 @@ struct BenchMachine {
   dos::Machine machine{files, screen, keys, clock, devices, shell, control};
 };
 
+// The floor: cat of the scanned files, timed in the same run.
 void BM_CatFloor(benchmark::State& state) {
-  BenchStore& store = bench_store();
-  for (auto _ : state) {
-    size_t bytes = 0;
-    for (const char* name : {"PSBDY.RND", "INDEX01.RND", "INVENT01.RND"}) bytes += store.folder.read(name).size();
-    benchmark::DoNotOptimize(bytes);
-  }
+  const std::string folder = bench_store().folder.path();
+  const std::vector<std::string> files = {folder + "/PSBDY.RND", folder + "/INDEX01.RND", folder + "/INVENT01.RND"};
+  for (auto _ : state) state.SetIterationTime(orv::bench::cat_seconds(files, 1));
 }
 
 void BM_TotalsScan(benchmark::State& state) {
@@ -198,7 +198,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs)
-      if (run.run_type == Run::RT_Iteration) times_[run.benchmark_name()] = run.GetAdjustedRealTime();
+      if (run.run_type == Run::RT_Iteration) times_[run.run_name.function_name] = run.GetAdjustedRealTime();
   }
   void Finalize() override {
     ConsoleReporter::Finalize();
@@ -218,7 +218,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
 
 }  // namespace
 
-BENCHMARK(BM_CatFloor)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CatFloor)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TotalsScan)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GrandZ)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReceiptsDetail)->Unit(benchmark::kMillisecond);

@@ -1,12 +1,15 @@
 // The text search over 20,000 customers in both runs of ARINDEX: a scan of
 // every entry with its ARCUSTS record, and the same search again, which uses
-// the remembered matches. Each is printed beside the floor of reading the two
-// files whole (as cat does), measured in the same run, and as the ratio to it.
+// the remembered matches. Each is printed beside the floor, cat of the two
+// files measured in the same run, and as the ratio to it.
 #include <benchmark/benchmark.h>
+
+#include "bench/bench_store.h"
 
 #include <iostream>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "platform/file_table.h"
 #include "platform/headless_screen.h"
@@ -22,7 +25,7 @@
 
 namespace {
 
-constexpr int kIndexFile = 3, kMasterFile = 4, kReadFile = 5;
+constexpr int kIndexFile = 3, kMasterFile = 4;
 
 // A store of 20,000 customers and a station that searches it.
 struct Store {
@@ -35,34 +38,30 @@ struct Store {
     block.USER_CODE = "CLERK001";
   }
 
-  // One search from the form to the list, closed at once.
-  void search() {
+  // The keys of one search from the form to the list, closed at once. The
+  // scan polls for Esc once per entry and would take a key typed ahead, so
+  // a scan's keys hold an empty poll for each entry and some to spare; a
+  // wait for a key passes those left over.
+  void type_search(bool scans) {
     orv::forget_search_values();
     keys.type("SM?TH{DOWN}{DOWN}{DOWN}{DOWN}{DOWN}??1{DOWN}416{F10}Y");
-    bool closed = false;
-    keys.on_read([&] {
-      if (!closed && screen.row_text(4).substr(7, 6) == " Code ") {
-        closed = true;
-        keys.type("{ENTER}");
-      }
-    });
+    if (scans) {
+      std::string polls;
+      for (int i = 0; i < counts.run_a + counts.run_b + 100; ++i) polls += "{NONE}";
+      keys.type(polls);
+    }
+    keys.type("{ENTER}");
+  }
+
+  void search() {
     std::string result;
     int16_t file_no = -kIndexFile;
     orv::SPTEXT(io, station.files(), "AR", "", "", counts.run_a, file_no, 6, 0, counts.run_b, kMasterFile, result);
     benchmark::DoNotOptimize(result);
   }
 
-  // Reads both files whole, as cat does.
-  size_t cat() {
-    size_t bytes = 0;
-    for (const char* name : {"ARINDEX.RND", "ARCUSTS.RND"}) {
-      station.files().open(kReadFile, name, dos::FileMode::kBinary);
-      const int64_t size = station.files().lof(kReadFile);
-      for (int64_t at = 1; at <= size; at += 65536)
-        bytes += station.files().get_bytes(kReadFile, at, static_cast<int>(std::min<int64_t>(65536, size - at + 1))).size();
-      station.files().close(kReadFile);
-    }
-    return bytes;
+  std::vector<std::string> host_files() const {
+    return {folder.path() + "/ARINDEX.RND", folder.path() + "/ARCUSTS.RND"};
   }
 
   void forget_matches() {
@@ -83,15 +82,17 @@ Store& store() {
   return s;
 }
 
+// The floor: cat of ARINDEX and ARCUSTS, timed in the same run.
 void BM_CatFloor(benchmark::State& state) {
-  for (auto _ : state) benchmark::DoNotOptimize(store().cat());
+  for (auto _ : state) state.SetIterationTime(orv::bench::cat_seconds(store().host_files(), 1));
 }
-BENCHMARK(BM_CatFloor)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CatFloor)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_Scan(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     store().forget_matches();
+    store().type_search(true);
     state.ResumeTiming();
     store().search();
   }
@@ -99,8 +100,14 @@ void BM_Scan(benchmark::State& state) {
 BENCHMARK(BM_Scan)->Unit(benchmark::kMillisecond);
 
 void BM_Repeat(benchmark::State& state) {
+  store().type_search(true);
   store().search();
-  for (auto _ : state) store().search();
+  for (auto _ : state) {
+    state.PauseTiming();
+    store().type_search(false);
+    state.ResumeTiming();
+    store().search();
+  }
 }
 BENCHMARK(BM_Repeat)->Unit(benchmark::kMillisecond);
 
@@ -109,7 +116,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) times[run.benchmark_name()] = run.GetAdjustedRealTime();
+    for (const Run& run : runs) times[run.run_name.function_name] = run.GetAdjustedRealTime();
   }
   std::map<std::string, double> times;
 };

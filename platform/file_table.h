@@ -37,6 +37,7 @@
 // speed of the page cache.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -69,6 +70,14 @@ class FileTable {
   virtual void get(int number, int64_t record, Record& buffer) = 0;
   virtual void put(int number, int64_t record, const Record& buffer) = 0;
   virtual int record_length(int number) const = 0;
+  // GET of a record the file holds whole, as LOF would tell: false, and
+  // buffer left as it was, when the file ends before the record does (or
+  // record is below 1).
+  virtual bool get_held(int number, int64_t record, Record& buffer) {
+    if (record < 1 || record > lof(number) / std::max(1, record_length(number))) return false;
+    get(number, record, buffer);
+    return true;
+  }
 
   // LOF: the length of the file in bytes (0 for a device).
   virtual int64_t lof(int number) = 0;
@@ -97,11 +106,14 @@ class FileTable {
   virtual std::string input_item(int number) = 0;
 
   // Sequential output to files and devices: PRINT # text with no line end;
-  // print_line adds CR LF.
+  // print_line adds CR LF, and sends the line with its end in one piece.
   virtual void print(int number, std::string_view text) = 0;
   void print_line(int number, std::string_view text) {
-    print(number, text);
-    print(number, "\r\n");
+    std::string line;
+    line.reserve(text.size() + 2);
+    line += text;
+    line += "\r\n";
+    print(number, line);
   }
   // POS / LPOS: the current column (1-based).
   virtual int column(int number) const = 0;

@@ -402,6 +402,21 @@ void HostFileTable::get(int number, int64_t record, Record& buffer) {
   c.position = record * c.record_length;
 }
 
+// A record inside the bytes the view already knows the file to hold is
+// held: the file reached that far, and one shortened since reads as get()
+// reads it (zero bytes past its new end), just as it would had it been
+// shortened between the length check and the read. Only a record beyond
+// what the view knows asks the host for the length.
+bool HostFileTable::get_held(int number, int64_t record, Record& buffer) {
+  Channel* fast = number >= kFirst && number <= kLast ? by_number_[static_cast<size_t>(number)] : nullptr;
+  if (fast == nullptr || fast->mode != FileMode::kRandom) return FileTable::get_held(number, record, buffer);
+  if (record < 1) return false;
+  const int64_t end = record * fast->record_length;
+  if (end > static_cast<int64_t>(fast->file->known) && static_cast<int64_t>(fast->file->view(end)) < end) return false;
+  get(number, record, buffer);
+  return true;
+}
+
 void HostFileTable::put(int number, int64_t record, const Record& buffer) {
   Channel& c = channel(number, {FileMode::kRandom});
   if (record < 1) throw Error(kBadRecordNumber, "record " + std::to_string(record));

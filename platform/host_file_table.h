@@ -56,6 +56,7 @@ class HostFileTable : public FileTable {
   bool is_open(int number) const override;
 
   void get(int number, int64_t record, Record& buffer) override;
+  bool get_held(int number, int64_t record, Record& buffer) override;
   void put(int number, int64_t record, const Record& buffer) override;
   int record_length(int number) const override;
   int64_t lof(int number) override;

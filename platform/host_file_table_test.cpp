@@ -171,5 +171,31 @@ TEST_F(HostFileTableTest, AHandedOnFileIsCheckedBeforeItIsAdopted) {
   EXPECT_EQ(error_of([&] { station.lock(2); }), kPermissionDenied);
 }
 
+// get_held answers as LOF would, also for records another station added
+// since this station last read the file.
+TEST_F(HostFileTableTest, AHeldRecordReadFollowsTheFileLengthOtherStationsChange) {
+  HostFileTable other{Drives({{'C', folder.path()}}), devices};
+  files.open(1, "DATA\\PSBDY.RND", FileMode::kRandom, 4);
+  other.open(1, "DATA\\PSBDY.RND", FileMode::kRandom, 4);
+  Record r(4);
+  r.set_text(1, 4, "AAAA");
+  files.put(1, 1, r);
+  files.put(1, 2, r);
+  Record got(4);
+  got.set_text(1, 4, "KEEP");
+  for (int64_t record : {int64_t{0}, int64_t{-1}, int64_t{3}}) {
+    EXPECT_FALSE(files.get_held(1, record, got)) << record;
+    EXPECT_EQ(got.text(1, 4), "KEEP") << record;
+  }
+  ASSERT_TRUE(files.get_held(1, 2, got));
+  EXPECT_EQ(got.text(1, 4), "AAAA");
+  r.set_text(1, 4, "BBBB");
+  other.put(1, 3, r);  // another station adds a record
+  ASSERT_TRUE(files.get_held(1, 3, got));
+  EXPECT_EQ(got.text(1, 4), "BBBB");
+  EXPECT_FALSE(files.get_held(1, 4, got));
+  EXPECT_EQ(error_of([&] { files.get_held(2, 1, got); }), kBadFileNumber);
+}
+
 }  // namespace
 }  // namespace dos

@@ -74,7 +74,8 @@ unsigned char Screen::attribute() const {
 
 void Screen::print(std::string_view text) {
   // An item that does not fit in the rest of the row starts on the next one.
-  const size_t length = std::min(text.find_first_of("\r\n"), text.size());
+  size_t length = 0;
+  while (length < text.size() && text[length] != '\r' && text[length] != '\n') ++length;
   if (!wrap_pending_ && column_ > 1 && column_ - 1 + static_cast<int>(length) > kScreenColumns) advance_line();
   for (const char c : text) {
     switch (c) {

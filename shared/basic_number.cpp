@@ -45,8 +45,26 @@ void round_half_up(DecimalDigits& d, int precision) {
   while (d.digits.size() > 1 && d.digits.back() == '0') d.digits.pop_back();
 }
 
+// The digits of a whole number below 10^15 (10^7 for a single), which
+// every double (single) holds exactly and whose shortest form is the
+// number's own digits: the common case of counts and record numbers,
+// without the general conversion.
+template <class Real>
+bool whole_digits(Real magnitude, DecimalDigits& out) {
+  constexpr Real kLimit = sizeof(Real) == sizeof(float) ? Real(1e7) : Real(1e15);
+  if (!(magnitude < kLimit) || magnitude != std::floor(magnitude)) return false;
+  char buf[24];
+  const auto end = std::to_chars(buf, buf + sizeof buf, static_cast<uint64_t>(magnitude)).ptr;
+  out.exponent = static_cast<int>(end - buf) - 1;
+  const char* last = end;
+  while (last - buf > 1 && last[-1] == '0') --last;
+  out.digits.assign(buf, static_cast<size_t>(last - buf));
+  return true;
+}
+
 template <class Real>
 DecimalDigits digits_of(Real magnitude, int precision) {
+  if (DecimalDigits whole; whole_digits(magnitude, whole)) return whole;
   // The exact expansion of a double needs at most 767 significant digits.
   char buf[800];
   auto shortest = std::to_chars(buf, buf + sizeof buf, magnitude, std::chars_format::scientific);

@@ -28,9 +28,7 @@ int read_record_count(dos::FileTable& files, int file_no, const Int16Field& coun
 }
 
 bool read_held_record(dos::FileTable& files, int file_no, int64_t record_no, dos::Record& out) {
-  if (record_no < 1 || record_no > records_held(files, file_no)) return false;
-  files.get(file_no, record_no, out);
-  return true;
+  return files.get_held(file_no, record_no, out);
 }
 
 WholeFileLock::WholeFileLock(dos::FileTable& files, int file_no) : files_(files), file_no_(file_no) {

@@ -96,13 +96,17 @@ double FNMAX(double a, double b) { return a > b ? a : b; }
 
 std::string FNPAD(std::string_view text, int width) {
   const size_t w = width > 0 ? static_cast<size_t>(width) : 0;
-  return (std::string(text) + std::string(w, ' ')).substr(0, w);
+  std::string out(text.substr(0, w));
+  out.resize(w, ' ');
+  return out;
 }
 
 std::string FNRJUST(std::string_view text, int width) {
   const size_t w = width > 0 ? static_cast<size_t>(width) : 0;
-  const std::string padded = std::string(w, ' ') + std::string(text);
-  return padded.substr(padded.size() - w);
+  if (text.size() >= w) return std::string(text.substr(text.size() - w));
+  std::string out(w - text.size(), ' ');
+  out += text;
+  return out;
 }
 
 std::string FNCENTRE(const SharedBlock& block, dos::Screen& screen, std::string_view text) {

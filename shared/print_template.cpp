@@ -1,5 +1,8 @@
 #include "shared/print_template.h"
 
+#include <charconv>
+#include <cmath>
+#include <cstdint>
 #include <optional>
 
 #include "platform/dos_error.h"
@@ -119,15 +122,36 @@ std::string group_by_threes(const std::string& digits) {
   return out;
 }
 
+// A whole number below 10^15 (10^7 for a single), which the value holds
+// exactly and shows as its own digits.
+bool is_exact_whole(const TemplateValue& v) {
+  const double magnitude = std::fabs(v.number());
+  return magnitude < (v.single() ? 1e7 : 1e15) && magnitude == std::floor(magnitude);
+}
+
 // The number without sign: integer part ("0" when below 1), then the point
 // and the decimals.
 std::string fixed_digits(const TemplateValue& v, const NumberField& f) {
-  std::string n = scaled_digits(v, f.decimals);
+  std::string n;
+  if (is_exact_whole(v)) {  // its own digits, the decimals all zeros
+    char buf[24];
+    n.assign(buf, static_cast<size_t>(std::to_chars(buf, buf + sizeof buf, static_cast<uint64_t>(std::fabs(v.number()))).ptr - buf));
+    n.append(static_cast<size_t>(f.decimals), '0');
+  } else {
+    n = scaled_digits(v, f.decimals);
+  }
   if (n.size() <= static_cast<size_t>(f.decimals)) n.insert(0, f.decimals + 1 - n.size(), '0');
-  std::string whole = n.substr(0, n.size() - f.decimals);
-  const std::string fraction = n.substr(n.size() - f.decimals);
-  if (f.comma) whole = group_by_threes(whole);
-  return f.dot ? whole + "." + fraction : whole;
+  const size_t whole = n.size() - static_cast<size_t>(f.decimals);
+  if (!f.comma && f.dot) {
+    n.insert(whole, 1, '.');
+    return n;
+  }
+  std::string out = f.comma ? group_by_threes(n.substr(0, whole)) : n.substr(0, whole);
+  if (f.dot) {
+    out += '.';
+    out.append(n, whole);
+  }
+  return out;
 }
 
 // A number that does not fit its field loses the zero before its point when
@@ -140,11 +164,35 @@ void drop_zero_before_point(std::string& out) {
     out.erase(i, 1);
 }
 
-std::string format_number(const TemplateValue& v, const NumberField& f) {
+// Appends the number as its field shows it.
+// The plain field ("###", "##.##") with a whole number that fits: blanks,
+// the minus sign, the digits and zero decimals. False, with nothing
+// appended, for any other field or number.
+bool append_plain_whole(std::string& to, const TemplateValue& v, const NumberField& f) {
+  if (f.leading_plus || f.trailing_sign != '\0' || f.dollar || f.comma || f.asterisk || f.decimals > 16 ||
+      !is_exact_whole(v))
+    return false;
+  char buf[48];
+  char* end = buf;
+  if (v.number() < 0) *end++ = '-';
+  end = std::to_chars(end, buf + 24, static_cast<uint64_t>(std::fabs(v.number()))).ptr;
+  if (f.dot) {
+    *end++ = '.';
+    for (int i = 0; i < f.decimals; ++i) *end++ = '0';
+  }
+  const size_t size = static_cast<size_t>(end - buf);
+  if (size > f.length) return false;
+  to.append(f.length - size, ' ');
+  to.append(buf, size);
+  return true;
+}
+
+void append_number(std::string& to, const TemplateValue& v, const NumberField& f) {
   if (v.is_text()) throw dos::Error(kTypeMismatch, "text for a number field of a print template");
+  if (append_plain_whole(to, v, f)) return;
   const bool negative = v.number() < 0;
   std::string out;
-  std::string after;
+  const char* after = "";
   if (f.leading_plus)
     out += negative ? '-' : '+';
   else if (f.trailing_sign == '+')
@@ -154,17 +202,27 @@ std::string format_number(const TemplateValue& v, const NumberField& f) {
   else if (negative)
     out += '-';
   if (f.dollar) out += '$';
-  out += fixed_digits(v, f) + after;
+  out += fixed_digits(v, f);
+  out += after;
   if (out.size() > f.length) drop_zero_before_point(out);
-  if (out.size() > f.length) return "%" + out;
-  return std::string(f.length - out.size(), f.asterisk ? '*' : ' ') + out;
+  if (out.size() > f.length) {
+    to += '%';
+  } else {
+    to.append(f.length - out.size(), f.asterisk ? '*' : ' ');
+  }
+  to += out;
 }
 
-std::string format_text(const TemplateValue& v, const TextField& f) {
+// Appends the text as its field shows it.
+void append_text(std::string& to, const TemplateValue& v, const TextField& f) {
   if (!v.is_text()) throw dos::Error(kTypeMismatch, "number for a text field of a print template");
-  if (f.width == 0) return std::string(v.text());
-  std::string out(v.text().substr(0, f.width));
-  return out + std::string(f.width - out.size(), ' ');
+  if (f.width == 0) {
+    to += v.text();
+    return;
+  }
+  const std::string_view text = v.text().substr(0, f.width);
+  to += text;
+  to.append(f.width - text.size(), ' ');
 }
 
 }  // namespace
@@ -174,6 +232,7 @@ std::string print_using(std::string_view t, std::span<const TemplateValue> value
   std::string held;  // literal text before the first field of a pass
   bool first_of_pass = true, any_field = false;
   size_t next_value = 0;
+  out.reserve(t.size());
   for (size_t pos = 0;;) {
     if (pos >= t.size()) {
       if (!any_field) return out + held;
@@ -182,26 +241,31 @@ std::string print_using(std::string_view t, std::span<const TemplateValue> value
       first_of_pass = true;
       continue;
     }
-    std::string piece;
-    size_t length = 1;
     const auto text = text_field(t, pos);
     const auto number = text ? std::nullopt : number_field(t, pos);
     if (text || number) {
       if (next_value == values.size()) return out;
       const TemplateValue& v = values[next_value++];
-      piece = text ? format_text(v, *text) : format_number(v, *number);
-      length = text ? text->length : number->length;
       if (first_of_pass) out += held;
       first_of_pass = false;
       any_field = true;
-    } else if (t[pos] == '_') {
-      piece = pos + 1 < t.size() ? t.substr(pos + 1, 1) : "_";
-      length = 2;
-    } else {
-      piece = t.substr(pos, 1);
+      if (text) {
+        append_text(out, v, *text);
+        pos += text->length;
+      } else {
+        append_number(out, v, *number);
+        pos += number->length;
+      }
+      continue;
     }
-    (first_of_pass ? held : out) += piece;
-    pos += length;
+    std::string& to = first_of_pass ? held : out;
+    if (t[pos] == '_') {
+      to += pos + 1 < t.size() ? t[pos + 1] : '_';
+      pos += 2;
+    } else {
+      to += t[pos];
+      ++pos;
+    }
   }
 }
 
