@@ -156,7 +156,7 @@ void BM_TotalsScan(benchmark::State& state) {
     ReportTotals totals;
     static const std::string kNoText;
     TotalsScan scan(m.machine, block,
-                    {[](int, const std::function<void()>& op) {
+                    {[](int, dos::StatementBody op) {
                        op();
                        return true;
                      },

@@ -14,7 +14,7 @@ std::string failure_report(const Error& error, int statement) {
   return std::string(error.what()) + " in line " + std::to_string(statement);
 }
 
-bool Statements::stmt(int number, const std::function<void()>& op) {
+bool Statements::stmt(int number, StatementBody op) {
   for (;;) {
     try {
       op();

@@ -19,6 +19,8 @@
 #pragma once
 
 #include <functional>
+#include <memory>
+#include <type_traits>
 #include <stdexcept>
 #include <string>
 
@@ -53,6 +55,23 @@ class ProgramFailure : public std::runtime_error {
   int statement_;
 };
 
+// The body of a statement: a reference to any callable, neither copied nor
+// owned, valid for the one call it is handed to. Statements run once per
+// record in the scans, so the body must cost no allocation (a capturing
+// lambda in a std::function would allocate on every record read).
+class StatementBody {
+ public:
+  template <class F, class = std::enable_if_t<!std::is_same_v<std::decay_t<F>, StatementBody>>>
+  StatementBody(F&& f)  // NOLINT(google-explicit-constructor): lambdas pass straight in
+      : object_(const_cast<void*>(static_cast<const void*>(std::addressof(f)))),
+        call_([](void* object) { (*static_cast<std::remove_reference_t<F>*>(object))(); }) {}
+  void operator()() const { call_(object_); }
+
+ private:
+  void* object_;
+  void (*call_)(void*);
+};
+
 class Statements {
  public:
   // The handler asked on failures from now on; nullptr disarms.
@@ -61,7 +80,7 @@ class Statements {
 
   // Runs op as statement number; true when it completed (the armed handler
   // is told), false when the handler answered next.
-  bool stmt(int number, const std::function<void()>& op);
+  bool stmt(int number, StatementBody op);
 
  private:
   ErrorHandler* handler_ = nullptr;

@@ -104,7 +104,7 @@ class ReadyCall : private dos::ErrorHandler {
   [[noreturn]] void cancel(const std::string& program, bool from_handler);
   void blank_row_25();
 
-  bool stmt(int number, const std::function<void()>& op);
+  bool stmt(int number, dos::StatementBody op);
 
   void load_lists();
   void take_form_printer();
@@ -162,7 +162,7 @@ class ReadyCall : private dos::ErrorHandler {
 
 // ---------------------------------------------------------------- handler
 
-bool ReadyCall::stmt(int number, const std::function<void()>& op) {
+bool ReadyCall::stmt(int number, dos::StatementBody op) {
   const bool completed = out_.statements.stmt(number, op);
   if (completed) out_.wait.open = false;
   return completed;

@@ -31,7 +31,7 @@ std::string FNMONEYTXT(double value) {
 
 namespace {
 
-SelectionHost selection_host(const std::function<bool(int, const std::function<void()>&)>& stmt,
+SelectionHost selection_host(const std::function<bool(int, dos::StatementBody)>& stmt,
                              const std::function<const std::string&(int)>& message) {
   return {stmt, message};
 }
@@ -42,7 +42,7 @@ Grax::Grax(dos::Machine& machine, SharedBlock& block, std::string password_key)
     : ProgramFrame(machine, block, grax_frame()),
       print_output_(machine, io(), statements(), grax_frame().form),
       selection_(io(), machine.files,
-                 selection_host([this](int n, const std::function<void()>& op) { return stmt(n, op); },
+                 selection_host([this](int n, dos::StatementBody op) { return stmt(n, op); },
                                 [this](int k) -> const std::string& { return message(k); }),
                  SelectionMessages{}, std::move(password_key)) {}
 
@@ -221,7 +221,7 @@ void Grax::run_report() {
   chosen.time_distribution = !RECEIPTS_DETAIL_MODE && TIME_DISTRIBUTION == "Y";
   chosen.receipts_detail = RECEIPTS_DETAIL_MODE;
   chosen.password_key = selection_.password_key();
-  TotalsScan scan(machine(), block(), {[this](int n, const std::function<void()>& op) { return stmt(n, op); },
+  TotalsScan scan(machine(), block(), {[this](int n, dos::StatementBody op) { return stmt(n, op); },
                                        [this](int k) -> const std::string& { return message(k); }},
                   chosen, tenders_, totals_);
   scan.detail_line = [this](const DetailInvoice& invoice) {

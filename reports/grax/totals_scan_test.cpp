@@ -66,7 +66,7 @@ class TotalsScanTest : public ::testing::Test {
     if (canadian) tenders.TENDER_LABELS.push_back("Cdn Cash");
     tenders.CHARGE_TENDER = kCharge;
     tenders.CANADIAN_CASH_ACTIVE = canadian;
-    TotalsScan scan(tm.machine, block, {[](int, const std::function<void()>& op) { op(); return true; },
+    TotalsScan scan(tm.machine, block, {[](int, dos::StatementBody op) { op(); return true; },
                                         [this](int k) -> const std::string& { return messages[static_cast<size_t>(k)]; }},
                     selection, tenders, totals);
     scan.detail_line = [this](const DetailInvoice& invoice) { details.push_back(invoice); };

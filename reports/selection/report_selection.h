@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "platform/file_table.h"
+#include "platform/statement.h"
 #include "shared/field_io.h"
 #include "utilities/text_resource.h"
 
@@ -56,7 +57,7 @@ inline constexpr SelectionMessages kHulvSelectionMessages{12, 14, 15, 16, 17, 18
 // operation runs as one, so the program's error handler answers a locked or
 // missing file) and its messages.
 struct SelectionHost {
-  std::function<bool(int, const std::function<void()>&)> stmt;
+  std::function<bool(int, dos::StatementBody)> stmt;
   std::function<const std::string&(int)> message;
 };
 
@@ -159,7 +160,7 @@ class ReportSelection {
   int clerk_of(const std::string& typed) const;
   void hint(int message);
   const std::string& message(int k) const { return host_.message(k); }
-  bool stmt(int number, const std::function<void()>& op) { return host_.stmt(number, op); }
+  bool stmt(int number, dos::StatementBody op) { return host_.stmt(number, op); }
 
   FieldIo& io_;
   dos::FileTable& files_;

@@ -16,7 +16,7 @@ class ReportSelectionTest : public ::testing::Test {
     store.write(tm.files);
     selection_ = std::make_unique<ReportSelection>(
         io, tm.files,
-        SelectionHost{[](int, const std::function<void()>& op) {
+        SelectionHost{[](int, dos::StatementBody op) {
                         op();
                         return true;
                       },
