@@ -41,6 +41,15 @@ struct PrintOutput {
   dos::Statements& statements;  // the program's statements
   BlockForm form;               // the form of the block the hand-overs carry
   FileWaitWindow wait;
+  // Set by SPREADY once it has chosen a destination in this program's run.
+  // SCREEN_REPORT speaks of this run's job only then: left over from a job
+  // of an earlier program, it would send this one to the screen-report
+  // viewer with nothing new to show (and the viewer back to it, and so on).
+  bool destination_chosen = false;
+
+  // True when this run's job went to the screen-report file, so the program
+  // hands over to the viewer.
+  bool to_screen_report() const { return destination_chosen && block.SCREEN_REPORT != 0; }
 };
 
 }  // namespace orv

@@ -267,6 +267,7 @@ void ReadyCall::run() {
   load_lists();
   take_form_printer();
   undo_screen_report();
+  out_.destination_chosen = true;
   if (set_up_) {
     set_up_forms();
     open_destination();

@@ -94,11 +94,7 @@ void Tovy::read_start_settings() {
   print_.start_grid(run_);
 }
 
-// SCREEN_REPORT is cleared first, so that at the exit the block says whether
-// this run's print chose the screen-report file: one left by an earlier job
-// does not count.
 void Tovy::job() {
-  block().SCREEN_REPORT = 0;
   reopen_clerk_file();
   open_transaction_files();
   if (PRINT_RECORD > 0)
@@ -332,7 +328,7 @@ void Tovy::exit_to_caller() {
   dos::Screen& screen = machine().screen;
   screen.locate(24, 1);
   screen.show_cursor(true);
-  if (block().SCREEN_REPORT != 0) {
+  if (printer_.to_screen_report()) {
     screen.print(FNCENTRE(block(), screen, message(kScreenReportMessage)));
     chain(program_name("MOTZ"));
   }

@@ -258,7 +258,7 @@ void Grax::leave() {
   SPCLOSE(machine().files, b);
   screen.show_cursor(false);
   if (!RECEIPTS_DETAIL_MODE) b.CALLER_NAME = program_name("GRAX");
-  const bool to_viewer = b.SCREEN_REPORT != 0;
+  const bool to_viewer = print_output_.to_screen_report();
   screen.locate(24, 1);
   screen.print(FNCENTRE(b, screen, message(to_viewer ? 7 : 8)));
   chain(program_name(to_viewer ? "MOTZ" : "MENU"));

@@ -402,6 +402,25 @@ TEST_F(GraxTest, AReportToTheScreenGoesToTheViewer) {
   EXPECT_EQ(report.find('\x1b'), std::string::npos) << "no control strings on the screen";
 }
 
+// A screen report left in the block by an earlier job is not this run's:
+// leaving the form without printing, or printing on the printer, goes to the
+// menu, never back to the viewer (which would return here, and so on).
+TEST_F(GraxTest, AScreenReportOfAnEarlierJobDoesNotSendThisRunToTheViewer) {
+  block.SCREEN_REPORT = -1;
+  block.PAGE_LENGTH = 32000;
+  const dos::Ending left = run(z_keys("{ENTER}{ENTER}{ENTER}N{F10}"));
+  ASSERT_EQ(left.kind, dos::Ending::Kind::kHandOver) << left.failure;
+  EXPECT_EQ(left.hand_over.target, "MENU0702");
+  EXPECT_FALSE(printer_opened());
+
+  block.SCREEN_REPORT = -1;
+  const dos::Ending printed = run(z_keys("NN{ENTER}Y{SPACE}"));
+  ASSERT_EQ(printed.kind, dos::Ending::Kind::kHandOver) << printed.failure;
+  EXPECT_EQ(printed.hand_over.target, "MENU0702");
+  EXPECT_TRUE(printer_opened());
+  EXPECT_EQ(handed(printed).SCREEN_REPORT, 0);
+}
+
 // The form as it stands at "Are the above correct", in both modes.
 TEST_F(GraxTest, TheTwoFormsAtTheQuestion) {
   struct Case {
