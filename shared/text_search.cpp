@@ -74,17 +74,6 @@ constexpr char kShade = static_cast<char>(176);
 constexpr char kMarker = static_cast<char>(175);
 constexpr std::string_view kSignature = "@TEXT";
 
-std::string stripped(std::string_view text) {
-  const size_t first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return "";
-  return std::string(text.substr(first, text.find_last_not_of(' ') - first + 1));
-}
-
-std::string upper(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return text;
-}
-
 // The field's text as the search compares and lists it.
 std::string field_text(const dos::Record& master, const SearchField& f) {
   const std::string stored(mid_text(master.bytes(), f.start, f.stored_len));
@@ -95,7 +84,7 @@ std::string field_text(const dos::Record& master, const SearchField& f) {
     if (static_cast<int>(digits.size()) < f.width) digits.insert(0, static_cast<size_t>(f.width) - digits.size(), '0');
     return FNPAD((r.i16(1) < 0 ? "-" : "") + digits, f.width);
   }
-  return FNPAD(upper(stripped(stored)), f.width);
+  return FNPAD(ucase_text(trim_text(stored)), f.width);
 }
 
 // The search values typed in this run, per kind.
@@ -194,7 +183,7 @@ void WorkFile::open_own() {
     files_.lock(kTextSearchFile);
     const int stored = stored_length();
     const bool free = stored == 0;
-    const bool mine = !free && stripped(record_at(stored, n_ + 2)) == stripped(block_.USER_CODE);
+    const bool mine = !free && trim_text(record_at(stored, n_ + 2)) == trim_text(block_.USER_CODE);
     if (free) {
       // Claimed with an empty search, so that a user with the same nn at
       // another station goes on to the next file meanwhile.
@@ -214,9 +203,9 @@ std::optional<std::vector<std::string>> WorkFile::remembered(const std::vector<s
   const int stored = stored_length();
   const std::string sig = stored == length_ ? record_at(length_, n_ + 1) : "";
   const int count = sig.empty() ? 0 : static_cast<int>(basic_val(sig.substr(kSignature.size() + 2, 5)));
-  if (count > 0 && stripped(sig) == stripped(Signature{length_, count, identity}.text())) {
+  if (count > 0 && trim_text(sig) == trim_text(Signature{length_, count, identity}.text())) {
     bool same = true;
-    for (int r = 1; r <= n_ && same; ++r) same = stripped(record_at(length_, r)) == values[static_cast<size_t>(r - 1)];
+    for (int r = 1; r <= n_ && same; ++r) same = trim_text(record_at(length_, r)) == values[static_cast<size_t>(r - 1)];
     if (same) {
       matches.emplace();
       for (int k = 0; k < count; ++k) matches->push_back(record_at(length_, kFirstMatchRecord + k));
@@ -328,7 +317,7 @@ std::vector<std::string> TextSearch::take_values() {
       int16_t exit_keys = 1;
       SPINPUT(io_, static_cast<int16_t>(i + 3), 28, static_cast<int16_t>(f.width), -1, 0, 0, 0, exit_keys,
               static_cast<int16_t>(f.width), key, value);
-      value = stripped(value);
+      value = trim_text(value);
       if (key == b_.KEY_UP) {
         i = std::max(i - 1, 1);
       } else if (key == b_.KEY_DOWN || key.empty()) {
@@ -417,7 +406,7 @@ std::string TextSearch::show_list(const std::vector<std::string>& values, const 
   const std::string code_heading = kind_ == "IN" ? "  C o d e   " : " Code ";
   std::vector<std::pair<int, std::string>> columns{
       {key_len, static_cast<int>(code_heading.size()) == key_len ? code_heading
-                                                                  : centred_in(stripped(code_heading), key_len)}};
+                                                                  : centred_in(trim_text(code_heading), key_len)}};
   for (const SearchField* f : shown) columns.push_back({f->width, std::string(f->heading)});
   auto rule = [&](int row, const std::string& left, const std::string& tee, const std::string& end) {
     std::string text = left + b_.FRAME_CHAR_21;

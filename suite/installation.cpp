@@ -5,6 +5,7 @@
 #include "platform/clock.h"
 #include "platform/config.h"
 #include "platform/record.h"
+#include "shared/basic_text.h"
 #include "shared/dates.h"
 #include "shared/fiscal_calendar.h"
 #include "shared/formula.h"
@@ -20,17 +21,6 @@ constexpr std::string_view kSection = "installation.";
 constexpr std::array<std::string_view, 10> kControlStringNames = {
     "condensed_on", "condensed_off", "expanded_on", "expanded_off", "condexp_on",
     "condexp_off",  "double_on",     "double_off",  "pitch12_on",  "pitch12_off"};
-
-std::string ucase(std::string text) {
-  for (char& c : text)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return text;
-}
-
-std::string rtrim(std::string text) {
-  text.erase(text.find_last_not_of(' ') + 1);
-  return text;
-}
 
 // A whole number of the text, or fallback when the text is not one.
 int number_or(const std::string& text, int fallback) {
@@ -64,7 +54,7 @@ bool parse_hex_bytes(const std::string& text, std::string& out) {
 
 // "Y" or "N" from a setting, fallback for anything else.
 std::string flag_or(const std::string& text, const std::string& fallback) {
-  const std::string upper = ucase(text);
+  const std::string upper = ucase_text(text);
   return upper == "Y" || upper == "N" ? upper : fallback;
 }
 
@@ -83,9 +73,9 @@ Installation Installation::from_config(const dos::Config& config) {
     return config.get(std::string(kSection) + std::string(key), fallback);
   };
   in.company_name = get("company_name", in.company_name);
-  in.country_code = ucase(get("country_code", in.country_code)).substr(0, 1);
+  in.country_code = ucase_text(get("country_code", in.country_code)).substr(0, 1);
   in.date_format = get("date_format", in.date_format);
-  in.data_drive = ucase(get("data_drive", in.data_drive)).substr(0, 1);
+  in.data_drive = ucase_text(get("data_drive", in.data_drive)).substr(0, 1);
   in.data_directory = get("data_directory", in.data_directory);
   in.accounting_date = get("accounting_date", in.accounting_date);
   in.fiscal_year = number_or(get("fiscal_year", ""), in.fiscal_year) % 100;
@@ -100,8 +90,8 @@ Installation Installation::from_config(const dos::Config& config) {
   in.shared_inventory = flag_or(get("shared_inventory", ""), in.shared_inventory);
   in.inventory_options = get("inventory_options", in.inventory_options);
   in.long_entry_cut = flag_or(get("long_entry_cut", ""), in.long_entry_cut);
-  in.lock_mode = ucase(get("lock_mode", in.lock_mode));
-  in.auto_clerk = ucase(get("auto_clerk", in.auto_clerk));
+  in.lock_mode = ucase_text(get("lock_mode", in.lock_mode));
+  in.auto_clerk = ucase_text(get("auto_clerk", in.auto_clerk));
   for (int k = 1; k <= kFormPrinterCount; ++k) {
     FormPrinter& p = in.form_printers[static_cast<size_t>(k - 1)];
     const std::string text = get("form_printer." + std::to_string(k), "");
@@ -173,7 +163,7 @@ bool choose_division(SharedBlock& block, std::string_view division, std::string_
   r.bytes().replace(0, std::string::npos, block.DIVISION_TABLE[static_cast<size_t>(chosen)]);
   r.bytes().resize(sysparam::kRecordLength, ' ');
   block.DIVISION_CODE = sysparam::DIV_CODE.get(r);
-  block.DIVISION_NAME = rtrim(sysparam::DIV_NAME.get(r));
+  block.DIVISION_NAME = rtrim_text(sysparam::DIV_NAME.get(r));
   block.DIVISION_TAX_RATE_A = static_cast<float>(FNROUND(sysparam::DIV_TAX_RATE_A.get(r), 4));
   block.DIVISION_TAX_RATE_B = static_cast<float>(FNROUND(sysparam::DIV_TAX_RATE_B.get(r), 4));
   block.PROFIT_CENTER_CODE = sysparam::DIV_PROFIT_CENTER.get(r);

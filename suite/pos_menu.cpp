@@ -2,6 +2,7 @@
 
 #include "platform/program_control.h"
 #include "platform/screen.h"
+#include "shared/basic_text.h"
 #include "shared/date_field.h"
 #include "shared/formula.h"
 #include "shared/pick_window.h"
@@ -15,11 +16,6 @@ namespace {
 // and the lines to its left hold "Division: " with a code and a name of 21.
 constexpr int kMenuRow = 5;
 constexpr int kMenuColumn = 39;
-
-std::string rtrim(std::string text) {
-  text.erase(text.find_last_not_of(' ') + 1);
-  return text;
-}
 
 }  // namespace
 
@@ -66,7 +62,7 @@ void PosMenu::draw_menu() {
   draw_screen(message(1), message(2));
   show(kFirstBodyRow + 1, 3, FNPAD(message(3) + b.DIVISION_CODE + " " + b.DIVISION_NAME, kMenuColumn - 4));
   show(kFirstBodyRow + 2, 3, FNPAD(message(4) + b.PROFIT_CENTER_CODE, kMenuColumn - 4));
-  show(kFirstBodyRow + 3, 3, FNPAD(message(5) + rtrim(b.USER_NAME), kMenuColumn - 4));
+  show(kFirstBodyRow + 3, 3, FNPAD(message(5) + rtrim_text(b.USER_NAME), kMenuColumn - 4));
 }
 
 int PosMenu::pick_job() {
@@ -112,7 +108,7 @@ void PosMenu::change_division() {
     const std::string code = entry.substr(0, 2);
     bool seen = false;
     for (const auto& d : divisions) seen = seen || d.first == code;
-    if (!seen) divisions.push_back({code, rtrim(entry.substr(2, 29))});
+    if (!seen) divisions.push_back({code, rtrim_text(entry.substr(2, 29))});
   }
   if (divisions.empty()) return;
   draw_menu();
@@ -123,7 +119,7 @@ void PosMenu::change_division() {
   for (int i = 1; i <= b.DIVISION_COUNT; ++i) {
     const std::string& entry = b.DIVISION_TABLE[static_cast<size_t>(i)];
     if (entry.substr(0, 2) == division && entry.size() >= 70)
-      centres.push_back({entry.substr(39, 2), rtrim(entry.substr(41, 29))});
+      centres.push_back({entry.substr(39, 2), rtrim_text(entry.substr(41, 29))});
   }
   std::string centre = centres.empty() ? "" : centres[0].first;
   if (centres.size() > 1) {

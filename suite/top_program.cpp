@@ -5,6 +5,7 @@
 #include "platform/keyboard.h"
 #include "platform/keys.h"
 #include "platform/screen.h"
+#include "shared/basic_text.h"
 #include "shared/data_files.h"
 #include "shared/date_field.h"
 #include "shared/field_editor.h"
@@ -23,19 +24,6 @@ constexpr int kReadDivisionsStatement = 120;
 constexpr int kCodeRow = 10, kPasswordRow = 12, kFieldColumn = 42;
 constexpr int kPasswordLength = 8;
 
-std::string upper_trimmed(std::string text) {
-  text.erase(text.find_last_not_of(' ') + 1);
-  text.erase(0, text.find_first_not_of(' ') == std::string::npos ? text.size() : text.find_first_not_of(' '));
-  for (char& c : text)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return text;
-}
-
-std::string rtrim(std::string text) {
-  text.erase(text.find_last_not_of(' ') + 1);
-  return text;
-}
-
 }  // namespace
 
 FrameTable orvantis_frame() {
@@ -46,14 +34,14 @@ FrameTable orvantis_frame() {
 
 std::optional<Clerk> find_clerk(dos::FileTable& files, int file_no, const std::string& code) {
   using namespace syspaswd;
-  const std::string wanted = upper_trimmed(code);
+  const std::string wanted = ucase_text(trim_text(code));
   if (wanted.empty()) return std::nullopt;
   const int count = read_record_count(files, file_no, CLERK_COUNT, 2);
   dos::Record r;
   for (int k = 1; k <= count; ++k) {
     files.get(file_no, k + 1, r);
-    if (upper_trimmed(CLERK_CODE.get(r)) != wanted) continue;
-    return Clerk{rtrim(CLERK_CODE.get(r)), rtrim(CLERK_NAME.get(r)), CLERK_LEVEL.get(r), CLERK_PASSWORD.get(r)};
+    if (ucase_text(trim_text(CLERK_CODE.get(r))) != wanted) continue;
+    return Clerk{rtrim_text(CLERK_CODE.get(r)), rtrim_text(CLERK_NAME.get(r)), CLERK_LEVEL.get(r), CLERK_PASSWORD.get(r)};
   }
   return std::nullopt;
 }
@@ -68,7 +56,7 @@ bool password_matches(const Clerk& clerk, const std::string& typed, const std::s
 
 bool unattended_run_asked(int argc, const char* const* argv) {
   for (int i = 1; i < argc; ++i) {
-    const std::string arg = upper_trimmed(argv[i]);
+    const std::string arg = ucase_text(trim_text(argv[i]));
     if (arg == "AUTO" || arg == "RUN_MODE=AUTO") return true;
   }
   return false;
@@ -122,7 +110,7 @@ std::optional<Clerk> TopProgram::sign_on() {
     int16_t exit_keys = 1;  // so that Esc (F10) ends the field
     SPINPUT(io(), kCodeRow, kFieldColumn, kPasswordLength, 1, 0, 0, 0, exit_keys, kPasswordLength, key, code);
     if (key == b.KEY_F10) return std::nullopt;
-    if (!key.empty() || upper_trimmed(code).empty()) continue;
+    if (!key.empty() || ucase_text(trim_text(code)).empty()) continue;
     std::string typed;
     if (!read_password(kPasswordRow, kFieldColumn, typed)) continue;
     std::optional<Clerk> clerk;

@@ -10,11 +10,6 @@ namespace {
 
 constexpr std::string_view kEndLine = "ENDOFILE";
 
-std::string trimmed_right(std::string text) {
-  text.erase(text.find_last_not_of(' ') + 1);
-  return text;
-}
-
 }  // namespace
 
 std::string TextResource::section_key(std::string_view tag) {
@@ -29,7 +24,7 @@ TextResource TextResource::scan(dos::FileTable& files, int file, const std::vect
   const int64_t size = files.lof(file);
   for (int64_t p = FNEXELEN(header) + 1;; p += kLineLength) {
     if (p > size) throw dos::Error(dos::kInputPastEnd, "the text resource has no ENDOFILE line");
-    const std::string line = trimmed_right(resource.content_at(p));
+    const std::string line = rtrim_text(resource.content_at(p));
     if (line == kEndLine) {
       resource.end_ = p;
       break;
@@ -54,7 +49,7 @@ int64_t TextResource::head_position(std::string_view tag) const {
 }
 
 std::string TextResource::parameters(std::string_view tag) const {
-  return trimmed_right(content_at(head_position(tag)).substr(7));
+  return rtrim_text(content_at(head_position(tag)).substr(7));
 }
 
 int TextResource::count(std::string_view tag) const { return entry_count(tag, 1); }

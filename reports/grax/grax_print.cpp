@@ -15,16 +15,6 @@ namespace orv {
 
 namespace {
 
-std::string trimmed(std::string_view text) {
-  const size_t first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return "";
-  return std::string(text.substr(first, text.find_last_not_of(' ') - first + 1));
-}
-
-std::string right_trimmed(std::string_view text) {
-  return std::string(text.substr(0, text.find_last_not_of(' ') + 1));
-}
-
 std::string money(std::string_view print_template, double amount) {
   return print_using(print_template, {FNROUND(amount, 2)});
 }
@@ -53,8 +43,8 @@ std::string Grax::time_of_day() {
 }
 
 std::string Grax::period_text() const {
-  if (selection_.REPORT_START_DATE == selection_.REPORT_END_DATE) return message(34) + trimmed(start_long);
-  return trimmed(start_long) + message(35) + trimmed(end_long);
+  if (selection_.REPORT_START_DATE == selection_.REPORT_END_DATE) return message(34) + trim_text(start_long);
+  return trim_text(start_long) + message(35) + trim_text(end_long);
 }
 
 void Grax::print_centred(const std::string& text) {
@@ -79,7 +69,7 @@ void Grax::tab_to(int column) {
 void Grax::print_heading() {
   const SharedBlock& b = block();
   send_control(b.CONDENSED_ON);
-  print_text(right_trimmed(b.COMPANY_NAME));
+  print_text(rtrim_text(b.COMPANY_NAME));
   tab_to(34);
   print_line(message(31) + ": " + heading_division);
   print_text(FNDATFMT(b, b.ACCOUNTING_DATE) + "  " + time_of_day());
@@ -262,7 +252,7 @@ void Grax::print_detail_line(const DetailInvoice& invoice) {
 void Grax::print_page_heading() {
   const SharedBlock& b = block();
   SPTOF(print_output_, page_, line_count_);
-  print_text(right_trimmed(b.COMPANY_NAME));
+  print_text(rtrim_text(b.COMPANY_NAME));
   tab_to(125);
   print_line(message(37) + print_using("###", {static_cast<int32_t>(page_)}));
   print_text(FNDATFMT(b, b.ACCOUNTING_DATE) + "  " + time_of_day());
@@ -280,7 +270,7 @@ void Grax::print_page_heading() {
   print_line("");
   std::string columns = message(39);
   for (int t = 2; t <= tenders_.count(); ++t)
-    columns += " " + FNRJUST(right_trimmed(tenders_.TENDER_LABELS[static_cast<size_t>(t)]), 8);
+    columns += " " + FNRJUST(rtrim_text(tenders_.TENDER_LABELS[static_cast<size_t>(t)]), 8);
   print_line(columns + "    " + message(36));
   print_line(std::string(132, '-'));
   line_count_ = 9;
