@@ -63,22 +63,6 @@ void apply_line_rule(const TaxRule& rule, char tax_code, char state_flag, std::s
 
 char first_char(std::string_view text) { return text.empty() ? ' ' : text[0]; }
 
-// The stored characters of a text field of a record, without a copy: the
-// scan compares and tests its fields in place, so reading a record's fields
-// costs no string. A field past the record's end fails as get() does.
-[[gnu::noinline]] std::string_view field_outside(const TextField& field, const dos::Record& record) {
-  (void)field.get(record);
-  return {};
-}
-inline std::string_view stored(const TextField& field, const dos::Record& record) {
-  if (field.pos < 1 || field.pos - 1 + field.width > record.size()) [[unlikely]]
-    return field_outside(field, record);
-  return std::string_view(record.bytes().data() + field.pos - 1, static_cast<size_t>(field.width));
-}
-std::string_view stored(const BytesField& field, const dos::Record& record) {
-  return stored(TextField{field.name, field.pos, field.width}, record);
-}
-
 }  // namespace
 
 void ReportTotals::work_out_derived_rows() {
@@ -200,14 +184,14 @@ void TotalsScan::read(int statement, int file, int64_t record, dos::Record& into
 }
 
 bool TotalsScan::picked(const dos::Record& record) const {
-  if (stored(RECORD_KIND, record) != "H") return false;
-  if (stored(HDR_DIVISION, record) != selection_.REPORT_DIVISION) return false;
-  const std::string_view date = stored(HDR_DATE, record);
+  if (RECORD_KIND.view(record) != "H") return false;
+  if (HDR_DIVISION.view(record) != selection_.REPORT_DIVISION) return false;
+  const std::string_view date = HDR_DATE.view(record);
   if (date < selection_.REPORT_START_DATE || date > selection_.REPORT_END_DATE) return false;
   if (!is_blank(selection_.REPORT_CASHIER) &&
-      clerk_key(stored(HDR_CLERK_PASSWORD, record), selection_.password_key) != selection_.REPORT_CASHIER)
+      clerk_key(HDR_CLERK_PASSWORD.view(record), selection_.password_key) != selection_.REPORT_CASHIER)
     return false;
-  return is_blank(selection_.REPORT_REP) || stored(HDR_SALESREP, record) == selection_.REPORT_REP;
+  return is_blank(selection_.REPORT_REP) || HDR_SALESREP.view(record) == selection_.REPORT_REP;
 }
 
 void TotalsScan::look_up_product(std::string_view product, char& tax_code, double& unit_factor) {
@@ -233,7 +217,7 @@ void TotalsScan::look_up_product(std::string_view product, char& tax_code, doubl
   bool held = false;
   host_.stmt(kReadProductStatement, [&] { held = read_held_record(files, kProductMasterFile, pointer, master_); });
   if (!held) return;
-  tax_code = first_char(stored(invent::PRODUCT_TAX_CODE, master_));
+  tax_code = first_char(invent::PRODUCT_TAX_CODE.view(master_));
   unit_factor = invent::UNIT_FACTOR.get(master_);
   if (unit_factor == 0) unit_factor = 1;
 }
@@ -255,20 +239,20 @@ void TotalsScan::take_row(int n, double amount) {
 }
 
 void TotalsScan::process_invoice(const dos::Record& header, int32_t header_record, int32_t last_record) {
-  const char type = first_char(stored(HDR_TRANS_TYPE, header));
-  const bool alternate = stored(HDR_ALTERNATE, header) == "Y";
+  const char type = first_char(HDR_TRANS_TYPE.view(header));
+  const bool alternate = HDR_ALTERNATE.view(header) == "Y";
   const int32_t link = HDR_LINK.get(header);
   DetailInvoice& invoice = invoice_;
-  std::string_view number = stored(HDR_INVOICE_NO, header);
+  std::string_view number = HDR_INVOICE_NO.view(header);
   number = number.substr(0, number.find_last_not_of(' ') + 1);
   invoice.invoice_no = FNRJUST(number, 6);
   invoice.is_void = invoice.invoice_no == kVoidInvoice;
-  invoice.date = stored(HDR_DATE, header);
+  invoice.date = HDR_DATE.view(header);
   invoice.type = type;
   invoice.alternate = alternate;
   invoice.link = link;
   invoice.INVOICE_TENDERS.assign(static_cast<size_t>(tenders_.count()) + 1, 0.0);
-  const std::string_view customer = type == TRANSACTION_TYPE::EXPENSE ? kCashCustomer : stored(HDR_CUSTOMER, header);
+  const std::string_view customer = type == TRANSACTION_TYPE::EXPENSE ? kCashCustomer : HDR_CUSTOMER.view(header);
 
   if (!selection_.receipts_detail && invoice.is_void) {
     ++totals_.VOID_COUNT;
@@ -276,11 +260,11 @@ void TotalsScan::process_invoice(const dos::Record& header, int32_t header_recor
   }
 
   TaxRule rule;
-  const char city_status = first_char(stored(HDR_CITY_TAX_STATUS, header));
+  const char city_status = first_char(HDR_CITY_TAX_STATUS.view(header));
   rule.city = city_status == 'E' ? CityTaxStatus::kExtra : city_status == 'I' ? CityTaxStatus::kIncluded : CityTaxStatus::kNone;
   rule.city_rate = HDR_CITY_TAX_RATE.get(header);
   rule.restock_company = restock_company_;
-  rule.tax_on_tax = tax_on_tax(stored(HDR_DIVISION, header), stored(HDR_PROFIT_CENTER, header));
+  rule.tax_on_tax = tax_on_tax(HDR_DIVISION.view(header), HDR_PROFIT_CENTER.view(header));
 
   // Item lines, first pass: the line amounts. Each line is read into the
   // record kept from earlier invoices.
@@ -292,12 +276,12 @@ void TotalsScan::process_invoice(const dos::Record& header, int32_t header_recor
     if (lines_.size() == line_count_) lines_.emplace_back();
     Line& line = lines_[line_count_];
     read(kReadLineStatement, kTransactionFile, record, line.item);
-    if (stored(RECORD_KIND, line.item) != "B") {
+    if (RECORD_KIND.view(line.item) != "B") {
       machine_.screen.print(host_.message(30));
       break;
     }
     double unit_factor = 1;
-    look_up_product(stored(ITEM_PRODUCT, line.item), line.tax_code, unit_factor);
+    look_up_product(ITEM_PRODUCT.view(line.item), line.tax_code, unit_factor);
     const double qty = ITEM_QTY.get(line.item), multiplier = ITEM_MULTIPLIER.get(line.item);
     const double price = ITEM_PRICE.get(line.item), discount = ITEM_DISC_PCT.get(line.item);
     line.amount = FNROUND(qty * multiplier * price * (1 - discount / 100) / unit_factor, 2);
@@ -312,8 +296,8 @@ void TotalsScan::process_invoice(const dos::Record& header, int32_t header_recor
     for (const Line& line : lines) {
       const double stored_amount = FNROUND(line.amount, 2);
       const double a = reduced ? FNROUND((1 - ratio) * stored_amount, 2) : stored_amount;
-      apply_line_rule(rule, line.tax_code, first_char(stored(ITEM_STATE_TAX_FLAG, line.item)),
-                      stored(ITEM_PRODUCT_LINE, line.item), a, taxes);
+      apply_line_rule(rule, line.tax_code, first_char(ITEM_STATE_TAX_FLAG.view(line.item)),
+                      ITEM_PRODUCT_LINE.view(line.item), a, taxes);
       subtotal += a;
     }
     return std::pair{taxes, subtotal};
@@ -321,10 +305,10 @@ void TotalsScan::process_invoice(const dos::Record& header, int32_t header_recor
   auto [taxes, subtotal] = work_taxes(0, false);
 
   // Discount and restocking charge, and the taxes again on reduced lines.
-  const float discount = stored(HDR_DISCOUNT_IS_PCT, header) == "Y"
+  const float discount = HDR_DISCOUNT_IS_PCT.view(header) == "Y"
                              ? static_cast<float>(FNROUND(HDR_DISCOUNT.get(header) * subtotal / 100, 2))
                              : HDR_DISCOUNT.get(header);
-  const float restock = stored(HDR_RESTOCK_IS_PCT, header) == "Y"
+  const float restock = HDR_RESTOCK_IS_PCT.view(header) == "Y"
                             ? static_cast<float>(FNROUND((subtotal - discount) * HDR_RESTOCK.get(header) / 100, 2))
                             : HDR_RESTOCK.get(header);
   const float reduction = discount + restock;
@@ -334,7 +318,7 @@ void TotalsScan::process_invoice(const dos::Record& header, int32_t header_recor
     subtotal -= reduction;
   }
   double state_tax = 0;
-  if (first_char(stored(HDR_STATE_TAX_STATUS, header)) == 'E')
+  if (first_char(HDR_STATE_TAX_STATUS.view(header)) == 'E')
     state_tax = orv::state_tax(HDR_STATE_TAX_RATE.get(header), taxes.state_taxable, taxes.restock_lines_total);
   const double city_tax = FNROUND(taxes.city_tax, 2);
   const int sign = TYPE_SIGN(type);
@@ -353,15 +337,15 @@ void TotalsScan::process_invoice(const dos::Record& header, int32_t header_recor
       continue;
     }
     double foreign = 0;
-    if (code == TENDER_CODE::CASH && tenders_.CANADIAN_CASH_ACTIVE) foreign = basic_val(stored(PAY_EXPIRY, payment));
+    if (code == TENDER_CODE::CASH && tenders_.CANADIAN_CASH_ACTIVE) foreign = basic_val(PAY_EXPIRY.view(payment));
     if (foreign != 0) {
-      const double exchanged = basic_val(stored(PAY_AUTH_NO, payment));
+      const double exchanged = basic_val(PAY_AUTH_NO.view(payment));
       const int canadian = tenders_.count();
       if (exchanged != 0) {
         add_tender(invoice, canadian, sign * (foreign - exchanged));
       } else {
         add_tender(invoice, canadian, sign * foreign);
-        if (basic_val(stored(PAY_REFERENCE, payment)) > foreign)
+        if (basic_val(PAY_REFERENCE.view(payment)) > foreign)
           add_tender(invoice, TENDER_CODE::CASH, -sign * FNROUND(PAY_CHANGE.get(payment), 2));
       }
     } else {
@@ -390,7 +374,7 @@ void TotalsScan::process_invoice(const dos::Record& header, int32_t header_recor
       (type == TRANSACTION_TYPE::SALE || type == TRANSACTION_TYPE::RETURN || type == TRANSACTION_TYPE::PICK_UP))
     add_product_lines(type, lines, reduction_ratio);
 
-  const std::string_view time = stored(HDR_TIME, header);
+  const std::string_view time = HDR_TIME.view(header);
   if (selection_.time_distribution && !is_blank(time)) {
     const double hour = basic_val(mid_text(time, 1, 2));
     if (hour >= 0 && hour <= 23 && hour == std::floor(hour)) {
@@ -447,7 +431,7 @@ void TotalsScan::add_product_lines(char type, std::span<const Line> lines, doubl
   // the line's record), and the buffer is kept from invoice to invoice.
   std::vector<ProductLineEntry>& buffer = product_line_sort_;
   buffer.assign(1, {});
-  for (const Line& line : lines) buffer.push_back({stored(ITEM_PRODUCT_LINE, line.item), line.amount});
+  for (const Line& line : lines) buffer.push_back({ITEM_PRODUCT_LINE.view(line.item), line.amount});
   heap_sort_steps(std::span(buffer), static_cast<int>(std::min<size_t>(buffer.size() - 1, INT16_MAX)),
                   [](const ProductLineEntry& a, const ProductLineEntry& b) { return a.code < b.code; });
   auto& entries = totals_.PRODUCT_LINE_TOTALS;
