@@ -571,6 +571,7 @@ namespace {
 // first column, a backspace one back (never before the first), any other
 // byte one on.
 int column_after(int column, std::string_view text) {
+  if (text.empty()) return column;  // its data may be null, which memrchr does not take
   const char* cr = static_cast<const char*>(memrchr(text.data(), '\r', text.size()));
   const char* lf = static_cast<const char*>(memrchr(text.data(), '\n', text.size()));
   const char* line_end = std::max(cr, lf);  // null when the text has neither
