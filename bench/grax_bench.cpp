@@ -8,6 +8,7 @@
 
 #include "bench/bench_store.h"
 
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <vector>
@@ -40,8 +41,18 @@ namespace {
 using namespace orv;
 using namespace orv::psbdy;
 
-constexpr int kTransactions = 100000;
 constexpr int kProducts = 150;
+
+// 100,000 transactions, or ORV_GRAX_BENCH_TRANSACTIONS of them (a smaller
+// store for runs under valgrind, whose store build is slow).
+int transaction_count() {
+  static const int count = [] {
+    const char* text = std::getenv("ORV_GRAX_BENCH_TRANSACTIONS");
+    const int n = text != nullptr ? std::atoi(text) : 0;
+    return n > 0 ? n : 100000;
+  }();
+  return count;
+}
 
 // The store, written once per process.
 class BenchStore {
@@ -62,7 +73,7 @@ class BenchStore {
       store.product("P" + std::to_string(10000 + p), "Product", lines[p % 3],
                     p % 4 == 0 ? test::IndexRun::kB : test::IndexRun::kA);
     const char types[] = {'S', 'S', 'S', 'S', 'R', 'L', 'P', 'C', 'G', 'X'};
-    for (int i = 0; i < kTransactions; ++i) {
+    for (int i = 0; i < transaction_count(); ++i) {
       const char type = types[i % 10];
       const int day = 1 + i % 28;
       test::Transaction& t =
@@ -204,7 +215,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
     ConsoleReporter::Finalize();
     const auto floor = times_.find("BM_CatFloor");
     if (floor == times_.end() || floor->second <= 0) return;
-    GetOutputStream() << "floor: cat of PSBDY, INDEX01 and INVENT01 (" << kTransactions
+    GetOutputStream() << "floor: cat of PSBDY, INDEX01 and INVENT01 (" << transaction_count()
                       << " transactions): " << floor->second << " ms\n";
     for (const auto& [name, time] : times_) {
       if (name == floor->first) continue;
