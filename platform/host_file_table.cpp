@@ -410,8 +410,9 @@ HostFileTable::Channel& HostFileTable::random_channel(int number) {
 // GET's work once the channel and the record number are checked: the lock
 // check (no call to the host while no station announces a lock), the
 // buffer sized only when it is not the record's size already, the copy out
-// of the view and the position after the record.
-void HostFileTable::read_record(Channel& c, int64_t record, Record& buffer) {
+// of the view and the position after the record. Inline in get and
+// get_held, so that a record read is one call.
+inline void HostFileTable::read_record(Channel& c, int64_t record, Record& buffer) {
   if (c.file->may_be_locked_elsewhere()) check_record_access(c);
   if (buffer.size() != c.record_length) buffer = Record(c.record_length);
   c.past_end = !c.file->read((record - 1) * c.record_length, buffer.bytes().data(), buffer.bytes().size());
