@@ -13,14 +13,6 @@ namespace orv {
 
 namespace {
 
-double sgn(double x) { return x > 0 ? 1 : x < 0 ? -1 : 0; }
-
-double power_of_ten(int places) {
-  double p = 1;
-  for (int i = 0; i < places; ++i) p *= 10;
-  return p;
-}
-
 std::string data_path(const SharedBlock& block, std::string_view name, std::string_view ending) {
   std::string directory = block.DATA_DIRECTORY;
   if (directory.find_first_not_of(' ') == std::string::npos)
@@ -71,12 +63,6 @@ void check_key(std::string_view key) {
 constexpr size_t kWholeCodes[][2] = {{0, 0}, {1, 2}, {6, 8}, {7, 10}};
 
 }  // namespace
-
-double FNROUND(double value, int places) {
-  if (std::fabs(value) < ROUND_TINY) return 0;
-  const double p = power_of_ten(places);
-  return sgn(value) * std::trunc(std::fabs(value) * p + ROUND_HALF) / p;
-}
 
 double FNRNDMKD(std::string_view image, int places) {
   if (places < 1 || places > 5) places = 5;
