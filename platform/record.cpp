@@ -15,14 +15,7 @@ void put_le(char* out, T value) {
   for (size_t i = 0; i < sizeof(T); ++i) out[i] = static_cast<char>((bits >> (8 * i)) & 0xff);
 }
 
-template <typename T>
-T get_le(const char* in) {
-  uint64_t bits = 0;
-  for (size_t i = 0; i < sizeof(T); ++i) bits |= uint64_t{static_cast<unsigned char>(in[i])} << (8 * i);
-  T value;
-  std::memcpy(&value, &bits, sizeof(T));
-  return value;
-}
+using record_detail::get_le;
 
 template <typename T>
 std::string image(T value) {
@@ -49,11 +42,6 @@ void Record::outside(int pos, int width) const {
                                   std::to_string(width) + " outside a record of " + std::to_string(size()));
 }
 
-std::string Record::text(int pos, int len) const {
-  check(pos, len);
-  return bytes_.substr(pos - 1, len);
-}
-
 void Record::set_text(int pos, int len, std::string_view value) {
   check(pos, len);
   for (int i = 0; i < len; ++i)
@@ -61,11 +49,8 @@ void Record::set_text(int pos, int len, std::string_view value) {
 }
 
 void Record::set_i16(int pos, int16_t v) { check(pos, 2); put_le(&bytes_[pos - 1], v); }
-int32_t Record::i32(int pos) const { check(pos, 4); return get_le<int32_t>(&bytes_[pos - 1]); }
 void Record::set_i32(int pos, int32_t v) { check(pos, 4); put_le(&bytes_[pos - 1], v); }
-float Record::f32(int pos) const { check(pos, 4); return get_le<float>(&bytes_[pos - 1]); }
 void Record::set_f32(int pos, float v) { check(pos, 4); put_le(&bytes_[pos - 1], v); }
-double Record::f64(int pos) const { check(pos, 8); return get_le<double>(&bytes_[pos - 1]); }
 void Record::set_f64(int pos, double v) { check(pos, 8); put_le(&bytes_[pos - 1], v); }
 
 void Record::assign(std::string_view raw) {

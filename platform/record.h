@@ -10,10 +10,24 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
 namespace dos {
+
+namespace record_detail {
+// A little-endian number of sizeof(T) bytes at in. Assembled byte by byte so
+// that it reads the same on any host; the compiler makes it one load.
+template <typename T>
+T get_le(const char* in) {
+  uint64_t bits = 0;
+  for (size_t i = 0; i < sizeof(T); ++i) bits |= uint64_t{static_cast<unsigned char>(in[i])} << (8 * i);
+  T value;
+  std::memcpy(&value, &bits, sizeof(T));
+  return value;
+}
+}  // namespace record_detail
 
 class Record {
  public:
@@ -23,21 +37,26 @@ class Record {
   void clear();  // every byte 0
 
   // Text of len bytes at pos, exactly as stored (no trimming).
-  std::string text(int pos, int len) const;
+  std::string text(int pos, int len) const { return std::string(view(pos, len)); }
+  // The same bytes seen in place, for callers that only compare or test
+  // them: no copy, no allocation. Good until the record is next written
+  // (a read into it, an assignment, a resize).
+  std::string_view view(int pos, int len) const {
+    check(pos, len);
+    return std::string_view(bytes_).substr(static_cast<size_t>(pos - 1), static_cast<size_t>(len));
+  }
   // Writes value at pos, cut to len bytes or padded with blanks.
   void set_text(int pos, int len, std::string_view value);
 
-  int16_t i16(int pos) const {
-    check(pos, 2);
-    const auto* b = reinterpret_cast<const unsigned char*>(bytes_.data()) + pos - 1;
-    return static_cast<int16_t>(static_cast<uint16_t>(b[0] | b[1] << 8));
-  }
+  // The numbers are read straight from the record's bytes, inline: a scan
+  // reads several from every record.
+  int16_t i16(int pos) const { return number<int16_t>(pos); }
   void set_i16(int pos, int16_t value);
-  int32_t i32(int pos) const;
+  int32_t i32(int pos) const { return number<int32_t>(pos); }
   void set_i32(int pos, int32_t value);
-  float f32(int pos) const;
+  float f32(int pos) const { return number<float>(pos); }
   void set_f32(int pos, float value);
-  double f64(int pos) const;
+  double f64(int pos) const { return number<double>(pos); }
   void set_f64(int pos, double value);
 
   // The whole record as raw bytes, and its replacement (cut or zero-padded to size()).
@@ -50,6 +69,11 @@ class Record {
     if (pos < 1 || width < 0 || pos - 1 + width > size()) outside(pos, width);
   }
   [[noreturn]] void outside(int pos, int width) const;
+  template <typename T>
+  T number(int pos) const {
+    check(pos, static_cast<int>(sizeof(T)));
+    return record_detail::get_le<T>(bytes_.data() + pos - 1);
+  }
   std::string bytes_;
 };
 

@@ -41,11 +41,15 @@ struct FieldSpec {
 };
 
 // The typed field constants. Each converts to its FieldSpec for the table.
+// A text field's view() is its get() seen in place in the record, for the
+// readers that only compare or test it (a scan's filter): no allocation,
+// good until the record is read into or written again.
 struct TextField {
   std::string_view name;
   int pos;
   int width;
   std::string get(const dos::Record& r) const { return r.text(pos, width); }
+  std::string_view view(const dos::Record& r) const { return r.view(pos, width); }
   void set(dos::Record& r, std::string_view value) const { r.set_text(pos, width, value); }
   constexpr operator FieldSpec() const { return {name, pos, width, FieldType::kText}; }
 };
@@ -57,6 +61,7 @@ struct BytesField {
   int pos;
   int width;
   std::string get(const dos::Record& r) const { return r.text(pos, width); }
+  std::string_view view(const dos::Record& r) const { return r.view(pos, width); }
   void set(dos::Record& r, std::string_view value) const;
   constexpr operator FieldSpec() const { return {name, pos, width, FieldType::kBytes}; }
 };
@@ -113,6 +118,7 @@ struct TextArrayField {
   int count;
   int stride;
   std::string get(const dos::Record& r, int i) const { return r.text(at(i), width); }
+  std::string_view view(const dos::Record& r, int i) const { return r.view(at(i), width); }
   void set(dos::Record& r, int i, std::string_view v) const { r.set_text(at(i), width, v); }
   int at(int i) const;  // REQUIRES: 1 <= i <= count, else dos::Error(kSubscriptOutOfRange)
   constexpr operator FieldSpec() const { return {name, pos, width, FieldType::kText, count, stride}; }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/dos_error.h"
+
 namespace orv {
 namespace {
 
@@ -35,6 +37,19 @@ TEST(RecordLayout, NewRecordsAreBlankAndBytesFieldsPadWithZeros) {
   EXPECT_TRUE(is_blank(""));
   EXPECT_TRUE(is_blank("   "));
   EXPECT_FALSE(is_blank(" x "));
+}
+
+TEST(RecordLayout, TextViewsAreTheFieldsBytesInPlace) {
+  constexpr TextArrayField PAIRS{"PAIRS", 1, 2, 3, 4};
+  dos::Record r = blank_record(kLayout);
+  r.assign("AbC\0\x01 xyZ12");
+  EXPECT_EQ(NAME.view(r), NAME.get(r));
+  EXPECT_EQ(IMAGE.view(r), IMAGE.get(r));
+  for (int i = 1; i <= 3; ++i) EXPECT_EQ(PAIRS.view(r, i), PAIRS.get(r, i));
+  EXPECT_EQ(NAME.view(r).data(), r.bytes().data());  // in place, not a copy
+  EXPECT_THROW(PAIRS.view(r, 4), dos::Error);
+  dos::Record short_record(2);
+  EXPECT_THROW(NAME.view(short_record), dos::Error);
 }
 
 }  // namespace
