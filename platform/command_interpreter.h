@@ -30,6 +30,27 @@ class CommandInterpreter {
   virtual void run_interactive() = 0;
 };
 
+// An interpreter that does something first whenever a command line or the
+// prompt runs, then runs it as the given one does. The host machine sends
+// the printer output held back there, since what runs may read the files.
+class BeforeRunCommandInterpreter : public CommandInterpreter {
+ public:
+  BeforeRunCommandInterpreter(CommandInterpreter& shell, std::function<void()> before_run)
+      : shell_(shell), before_run_(std::move(before_run)) {}
+  void run(std::string_view command_line) override {
+    before_run_();
+    shell_.run(command_line);
+  }
+  void run_interactive() override {
+    before_run_();
+    shell_.run_interactive();
+  }
+
+ private:
+  CommandInterpreter& shell_;
+  std::function<void()> before_run_;
+};
+
 // One command line split as the interpreter reads it: words at blanks and
 // tabs (double quotes keep blanks inside a word and are dropped), and the
 // redirections "> file", ">> file", "< file" taken out wherever they stand.

@@ -11,13 +11,20 @@
 
 namespace dos {
 
-// One open device. write() and close() throw dos::Error with the device's
-// error number (24 timeout, 25 fault, 27 out of paper, 57 I/O error,
-// 68 unavailable) when the sink fails.
+// One open device. write(), flush() and close() throw dos::Error with the
+// device's error number (24 timeout, 25 fault, 27 out of paper, 57 I/O
+// error, 61 disk full, 68 unavailable) when the sink fails.
+//
+// A sink may hold written bytes back and send them later, in order; flush()
+// sends what it holds, and close() does so first. A write that fails has
+// taken none of its own bytes, and bytes that could not be sent stay held,
+// so a write or close tried again sends every byte once.
 class DeviceSink {
  public:
   virtual ~DeviceSink() = default;
   virtual void write(std::string_view bytes) = 0;
+  // A sink that sends at once holds nothing to flush.
+  virtual void flush() {}
   virtual void close() = 0;
 };
 

@@ -108,7 +108,7 @@ class FileTable {
   // Sequential output to files and devices: PRINT # text with no line end;
   // print_line adds CR LF, and sends the line with its end in one piece.
   virtual void print(int number, std::string_view text) = 0;
-  void print_line(int number, std::string_view text) {
+  virtual void print_line(int number, std::string_view text) {
     std::string line;
     line.reserve(text.size() + 2);
     line += text;

@@ -100,19 +100,24 @@ class DescriptorSink : public DeviceSink {
 };
 
 // The LF option of a serial line: a line feed follows every carriage return
-// (one already there is not doubled, so a CR LF line end stays CR LF).
+// (one already there is not doubled, so a CR LF line end stays CR LF). The
+// state moves on only once the inner sink took the bytes, so a write tried
+// again comes out as the first would have.
 class LineFeedSink : public DeviceSink {
  public:
   explicit LineFeedSink(std::unique_ptr<DeviceSink> inner) : inner_(std::move(inner)) {}
   void write(std::string_view bytes) override {
-    std::string out;
+    out_.clear();
+    bool after_cr = after_cr_;
     for (const char c : bytes) {
-      if (after_cr_ && c != '\n') out += '\n';
-      out += c;
-      after_cr_ = c == '\r';
+      if (after_cr && c != '\n') out_ += '\n';
+      out_ += c;
+      after_cr = c == '\r';
     }
-    inner_->write(out);
+    inner_->write(out_);
+    after_cr_ = after_cr;
   }
+  void flush() override { inner_->flush(); }
   void close() override {
     if (after_cr_) inner_->write("\n");
     after_cr_ = false;
@@ -122,11 +127,93 @@ class LineFeedSink : public DeviceSink {
  private:
   std::unique_ptr<DeviceSink> inner_;
   bool after_cr_ = false;
+  std::string out_;  // reused from write to write
 };
 
 // --- files and device files
 
-std::unique_ptr<DeviceSink> open_file(const DeviceSinkSetting& s, int write_timeout_ms) {
+class FileSink;
+
+}  // namespace
+
+// The one file sink of a machine that holds bytes back, if any. Before
+// another file sink takes bytes the one holding writes its own, so that
+// channels printing to one file (LPT1 and PRN) reach it in the order printed.
+struct HostDevices::HeldOutput {
+  FileSink* holder = nullptr;
+};
+
+namespace {
+
+constexpr size_t kHoldBytes = 64 * 1024;  // what a file sink gathers before it writes
+
+// A file that receives the raw byte stream. It only records what it is
+// sent, so when the bytes land changes nothing a printer does; what it
+// changes is that a report line is not one system call of its own (each
+// write of a file also updates the file's times). So the sink gathers bytes
+// and writes them in one call once kHoldBytes are held, and before anyone
+// can look at the file (see HostDevices). A program sink, by contrast,
+// writes at once, as device files, serial lines and TCP printers do: the
+// program may drive a printer or a drawer that acts on each byte as it
+// comes.
+//
+// A write whose held bytes cannot be written fails before it takes its own;
+// the bytes not yet written stay held and go first on the next try.
+class FileSink : public DeviceSink {
+ public:
+  FileSink(int fd, std::shared_ptr<HostDevices::HeldOutput> held) : fd_(fd), held_(std::move(held)) {
+    bytes_.reserve(kHoldBytes);
+  }
+  ~FileSink() override {
+    try {
+      flush();
+    } catch (const Error&) {
+      // Dropped with the channel: the program's error path no longer runs.
+    }
+    if (held_->holder == this) held_->holder = nullptr;
+    if (fd_ >= 0) ::close(fd_);
+  }
+  void write(std::string_view bytes) override {
+    if (fd_ < 0) throw Error(kBadFileNumber, "the device is closed");
+    if (held_->holder != nullptr && held_->holder != this) held_->holder->flush();
+    if (failed_ || bytes_.size() - written_ >= kHoldBytes) flush();
+    bytes_.append(bytes);
+    held_->holder = this;
+  }
+  void flush() override {
+    while (written_ < bytes_.size()) {
+      const ssize_t n = ::write(fd_, bytes_.data() + written_, bytes_.size() - written_);
+      if (n > 0) {
+        written_ += static_cast<size_t>(n);
+        continue;
+      }
+      if (n < 0 && errno == EINTR) continue;
+      failed_ = true;
+      fail(n < 0 ? errno : ENOSPC, Kind::kFile, "writing to the device");
+    }
+    bytes_.clear();
+    written_ = 0;
+    failed_ = false;
+    if (held_->holder == this) held_->holder = nullptr;
+  }
+  void close() override {
+    if (fd_ < 0) return;
+    flush();
+    const int fd = fd_;
+    fd_ = -1;
+    if (::close(fd) != 0 && errno != EINTR) fail(errno, Kind::kFile, "closing the device");
+  }
+
+ private:
+  int fd_;
+  std::shared_ptr<HostDevices::HeldOutput> held_;
+  std::string bytes_;   // held bytes; the first written_ of them are in the file
+  size_t written_ = 0;
+  bool failed_ = false;  // the last write of the held bytes failed
+};
+
+std::unique_ptr<DeviceSink> open_file(const DeviceSinkSetting& s, int write_timeout_ms,
+                                      const std::shared_ptr<HostDevices::HeldOutput>& held) {
   std::error_code ignored;
   if (s.kind == Kind::kFile) std::filesystem::create_directories(std::filesystem::path(s.path).parent_path(), ignored);
   // A device file is written without blocking, so that a printer that takes
@@ -137,12 +224,13 @@ std::unique_ptr<DeviceSink> open_file(const DeviceSinkSetting& s, int write_time
                                           : O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC;
   const int fd = ::open(s.path.c_str(), flags, 0644);
   if (fd < 0) fail(errno == EISDIR ? ENODEV : errno, s.kind, "opening " + s.path);
+  if (s.kind == Kind::kDeviceFile) return std::make_unique<DescriptorSink>(fd, s.kind, write_timeout_ms);
   struct stat st {};
-  if (s.kind == Kind::kFile && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd);
     throw Error(kDeviceUnavailable, s.path + " is not a regular file");
   }
-  return std::make_unique<DescriptorSink>(fd, s.kind, write_timeout_ms);
+  return std::make_unique<FileSink>(fd, held);
 }
 
 // --- serial lines
@@ -434,7 +522,8 @@ void check_device_options(std::string_view name, std::string_view options) {
   if (!o.empty() && o != "BIN") throw Error(kBadFileName, u + " takes no options \"" + std::string(options) + "\"");
 }
 
-HostDevices::HostDevices(const Config& config, std::string program_dir) : program_dir_(std::move(program_dir)) {
+HostDevices::HostDevices(const Config& config, std::string program_dir)
+    : held_(std::make_shared<HeldOutput>()), program_dir_(std::move(program_dir)) {
   while (program_dir_.size() > 1 && program_dir_.back() == '/') program_dir_.pop_back();
   const std::string output = config.get("device.output");
   output_folder_ = output.empty() ? std::filesystem::path(program_dir_).parent_path().string() + "/output"
@@ -469,6 +558,15 @@ DeviceSinkSetting HostDevices::setting_of(std::string_view name) const {
   return s;
 }
 
+void HostDevices::flush_held_output() {
+  if (held_->holder == nullptr) return;
+  try {
+    held_->holder->flush();
+  } catch (const Error&) {
+    // Kept with the bytes for their channel's next PRINT or CLOSE.
+  }
+}
+
 std::unique_ptr<DeviceSink> HostDevices::open(std::string_view name, std::string_view options) {
   if (!is_dos_device(name)) throw Error(kBadFileName, std::string(name) + " is no device");
   check_device_options(name, options);
@@ -478,7 +576,7 @@ std::unique_ptr<DeviceSink> HostDevices::open(std::string_view name, std::string
   std::unique_ptr<DeviceSink> sink;
   switch (s.kind) {
     case Kind::kFile:
-    case Kind::kDeviceFile: sink = open_file(s, write_timeout_ms_); break;
+    case Kind::kDeviceFile: sink = open_file(s, write_timeout_ms_, held_); break;
     case Kind::kTty: sink = open_tty(s, line); break;
     case Kind::kProgram: sink = open_program(s, write_timeout_ms_); break;
     case Kind::kTcp: sink = open_tcp(s, write_timeout_ms_); break;

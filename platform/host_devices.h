@@ -22,9 +22,16 @@
 // line option of a serial port (a line feed after every carriage return that
 // has none). Host failures become the device errors of the DOS machine in
 // device_error_number().
+//
+// A file sink holds what is printed to it back, up to 64 KiB, and writes it
+// in one call; it writes sooner wherever someone may look at the file: at
+// CLOSE, before the program waits for a key or runs an outside program
+// (flush_held_output()), and when the program ends or hands over (its file
+// table closes the channel). Every other kind of sink writes at once.
 #pragma once
 
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -85,7 +92,14 @@ class HostDevices : public Devices {
   // The device settings that cannot be used, one line each ("" when none).
   const std::string& problems() const { return problems_; }
 
+  // Writes what the file sinks hold back. A failure stays with the bytes,
+  // which the next PRINT or CLOSE of their channel sends again and reports.
+  void flush_held_output();
+
+  struct HeldOutput;  // which of the open file sinks holds bytes back
+
  private:
+  std::shared_ptr<HeldOutput> held_;
   std::map<std::string, std::string> settings_;  // device name -> its setting text
   std::string program_dir_;
   std::string output_folder_;

@@ -4,20 +4,27 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <thread>
 
+#include "platform/command_interpreter.h"
 #include "platform/config.h"
 #include "platform/dos_error.h"
 #include "platform/fake_devices.h"
+#include "platform/host_file_table.h"
+#include "platform/keyboard.h"
 #include "platform/line_options.h"
+#include "platform/program_control.h"
 #include "platform/temp_folder.h"
 
 namespace dos {
@@ -302,6 +309,122 @@ TEST(FakeDevices, KeepsTheBytesAndFailsAsToldOnceOrNTimes) {
   EXPECT_EQ(error_of([&] { d.open("COM2", "9600,Q"); }), kBadFileName);
   d.open("PRN", "")->write("p");
   EXPECT_EQ(d.bytes("LPT1"), "p");
+}
+
+// --- printer files: what a program prints to a file sink is held back and
+// written in one call, and is in the file wherever someone may look.
+
+// A program's file table over drive C, its LPT1 and PRN going to
+// output/LPT1.OUT.
+class PrinterFileTest : public ::testing::Test {
+ protected:
+  std::string printed() const { return folder.exists("output/LPT1.OUT") ? folder.read("output/LPT1.OUT") : ""; }
+  // Report line n: its number, so a line sent twice or lost shows.
+  static std::string line(int n) { return "line " + std::to_string(n) + std::string(90, '.'); }
+
+  TempFolder folder;
+  HostDevices devices{Config::parse(""), folder / "suite"};
+  HostFileTable files{Drives({{'C', folder.path()}}), devices};
+};
+
+TEST_F(PrinterFileTest, PrintedBytesReachTheFileAtAKeyWaitBeforeACommandAndAtClose) {
+  files.open(1, "LPT1", FileMode::kOutput);
+  files.print_line(1, "first");
+  EXPECT_EQ(printed(), "");
+  // The program's keys and interpreter as the host machine wraps them.
+  ScriptedKeyboard script("{NONE}Y");
+  RecordingCommandInterpreter recording;
+  BeforeWaitKeyboard keys(script, [&] { devices.flush_held_output(); });
+  BeforeRunCommandInterpreter shell(recording, [&] { devices.flush_held_output(); });
+  std::vector<std::string> seen;
+  script.on_read([&] { seen.push_back(printed()); });
+  recording.on_run([&](std::string_view) { seen.push_back(printed()); });
+  EXPECT_EQ(keys.inkey(), "");  // a scan's poll writes nothing
+  EXPECT_EQ(keys.read_key(), "Y");
+  files.print(1, "second");
+  shell.run("COPY C:\\OUTPUT\\LPT1.OUT PRN");
+  files.print(1, " third");
+  files.close(1);
+  EXPECT_EQ(seen, (std::vector<std::string>{"", "first\r\n", "first\r\nsecond"}));
+  EXPECT_EQ(printed(), "first\r\nsecond third");
+}
+
+TEST_F(PrinterFileTest, PrintedBytesReachTheFileWhenTheProgramEndsOrHandsOver) {
+  {
+    HostFileTable program(Drives({{'C', folder.path()}}), devices);
+    program.open(1, "LPT1", FileMode::kOutput);
+    program.print_line(1, "ended");
+  }
+  EXPECT_EQ(printed(), "ended\r\n");
+  files.open(60, "LPT1", FileMode::kOutput);
+  files.print_line(60, "chained");
+  EXPECT_TRUE(files.keep_across_exec(50, 98).empty());  // devices are closed, not handed on
+  EXPECT_EQ(printed(), "ended\r\nchained\r\n");
+  folder.write("ORVANTIS.EXE", "top program");
+  ProgramControl control(files);
+  files.open(2, "PRN", FileMode::kOutput);
+  files.print_line(2, "restarted");
+  EXPECT_THROW(control.run("ORVANTIS"), HandOver);
+  EXPECT_EQ(printed(), "ended\r\nchained\r\nrestarted\r\n");
+}
+
+// Two channels on one file, control bytes, a wrapped line, a TAB, and more
+// than the sink holds: every byte arrives once and in the order printed.
+TEST_F(PrinterFileTest, EveryByteArrivesOnceInTheOrderPrinted) {
+  files.open(1, "LPT1", FileMode::kOutput);
+  files.open(2, "PRN", FileMode::kOutput);
+  files.print(1, "\x1b\x45");
+  files.print(2, "\x0f");
+  files.set_width(1, 5);
+  files.print_line(1, "ABCDEFG");
+  files.tab(1, 3);
+  files.set_width(1, 255);
+  files.set_width(2, 255);
+  // The control bytes count as columns of the line.
+  std::string expected = "\x1b\x45\x0f" "ABC\r\nDEFG\r\n  ";
+  for (int n = 0; n < 1000; ++n) {
+    files.print_line(n % 3 ? 1 : 2, line(n));
+    expected += line(n) + "\r\n";
+  }
+  EXPECT_GE(printed().size(), 64u * 1024);  // a full buffer is written at once
+  files.print(2, "\x12");
+  files.close_all();
+  EXPECT_EQ(printed(), expected + "\x12");
+}
+
+// Past the file-size limit, the PRINT that writes the held bytes fails as a
+// write to the file fails (57), leaving the column as it was, and a CLOSE
+// that cannot write them fails and keeps the channel open; once the limit
+// is lifted the retried statement sends every byte once.
+TEST_F(PrinterFileTest, AFailedWriteIsReportedAndItsRetrySendsEveryByteOnce) {
+  constexpr int kLines = 2000;
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    const auto limit_file_size = [](rlim_t bytes) {
+      const rlimit limit{bytes, RLIM_INFINITY};
+      ::setrlimit(RLIMIT_FSIZE, &limit);
+    };
+    limit_file_size(100000);
+    files.open(1, "LPT1", FileMode::kOutput);
+    files.set_width(1, 255);
+    int n = 0, error = 0;
+    for (; n < kLines && (error = error_of([&] { files.print_line(1, line(n)); })) == 0; ++n) {
+    }
+    if (error != kDeviceIoError || files.column(1) != 1) ::_exit(1);
+    limit_file_size(RLIM_INFINITY);
+    for (; n < kLines; ++n) files.print_line(1, line(n));
+    limit_file_size(std::filesystem::file_size(folder / "output/LPT1.OUT"));  // nothing more fits
+    if (error_of([&] { files.close(1); }) != kDeviceIoError || !files.is_open(1)) ::_exit(2);
+    limit_file_size(RLIM_INFINITY);
+    ::_exit(error_of([&] { files.close(1); }) == 0 && !files.is_open(1) ? 0 : 3);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+  ASSERT_EQ(WEXITSTATUS(status), 0);
+  std::string expected;
+  for (int n = 0; n < kLines; ++n) expected += line(n) + "\r\n";
+  EXPECT_EQ(printed(), expected);
 }
 
 }  // namespace

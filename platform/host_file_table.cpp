@@ -328,6 +328,10 @@ void HostFileTable::open(int number, std::string_view name, FileMode mode, int r
 void HostFileTable::close(int number) {
   auto it = channels_.find(number);
   if (it == channels_.end()) return;
+  // What a device holds back goes out while the channel is still open: a
+  // CLOSE that cannot send it fails and keeps it, and a retried CLOSE sends
+  // every byte once.
+  if (it->second->device) it->second->device->flush();
   std::unique_ptr<Channel> c = std::move(it->second);
   channels_.erase(it);
   by_number_[static_cast<size_t>(number)] = nullptr;
@@ -561,37 +565,77 @@ std::string HostFileTable::input_item(int number) {
   return item;
 }
 
-void HostFileTable::emit(Channel& c, std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  int column = c.column;
-  for (char ch : text) {
+namespace {
+
+// The column after text printed from column: a line end goes back to the
+// first column, a backspace one back (never before the first), any other
+// byte one on.
+int column_after(int column, std::string_view text) {
+  if (text.empty()) return column;  // its data may be null, which memrchr does not take
+  const char* cr = static_cast<const char*>(memrchr(text.data(), '\r', text.size()));
+  const char* lf = static_cast<const char*>(memrchr(text.data(), '\n', text.size()));
+  const char* line_end = std::max(cr, lf);  // null when the text has neither
+  if (line_end != nullptr) {
+    column = 1;
+    text.remove_prefix(static_cast<size_t>(line_end - text.data()) + 1);
+  }
+  if (text.find('\b') == std::string_view::npos) return column + static_cast<int>(text.size());
+  for (const char ch : text) column = ch == '\b' ? std::max(column - 1, 1) : column + 1;
+  return column;
+}
+
+}  // namespace
+
+// Appends text to the bytes of the PRINT as the channel's width lays it out
+// (a line end before a character that would pass the width), counting the
+// column on. On a channel without a width (255) nothing wraps: the text goes
+// as it is, and only its column is counted.
+void HostFileTable::lay_out(const Channel& c, int& column, std::string_view text) {
+  if (c.width >= 255) {
+    out_.append(text);
+    column = column_after(column, text);
+    return;
+  }
+  for (const char ch : text) {
     if (ch == '\r' || ch == '\n') {
       column = 1;
     } else if (ch == '\b') {
-      column = std::max(column - 1, 1);  // a backspace moves the head back one column
+      column = std::max(column - 1, 1);
     } else {
-      if (c.width < 255 && column > c.width) {
-        out += "\r\n";
+      if (column > c.width) {
+        out_ += "\r\n";
         column = 1;
       }
       ++column;
     }
-    out += ch;
+    out_ += ch;
   }
+}
+
+// The bytes are laid out in one buffer of the table that keeps its room
+// from PRINT to PRINT, so a PRINT costs no allocation.
+void HostFileTable::emit(Channel& c, std::string_view text, std::string_view end) {
+  out_.clear();
+  int column = c.column;
+  lay_out(c, column, text);
+  lay_out(c, column, end);
   // The column moves only once the bytes are out, so a retried PRINT
   // starts where the failed one did.
   if (c.device) {
-    c.device->write(out);
+    c.device->write(out_);
   } else {
-    write_at(c, c.position, out);
-    c.position += static_cast<int64_t>(out.size());
+    write_at(c, c.position, out_);
+    c.position += static_cast<int64_t>(out_.size());
   }
   c.column = column;
 }
 
 void HostFileTable::print(int number, std::string_view text) {
   emit(channel(number, {FileMode::kOutput, FileMode::kAppend}), text);
+}
+
+void HostFileTable::print_line(int number, std::string_view text) {
+  emit(channel(number, {FileMode::kOutput, FileMode::kAppend}), text, "\r\n");
 }
 
 int HostFileTable::column(int number) const { return channel(number).column; }

@@ -74,6 +74,7 @@ class HostFileTable : public FileTable {
   std::string input_item(int number) override;
 
   void print(int number, std::string_view text) override;
+  void print_line(int number, std::string_view text) override;
   int column(int number) const override;
   void tab(int number, int column) override;
   void set_width(int number, int width) override;
@@ -148,7 +149,9 @@ class HostFileTable : public FileTable {
   std::shared_ptr<Shared> share(int fd, const std::string& host_path, bool writable);
   void open_device(int number, const std::string& name, FileMode mode);
   void begin_output(Shared& file, Channel& c);
-  void emit(Channel& c, std::string_view text);
+  // Sends text and then end to the channel as one piece.
+  void emit(Channel& c, std::string_view text, std::string_view end = {});
+  void lay_out(const Channel& c, int& column, std::string_view text);
   void write_at(Channel& c, int64_t offset, std::string_view bytes);
   void check_record_access(Channel& c);
   void release_lock(Shared& file);
@@ -163,6 +166,7 @@ class HostFileTable : public FileTable {
   // that a record access finds its channel with one load.
   std::array<Channel*, kLast + 1> by_number_{};
   std::map<std::pair<unsigned long, unsigned long>, std::weak_ptr<Shared>> by_inode_;
+  std::string out_;  // the bytes of one PRINT, laid out in place from PRINT to PRINT
   LockPresenceMaps presence_maps_;
 };
 

@@ -8,9 +8,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <cstdint>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "platform/dos_error.h"
 #include "platform/fake_devices.h"
@@ -124,6 +127,60 @@ TEST_F(HostFileTableTest, AFileSizeLimitIsAFullDiskAndLeavesNoPartialRecord) {
   EXPECT_EQ(WEXITSTATUS(status), 0);
   EXPECT_EQ(folder.read("DATA/PSBDY.RND").size(), 7u * 128);
   EXPECT_EQ(folder.read("OUT.TXT").size(), 0u);
+}
+
+// The layout of printed text byte by byte, as a channel of the given width
+// makes it: the bytes sent and the column they leave.
+std::pair<std::string, int> laid_out(std::string_view text, int column, int width) {
+  std::string out;
+  for (const char ch : text) {
+    if (ch == '\r' || ch == '\n') {
+      column = 1;
+    } else if (ch == '\b') {
+      column = std::max(column - 1, 1);
+    } else {
+      if (width < 255 && column > width) {
+        out += "\r\n";
+        column = 1;
+      }
+      ++column;
+    }
+    out += ch;
+  }
+  return {out, column};
+}
+
+// PRINT and PRINT with its line end, with and without a width: the bytes
+// and the column come out as the byte-by-byte layout has them.
+TEST_F(HostFileTableTest, PrintedTextIsLaidOutByteByByte) {
+  const struct {
+    int width;
+    std::vector<std::string> prints;  // the odd ones with a line end
+  } cases[] = {
+      {255, {"ABC", "\b\bX", "\r\nnext", "\n", ""}},
+      {255, {std::string(300, 'y'), "\b", "tail\rA\b", "\x1b\x45"}},
+      {255, {"\b\b\b", "AB\b\b\b\bC", "\n\b", "x\r\n\r"}},
+      {5, {"ABCDEFGHIJK", "\b\b\bXYZ", "\r\n12345", "6", "", "\b"}},
+      {1, {"AB\r\nC\bD", "E"}},
+  };
+  int number = 1;
+  for (const auto& k : cases) {
+    files.open(number, "LPT2", FileMode::kOutput);
+    files.set_width(number, k.width);
+    std::string expected = devices.bytes("LPT2");
+    int column = 1;
+    for (size_t i = 0; i < k.prints.size(); ++i) {
+      const bool line = i % 2 == 1;
+      if (line) files.print_line(number, k.prints[i]);
+      else files.print(number, k.prints[i]);
+      const auto [bytes, after] = laid_out(k.prints[i] + (line ? "\r\n" : ""), column, k.width);
+      expected += bytes;
+      column = after;
+      EXPECT_EQ(files.column(number), column) << "width " << k.width << ", print " << i;
+    }
+    EXPECT_EQ(devices.bytes("LPT2"), expected) << "width " << k.width;
+    files.close(number++);
+  }
 }
 
 // What the program before hands on is checked against the files themselves:

@@ -29,8 +29,10 @@ HostMachine::HostMachine(std::string program_dir)
       devices_(config_, program_dir_),
       files_(Drives::from_config(config_, program_dir_), devices_),
       console_(std::make_unique<HostConsole>(config_, files_)),
+      keys_(console_->keyboard(), [this] { devices_.flush_held_output(); }),
+      shell_(console_->shell(), [this] { devices_.flush_held_output(); }),
       control_(files_),
-      machine_{files_, console_->screen(), console_->keyboard(), clock_, devices_, console_->shell(), control_} {
+      machine_{files_, console_->screen(), keys_, clock_, devices_, shell_, control_} {
   files_.use_lock_presence_maps(config_.get("lock_map", "on") != "off");
   files_.set_console([this](std::string_view text) {
     if (console_) console_->screen().print(text);

@@ -20,10 +20,12 @@
 #include <string>
 
 #include "platform/clock.h"
+#include "platform/command_interpreter.h"
 #include "platform/config.h"
 #include "platform/host_console.h"
 #include "platform/host_devices.h"
 #include "platform/host_file_table.h"
+#include "platform/keyboard.h"
 #include "platform/machine.h"
 #include "platform/program_control.h"
 #include "platform/program_main.h"
@@ -53,6 +55,11 @@ class HostMachine {
   HostFileTable files_;
   HostClock clock_;
   std::unique_ptr<HostConsole> console_;
+  // The console's keys and interpreter, which first send the printer output
+  // held back (HostDevices::flush_held_output) before a wait for a key and
+  // before a command runs.
+  BeforeWaitKeyboard keys_;
+  BeforeRunCommandInterpreter shell_;
   ProgramControl control_;
   Machine machine_;
 };

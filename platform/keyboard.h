@@ -27,6 +27,25 @@ class Keyboard {
   virtual std::string read_key() = 0;
 };
 
+// A keyboard that does something first whenever the program waits for a
+// key (read_key) and passes every key on as it comes. The host machine sends
+// the printer output held back there, so that whenever the program waits
+// for someone, the files hold what it has printed.
+class BeforeWaitKeyboard : public Keyboard {
+ public:
+  BeforeWaitKeyboard(Keyboard& keys, std::function<void()> before_wait)
+      : keys_(keys), before_wait_(std::move(before_wait)) {}
+  std::string inkey() override { return keys_.inkey(); }
+  std::string read_key() override {
+    before_wait_();
+    return keys_.read_key();
+  }
+
+ private:
+  Keyboard& keys_;
+  std::function<void()> before_wait_;
+};
+
 // Thrown by ScriptedKeyboard when the program wants a key the script does not
 // have. It is not a dos::Error, so no program's error handler catches it and
 // the test fails at once.

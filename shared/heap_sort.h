@@ -21,15 +21,16 @@ inline bool count_fits(int count, std::size_t table_size) {
   return count == 0 || static_cast<std::size_t>(count) < table_size;
 }
 
-// The heap sort of the library, step by step, on entries 1..count of items,
-// with less(a, b) the strict order of the keys:
+// The heap sort of the library, step by step, on entries 1..count of items
+// (texts, or any entries that carry a key), with less(a, b) the strict order
+// of the keys:
 //  build: for i = 1..count, the entry climbs while its key is at least its
 //         parent's (equal keys are exchanged);
 //  sort down: the top goes to the end, and the new top sinks below the larger
 //         child (the left one on a tie) while it is strictly smaller.
 // REQUIRES: count_fits(count, items.size()).
-template <typename Less>
-void heap_sort_steps(std::span<std::string> items, int count, Less less) {
+template <typename T, typename Less>
+void heap_sort_steps(std::span<T> items, int count, Less less) {
   for (int i = 1; i <= count; ++i) {
     for (int j = i; j > 1;) {
       int p = j / 2;

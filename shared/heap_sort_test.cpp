@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <random>
+#include <span>
+#include <string_view>
 #include <vector>
 
 namespace orv {
@@ -75,6 +77,33 @@ TEST(SpiHeaps, RandomTablesComeOutAscendingWithEveryEntryKept) {
     std::vector<std::string> sorted(items.begin() + 1, items.end());
     std::sort(sorted.begin(), sorted.end());
     EXPECT_EQ(sorted, entries) << "round " << round;
+  }
+}
+
+// The steps on entries that carry their key apart (as GRAX sorts an
+// invoice's product lines) put equal keys where SPIHEAPS puts texts with the
+// same keys: tables of few keys, so that most keys repeat.
+TEST(HeapSortSteps, EntriesWithAKeyEndWhereSpiHeapsPutsTheTexts) {
+  struct Entry {
+    std::string_view key;
+    int index;
+  };
+  std::mt19937 random(11);
+  for (int round = 0; round < 100; ++round) {
+    const int count = static_cast<int>(random() % 30);
+    std::vector<std::string> keys;
+    for (int i = 0; i < count; ++i) keys.push_back(std::string(1, static_cast<char>('A' + random() % 3)) + "x");
+    std::vector<std::string> texts{""};
+    std::vector<Entry> entries{{}};
+    for (int i = 0; i < count; ++i) {
+      texts.push_back(keys[static_cast<size_t>(i)] + std::to_string(i));
+      entries.push_back({keys[static_cast<size_t>(i)], i});
+    }
+    SPIHEAPS(1, 2, static_cast<int16_t>(count), texts);
+    heap_sort_steps(std::span(entries), count, [](const Entry& a, const Entry& b) { return a.key < b.key; });
+    for (int i = 1; i <= count; ++i)
+      EXPECT_EQ(texts[static_cast<size_t>(i)].substr(2), std::to_string(entries[static_cast<size_t>(i)].index))
+          << "round " << round << " entry " << i;
   }
 }
 

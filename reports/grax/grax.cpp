@@ -225,7 +225,7 @@ void Grax::run_report() {
                                        [this](int k) -> const std::string& { return message(k); }},
                   chosen, tenders_, totals_);
   scan.detail_line = [this](const DetailInvoice& invoice) {
-    detail_invoices_.push_back(invoice);
+    ++detail_invoice_count_;
     print_detail_line(invoice);
   };
   scan.run(BODY_RECORD_COUNT);

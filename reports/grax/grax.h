@@ -41,8 +41,8 @@ class Grax : public ProgramFrame {
   const std::string& product_line_subtotals() const { return PRODUCT_LINE_SUBTOTALS; }
   const std::string& time_distribution() const { return TIME_DISTRIBUTION; }
   const std::string& float_amount() const { return FLOAT_AMOUNT; }
-  // The tenders of each invoice the receipts detail mode picked.
-  const std::vector<DetailInvoice>& detail_invoices() const { return detail_invoices_; }
+  // The invoices the receipts detail mode picked and printed a line for.
+  int32_t detail_invoice_count() const { return detail_invoice_count_; }
 
  protected:
   void after_rights_check() override;
@@ -92,7 +92,7 @@ class Grax : public ProgramFrame {
   std::string FLOAT_AMOUNT;
   int32_t BODY_RECORD_COUNT = 0;
   int16_t LAST_FIELD = 8;
-  std::vector<DetailInvoice> detail_invoices_;
+  int32_t detail_invoice_count_ = 0;
   // The heading texts of the run.
   std::string heading_division, heading_cashier, heading_rep, start_long, end_long;
   // The receipts detail report's page state.
@@ -100,6 +100,11 @@ class Grax : public ProgramFrame {
   int16_t line_count_ = 0;
   bool first_line_pending_ = true;
   int line_control_bytes_ = 0;  // control bytes sent on the current print line
+  // The detail line being built, kept from line to line so that printing
+  // a line costs no allocation, and the column heading of the pages (the
+  // same on every page of the run, "" until the first page).
+  std::string detail_text_;
+  std::string column_heading_;
 };
 
 }  // namespace orv

@@ -21,17 +21,16 @@ std::string money(std::string_view print_template, double amount) {
 
 constexpr const char* kWriteIn = "  ________   ________";
 
-// The tender columns of a receipts detail line: each amount through
-// "#####.## ", then their sum through "#####.##".
-std::string tender_columns(const std::vector<double>& amounts, int count) {
-  std::string text;
+// The tender columns of a receipts detail line, added to text: each amount
+// through "#####.## ", then their sum through "#####.##".
+void add_tender_columns(std::string& text, const std::vector<double>& amounts, int count) {
   double sum = 0;
   for (int t = 1; t <= count; ++t) {
     const double amount = FNROUND(amounts[static_cast<size_t>(t)], 2);
     text += print_using("#####.## ", {amount});
     sum += amount;
   }
-  return text + money("#####.##", sum);
+  text += money("#####.##", sum);
 }
 
 }  // namespace
@@ -242,9 +241,15 @@ void Grax::print_detail_line(const DetailInvoice& invoice) {
     print_page_heading();
     first_line_pending_ = false;
   }
-  print_line(invoice.invoice_no + " " + FNPAD(FNDATFMT(b, invoice.date), 8) + " " +
-             detail_type_text(invoice.type, invoice.alternate, invoice.link) + " " +
-             tender_columns(invoice.INVOICE_TENDERS, tenders_.count()));
+  std::string& text = detail_text_;
+  text.assign(invoice.invoice_no);
+  text += ' ';
+  text += FNPAD(FNDATFMT(b, invoice.date), 8);
+  text += ' ';
+  text += detail_type_text(invoice.type, invoice.alternate, invoice.link);
+  text += ' ';
+  add_tender_columns(text, invoice.INVOICE_TENDERS, tenders_.count());
+  print_line(text);
   ++line_count_;
   if (line_count_ + 9 > b.PAGE_LENGTH) print_page_heading();
 }
@@ -268,10 +273,13 @@ void Grax::print_page_heading() {
                        : start_long + message(35) + end_long,
                    132, b.WIDE_CONDENSED);
   print_line("");
-  std::string columns = message(39);
-  for (int t = 2; t <= tenders_.count(); ++t)
-    columns += " " + FNRJUST(rtrim_text(tenders_.TENDER_LABELS[static_cast<size_t>(t)]), 8);
-  print_line(columns + "    " + message(36));
+  if (column_heading_.empty()) {
+    column_heading_ = message(39);
+    for (int t = 2; t <= tenders_.count(); ++t)
+      column_heading_ += " " + FNRJUST(rtrim_text(tenders_.TENDER_LABELS[static_cast<size_t>(t)]), 8);
+    column_heading_ += "    " + message(36);
+  }
+  print_line(column_heading_);
   print_line(std::string(132, '-'));
   line_count_ = 9;
 }
@@ -279,8 +287,9 @@ void Grax::print_page_heading() {
 void Grax::print_detail_total() {
   const SharedBlock& b = block();
   print_line("");
-  print_line(std::string(16, ' ') + message(36) + std::string(4, ' ') +
-             tender_columns(totals_.TENDER_TOTALS, tenders_.count()));
+  std::string text = std::string(16, ' ') + message(36) + std::string(4, ' ');
+  add_tender_columns(text, totals_.TENDER_TOTALS, tenders_.count());
+  print_line(text);
   line_count_ = static_cast<int16_t>(line_count_ + 2);
   int16_t page = 1;
   SPTOF(print_output_, page, line_count_);

@@ -355,7 +355,7 @@ TEST_F(GraxTest, ReceiptsDetailReportInPagesOfFortyNineInvoices) {
   EXPECT_TRUE(printer_opened());
   const std::string bytes = tm.devices.bytes("LPT1");
   EXPECT_EQ(bytes.find('\f'), std::string::npos) << "pages end with empty lines";
-  EXPECT_EQ(grax->detail_invoices().size(), 54u);
+  EXPECT_EQ(grax->detail_invoice_count(), 54);
   test::expect_golden("grax_receipts_detail.txt", printout());
 }
 
@@ -384,7 +384,7 @@ TEST_F(GraxTest, ReceiptsDetailStoppedWithEscHasNoTotalLine) {
   // payment record: one invoice printed.
   const dos::Ending ending = run("01{ENTER}{ENTER}{ENTER}{TAB}021494{TAB}021594Y{SPACE}{NONE}{NONE}{NONE}{ESC}");
   ASSERT_EQ(ending.kind, dos::Ending::Kind::kHandOver) << ending.failure;
-  EXPECT_EQ(grax->detail_invoices().size(), 1u);
+  EXPECT_EQ(grax->detail_invoice_count(), 1);
   const std::string printed = printout();
   EXPECT_NE(printed.find("  1001 02.14.94 Sale"), std::string::npos);
   EXPECT_EQ(printed.find("Total      "), std::string::npos);

@@ -45,7 +45,7 @@ struct TaxRule {
 };
 
 // The line rule of the shared tax routine, added into the invoice's taxes.
-void apply_line_rule(const TaxRule& rule, char tax_code, char state_flag, const std::string& product_line, double a,
+void apply_line_rule(const TaxRule& rule, char tax_code, char state_flag, std::string_view product_line, double a,
                      InvoiceTaxes& taxes) {
   LineTaxInput line;
   line.amount = a;
@@ -61,7 +61,7 @@ void apply_line_rule(const TaxRule& rule, char tax_code, char state_flag, const 
   taxes.restock_lines_total += out.r_base;
 }
 
-char first_char(const std::string& text) { return text.empty() ? ' ' : text[0]; }
+char first_char(std::string_view text) { return text.empty() ? ' ' : text[0]; }
 
 }  // namespace
 
@@ -99,7 +99,7 @@ std::string detail_type_text(char type, bool alternate, int32_t link) {
 TotalsScan::TotalsScan(dos::Machine& machine, SharedBlock& block, ScanHost host, const ScanSelection& selection,
                        const TenderList& tenders, ReportTotals& totals)
     : machine_(machine), block_(block), host_(std::move(host)), selection_(selection), tenders_(tenders),
-      totals_(totals) {
+      totals_(totals), master_(invent::kRecordLength) {
   totals_.TENDER_TOTALS.assign(static_cast<size_t>(tenders_.count()) + 1, 0.0);
 }
 
@@ -131,6 +131,28 @@ void TotalsScan::prepare(int32_t last_record) {
   screen.color(block_.COLOUR_NORMAL);
   totals_.REPORT_CANCELLED = false;
   if (selection_.product_line_subtotals) load_product_lines();
+  load_profit_centers();
+  restock_company_ = block_.COMPANY_NAME.substr(0, 15) == "QUILLMEREBAXTON";
+}
+
+// The division table as the invoices look it up: each element in table
+// order, read as the 73-byte division record it holds.
+void TotalsScan::load_profit_centers() {
+  profit_centers_.clear();
+  dos::Record element(sysparam::kRecordLength);
+  for (int i = 1; i <= block_.DIVISION_COUNT && i <= kMaxDivisions; ++i) {
+    element.assign(block_.DIVISION_TABLE[static_cast<size_t>(i)]);
+    profit_centers_.push_back({sysparam::DIV_CODE.get(element), sysparam::DIV_PROFIT_CENTER.get(element),
+                               sysparam::PROFIT_CENTER_FLAG.get(element) == "Y"});
+  }
+}
+
+// The flag of the first element of the division's profit center; false
+// when the table holds none.
+bool TotalsScan::tax_on_tax(std::string_view division, std::string_view profit_center) const {
+  for (const ProfitCenter& entry : profit_centers_)
+    if (entry.division == division && entry.profit_center == profit_center) return entry.tax_on_tax;
+  return false;
 }
 
 void TotalsScan::load_product_lines() {
@@ -162,17 +184,17 @@ void TotalsScan::read(int statement, int file, int64_t record, dos::Record& into
 }
 
 bool TotalsScan::picked(const dos::Record& record) const {
-  if (RECORD_KIND.get(record) != "H") return false;
-  if (HDR_DIVISION.get(record) != selection_.REPORT_DIVISION) return false;
-  const std::string date = HDR_DATE.get(record);
+  if (RECORD_KIND.view(record) != "H") return false;
+  if (HDR_DIVISION.view(record) != selection_.REPORT_DIVISION) return false;
+  const std::string_view date = HDR_DATE.view(record);
   if (date < selection_.REPORT_START_DATE || date > selection_.REPORT_END_DATE) return false;
   if (!is_blank(selection_.REPORT_CASHIER) &&
-      clerk_key(HDR_CLERK_PASSWORD.get(record), selection_.password_key) != selection_.REPORT_CASHIER)
+      clerk_key(HDR_CLERK_PASSWORD.view(record), selection_.password_key) != selection_.REPORT_CASHIER)
     return false;
-  return is_blank(selection_.REPORT_REP) || HDR_SALESREP.get(record) == selection_.REPORT_REP;
+  return is_blank(selection_.REPORT_REP) || HDR_SALESREP.view(record) == selection_.REPORT_REP;
 }
 
-void TotalsScan::look_up_product(const std::string& product, char& tax_code, double& unit_factor) {
+void TotalsScan::look_up_product(std::string_view product, char& tax_code, double& unit_factor) {
   tax_code = 'E';
   unit_factor = 1;
   if (is_blank(product)) return;
@@ -182,22 +204,21 @@ void TotalsScan::look_up_product(const std::string& product, char& tax_code, dou
     pointer = 0;
     int16_t key_len = 12, data_len = 2, found = 0, position = 0;
     int16_t count = selection_.RUN_A_COUNT, file_no = -kProductIndexFile;
-    std::string key = product;
-    SPEBINRY(files, key_len, data_len, count, file_no, key, found, position, pointer);
+    product_key_ = product;
+    SPEBINRY(files, key_len, data_len, count, file_no, product_key_, found, position, pointer);
     if (found == 0) {
-      key_len = 12, data_len = 2, count = selection_.RUN_B_COUNT, file_no = kProductIndexFile, key = product;
+      key_len = 12, data_len = 2, count = selection_.RUN_B_COUNT, file_no = kProductIndexFile, product_key_ = product;
       pointer = 0;
-      SPEBINRY(files, key_len, data_len, count, file_no, key, found, position, pointer);
+      SPEBINRY(files, key_len, data_len, count, file_no, product_key_, found, position, pointer);
     }
     if (found == 0) pointer = 0;
   });
   if (pointer == 0) return;
-  dos::Record master(invent::kRecordLength);
   bool held = false;
-  host_.stmt(kReadProductStatement, [&] { held = read_held_record(files, kProductMasterFile, pointer, master); });
+  host_.stmt(kReadProductStatement, [&] { held = read_held_record(files, kProductMasterFile, pointer, master_); });
   if (!held) return;
-  tax_code = first_char(invent::PRODUCT_TAX_CODE.get(master));
-  unit_factor = invent::UNIT_FACTOR.get(master);
+  tax_code = first_char(invent::PRODUCT_TAX_CODE.view(master_));
+  unit_factor = invent::UNIT_FACTOR.get(master_);
   if (unit_factor == 0) unit_factor = 1;
 }
 
@@ -218,20 +239,20 @@ void TotalsScan::take_row(int n, double amount) {
 }
 
 void TotalsScan::process_invoice(const dos::Record& header, int32_t header_record, int32_t last_record) {
-  const char type = first_char(HDR_TRANS_TYPE.get(header));
-  const bool alternate = HDR_ALTERNATE.get(header) == "Y";
+  const char type = first_char(HDR_TRANS_TYPE.view(header));
+  const bool alternate = HDR_ALTERNATE.view(header) == "Y";
   const int32_t link = HDR_LINK.get(header);
-  DetailInvoice invoice;
-  std::string number = HDR_INVOICE_NO.get(header);
-  number.erase(number.find_last_not_of(' ') + 1);
+  DetailInvoice& invoice = invoice_;
+  std::string_view number = HDR_INVOICE_NO.view(header);
+  number = number.substr(0, number.find_last_not_of(' ') + 1);
   invoice.invoice_no = FNRJUST(number, 6);
   invoice.is_void = invoice.invoice_no == kVoidInvoice;
-  invoice.date = HDR_DATE.get(header);
+  invoice.date = HDR_DATE.view(header);
   invoice.type = type;
   invoice.alternate = alternate;
   invoice.link = link;
   invoice.INVOICE_TENDERS.assign(static_cast<size_t>(tenders_.count()) + 1, 0.0);
-  const std::string customer = type == TRANSACTION_TYPE::EXPENSE ? std::string(kCashCustomer) : HDR_CUSTOMER.get(header);
+  const std::string_view customer = type == TRANSACTION_TYPE::EXPENSE ? kCashCustomer : HDR_CUSTOMER.view(header);
 
   if (!selection_.receipts_detail && invoice.is_void) {
     ++totals_.VOID_COUNT;
@@ -239,49 +260,44 @@ void TotalsScan::process_invoice(const dos::Record& header, int32_t header_recor
   }
 
   TaxRule rule;
-  const char city_status = first_char(HDR_CITY_TAX_STATUS.get(header));
+  const char city_status = first_char(HDR_CITY_TAX_STATUS.view(header));
   rule.city = city_status == 'E' ? CityTaxStatus::kExtra : city_status == 'I' ? CityTaxStatus::kIncluded : CityTaxStatus::kNone;
   rule.city_rate = HDR_CITY_TAX_RATE.get(header);
-  rule.restock_company = block_.COMPANY_NAME.substr(0, 15) == "QUILLMEREBAXTON";
-  const std::string division = HDR_DIVISION.get(header), profit_center = HDR_PROFIT_CENTER.get(header);
-  for (int i = 1; i <= block_.DIVISION_COUNT && i <= kMaxDivisions; ++i) {
-    dos::Record element(sysparam::kRecordLength);
-    element.assign(block_.DIVISION_TABLE[static_cast<size_t>(i)]);
-    if (sysparam::DIV_CODE.get(element) == division && sysparam::DIV_PROFIT_CENTER.get(element) == profit_center) {
-      rule.tax_on_tax = sysparam::PROFIT_CENTER_FLAG.get(element) == "Y";
-      break;
-    }
-  }
+  rule.restock_company = restock_company_;
+  rule.tax_on_tax = tax_on_tax(HDR_DIVISION.view(header), HDR_PROFIT_CENTER.view(header));
 
-  // Item lines, first pass: the line amounts.
+  // Item lines, first pass: the line amounts. Each line is read into the
+  // record kept from earlier invoices.
   const TransactionExtent extent = transaction_extent(header, header_record, last_record);
-  std::vector<Line> lines;
+  line_count_ = 0;
   for (int k = 1; k <= extent.item_count; ++k) {
     const int32_t record = header_record + k;
     show_record_number(record);
-    Line line;
+    if (lines_.size() == line_count_) lines_.emplace_back();
+    Line& line = lines_[line_count_];
     read(kReadLineStatement, kTransactionFile, record, line.item);
-    if (RECORD_KIND.get(line.item) != "B") {
+    if (RECORD_KIND.view(line.item) != "B") {
       machine_.screen.print(host_.message(30));
       break;
     }
     double unit_factor = 1;
-    look_up_product(ITEM_PRODUCT.get(line.item), line.tax_code, unit_factor);
+    look_up_product(ITEM_PRODUCT.view(line.item), line.tax_code, unit_factor);
     const double qty = ITEM_QTY.get(line.item), multiplier = ITEM_MULTIPLIER.get(line.item);
     const double price = ITEM_PRICE.get(line.item), discount = ITEM_DISC_PCT.get(line.item);
     line.amount = FNROUND(qty * multiplier * price * (1 - discount / 100) / unit_factor, 2);
-    lines.push_back(std::move(line));
+    ++line_count_;
   }
+  const std::span<const Line> lines(lines_.data(), line_count_);
 
   // Second pass: the subtotal and the taxes of the lines.
   const auto work_taxes = [&](double ratio, bool reduced) {
     InvoiceTaxes taxes;
     double subtotal = 0;
     for (const Line& line : lines) {
-      const double stored = FNROUND(line.amount, 2);
-      const double a = reduced ? FNROUND((1 - ratio) * stored, 2) : stored;
-      apply_line_rule(rule, line.tax_code, first_char(ITEM_STATE_TAX_FLAG.get(line.item)),
-                      ITEM_PRODUCT_LINE.get(line.item), a, taxes);
+      const double stored_amount = FNROUND(line.amount, 2);
+      const double a = reduced ? FNROUND((1 - ratio) * stored_amount, 2) : stored_amount;
+      apply_line_rule(rule, line.tax_code, first_char(ITEM_STATE_TAX_FLAG.view(line.item)),
+                      ITEM_PRODUCT_LINE.view(line.item), a, taxes);
       subtotal += a;
     }
     return std::pair{taxes, subtotal};
@@ -289,10 +305,10 @@ void TotalsScan::process_invoice(const dos::Record& header, int32_t header_recor
   auto [taxes, subtotal] = work_taxes(0, false);
 
   // Discount and restocking charge, and the taxes again on reduced lines.
-  const float discount = HDR_DISCOUNT_IS_PCT.get(header) == "Y"
+  const float discount = HDR_DISCOUNT_IS_PCT.view(header) == "Y"
                              ? static_cast<float>(FNROUND(HDR_DISCOUNT.get(header) * subtotal / 100, 2))
                              : HDR_DISCOUNT.get(header);
-  const float restock = HDR_RESTOCK_IS_PCT.get(header) == "Y"
+  const float restock = HDR_RESTOCK_IS_PCT.view(header) == "Y"
                             ? static_cast<float>(FNROUND((subtotal - discount) * HDR_RESTOCK.get(header) / 100, 2))
                             : HDR_RESTOCK.get(header);
   const float reduction = discount + restock;
@@ -302,14 +318,14 @@ void TotalsScan::process_invoice(const dos::Record& header, int32_t header_recor
     subtotal -= reduction;
   }
   double state_tax = 0;
-  if (first_char(HDR_STATE_TAX_STATUS.get(header)) == 'E')
+  if (first_char(HDR_STATE_TAX_STATUS.view(header)) == 'E')
     state_tax = orv::state_tax(HDR_STATE_TAX_RATE.get(header), taxes.state_taxable, taxes.restock_lines_total);
   const double city_tax = FNROUND(taxes.city_tax, 2);
   const int sign = TYPE_SIGN(type);
 
   // Payments.
   double tendered = 0, applied_deposit = 0;
-  dos::Record payment;
+  dos::Record& payment = payment_;
   for (int p = 1; p <= extent.payment_count; ++p) {
     const int32_t record = extent.first_payment() + p - 1;
     show_record_number(record);
@@ -321,15 +337,15 @@ void TotalsScan::process_invoice(const dos::Record& header, int32_t header_recor
       continue;
     }
     double foreign = 0;
-    if (code == TENDER_CODE::CASH && tenders_.CANADIAN_CASH_ACTIVE) foreign = basic_val(PAY_EXPIRY.get(payment));
+    if (code == TENDER_CODE::CASH && tenders_.CANADIAN_CASH_ACTIVE) foreign = basic_val(PAY_EXPIRY.view(payment));
     if (foreign != 0) {
-      const double exchanged = basic_val(PAY_AUTH_NO.get(payment));
+      const double exchanged = basic_val(PAY_AUTH_NO.view(payment));
       const int canadian = tenders_.count();
       if (exchanged != 0) {
         add_tender(invoice, canadian, sign * (foreign - exchanged));
       } else {
         add_tender(invoice, canadian, sign * foreign);
-        if (basic_val(PAY_REFERENCE.get(payment)) > foreign)
+        if (basic_val(PAY_REFERENCE.view(payment)) > foreign)
           add_tender(invoice, TENDER_CODE::CASH, -sign * FNROUND(PAY_CHANGE.get(payment), 2));
       }
     } else {
@@ -358,7 +374,7 @@ void TotalsScan::process_invoice(const dos::Record& header, int32_t header_recor
       (type == TRANSACTION_TYPE::SALE || type == TRANSACTION_TYPE::RETURN || type == TRANSACTION_TYPE::PICK_UP))
     add_product_lines(type, lines, reduction_ratio);
 
-  const std::string time = HDR_TIME.get(header);
+  const std::string_view time = HDR_TIME.view(header);
   if (selection_.time_distribution && !is_blank(time)) {
     const double hour = basic_val(mid_text(time, 1, 2));
     if (hour >= 0 && hour <= 23 && hour == std::floor(hour)) {
@@ -407,20 +423,23 @@ void TotalsScan::add_to_rows(char type, bool alternate, int32_t link, double sub
   }
 }
 
-void TotalsScan::add_product_lines(char type, std::vector<Line>& lines, double reduction_ratio) {
-  // The invoice's lines as LINE_BUFFER holds them (record, tax code,
-  // amount), sorted on their product lines.
-  std::vector<std::string> buffer{""};
-  for (const Line& line : lines) buffer.push_back(line.item.bytes() + line.tax_code + dos::mkd(line.amount));
-  SPIHEAPS(65, 3, static_cast<int16_t>(std::min<size_t>(buffer.size() - 1, INT16_MAX)), buffer);
+void TotalsScan::add_product_lines(char type, std::span<const Line> lines, double reduction_ratio) {
+  // The invoice's lines as the line buffer holds them, sorted on their
+  // product lines by the steps of SPIHEAPS, so that lines of one product
+  // line come in the order they always did. The entries keep only the key
+  // and the amount the sort and the subtotals need (the key still lies in
+  // the line's record), and the buffer is kept from invoice to invoice.
+  std::vector<ProductLineEntry>& buffer = product_line_sort_;
+  buffer.assign(1, {});
+  for (const Line& line : lines) buffer.push_back({ITEM_PRODUCT_LINE.view(line.item), line.amount});
+  heap_sort_steps(std::span(buffer), static_cast<int>(std::min<size_t>(buffer.size() - 1, INT16_MAX)),
+                  [](const ProductLineEntry& a, const ProductLineEntry& b) { return a.code < b.code; });
   auto& entries = totals_.PRODUCT_LINE_TOTALS;
   const bool is_return = type == TRANSACTION_TYPE::RETURN;
   size_t start = 0;
   for (size_t k = 1; k < buffer.size(); ++k) {
-    const std::string& entry = buffer[k];
-    const std::string code = entry.substr(64, 3);
-    const double stored = dos::cvd(std::string_view(entry).substr(static_cast<size_t>(kTransactionRecordLength) + 1, 8));
-    const double v = FNROUND(stored * (1 - reduction_ratio), 2);
+    const std::string_view code = buffer[k].code;
+    const double v = FNROUND(buffer[k].amount * (1 - reduction_ratio), 2);
     size_t j = start;
     while (j < entries.size() && entries[j].code != code) ++j;
     if (j < entries.size()) {
@@ -428,7 +447,7 @@ void TotalsScan::add_product_lines(char type, std::vector<Line>& lines, double r
       part = FNROUND(part, 2) + v;
       if (static_cast<int>(j) < totals_.PRODUCT_LINE_FILE_COUNT) start = j;
     } else {
-      entries.push_back({code, is_return ? 0 : v, is_return ? v : 0});
+      entries.push_back({std::string(code), is_return ? 0 : v, is_return ? v : 0});
     }
   }
 }

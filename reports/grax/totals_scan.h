@@ -21,7 +21,9 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/machine.h"
@@ -139,23 +141,40 @@ class TotalsScan {
   bool picked(const dos::Record& record) const;
 
  private:
+  // An item line of the invoice being worked: its record as read, the
+  // product's tax code and the line amount.
   struct Line {
     dos::Record item;
     char tax_code = 'E';
     double amount = 0;
   };
+  // An entry of the invoice's product-line sort: the line's product line
+  // (in its record) and its amount, as the sort buffer holds them.
+  struct ProductLineEntry {
+    std::string_view code;
+    double amount = 0;
+  };
+  // The profit-center flag of a division's profit center, from the
+  // division table.
+  struct ProfitCenter {
+    std::string division;
+    std::string profit_center;
+    bool tax_on_tax = false;
+  };
   void prepare(int32_t last_record);
   void load_product_lines();
+  void load_profit_centers();
+  bool tax_on_tax(std::string_view division, std::string_view profit_center) const;
   void show_record_number(int32_t record);
   void read(int statement, int file, int64_t record, dos::Record& into);
   void process_invoice(const dos::Record& header, int32_t header_record, int32_t last_record);
-  void look_up_product(const std::string& product, char& tax_code, double& unit_factor);
+  void look_up_product(std::string_view product, char& tax_code, double& unit_factor);
   void add_tender(DetailInvoice& invoice, int tender, double amount);
   void add_row(int n, double amount);
   void take_row(int n, double amount);
   void add_to_rows(char type, bool alternate, int32_t link, double subtotal, double city_tax, double state_tax,
                    double tendered, double applied_deposit);
-  void add_product_lines(char type, std::vector<Line>& lines, double reduction_ratio);
+  void add_product_lines(char type, std::span<const Line> lines, double reduction_ratio);
 
   dos::Machine& machine_;
   SharedBlock& block_;
@@ -163,6 +182,22 @@ class TotalsScan {
   const ScanSelection& selection_;
   const TenderList& tenders_;
   ReportTotals& totals_;
+
+  // Worked out once per report at preparation.
+  std::vector<ProfitCenter> profit_centers_;
+  bool restock_company_ = false;
+
+  // The buffers of one invoice, kept from invoice to invoice so that the
+  // common invoice is worked without a heap allocation: its lines (only the
+  // first line_count_ are this invoice's), the product-line sort, the
+  // payment and product records and the detail line's invoice.
+  std::vector<Line> lines_;
+  size_t line_count_ = 0;
+  std::vector<ProductLineEntry> product_line_sort_;
+  dos::Record payment_;
+  dos::Record master_;
+  std::string product_key_;
+  DetailInvoice invoice_;
 };
 
 // The type text of a receipts detail line, padded to 8.
