@@ -203,6 +203,8 @@ bool exact_units(const TemplateValue& v, int decimals, Units& units) {
   return true;
 }
 
+constexpr size_t kMostPositions = 40;  // of a field append_common_number() fills
+
 // The common field ("######", "#####.##", "###,###.##") with a number that
 // exact_units() holds: the text built on the stack, from the right, by
 // integer conversion, blanks included, and appended at once. False, with
@@ -210,11 +212,12 @@ bool exact_units(const TemplateValue& v, int decimals, Units& units) {
 // conversion shows; the output is the same.
 bool append_common_number(std::string& to, const TemplateValue& v, const NumberField& f) {
   Units units;
-  if (f.leading_plus || f.trailing_sign != '\0' || f.dollar || f.asterisk || f.decimals > 16 || f.length > 40 ||
+  if (f.leading_plus || f.trailing_sign != '\0' || f.dollar || f.asterisk || f.decimals > 16 || f.length > kMostPositions ||
       !exact_units(v, f.decimals, units))
     return false;
-  char buf[64];  // the field's 40 positions, or a number of up to 15 digits with commas and 16 decimals behind a "%"
+  char buf[64];  // the field's positions, or a number of up to 15 digits with commas and 16 decimals behind a "%"
   char* const end = buf + sizeof buf;
+  std::fill(end - kMostPositions, end, ' ');  // the blanks before the number, written before it
   char* start = end;
   for (int i = 0; i < f.decimals; ++i, units.decimals /= 10) *--start = static_cast<char>('0' + units.decimals % 10);
   if (f.dot) *--start = '.';
@@ -238,7 +241,6 @@ bool append_common_number(std::string& to, const TemplateValue& v, const NumberF
   if (size > f.length) {
     *--start = '%';
   } else {
-    std::fill(end - f.length, start, ' ');
     start = end - f.length;
   }
   to.append(start, static_cast<size_t>(end - start));
@@ -352,8 +354,11 @@ const ParsedTemplate& parsed(std::string_view t) {
 // at the first field without one.
 std::string fill_template(std::string_view t, std::span<const TemplateValue> values, bool common_fast) {
   const ParsedTemplate& p = parsed(t);
-  if (!p.any_field) return p.literals;
-  std::string out;
+  std::string out;  // the one text every return gives back, so it is built in place
+  if (!p.any_field) {
+    out = p.literals;
+    return out;
+  }
   out.reserve(t.size());
   for (size_t next_value = 0; next_value < values.size();) {
     for (const Piece& piece : p.pieces) {
