@@ -145,12 +145,23 @@ struct HostFileTable::Shared {
   // another program since the view last looked reads as its new length
   // says: the copy that met the missing pages is taken again after asking
   // the host for the length.
+  //
+  // The common case, bytes the view already holds, is this inline copy and
+  // nothing more; every other case goes to read_other, kept out of line so
+  // that a scan's read stays a bounds check and a memcpy.
   bool read(int64_t offset, char* out, size_t count) {
-    // The common case first: bytes the view already holds.
-    if (count > 0 && offset >= 0 && static_cast<uint64_t>(offset) + count <= known) {
-      if (copy_from_mapping(out, map + offset, count)) return true;
-      shortened();
-    }
+    if (holds(offset, count) && copy_from_mapping(out, map + offset, count)) return true;
+    return read_other(offset, out, count);
+  }
+
+  bool holds(int64_t offset, size_t count) const {
+    return count > 0 && offset >= 0 && static_cast<uint64_t>(offset) + count <= known;
+  }
+
+  // A read the view does not hold whole, or one whose copy met a page gone
+  // missing (the view held it, so that is the only way it got here).
+  [[gnu::noinline]] bool read_other(int64_t offset, char* out, size_t count) {
+    if (holds(offset, count)) shortened();
     return read_slowly(offset, out, count);
   }
 
@@ -395,15 +406,27 @@ void HostFileTable::write_at(Channel& c, int64_t offset, std::string_view bytes)
   }
 }
 
-void HostFileTable::get(int number, int64_t record, Record& buffer) {
-  // A scan's read: its channel found with one load, no call to the host.
+HostFileTable::Channel& HostFileTable::random_channel(int number) {
   Channel* fast = number >= kFirst && number <= kLast ? by_number_[static_cast<size_t>(number)] : nullptr;
-  Channel& c = fast != nullptr && fast->mode == FileMode::kRandom ? *fast : channel(number, {FileMode::kRandom});
-  if (record < 1) throw Error(kBadRecordNumber, "record " + std::to_string(record));
+  return fast != nullptr && fast->mode == FileMode::kRandom ? *fast : channel(number, {FileMode::kRandom});
+}
+
+// GET's work once the channel and the record number are checked: the lock
+// check (no call to the host while no station announces a lock), the
+// buffer sized only when it is not the record's size already, the copy out
+// of the view and the position after the record. Inline in get and
+// get_held, so that a record read is one call.
+inline void HostFileTable::read_record(Channel& c, int64_t record, Record& buffer) {
   if (c.file->may_be_locked_elsewhere()) check_record_access(c);
   if (buffer.size() != c.record_length) buffer = Record(c.record_length);
   c.past_end = !c.file->read((record - 1) * c.record_length, buffer.bytes().data(), buffer.bytes().size());
   c.position = record * c.record_length;
+}
+
+void HostFileTable::get(int number, int64_t record, Record& buffer) {
+  Channel& c = random_channel(number);
+  if (record < 1) throw Error(kBadRecordNumber, "record " + std::to_string(record));
+  read_record(c, record, buffer);
 }
 
 // A record inside the bytes the view already knows the file to hold is
@@ -417,7 +440,7 @@ bool HostFileTable::get_held(int number, int64_t record, Record& buffer) {
   if (record < 1) return false;
   const int64_t end = record * fast->record_length;
   if (end > static_cast<int64_t>(fast->file->known) && static_cast<int64_t>(fast->file->view(end)) < end) return false;
-  get(number, record, buffer);
+  read_record(*fast, record, buffer);
   return true;
 }
 

@@ -145,6 +145,8 @@ class HostFileTable : public FileTable {
   Channel& channel(int number);
   const Channel& channel(int number) const;
   Channel& channel(int number, std::initializer_list<FileMode> modes);
+  Channel& random_channel(int number);
+  void read_record(Channel& c, int64_t record, Record& buffer);
   void check_free(int number) const;
   std::shared_ptr<Shared> share(int fd, const std::string& host_path, bool writable);
   void open_device(int number, const std::string& name, FileMode mode);

@@ -15,20 +15,11 @@ void put_le(char* out, T value) {
   for (size_t i = 0; i < sizeof(T); ++i) out[i] = static_cast<char>((bits >> (8 * i)) & 0xff);
 }
 
-using record_detail::get_le;
-
 template <typename T>
 std::string image(T value) {
   std::string out(sizeof(T), '\0');
   put_le(out.data(), value);
   return out;
-}
-
-template <typename T>
-T from_image(std::string_view image) {
-  char buf[sizeof(T)] = {};
-  std::memcpy(buf, image.data(), std::min(image.size(), sizeof(T)));
-  return get_le<T>(buf);
 }
 
 }  // namespace
@@ -63,9 +54,5 @@ std::string mki(int16_t v) { return image(v); }
 std::string mkl(int32_t v) { return image(v); }
 std::string mks(float v) { return image(v); }
 std::string mkd(double v) { return image(v); }
-int16_t cvi(std::string_view s) { return from_image<int16_t>(s); }
-int32_t cvl(std::string_view s) { return from_image<int32_t>(s); }
-float cvs(std::string_view s) { return from_image<float>(s); }
-double cvd(std::string_view s) { return from_image<double>(s); }
 
 }  // namespace dos

@@ -83,10 +83,20 @@ std::string mki(int16_t value);
 std::string mkl(int32_t value);
 std::string mks(float value);
 std::string mkd(double value);
-// A short image reads as if padded with zero bytes.
-int16_t cvi(std::string_view image);
-int32_t cvl(std::string_view image);
-float cvs(std::string_view image);
-double cvd(std::string_view image);
+// A short image reads as if padded with zero bytes. Inline: an index
+// search reads an entry's pointer with cvi at every probe.
+namespace record_detail {
+template <typename T>
+T from_image(std::string_view image) {
+  if (image.size() >= sizeof(T)) return get_le<T>(image.data());
+  char padded[sizeof(T)] = {};
+  std::memcpy(padded, image.data(), image.size());
+  return get_le<T>(padded);
+}
+}  // namespace record_detail
+inline int16_t cvi(std::string_view image) { return record_detail::from_image<int16_t>(image); }
+inline int32_t cvl(std::string_view image) { return record_detail::from_image<int32_t>(image); }
+inline float cvs(std::string_view image) { return record_detail::from_image<float>(image); }
+inline double cvd(std::string_view image) { return record_detail::from_image<double>(image); }
 
 }  // namespace dos

@@ -14,24 +14,16 @@ std::string failure_report(const Error& error, int statement) {
   return std::string(error.what()) + " in line " + std::to_string(statement);
 }
 
-bool Statements::stmt(int number, StatementBody op) {
-  for (;;) {
-    try {
-      op();
-      if (handler_ != nullptr) handler_->completed(number);
-      return true;
-    } catch (const Error& error) {
-      if (handler_ == nullptr) end_program(error, number);
-      Resume answer;
-      try {
-        answer = handler_->on_error(error, number);
-      } catch (const Error& inner) {
-        end_program(inner, number);
-      }
-      if (answer == Resume::kNext) return false;
-      if (answer == Resume::kLeave) end_program(error, number);
-    }
+bool Statements::retry_after(const Error& error, int number) {
+  if (handler_ == nullptr) end_program(error, number);
+  Resume answer;
+  try {
+    answer = handler_->on_error(error, number);
+  } catch (const Error& inner) {
+    end_program(inner, number);
   }
+  if (answer == Resume::kLeave) end_program(error, number);
+  return answer == Resume::kRetry;
 }
 
 }  // namespace dos

@@ -80,9 +80,28 @@ class Statements {
 
   // Runs op as statement number; true when it completed (the armed handler
   // is told), false when the handler answered next.
-  bool stmt(int number, StatementBody op);
+  //
+  // Inline, since scans run a statement per record: a statement that
+  // completes costs the call of its body and of completed(). Asking the
+  // handler after a failure is out of line.
+  bool stmt(int number, StatementBody op) {
+    for (;;) {
+      try {
+        op();
+        if (handler_ != nullptr) handler_->completed(number);
+        return true;
+      } catch (const Error& error) {
+        if (!retry_after(error, number)) return false;
+      }
+    }
+  }
 
  private:
+  // The handler's answer to a failure of statement number: true for retry,
+  // false for next; leave, a failure of the handler itself, or a failure
+  // while no handler is armed end the program (ProgramFailure).
+  bool retry_after(const Error& error, int number);
+
   ErrorHandler* handler_ = nullptr;
 };
 

@@ -37,8 +37,6 @@ void ProgramFrame::run() {
   job();
 }
 
-bool ProgramFrame::stmt(int number, dos::StatementBody op) { return statements_.stmt(number, op); }
-
 // Every statement run under the program's handler, the library routines' on
 // the program's statements too, ends a wait for a locked file when it
 // completes, so that the next lock gets its full silent wait.

@@ -87,7 +87,7 @@ class ProgramFrame : private dos::ErrorHandler {
 
   // Runs op as statement number; true when it completed, false when the
   // handler let the program go on after it.
-  bool stmt(int number, dos::StatementBody op);
+  bool stmt(int number, dos::StatementBody op) { return statements_.stmt(number, op); }
   // The statements of the program, for library routines that arm a handler
   // of their own for their duration.
   dos::Statements& statements() { return statements_; }
