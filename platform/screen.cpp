@@ -72,13 +72,31 @@ unsigned char Screen::attribute() const {
   return static_cast<unsigned char>(blink | (background_ << 4) | (foreground_ & 15));
 }
 
+namespace {
+
+bool is_control(char c) { return c == '\r' || c == '\n' || c == '\a' || c == '\t'; }
+
+// Where the run of glyphs starting at from ends: the next control
+// character, or the end of the text.
+size_t glyphs_end(std::string_view text, size_t from) {
+  while (from < text.size() && !is_control(text[from])) ++from;
+  return from;
+}
+
+}  // namespace
+
 void Screen::print(std::string_view text) {
   // An item that does not fit in the rest of the row starts on the next one.
-  size_t length = 0;
+  // Its length runs to its first line end, which is past its first glyphs.
+  size_t glyphs = glyphs_end(text, 0), length = glyphs;
   while (length < text.size() && text[length] != '\r' && text[length] != '\n') ++length;
   if (!wrap_pending_ && column_ > 1 && column_ - 1 + static_cast<int>(length) > kScreenColumns) advance_line();
-  for (const char c : text) {
-    switch (c) {
+  // The colours cannot change while one item is printed.
+  const unsigned char attr = attribute();
+  for (size_t i = 0;;) {
+    put_glyphs(text.substr(i, glyphs - i), attr);
+    if (glyphs == text.size()) return;
+    switch (text[glyphs]) {
       case '\r':
       case '\n':
         line_end();
@@ -87,12 +105,12 @@ void Screen::print(std::string_view text) {
         beep();
         break;
       case '\t':
-        do put(' ');
+        do put_glyphs(" ", attr);
         while (!wrap_pending_ && (column_ - 1) % 8 != 0);
         break;
-      default:
-        put(static_cast<unsigned char>(c));
     }
+    i = glyphs + 1;
+    glyphs = glyphs_end(text, i);
   }
 }
 
@@ -101,17 +119,30 @@ void Screen::print_line(std::string_view text) {
   line_end();
 }
 
-void Screen::put(unsigned char ch) {
-  if (wrap_pending_) advance_line();
-  const int at = offset(row_, column_);
-  memory_[at] = ch;
-  memory_[at + 1] = attribute();
-  if (column_ < kScreenColumns) {
-    ++column_;
-  } else if (row_ < bottom_row()) {
-    advance_line();
-  } else {
-    wrap_pending_ = true;  // on the last row the wrap waits for more output
+// Writes the glyphs row piece by row piece: the cells of one row at once,
+// then the cursor as writing them one by one leaves it (column 80 moves on
+// to the next row, or on the last row of the scrolling area waits for more
+// output).
+void Screen::put_glyphs(std::string_view glyphs, unsigned char attr) {
+  while (!glyphs.empty()) {
+    if (wrap_pending_) advance_line();
+    const size_t room = static_cast<size_t>(kScreenColumns - column_ + 1);
+    const size_t count = std::min(room, glyphs.size());
+    unsigned char* cell = &memory_[static_cast<size_t>(offset(row_, column_))];
+    for (size_t k = 0; k < count; ++k) {
+      cell[2 * k] = static_cast<unsigned char>(glyphs[k]);
+      cell[2 * k + 1] = attr;
+    }
+    glyphs.remove_prefix(count);
+    if (count < room) {
+      column_ += static_cast<int>(count);
+    } else {
+      column_ = kScreenColumns;
+      if (row_ < bottom_row())
+        advance_line();
+      else
+        wrap_pending_ = true;  // on the last row the wrap waits for more output
+    }
   }
 }
 

@@ -124,7 +124,7 @@ class Screen {
  private:
   int offset(int row, int column) const { return 2 * ((row - 1) * kScreenColumns + (column - 1)); }
   int bottom_row() const { return key_line_shown_ ? kScreenRows - 1 : kScreenRows; }
-  void put(unsigned char ch);
+  void put_glyphs(std::string_view glyphs, unsigned char attr);
   void line_end();
   void advance_line();
   void scroll_up();

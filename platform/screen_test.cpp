@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 #include <string>
 
 #include "platform/dos_error.h"
@@ -80,6 +81,41 @@ TEST(Screen, AnItemThatDoesNotFitStartsOnTheNextRow) {
   s.locate(6, 1);
   s.print(std::string(85, 'L'));  // longer than a row: wraps from column 1
   EXPECT_EQ(screen_row_text(s, 7), "LLLLL");
+}
+
+// print() writes a run of glyphs a row piece at a time; the cells, the
+// cursor, the scrolling and the waiting wrap must be those of writing the
+// same bytes one at a time (one-byte items never move to the next row
+// first, so the item's own check is made once, as print() makes it).
+TEST(Screen, PrintOfARunMatchesPrintingItsBytesOneByOne) {
+  std::mt19937 random(1996);
+  const std::string alphabet = "ABCxyz0123 \r\n\t\a";
+  Screen whole, bytes;
+  for (int trial = 0; trial < 3000; ++trial) {
+    if (trial % 500 == 0) {
+      const bool key_line = trial % 1000 == 0;
+      whole.show_key_line(key_line);
+      bytes.show_key_line(key_line);
+    }
+    const int row = 1 + static_cast<int>(random() % 25), column = 1 + static_cast<int>(random() % 80);
+    whole.locate(row, column);
+    bytes.locate(row, column);
+    const int foreground = static_cast<int>(random() % 32);
+    whole.color(foreground);
+    bytes.color(foreground);
+    std::string text(random() % 200, ' ');
+    for (char& c : text) c = random() % 8 ? alphabet[random() % 11] : alphabet[random() % alphabet.size()];
+    whole.print(text);
+    const size_t item = std::min(text.find_first_of("\r\n"), text.size());
+    if (column > 1 && column - 1 + static_cast<int>(item) > kScreenColumns) bytes.print("\n");
+    for (const char c : text) bytes.print(std::string(1, c));
+    whole.print("#");  // a wrap left waiting shows here
+    bytes.print("#");
+    ASSERT_TRUE(std::equal(whole.memory().begin(), whole.memory().end(), bytes.memory().begin())) << "trial " << trial;
+    ASSERT_EQ(whole.row(), bytes.row()) << "trial " << trial;
+    ASSERT_EQ(whole.column(), bytes.column()) << "trial " << trial;
+  }
+  EXPECT_EQ(whole.beeps(), bytes.beeps());
 }
 
 TEST(Screen, LineEndOnRow25ScrollsTheScreen) {

@@ -1,8 +1,10 @@
 #include "shared/basic_text.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <system_error>
 
 namespace orv {
 
@@ -34,6 +36,13 @@ double basic_val(std::string_view text) {
   }
   if (!digits) return 0;
   while (!number.empty() && (number.back() == 'E' || number.back() == '+' || number.back() == '-')) number.pop_back();
+  // from_chars reads these numbers as strtod does, both rounding correctly,
+  // and without strtod's scan of the locale; it takes no leading "+", and
+  // leaves a number beyond a double's range (either way) to strtod.
+  const char* const end = number.data() + number.size();
+  double value = 0;
+  const auto read = std::from_chars(number.data() + (number.front() == '+'), end, value);
+  if (read.ec == std::errc() && read.ptr == end) return value;
   return std::strtod(number.c_str(), nullptr);
 }
 

@@ -2,6 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
+#include <cstdlib>
+#include <random>
+#include <string>
+#include <vector>
+
 namespace orv {
 namespace {
 
@@ -14,6 +21,31 @@ TEST(BasicText, Val) {
                         {"-3.5x", -3.5}, {".5", 0.5}, {"1E2", 100}, {"2e", 2},    {"--1", 0},
                         {"1.2.3", 1.2}};
   for (const Case& c : cases) EXPECT_DOUBLE_EQ(basic_val(c.text), c.value) << '"' << c.text << '"';
+}
+
+// VAL of a plain number is the double strtod reads from it, to the bit:
+// halfway and long digit strings, the edges of the range (overflow to
+// infinity, underflow to subnormals and zero), and random numbers.
+TEST(BasicText, ValReadsNumbersAsStrtod) {
+  std::vector<std::string> texts = {"0.1", "+.5", "-0", "5.", "9007199254740993", "2.2250738585072011e-308",
+                                    "4.9e-324", "2e-324", "1e-400", "-1e-400", "1e308", "1.8e308", "1e400", "-1E+400",
+                                    "123456789012345678901234567890.123456789", "0.000000000000000000000000001",
+                                    "1.00000000000000011102230246251565404236316680908203125"};
+  std::mt19937_64 random(1996);
+  const auto digits = [&](size_t most) {
+    std::string d(random() % (most + 1), '0');
+    for (char& c : d) c = static_cast<char>('0' + random() % 10);
+    return d;
+  };
+  for (int i = 0; i < 5000; ++i) {
+    std::string t = i % 3 == 0 ? "-" : i % 7 == 0 ? "+" : "";
+    t += "1" + digits(i % 2 ? 6 : 24);
+    if (i % 4 != 0) t += "." + digits(i % 2 ? 3 : 20);
+    if (i % 5 == 0) t += (i % 10 == 0 ? "E-" : "E") + std::to_string(random() % 330);
+    texts.push_back(t);
+  }
+  for (const std::string& t : texts)
+    EXPECT_EQ(std::bit_cast<uint64_t>(basic_val(t)), std::bit_cast<uint64_t>(std::strtod(t.c_str(), nullptr))) << t;
 }
 
 TEST(BasicText, MidAndRounding) {

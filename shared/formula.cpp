@@ -1,5 +1,6 @@
 #include "shared/formula.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/config.h"
@@ -12,14 +13,6 @@
 namespace orv {
 
 namespace {
-
-double sgn(double x) { return x > 0 ? 1 : x < 0 ? -1 : 0; }
-
-double power_of_ten(int places) {
-  double p = 1;
-  for (int i = 0; i < places; ++i) p *= 10;
-  return p;
-}
 
 std::string data_path(const SharedBlock& block, std::string_view name, std::string_view ending) {
   std::string directory = block.DATA_DIRECTORY;
@@ -72,12 +65,6 @@ constexpr size_t kWholeCodes[][2] = {{0, 0}, {1, 2}, {6, 8}, {7, 10}};
 
 }  // namespace
 
-double FNROUND(double value, int places) {
-  if (std::fabs(value) < ROUND_TINY) return 0;
-  const double p = power_of_ten(places);
-  return sgn(value) * std::trunc(std::fabs(value) * p + ROUND_HALF) / p;
-}
-
 double FNRNDMKD(std::string_view image, int places) {
   if (places < 1 || places > 5) places = 5;
   return FNROUND(dos::cvd(image), places);
@@ -112,7 +99,9 @@ std::string FNRJUST(std::string_view text, int width) {
 std::string FNCENTRE(const SharedBlock& block, dos::Screen& screen, std::string_view text) {
   screen.color(block.COLOUR_HINT);
   const int blanks = round_half_even_quotient(79 - static_cast<int>(text.size()), 2);
-  return std::string(blanks > 0 ? blanks : 0, ' ') + std::string(text);
+  std::string out(static_cast<size_t>(blanks > 0 ? blanks : 0), ' ');
+  out += text;
+  return out;
 }
 
 std::string FNDATFIL(const SharedBlock& block, std::string_view name) { return data_path(block, name, ".RND"); }
@@ -120,10 +109,21 @@ std::string FNNEWFIL(const SharedBlock& block, std::string_view name) { return d
 std::string FNCMDARG(const SharedBlock& block, std::string_view name) { return data_path(block, name, " "); }
 
 std::string FNDATFMT(const SharedBlock& block, std::string_view date6) {
-  const std::string yy(mid_text(date6, 1, 2)), mm(mid_text(date6, 3, 2)), dd(mid_text(date6, 5, 2));
-  if (block.DATE_FORMAT == "2") return mm + "." + dd + "." + yy;
-  if (block.DATE_FORMAT == "3") return dd + "." + mm + "." + yy;
-  return yy + "." + mm + "." + dd;
+  const std::string_view yy = mid_text(date6, 1, 2), mm = mid_text(date6, 3, 2), dd = mid_text(date6, 5, 2);
+  // The three parts of at most two characters joined by points, made into
+  // one text at once.
+  const auto joined = [](std::string_view first, std::string_view second, std::string_view third) {
+    char shown[8];
+    char* end = std::copy(first.begin(), first.end(), shown);
+    *end++ = '.';
+    end = std::copy(second.begin(), second.end(), end);
+    *end++ = '.';
+    end = std::copy(third.begin(), third.end(), end);
+    return std::string(shown, end);
+  };
+  if (block.DATE_FORMAT == "2") return joined(mm, dd, yy);
+  if (block.DATE_FORMAT == "3") return joined(dd, mm, yy);
+  return joined(yy, mm, dd);
 }
 
 std::string FNCLOCK(std::string_view time) {

@@ -10,6 +10,7 @@
 // outside their texts.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -28,9 +29,26 @@ namespace orv {
 inline constexpr double ROUND_TINY = 9.999999974752427E-07;
 inline constexpr double ROUND_HALF = 0.5000010132789612;
 
+// 10^PLACES as the product of PLACES tens (1 for PLACES below 1); the
+// usual places 0-9 from a table of the same exact values.
+inline double rounding_scale(int places) {
+  constexpr double kPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+  if (places >= 0 && places <= 9) return kPowers[places];
+  double p = 1;
+  for (int i = 0; i < places; ++i) p *= 10;
+  return p;
+}
+
 // VALUE rounded to PLACES decimals, halves away from zero: 0 below
 // ROUND_TINY, else SGN(x) * FIX(|x| * 10^PLACES + ROUND_HALF) / 10^PLACES.
-double FNROUND(double value, int places);
+// Defined here, as every amount of a scan passes through it: the usual
+// FNROUND(x, 2) then costs a few instructions where it stands.
+inline double FNROUND(double value, int places) {
+  if (std::fabs(value) < ROUND_TINY) return 0;
+  const double sign = value > 0 ? 1 : value < 0 ? -1 : 0;
+  const double p = rounding_scale(places);
+  return sign * std::trunc(std::fabs(value) * p + ROUND_HALF) / p;
+}
 // The real8 held in an 8-byte binary IMAGE, rounded as FNROUND; PLACES below
 // 1 or above 5 becomes 5.
 double FNRNDMKD(std::string_view image, int places);

@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cmath>
+#include <cstdint>
 #include <functional>
+#include <random>
+#include <vector>
 
 #include "platform/config.h"
 #include "platform/dos_error.h"
@@ -39,6 +44,27 @@ TEST(Rounding, FnRoundGoesAwayFromZeroAtHalves) {
   };
   for (const auto& c : cases)
     EXPECT_EQ(FNROUND(c.value, c.places), c.rounded) << "FNROUND(" << c.value << ", " << c.places << ")";
+}
+
+// The powers of ten come from a table for the usual places; the result must
+// be the formula's with the power built as a product of tens, to the bit,
+// for every places (negative ones and those past the table too).
+TEST(Rounding, FnRoundIsTheFormulaToTheBit) {
+  const auto formula = [](double value, int places) {
+    if (std::fabs(value) < ROUND_TINY) return 0.0;
+    double p = 1;
+    for (int i = 0; i < places; ++i) p *= 10;
+    const double sign = value > 0 ? 1 : value < 0 ? -1 : 0;
+    return sign * std::trunc(std::fabs(value) * p + ROUND_HALF) / p;
+  };
+  std::mt19937_64 random(1996);
+  std::vector<double> values = {0.0, -0.0, 1.005, -1.005, 0.5, -0.5, 2.675, 1e15 + 0.5, 1e-6, -1e-6, 123456.785};
+  for (int i = 0; i < 3000; ++i)
+    values.push_back((i % 2 ? -1 : 1) * std::ldexp(static_cast<double>(random() >> 11), static_cast<int>(random() % 70) - 60));
+  for (int places = -2; places <= 12; ++places)
+    for (double v : values)
+      EXPECT_EQ(std::bit_cast<uint64_t>(FNROUND(v, places)), std::bit_cast<uint64_t>(formula(v, places)))
+          << "FNROUND(" << v << ", " << places << ")";
 }
 
 TEST(Rounding, FnRndMkdClampsItsPlacesToFive) {

@@ -1,9 +1,13 @@
 #include "shared/print_template.h"
 
 #include <charconv>
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <optional>
+#include <vector>
 
 #include "platform/dos_error.h"
 #include "shared/basic_number.h"
@@ -164,32 +168,89 @@ void drop_zero_before_point(std::string& out) {
     out.erase(i, 1);
 }
 
-// Appends the number as its field shows it.
-// The plain field ("###", "##.##") with a whole number that fits: blanks,
-// the minus sign, the digits and zero decimals. False, with nothing
-// appended, for any other field or number.
-bool append_plain_whole(std::string& to, const TemplateValue& v, const NumberField& f) {
-  if (f.leading_plus || f.trailing_sign != '\0' || f.dollar || f.comma || f.asterisk || f.decimals > 16 ||
-      !is_exact_whole(v))
-    return false;
-  char buf[48];
-  char* end = buf;
-  if (v.number() < 0) *end++ = '-';
-  end = std::to_chars(end, buf + 24, static_cast<uint64_t>(std::fabs(v.number()))).ptr;
-  if (f.dot) {
-    *end++ = '.';
-    for (int i = 0; i < f.decimals; ++i) *end++ = '0';
+// |v| in whole units of its field's last decimal, when v is exactly such a
+// count as the run time shows it: a whole number below 10^15 (10^7 for a
+// single), or a double such as an amount in cents whose units number below
+// 10^15 and come back to v when divided by 10^decimals. A decimal of at most
+// 15 digits that comes back to a double is that double's shortest form, so
+// these units are the digits the general conversion rounds to. Whole numbers
+// are held as the whole part and zero decimals.
+struct Units {
+  uint64_t whole = 0;
+  uint64_t decimals = 0;  // the digits after the point, as a number
+};
+
+constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+
+bool exact_units(const TemplateValue& v, int decimals, Units& units) {
+  const double magnitude = std::fabs(v.number());
+  if (!(magnitude < 1e15)) return false;
+  // Below 10^15 the integer conversion cuts exactly as std::floor does.
+  const auto whole = static_cast<uint64_t>(magnitude);
+  if (static_cast<double>(whole) == magnitude && (!v.single() || magnitude < 1e7)) {
+    units.whole = whole;
+    return true;
   }
-  const size_t size = static_cast<size_t>(end - buf);
-  if (size > f.length) return false;
-  to.append(f.length - size, ' ');
-  to.append(buf, size);
+  if (v.single() || decimals == 0 || decimals >= static_cast<int>(std::size(kPowersOfTen))) return false;
+  // The count nearest |v| * 10^decimals; the test below proves it or sends
+  // the number to the general conversion.
+  const double scale = kPowersOfTen[decimals];
+  const double scaled = magnitude * scale + 0.5;
+  if (!(scaled < 1e15)) return false;
+  const auto count = static_cast<uint64_t>(scaled), per_unit = static_cast<uint64_t>(scale);
+  if (static_cast<double>(count) / scale != magnitude) return false;
+  units = {count / per_unit, count % per_unit};
   return true;
 }
 
-void append_number(std::string& to, const TemplateValue& v, const NumberField& f) {
+constexpr size_t kMostPositions = 40;  // of a field append_common_number() fills
+
+// The common field ("######", "#####.##", "###,###.##") with a number that
+// exact_units() holds: the text built on the stack, from the right, by
+// integer conversion, blanks included, and appended at once. False, with
+// nothing appended, for any other field or number, which the general
+// conversion shows; the output is the same.
+bool append_common_number(std::string& to, const TemplateValue& v, const NumberField& f) {
+  Units units;
+  if (f.leading_plus || f.trailing_sign != '\0' || f.dollar || f.asterisk || f.decimals > 16 || f.length > kMostPositions ||
+      !exact_units(v, f.decimals, units))
+    return false;
+  char buf[64];  // the field's positions, or a number of up to 15 digits with commas and 16 decimals behind a "%"
+  char* const end = buf + sizeof buf;
+  std::fill(end - kMostPositions, end, ' ');  // the blanks before the number, written before it
+  char* start = end;
+  for (int i = 0; i < f.decimals; ++i, units.decimals /= 10) *--start = static_cast<char>('0' + units.decimals % 10);
+  if (f.dot) *--start = '.';
+  int digits = 0;
+  do {
+    if (f.comma && digits > 0 && digits % 3 == 0) *--start = ',';
+    *--start = static_cast<char>('0' + units.whole % 10);
+    units.whole /= 10;
+    ++digits;
+  } while (units.whole > 0);
+  if (v.number() < 0) *--start = '-';
+  size_t size = static_cast<size_t>(end - start);
+  if (size > f.length) {  // as drop_zero_before_point(): "-0.50" becomes "-.50"
+    char* zero = start + (*start == '-');
+    if (*zero == '0' && f.decimals > 0) {
+      std::copy_backward(start, zero, zero + 1);
+      ++start;
+      --size;
+    }
+  }
+  if (size > f.length) {
+    *--start = '%';
+  } else {
+    start = end - f.length;
+  }
+  to.append(start, static_cast<size_t>(end - start));
+  return true;
+}
+
+// Appends the number as its field shows it.
+void append_number(std::string& to, const TemplateValue& v, const NumberField& f, bool common_fast) {
   if (v.is_text()) throw dos::Error(kTypeMismatch, "text for a number field of a print template");
-  if (append_plain_whole(to, v, f)) return;
+  if (common_fast && append_common_number(to, v, f)) return;
   const bool negative = v.number() < 0;
   std::string out;
   const char* after = "";
@@ -225,48 +286,105 @@ void append_text(std::string& to, const TemplateValue& v, const TextField& f) {
   to.append(f.width - text.size(), ' ');
 }
 
+// A template split once into its pieces: runs of literal text (escapes
+// resolved) and fields, in order, so that a template used for every record
+// is not read character by character again on each call.
+struct Piece {
+  enum class Kind : uint8_t { kLiteral, kNumber, kText };
+  Kind kind = Kind::kLiteral;
+  size_t literal_start = 0, literal_size = 0;  // kLiteral: a range of ParsedTemplate::literals
+  NumberField number;                          // kNumber
+  TextField text;                              // kText
+};
+
+struct ParsedTemplate {
+  std::string source;    // the template as written
+  std::string literals;  // the literal text of every literal piece, in order
+  std::vector<Piece> pieces;
+  bool any_field = false;
+};
+
+void add_literal(ParsedTemplate& p, char c) {
+  if (p.pieces.empty() || p.pieces.back().kind != Piece::Kind::kLiteral)
+    p.pieces.push_back({Piece::Kind::kLiteral, p.literals.size(), 0, {}, {}});
+  p.literals += c;
+  ++p.pieces.back().literal_size;
+}
+
+void parse(std::string_view t, ParsedTemplate& p) {
+  p.source.assign(t);
+  p.literals.clear();
+  p.pieces.clear();
+  p.any_field = false;
+  for (size_t pos = 0; pos < t.size();) {
+    if (const auto text = text_field(t, pos)) {
+      p.pieces.push_back({Piece::Kind::kText, 0, 0, {}, *text});
+      p.any_field = true;
+      pos += text->length;
+    } else if (const auto number = number_field(t, pos)) {
+      p.pieces.push_back({Piece::Kind::kNumber, 0, 0, *number, {}});
+      p.any_field = true;
+      pos += number->length;
+    } else if (t[pos] == '_') {
+      add_literal(p, pos + 1 < t.size() ? t[pos + 1] : '_');
+      pos += 2;
+    } else {
+      add_literal(p, t[pos++]);
+    }
+  }
+}
+
+// The templates parsed last, per thread: a program uses a few dozen at most,
+// the same few on every record. Bounded; the oldest entry makes room.
+const ParsedTemplate& parsed(std::string_view t) {
+  constexpr size_t kEntries = 32;
+  thread_local std::array<ParsedTemplate, kEntries> cache;
+  thread_local size_t used = 0, next_victim = 0;
+  for (size_t i = 0; i < used; ++i)
+    if (cache[i].source == t) return cache[i];
+  ParsedTemplate& entry = used < kEntries ? cache[used++] : cache[next_victim++ % kEntries];
+  parse(t, entry);
+  return entry;
+}
+
+// Fills the template; common_fast lets the common number fields take their
+// integer conversion (see append_common_number()). Each pass of the template
+// starts only while a value is left, so the literal text before the first
+// field is printed only when that field has its value, and the output stops
+// at the first field without one.
+std::string fill_template(std::string_view t, std::span<const TemplateValue> values, bool common_fast) {
+  const ParsedTemplate& p = parsed(t);
+  std::string out;  // the one text every return gives back, so it is built in place
+  if (!p.any_field) {
+    out = p.literals;
+    return out;
+  }
+  out.reserve(t.size());
+  for (size_t next_value = 0; next_value < values.size();) {
+    for (const Piece& piece : p.pieces) {
+      if (piece.kind == Piece::Kind::kLiteral) {
+        out.append(p.literals, piece.literal_start, piece.literal_size);
+        continue;
+      }
+      if (next_value == values.size()) return out;
+      const TemplateValue& v = values[next_value++];
+      if (piece.kind == Piece::Kind::kText)
+        append_text(out, v, piece.text);
+      else
+        append_number(out, v, piece.number, common_fast);
+    }
+  }
+  return out;
+}
+
 }  // namespace
 
 std::string print_using(std::string_view t, std::span<const TemplateValue> values) {
-  std::string out;
-  std::string held;  // literal text before the first field of a pass
-  bool first_of_pass = true, any_field = false;
-  size_t next_value = 0;
-  out.reserve(t.size());
-  for (size_t pos = 0;;) {
-    if (pos >= t.size()) {
-      if (!any_field) return out + held;
-      pos = 0;
-      held.clear();
-      first_of_pass = true;
-      continue;
-    }
-    const auto text = text_field(t, pos);
-    const auto number = text ? std::nullopt : number_field(t, pos);
-    if (text || number) {
-      if (next_value == values.size()) return out;
-      const TemplateValue& v = values[next_value++];
-      if (first_of_pass) out += held;
-      first_of_pass = false;
-      any_field = true;
-      if (text) {
-        append_text(out, v, *text);
-        pos += text->length;
-      } else {
-        append_number(out, v, *number);
-        pos += number->length;
-      }
-      continue;
-    }
-    std::string& to = first_of_pass ? held : out;
-    if (t[pos] == '_') {
-      to += pos + 1 < t.size() ? t[pos + 1] : '_';
-      pos += 2;
-    } else {
-      to += t[pos];
-      ++pos;
-    }
-  }
+  return fill_template(t, values, true);
+}
+
+std::string print_using_general(std::string_view t, std::span<const TemplateValue> values) {
+  return fill_template(t, values, false);
 }
 
 std::string print_using(std::string_view t, std::initializer_list<TemplateValue> values) {

@@ -68,4 +68,10 @@ class TemplateValue {
 std::string print_using(std::string_view print_template, std::span<const TemplateValue> values);
 std::string print_using(std::string_view print_template, std::initializer_list<TemplateValue> values);
 
+// The same text as print_using(), built by the general digit conversion for
+// every number field: print_using() fills the common fields with whole
+// numbers and amounts by a faster integer conversion, and the tests hold
+// the two against each other.
+std::string print_using_general(std::string_view print_template, std::span<const TemplateValue> values);
+
 }  // namespace orv

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <random>
 #include <vector>
 
 #include "platform/dos_error.h"
@@ -173,6 +175,43 @@ TEST(PrintTemplate, SeveralFieldsAndSigns) {
       {"Page ##", {}, ""},
       {"a.b #", {1}, "a.b 1"},
   });
+}
+
+// print_using() fills the common fields with whole numbers and amounts by
+// integer conversion; the text must be the general conversion's to the byte,
+// at the edges (halves, the zero before the point, overflow, the sizes a
+// double and a single hold as their own digits) and over random values.
+TEST(PrintTemplate, FastFieldsMatchTheGeneralConversion) {
+  const char* templates[] = {"######", "[######]", "#####.## ", "###,###.##", "###,###.## ", "#####,###.##",
+                             "#.##", ".##", "##.", "#.", "########.##", "##.#%", "#,###", "#.######", "###.###",
+                             "#########.#########", "#.##########", "################", "+##.##", "$$####.##"};
+  std::vector<double> doubles = {0.0, -0.0, 0.005, -0.005, 0.004999, 0.5, -0.5, 1.005, 2.5, -2.5, 0.125, -0.125,
+                                 12.345, 999999.995, 999999.994, 9999.995, 1e15, 1e15 - 1, -1e15 + 1, 1e15 + 2,
+                                 999999999999999.5, 1e-7, 1e300, -1e300, 123456789.0, 0.1 + 0.2, 4.25 * 1.07,
+                                 99999999999999.99, 0.000000001, 1234567.891, 7.0, -40.0, 100000.0};
+  std::vector<float> singles = {2.675f, 0.1f, 16777216.0f, 12345.125f, 9999999.0f, -9999999.0f, 1234566.5f, 0.005f, 4.25f};
+  std::mt19937_64 random(1996);
+  for (int i = 0; i < 2000; ++i) {
+    const double cents = static_cast<double>(random() % 100000000000);
+    const double sign = i % 3 == 0 ? -1 : 1;
+    doubles.push_back(sign * cents / 100);
+    doubles.push_back(sign * cents / 1000);
+    doubles.push_back(sign * std::ldexp(static_cast<double>(random() >> 11), static_cast<int>(random() % 80) - 73));
+    singles.push_back(static_cast<float>(sign * cents / 100000));
+  }
+  for (const char* t : templates) {
+    for (double v : doubles) {
+      const TemplateValue value[] = {v};
+      EXPECT_EQ(print_using(t, value), print_using_general(t, value)) << t << " with " << v;
+    }
+    for (float v : singles) {
+      const TemplateValue value[] = {v};
+      EXPECT_EQ(print_using(t, value), print_using_general(t, value)) << t << " with the single " << v;
+    }
+  }
+  const TemplateValue row[] = {"HW1", 1234.5, -0.01, 1e15, int32_t{7}};
+  const char* row_template = "\\ \\ ###,###.## ##.## ######## ##";
+  EXPECT_EQ(print_using(row_template, row), print_using_general(row_template, row));
 }
 
 TEST(PrintTemplate, WrongTypeIsTypeMismatch) {
