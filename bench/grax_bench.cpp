@@ -8,13 +8,17 @@
 
 #include "bench/bench_store.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/clock.h"
 #include "platform/command_interpreter.h"
 #include "platform/config.h"
+#include "platform/dos_error.h"
 #include "platform/host_devices.h"
 #include "platform/host_file_table.h"
 #include "platform/keyboard.h"
@@ -40,8 +44,109 @@ namespace {
 using namespace orv;
 using namespace orv::psbdy;
 
-constexpr int kTransactions = 100000;
 constexpr int kProducts = 150;
+
+// 100,000 transactions, or ORV_GRAX_BENCH_TRANSACTIONS of them (a smaller
+// store for runs under valgrind, whose store build is slow).
+int transaction_count() {
+  static const int count = [] {
+    const char* text = std::getenv("ORV_GRAX_BENCH_TRANSACTIONS");
+    const int n = text != nullptr ? std::atoi(text) : 0;
+    return n > 0 ? n : 100000;
+  }();
+  return count;
+}
+
+// The file table the store is written through: StoreBuilder puts its
+// records one at a time, and on the host table each put is its own write
+// (400,000 of them for PSBDY, some 4 s). This one gathers each file's
+// records in memory as they would lie in the file (a record not put reads as
+// zero bytes, as on the host) and writes the file in one call as it is
+// closed. It takes only what StoreBuilder uses: open of a random file, put,
+// get and LOF of what was put, close.
+class GatheringFiles final : public dos::FileTable {
+ public:
+  explicit GatheringFiles(dos::FileTable& host) : host_(host) {}
+  void open(int number, std::string_view name, dos::FileMode mode, int record_length) override {
+    if (mode != dos::FileMode::kRandom || record_length < 1) refuse();
+    close(number);
+    open_[number] = {std::string(name), record_length, {}};
+  }
+  void put(int number, int64_t record, const dos::Record& buffer) override {
+    File& file = opened(number);
+    if (record < 1) throw dos::Error(dos::kBadRecordNumber, "record " + std::to_string(record));
+    const size_t length = static_cast<size_t>(file.record_length);
+    const size_t at = static_cast<size_t>(record - 1) * length;
+    if (file.image.size() < at + length) file.image.resize(at + length, '\0');
+    const std::string& bytes = buffer.bytes();
+    std::copy_n(bytes.begin(), std::min(bytes.size(), length), file.image.begin() + static_cast<std::ptrdiff_t>(at));
+    std::fill(file.image.begin() + static_cast<std::ptrdiff_t>(at + std::min(bytes.size(), length)),
+              file.image.begin() + static_cast<std::ptrdiff_t>(at + length), '\0');
+  }
+  void close(int number) override {
+    const auto found = open_.find(number);
+    if (found == open_.end()) return;
+    const File file = std::move(found->second);
+    open_.erase(found);
+    host_.open(number, file.name, dos::FileMode::kBinary);
+    if (!file.image.empty()) host_.put_bytes(number, 1, file.image);
+    host_.close(number);
+  }
+  void close_all() override {
+    while (!open_.empty()) close(open_.begin()->first);
+  }
+  bool is_open(int number) const override { return open_.count(number) != 0; }
+  int record_length(int number) const override { return open_.at(number).record_length; }
+
+  // The index's addition rule reads back what was put.
+  void get(int number, int64_t record, dos::Record& buffer) override {
+    const File& file = opened(number);
+    if (record < 1) throw dos::Error(dos::kBadRecordNumber, "record " + std::to_string(record));
+    const size_t length = static_cast<size_t>(file.record_length);
+    const size_t at = static_cast<size_t>(record - 1) * length;
+    buffer = dos::Record(file.record_length);
+    if (at < file.image.size())
+      std::copy_n(file.image.begin() + static_cast<std::ptrdiff_t>(at), std::min(length, file.image.size() - at),
+                  buffer.bytes().begin());
+  }
+  int64_t lof(int number) override { return static_cast<int64_t>(opened(number).image.size()); }
+  bool eof(int) override { refuse(); }
+  void lock(int) override { refuse(); }
+  void unlock(int) override { refuse(); }
+  std::string get_bytes(int, int64_t, int) override { refuse(); }
+  std::string read_bytes(int, int) override { refuse(); }
+  void put_bytes(int, int64_t, std::string_view) override { refuse(); }
+  void seek(int, int64_t) override { refuse(); }
+  int64_t position(int) const override { refuse(); }
+  std::string line_input(int) override { refuse(); }
+  std::string input_item(int) override { refuse(); }
+  void print(int, std::string_view) override { refuse(); }
+  int column(int) const override { refuse(); }
+  void tab(int, int) override { refuse(); }
+  void set_width(int, int) override { refuse(); }
+  void kill(std::string_view) override { refuse(); }
+  void rename(std::string_view, std::string_view) override { refuse(); }
+  std::string find(std::string_view) override { refuse(); }
+  dos::Drives& drives() override { return host_.drives(); }
+
+ private:
+  struct File {
+    std::string name;
+    int record_length = 0;
+    std::string image;
+  };
+  File& opened(int number) { return const_cast<File&>(std::as_const(*this).opened(number)); }
+  const File& opened(int number) const {
+    const auto found = open_.find(number);
+    if (found == open_.end()) throw dos::Error(dos::kBadFileNumber, "file " + std::to_string(number) + " not open");
+    return found->second;
+  }
+  [[noreturn]] static void refuse() {
+    throw dos::Error(dos::kInternalError, "the store writer takes only random files put in whole records");
+  }
+  dos::FileTable& host_;
+  std::map<int, File> open_;
+};
 
 // The store, written once per process.
 class BenchStore {
@@ -62,7 +167,7 @@ class BenchStore {
       store.product("P" + std::to_string(10000 + p), "Product", lines[p % 3],
                     p % 4 == 0 ? test::IndexRun::kB : test::IndexRun::kA);
     const char types[] = {'S', 'S', 'S', 'S', 'R', 'L', 'P', 'C', 'G', 'X'};
-    for (int i = 0; i < kTransactions; ++i) {
+    for (int i = 0; i < transaction_count(); ++i) {
       const char type = types[i % 10];
       const int day = 1 + i % 28;
       test::Transaction& t =
@@ -80,7 +185,9 @@ class BenchStore {
       }
       t.payment(i % 3 == 0 ? TENDER_CODE::FIRST_CARD : TENDER_CODE::CASH, 13.00);
     }
-    store.write(folder.path());
+    test::Station station(folder.path());
+    GatheringFiles gathering(station.files());
+    store.write(gathering);
     // The program's own executable (its text resource) and the programs it
     // hands over to, in the program directory of the runs.
     test::NoDevices none;
@@ -204,7 +311,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
     ConsoleReporter::Finalize();
     const auto floor = times_.find("BM_CatFloor");
     if (floor == times_.end() || floor->second <= 0) return;
-    GetOutputStream() << "floor: cat of PSBDY, INDEX01 and INVENT01 (" << kTransactions
+    GetOutputStream() << "floor: cat of PSBDY, INDEX01 and INVENT01 (" << transaction_count()
                       << " transactions): " << floor->second << " ms\n";
     for (const auto& [name, time] : times_) {
       if (name == floor->first) continue;

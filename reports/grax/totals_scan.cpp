@@ -99,7 +99,8 @@ std::string detail_type_text(char type, bool alternate, int32_t link) {
 TotalsScan::TotalsScan(dos::Machine& machine, SharedBlock& block, ScanHost host, const ScanSelection& selection,
                        const TenderList& tenders, ReportTotals& totals)
     : machine_(machine), block_(block), host_(std::move(host)), selection_(selection), tenders_(tenders),
-      totals_(totals), master_(invent::kRecordLength) {
+      totals_(totals), by_cashier_(!is_blank(selection.REPORT_CASHIER)), by_rep_(!is_blank(selection.REPORT_REP)),
+      master_(invent::kRecordLength) {
   totals_.TENDER_TOTALS.assign(static_cast<size_t>(tenders_.count()) + 1, 0.0);
 }
 
@@ -136,22 +137,25 @@ void TotalsScan::prepare(int32_t last_record) {
 }
 
 // The division table as the invoices look it up: each element in table
-// order, read as the 73-byte division record it holds.
+// order, read as the 73-byte division record it holds. Every invoice the
+// scan works is of the report's division (the filter picks no other), so
+// only that division's elements are kept, still in table order.
 void TotalsScan::load_profit_centers() {
   profit_centers_.clear();
   dos::Record element(sysparam::kRecordLength);
   for (int i = 1; i <= block_.DIVISION_COUNT && i <= kMaxDivisions; ++i) {
     element.assign(block_.DIVISION_TABLE[static_cast<size_t>(i)]);
-    profit_centers_.push_back({sysparam::DIV_CODE.get(element), sysparam::DIV_PROFIT_CENTER.get(element),
-                               sysparam::PROFIT_CENTER_FLAG.get(element) == "Y"});
+    if (sysparam::DIV_CODE.view(element) != selection_.REPORT_DIVISION) continue;
+    profit_centers_.push_back(
+        {sysparam::DIV_PROFIT_CENTER.get(element), sysparam::PROFIT_CENTER_FLAG.view(element) == "Y"});
   }
 }
 
-// The flag of the first element of the division's profit center; false
-// when the table holds none.
-bool TotalsScan::tax_on_tax(std::string_view division, std::string_view profit_center) const {
+// The flag of the first element of the report's division with the
+// invoice's profit center; false when the table holds none.
+bool TotalsScan::tax_on_tax(std::string_view profit_center) const {
   for (const ProfitCenter& entry : profit_centers_)
-    if (entry.division == division && entry.profit_center == profit_center) return entry.tax_on_tax;
+    if (entry.profit_center == profit_center) return entry.tax_on_tax;
   return false;
 }
 
@@ -188,10 +192,10 @@ bool TotalsScan::picked(const dos::Record& record) const {
   if (HDR_DIVISION.view(record) != selection_.REPORT_DIVISION) return false;
   const std::string_view date = HDR_DATE.view(record);
   if (date < selection_.REPORT_START_DATE || date > selection_.REPORT_END_DATE) return false;
-  if (!is_blank(selection_.REPORT_CASHIER) &&
+  if (by_cashier_ &&
       clerk_key(HDR_CLERK_PASSWORD.view(record), selection_.password_key) != selection_.REPORT_CASHIER)
     return false;
-  return is_blank(selection_.REPORT_REP) || HDR_SALESREP.view(record) == selection_.REPORT_REP;
+  return !by_rep_ || HDR_SALESREP.view(record) == selection_.REPORT_REP;
 }
 
 void TotalsScan::look_up_product(std::string_view product, char& tax_code, double& unit_factor) {
@@ -245,9 +249,15 @@ void TotalsScan::process_invoice(const dos::Record& header, int32_t header_recor
   DetailInvoice& invoice = invoice_;
   std::string_view number = HDR_INVOICE_NO.view(header);
   number = number.substr(0, number.find_last_not_of(' ') + 1);
-  invoice.invoice_no = FNRJUST(number, 6);
-  invoice.is_void = invoice.invoice_no == kVoidInvoice;
-  invoice.date = HDR_DATE.view(header);
+  // The void mark fills the whole number, so the number is void exactly
+  // when its right-justified form is the mark: only the detail line needs
+  // that form.
+  static_assert(kVoidInvoice.size() == 6 && kVoidInvoice.front() != ' ');
+  invoice.is_void = number == kVoidInvoice;
+  if (selection_.receipts_detail) {
+    invoice.invoice_no = FNRJUST(number, 6);
+    invoice.date = HDR_DATE.view(header);
+  }
   invoice.type = type;
   invoice.alternate = alternate;
   invoice.link = link;
@@ -264,7 +274,7 @@ void TotalsScan::process_invoice(const dos::Record& header, int32_t header_recor
   rule.city = city_status == 'E' ? CityTaxStatus::kExtra : city_status == 'I' ? CityTaxStatus::kIncluded : CityTaxStatus::kNone;
   rule.city_rate = HDR_CITY_TAX_RATE.get(header);
   rule.restock_company = restock_company_;
-  rule.tax_on_tax = tax_on_tax(HDR_DIVISION.view(header), HDR_PROFIT_CENTER.view(header));
+  rule.tax_on_tax = tax_on_tax(HDR_PROFIT_CENTER.view(header));
 
   // Item lines, first pass: the line amounts. Each line is read into the
   // record kept from earlier invoices.

@@ -154,17 +154,16 @@ class TotalsScan {
     std::string_view code;
     double amount = 0;
   };
-  // The profit-center flag of a division's profit center, from the
-  // division table.
+  // The profit-center flag of a profit center of the report's division,
+  // from the division table.
   struct ProfitCenter {
-    std::string division;
     std::string profit_center;
     bool tax_on_tax = false;
   };
   void prepare(int32_t last_record);
   void load_product_lines();
   void load_profit_centers();
-  bool tax_on_tax(std::string_view division, std::string_view profit_center) const;
+  bool tax_on_tax(std::string_view profit_center) const;
   void show_record_number(int32_t record);
   void read(int statement, int file, int64_t record, dos::Record& into);
   void process_invoice(const dos::Record& header, int32_t header_record, int32_t last_record);
@@ -182,6 +181,10 @@ class TotalsScan {
   const ScanSelection& selection_;
   const TenderList& tenders_;
   ReportTotals& totals_;
+  // Whether the selection names a cashier, a representative (the selection
+  // stays as it is for the scan's life).
+  bool by_cashier_;
+  bool by_rep_;
 
   // Worked out once per report at preparation.
   std::vector<ProfitCenter> profit_centers_;

@@ -220,6 +220,32 @@ TEST_F(TotalsScanTest, AnInvoicePaidToTheCentLeavesNoCharge) {
   EXPECT_EQ(totals.TENDER_TOTALS[kCharge], 0.0);
 }
 
+// The tax-on-tax flag is the one of the invoice's own division and profit
+// center: division 02's "BB" desk, listed here without the flag, taxes
+// 100.00 at 7 % on the price alone (7.00), while division 01's flagged "BB"
+// desk taxes the 5.00 city tax too (7.35).
+TEST_F(TotalsScanTest, TaxOnTaxIsTheFlagOfTheInvoicesOwnDivision) {
+  store.division("02", "Harbour Store", 6.0f, 5.0f, "BB", "Rental desk");
+  for (const char* division : {"01", "02"}) {
+    test::Transaction& t = store.transaction('S', std::string("33") + division, "940302");
+    HDR_DIVISION.set(t.header, division);
+    HDR_PROFIT_CENTER.set(t.header, "BB");
+    HDR_CITY_TAX_RATE.set(t.header, 5);
+    HDR_CITY_TAX_STATUS.set(t.header, "E");
+    HDR_STATE_TAX_RATE.set(t.header, 7);
+    HDR_STATE_TAX_STATUS.set(t.header, "E");
+    ITEM_STATE_TAX_FLAG.set(t.item("WIDGET", "Widget", 1, 100.00), "E");
+    t.payment(TENDER_CODE::CASH, 105.00);
+  }
+  const std::pair<const char*, double> cases[] = {{"01", 7.35}, {"02", 7.00}};
+  for (const auto& [division, state_tax] : cases) {
+    scan({}, division, "940302", "940302");
+    EXPECT_EQ(totals.SUMMARY_COUNTS[row::SALES], 1) << division;
+    EXPECT_NEAR(totals.SUMMARY_TOTALS[row::CITY_TAX], 5.00, 1e-9) << division;
+    EXPECT_NEAR(totals.SUMMARY_TOTALS[row::STATE_TAX], state_tax, 1e-9) << division;
+  }
+}
+
 // One invoice per case, alone in division 09 on a day of its own.
 TEST_F(TotalsScanTest, DiscountsRestockingAndTheRestockingCompany) {
   struct Case {
