@@ -132,6 +132,21 @@ void BM_ScreenProgress(benchmark::State& state) {
   });
 }
 
+// The whole progress line as a scan writes it for every record: LOCATE, then
+// PRINT of the record number in its template.
+[[gnu::noinline]] void show_progress(dos::Screen& screen, int32_t record) {
+  screen.locate(23, 39);
+  screen.print(print_using("######", {record}));
+}
+
+void BM_ProgressLine(benchmark::State& state) {
+  dos::Screen screen;
+  per_value(state, kValues, [&](size_t i) {
+    show_progress(screen, record_numbers()[i]);
+    benchmark::ClobberMemory();
+  });
+}
+
 void BM_RoundFloor(benchmark::State& state) {
   per_value(state, kValues, [](size_t i) {
     const double v = amounts()[i] * 1.07;
@@ -175,6 +190,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
     const std::map<std::string, std::string> floors = {
         {"BM_RecordNumber", "BM_SnprintfWholeFloor"}, {"BM_Amount", "BM_SnprintfAmountFloor"},
         {"BM_GroupedAmount", "BM_SnprintfAmountFloor"}, {"BM_ScreenProgress", "BM_CopyProgressFloor"},
+        {"BM_ProgressLine", "BM_CopyProgressFloor"},
         {"BM_FNROUND", "BM_RoundFloor"}, {"BM_BasicVal", "BM_StrtodFloor"}};
     for (const auto& [name, floor] : floors) {
       const auto t = per_value_.find(name), f = per_value_.find(floor);
@@ -197,6 +213,7 @@ BENCHMARK(BM_Amount);
 BENCHMARK(BM_GroupedAmount);
 BENCHMARK(BM_CopyProgressFloor);
 BENCHMARK(BM_ScreenProgress);
+BENCHMARK(BM_ProgressLine);
 BENCHMARK(BM_RoundFloor);
 BENCHMARK(BM_FNROUND);
 BENCHMARK(BM_StrtodFloor);

@@ -60,21 +60,27 @@ void Screen::color(int foreground, int background) {
   require(background >= 0 && background <= 15, "COLOR background outside 0-15");
   color(foreground);
   background_ = background;
+  attribute_ = attribute_of(foreground_, background_);
 }
 
 void Screen::color(int foreground) {
   require(foreground >= 0 && foreground <= 31, "COLOR foreground outside 0-31");
   foreground_ = foreground;
+  attribute_ = attribute_of(foreground_, background_);
 }
 
-unsigned char Screen::attribute() const {
-  const int blink = foreground_ >= 16 ? 0x80 : 0;
-  return static_cast<unsigned char>(blink | (background_ << 4) | (foreground_ & 15));
+unsigned char Screen::attribute_of(int foreground, int background) {
+  const int blink = foreground >= 16 ? 0x80 : 0;
+  return static_cast<unsigned char>(blink | (background << 4) | (foreground & 15));
 }
 
 namespace {
 
-bool is_control(char c) { return c == '\r' || c == '\n' || c == '\a' || c == '\t'; }
+// The control characters all lie at or below CHR$(13), so a glyph is told
+// from them by one comparison.
+bool is_control(char c) {
+  return static_cast<unsigned char>(c) <= '\r' && (c == '\r' || c == '\n' || c == '\a' || c == '\t');
+}
 
 // Where the run of glyphs starting at from ends: the next control
 // character, or the end of the text.
@@ -85,7 +91,24 @@ size_t glyphs_end(std::string_view text, size_t from) {
 
 }  // namespace
 
+// The common item, such as a field or a count shown in place, is glyphs
+// only and ends before column 80 of the row the cursor is on: nothing wraps,
+// so its cells are written straight into the row and the cursor moves along
+// it, as print_item() would leave them.
 void Screen::print(std::string_view text) {
+  if (wrap_pending_ || column_ - 1 + text.size() >= static_cast<size_t>(kScreenColumns)) return print_item(text);
+  for (const char c : text)
+    if (is_control(c)) return print_item(text);
+  const unsigned char attr = attribute_;
+  unsigned char* cell = &memory_[static_cast<size_t>(offset(row_, column_))];
+  for (const char c : text) {
+    *cell++ = static_cast<unsigned char>(c);
+    *cell++ = attr;
+  }
+  column_ += static_cast<int>(text.size());
+}
+
+void Screen::print_item(std::string_view text) {
   // An item that does not fit in the rest of the row starts on the next one.
   // Its length runs to its first line end, which is past its first glyphs.
   size_t glyphs = glyphs_end(text, 0), length = glyphs;

@@ -78,7 +78,7 @@ class Screen {
   int border() const { return border_; }
   // The attribute byte written by PRINT and CLS: background in bits 4-7,
   // foreground in bits 0-3, bit 7 also set for a blinking foreground.
-  unsigned char attribute() const;
+  unsigned char attribute() const { return attribute_; }
 
   // PRINT text; : one PRINT item, its bytes at the cursor in the current
   // colours. An item that does not fit in the rest of the row (and does not
@@ -122,6 +122,8 @@ class Screen {
   void set_key_label(int n, std::string_view text);
 
  private:
+  static unsigned char attribute_of(int foreground, int background);
+  void print_item(std::string_view text);
   int offset(int row, int column) const { return 2 * ((row - 1) * kScreenColumns + (column - 1)); }
   int bottom_row() const { return key_line_shown_ ? kScreenRows - 1 : kScreenRows; }
   void put_glyphs(std::string_view glyphs, unsigned char attr);
@@ -141,6 +143,7 @@ class Screen {
   int foreground_ = 7;
   int background_ = 0;
   int border_ = 0;
+  unsigned char attribute_ = attribute_of(foreground_, background_);  // of foreground_ and background_, kept with them
   int beeps_ = 0;
   bool key_line_shown_ = false;
   std::array<std::string, 10> key_labels_{};

@@ -30,7 +30,18 @@ struct NumberField {
   bool asterisk = false;
   bool leading_plus = false;
   char trailing_sign = '\0';  // '+', '-' or none
+  bool common = false;        // one append_common_number() may fill
 };
+
+constexpr size_t kMostPositions = 40;  // of a field append_common_number() fills
+
+// The fields append_common_number() fills: no sign position, no dollar sign
+// or asterisks, of a size its buffer holds. Decided once, when the template
+// is parsed.
+bool is_common(const NumberField& f) {
+  return !f.leading_plus && f.trailing_sign == '\0' && !f.dollar && !f.asterisk && f.decimals <= 16 &&
+         f.length <= kMostPositions;
+}
 
 std::optional<NumberField> number_field(std::string_view t, size_t pos) {
   NumberField f;
@@ -71,6 +82,7 @@ std::optional<NumberField> number_field(std::string_view t, size_t pos) {
   if (digits + f.decimals == 0) return std::nullopt;
   if (!f.leading_plus && (at(t, i) == '+' || at(t, i) == '-')) f.trailing_sign = t[i++];
   f.length = i - pos;
+  f.common = is_common(f);
   return f;
 }
 
@@ -203,7 +215,26 @@ bool exact_units(const TemplateValue& v, int decimals, Units& units) {
   return true;
 }
 
-constexpr size_t kMostPositions = 40;  // of a field append_common_number() fills
+// Writes n in decimal digits leftwards, ending before end; returns where
+// its first digit went. Counts that fit 32 bits, such as record numbers,
+// take the cheaper 32-bit division.
+template <typename Count>
+char* put_digits(char* end, Count n, bool comma) {
+  int digits = 0;
+  do {
+    if (comma && digits > 0 && digits % 3 == 0) *--end = ',';
+    *--end = static_cast<char>('0' + n % 10);
+    n /= 10;
+    ++digits;
+  } while (n > 0);
+  return end;
+}
+
+char* put_digits(char* end, uint64_t n, bool comma) {
+  if (n <= UINT32_MAX) return comma ? put_digits<uint32_t>(end, static_cast<uint32_t>(n), true)
+                                    : put_digits<uint32_t>(end, static_cast<uint32_t>(n), false);
+  return put_digits<uint64_t>(end, n, comma);
+}
 
 // The common field ("######", "#####.##", "###,###.##") with a number that
 // exact_units() holds: the text built on the stack, from the right, by
@@ -212,22 +243,13 @@ constexpr size_t kMostPositions = 40;  // of a field append_common_number() fill
 // conversion shows; the output is the same.
 bool append_common_number(std::string& to, const TemplateValue& v, const NumberField& f) {
   Units units;
-  if (f.leading_plus || f.trailing_sign != '\0' || f.dollar || f.asterisk || f.decimals > 16 || f.length > kMostPositions ||
-      !exact_units(v, f.decimals, units))
-    return false;
+  if (!f.common || !exact_units(v, f.decimals, units)) return false;
   char buf[64];  // the field's positions, or a number of up to 15 digits with commas and 16 decimals behind a "%"
   char* const end = buf + sizeof buf;
-  std::fill(end - kMostPositions, end, ' ');  // the blanks before the number, written before it
   char* start = end;
   for (int i = 0; i < f.decimals; ++i, units.decimals /= 10) *--start = static_cast<char>('0' + units.decimals % 10);
   if (f.dot) *--start = '.';
-  int digits = 0;
-  do {
-    if (f.comma && digits > 0 && digits % 3 == 0) *--start = ',';
-    *--start = static_cast<char>('0' + units.whole % 10);
-    units.whole /= 10;
-    ++digits;
-  } while (units.whole > 0);
+  start = put_digits(start, units.whole, f.comma);
   if (v.number() < 0) *--start = '-';
   size_t size = static_cast<size_t>(end - start);
   if (size > f.length) {  // as drop_zero_before_point(): "-0.50" becomes "-.50"
@@ -241,16 +263,16 @@ bool append_common_number(std::string& to, const TemplateValue& v, const NumberF
   if (size > f.length) {
     *--start = '%';
   } else {
-    start = end - f.length;
+    while (start != end - f.length) *--start = ' ';  // the blanks before the number
   }
   to.append(start, static_cast<size_t>(end - start));
   return true;
 }
 
 // Appends the number as its field shows it.
-void append_number(std::string& to, const TemplateValue& v, const NumberField& f, bool common_fast) {
-  if (v.is_text()) throw dos::Error(kTypeMismatch, "text for a number field of a print template");
-  if (common_fast && append_common_number(to, v, f)) return;
+// Kept out of line, so that the common fields, filled for every record,
+// run in a small frame.
+[[gnu::noinline]] void append_general_number(std::string& to, const TemplateValue& v, const NumberField& f) {
   const bool negative = v.number() < 0;
   std::string out;
   const char* after = "";
@@ -272,6 +294,12 @@ void append_number(std::string& to, const TemplateValue& v, const NumberField& f
     to.append(f.length - out.size(), f.asterisk ? '*' : ' ');
   }
   to += out;
+}
+
+void append_number(std::string& to, const TemplateValue& v, const NumberField& f, bool common_fast) {
+  if (v.is_text()) throw dos::Error(kTypeMismatch, "text for a number field of a print template");
+  if (common_fast && append_common_number(to, v, f)) return;
+  append_general_number(to, v, f);
 }
 
 // Appends the text as its field shows it.
@@ -335,16 +363,31 @@ void parse(std::string_view t, ParsedTemplate& p) {
 }
 
 // The templates parsed last, per thread: a program uses a few dozen at most,
-// the same few on every record. Bounded; the oldest entry makes room.
+// the same few on every record. Bounded; the oldest entry makes room. The
+// entry found last is tried first, in line: a loop over records mostly
+// formats with one template again and again.
+struct TemplateCache {
+  static constexpr size_t kEntries = 32;
+  std::array<ParsedTemplate, kEntries> entries;
+  size_t used = 0, next_victim = 0, last = 0;
+
+  const ParsedTemplate& find(std::string_view t) {
+    if (last < used && entries[last].source == t) return entries[last];
+    return search_or_parse(t);
+  }
+
+  [[gnu::noinline]] const ParsedTemplate& search_or_parse(std::string_view t) {
+    for (size_t i = 0; i < used; ++i)
+      if (entries[i].source == t) return entries[last = i];
+    last = used < kEntries ? used++ : next_victim++ % kEntries;
+    parse(t, entries[last]);
+    return entries[last];
+  }
+};
+
 const ParsedTemplate& parsed(std::string_view t) {
-  constexpr size_t kEntries = 32;
-  thread_local std::array<ParsedTemplate, kEntries> cache;
-  thread_local size_t used = 0, next_victim = 0;
-  for (size_t i = 0; i < used; ++i)
-    if (cache[i].source == t) return cache[i];
-  ParsedTemplate& entry = used < kEntries ? cache[used++] : cache[next_victim++ % kEntries];
-  parse(t, entry);
-  return entry;
+  thread_local TemplateCache cache;
+  return cache.find(t);
 }
 
 // Fills the template; common_fast lets the common number fields take their
