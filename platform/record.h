@@ -9,6 +9,7 @@
 // touching memory past the buffer.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -17,14 +18,19 @@
 namespace dos {
 
 namespace record_detail {
-// A little-endian number of sizeof(T) bytes at in. Assembled byte by byte so
-// that it reads the same on any host; the compiler makes it one load.
+// A little-endian number of sizeof(T) bytes at in. On a little-endian host
+// the bytes are the number as they lie, one load; elsewhere they are
+// assembled byte by byte, so the files read the same on any host.
 template <typename T>
 T get_le(const char* in) {
-  uint64_t bits = 0;
-  for (size_t i = 0; i < sizeof(T); ++i) bits |= uint64_t{static_cast<unsigned char>(in[i])} << (8 * i);
   T value;
-  std::memcpy(&value, &bits, sizeof(T));
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(&value, in, sizeof(T));
+  } else {
+    uint64_t bits = 0;
+    for (size_t i = 0; i < sizeof(T); ++i) bits |= uint64_t{static_cast<unsigned char>(in[i])} << (8 * i);
+    std::memcpy(&value, &bits, sizeof(T));
+  }
   return value;
 }
 }  // namespace record_detail
