@@ -281,7 +281,10 @@ void BM_TotalsScan(benchmark::State& state) {
     TotalsScan scan(m.machine, block, {statements, [](int) -> const std::string& { return kNoText; }}, selection,
                     tenders, totals);
     scan.run(read_body_control(files, 2).body_record_count);
-    benchmark::DoNotOptimize(totals.SUMMARY_TOTALS[1]);
+    // The whole of the totals, kept in memory: DoNotOptimize of the one
+    // double SUMMARY_TOTALS[1] took its register form under GCC 12 and left
+    // another value in it (10,200.00 came back as 3.0E-323).
+    benchmark::DoNotOptimize(totals);
   }
 }
 
