@@ -463,7 +463,7 @@ void fill_template(std::string& out, std::string_view t, std::span<const Templat
   for (size_t next_value = 0; next_value < values.size();) {
     for (const Piece& piece : p.pieces) {
       if (piece.kind == Piece::Kind::kLiteral) {
-        out.append(p.literals, piece.literal_start, piece.literal_size);
+        out.append(p.literals.data() + piece.literal_start, piece.literal_size);
         continue;
       }
       if (next_value == values.size()) return;
@@ -482,7 +482,9 @@ void fill_template(std::string& out, std::string_view t, std::span<const Templat
 bool is_digit_positions(std::string_view t) {
   static constexpr std::string_view kPositions = "########################################";
   static_assert(kPositions.size() == kMostPositions);
-  return !t.empty() && t.size() <= kMostPositions && t == kPositions.substr(0, t.size());
+  // The last character first: most other templates end in a blank or a
+  // text and are told from a count without comparing the rest.
+  return !t.empty() && t.size() <= kMostPositions && t.back() == '#' && t == kPositions.substr(0, t.size());
 }
 
 // The template's text for one whole number in a field of digit positions,
