@@ -211,7 +211,11 @@ bool exact_units(const TemplateValue& v, int decimals, Units& units) {
   if (!(scaled < 1e15)) return false;
   const auto count = static_cast<uint64_t>(scaled), per_unit = static_cast<uint64_t>(scale);
   if (static_cast<double>(count) / scale != magnitude) return false;
-  units = {count / per_unit, static_cast<uint32_t>(count % per_unit)};
+  // |v| is count / 10^decimals rounded once to a double, and below 10^15
+  // units a double is finer than one unit, so the rounding never reaches
+  // the next whole number: |v|'s whole part is the count's whole units, and
+  // the decimals are what is left, without a division.
+  units = {whole, static_cast<uint32_t>(count - whole * per_unit)};
   return true;
 }
 
