@@ -39,6 +39,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -77,6 +78,18 @@ class FileTable {
     if (record < 1 || record > lof(number) / std::max(1, record_length(number))) return false;
     get(number, record, buffer);
     return true;
+  }
+
+  // GET of a record's first bytes straight into out, for a search that
+  // looks at a few bytes of many records and needs no Record: get's checks,
+  // errors, zero bytes past the end, EOF and position, only the bytes land
+  // in out. Copies the first min(out.size(), record length) bytes of the
+  // record and returns the record length.
+  virtual int get_leading(int number, int64_t record, std::span<char> out) {
+    Record whole;
+    get(number, record, whole);
+    std::copy_n(whole.bytes().data(), std::min(out.size(), whole.bytes().size()), out.data());
+    return whole.size();
   }
 
   // LOF: the length of the file in bytes (0 for a device).
