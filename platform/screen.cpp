@@ -94,16 +94,21 @@ size_t glyphs_end(std::string_view text, size_t from) {
 // The common item, such as a field or a count shown in place, is glyphs
 // only and ends before column 80 of the row the cursor is on: nothing wraps,
 // so its cells are written straight into the row and the cursor moves along
-// it, as print_item() would leave them.
+// it, as print_item() would leave them. A control character met on the way
+// hands the rest of the item to print_item(): the glyphs before it already
+// stand where print_item() would have put them, and the item's fit to the
+// row, measured from the glyphs, is the same from there.
 void Screen::print(std::string_view text) {
   if (wrap_pending_ || column_ - 1 + text.size() >= static_cast<size_t>(kScreenColumns)) return print_item(text);
-  for (const char c : text)
-    if (is_control(c)) return print_item(text);
   const unsigned char attr = attribute_;
-  unsigned char* cell = &memory_[static_cast<size_t>(offset(row_, column_))];
-  for (const char c : text) {
-    *cell++ = static_cast<unsigned char>(c);
-    *cell++ = attr;
+  unsigned char* const cells = &memory_[static_cast<size_t>(offset(row_, column_))];
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (is_control(text[i])) {
+      column_ += static_cast<int>(i);
+      return print_item(text.substr(i));
+    }
+    cells[2 * i] = static_cast<unsigned char>(text[i]);
+    cells[2 * i + 1] = attr;
   }
   column_ += static_cast<int>(text.size());
 }

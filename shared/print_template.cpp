@@ -189,7 +189,7 @@ void drop_zero_before_point(std::string& out) {
 // are held as the whole part and zero decimals.
 struct Units {
   uint64_t whole = 0;
-  uint64_t decimals = 0;  // the digits after the point, as a number
+  uint32_t decimals = 0;  // the digits after the point, as a number (below 10^9)
 };
 
 constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
@@ -211,18 +211,47 @@ bool exact_units(const TemplateValue& v, int decimals, Units& units) {
   if (!(scaled < 1e15)) return false;
   const auto count = static_cast<uint64_t>(scaled), per_unit = static_cast<uint64_t>(scale);
   if (static_cast<double>(count) / scale != magnitude) return false;
-  units = {count / per_unit, count % per_unit};
+  // |v| is count / 10^decimals rounded once to a double, and below 10^15
+  // units a double is finer than one unit, so the rounding never reaches
+  // the next whole number: |v|'s whole part is the count's whole units, and
+  // the decimals are what is left, without a division.
+  units = {whole, static_cast<uint32_t>(count - whole * per_unit)};
   return true;
 }
 
+// The hundred pairs of decimal digits, "00" to "99".
+constexpr auto kDigitPairs = [] {
+  std::array<char, 200> pairs{};
+  for (int i = 0; i < 100; ++i) {
+    pairs[static_cast<size_t>(2 * i)] = static_cast<char>('0' + i / 10);
+    pairs[static_cast<size_t>(2 * i + 1)] = static_cast<char>('0' + i % 10);
+  }
+  return pairs;
+}();
+
 // Writes n in decimal digits leftwards, ending before end; returns where
-// its first digit went. Counts that fit 32 bits, such as record numbers,
-// take the cheaper 32-bit division.
+// its first digit went. Without commas the digits go two at a time, from
+// the table of pairs, which halves the divisions; counts that fit 32 bits,
+// such as record numbers, take the cheaper 32-bit division.
 template <typename Count>
 char* put_digits(char* end, Count n, bool comma) {
+  if (!comma) {
+    for (; n >= 100; n /= 100) {
+      const size_t pair = static_cast<size_t>(2 * (n % 100));
+      *--end = kDigitPairs[pair + 1];
+      *--end = kDigitPairs[pair];
+    }
+    if (n >= 10) {
+      *--end = kDigitPairs[static_cast<size_t>(2 * n + 1)];
+      *--end = kDigitPairs[static_cast<size_t>(2 * n)];
+    } else {
+      *--end = static_cast<char>('0' + n);
+    }
+    return end;
+  }
   int digits = 0;
   do {
-    if (comma && digits > 0 && digits % 3 == 0) *--end = ',';
+    if (digits > 0 && digits % 3 == 0) *--end = ',';
     *--end = static_cast<char>('0' + n % 10);
     n /= 10;
     ++digits;
@@ -230,10 +259,43 @@ char* put_digits(char* end, Count n, bool comma) {
   return end;
 }
 
+// Writes the count digits after the point, n with its leading zeros,
+// leftwards before end, two at a time as put_digits() does.
+char* put_decimals(char* end, uint32_t n, int count) {
+  for (; count >= 2; count -= 2, n /= 100) {
+    const size_t pair = 2 * (n % 100);
+    *--end = kDigitPairs[pair + 1];
+    *--end = kDigitPairs[pair];
+  }
+  if (count == 1) *--end = static_cast<char>('0' + n % 10);
+  return end;
+}
+
 char* put_digits(char* end, uint64_t n, bool comma) {
   if (n <= UINT32_MAX) return comma ? put_digits<uint32_t>(end, static_cast<uint32_t>(n), true)
                                     : put_digits<uint32_t>(end, static_cast<uint32_t>(n), false);
   return put_digits<uint64_t>(end, n, comma);
+}
+
+// A buffer in which a number's text is built from the right, blank to
+// begin with, so that the blanks before a number that fits its field are
+// already in place (a fixed size is blanked in a few stores).
+template <size_t kSize>
+struct FieldBuffer {
+  std::array<char, kSize> chars;
+  FieldBuffer() { chars.fill(' '); }
+  char* end() { return chars.data() + kSize; }
+};
+
+// Appends the number's text, [start, end) of a blank buffer with room
+// before it, in a field of length positions: behind the blanks that
+// right-align it, or whole behind a "%" when it does not fit.
+void append_in_field(std::string& to, char* start, char* const end, size_t length) {
+  if (static_cast<size_t>(end - start) > length)
+    *--start = '%';
+  else
+    start = end - length;
+  to.append(start, static_cast<size_t>(end - start));
 }
 
 // The common field ("######", "#####.##", "###,###.##") with a number that
@@ -244,10 +306,10 @@ char* put_digits(char* end, uint64_t n, bool comma) {
 bool append_common_number(std::string& to, const TemplateValue& v, const NumberField& f) {
   Units units;
   if (!f.common || !exact_units(v, f.decimals, units)) return false;
-  char buf[64];  // the field's positions, or a number of up to 15 digits with commas and 16 decimals behind a "%"
-  char* const end = buf + sizeof buf;
+  FieldBuffer<64> buf;  // the field's positions, or a number of up to 15 digits with commas and 16 decimals behind a "%"
+  char* const end = buf.end();
   char* start = end;
-  for (int i = 0; i < f.decimals; ++i, units.decimals /= 10) *--start = static_cast<char>('0' + units.decimals % 10);
+  start = put_decimals(start, units.decimals, f.decimals);
   if (f.dot) *--start = '.';
   start = put_digits(start, units.whole, f.comma);
   if (v.number() < 0) *--start = '-';
@@ -260,12 +322,7 @@ bool append_common_number(std::string& to, const TemplateValue& v, const NumberF
       --size;
     }
   }
-  if (size > f.length) {
-    *--start = '%';
-  } else {
-    while (start != end - f.length) *--start = ' ';  // the blanks before the number
-  }
-  to.append(start, static_cast<size_t>(end - start));
+  append_in_field(to, start, end, f.length);
   return true;
 }
 
@@ -364,19 +421,25 @@ void parse(std::string_view t, ParsedTemplate& p) {
 
 // The templates parsed last, per thread: a program uses a few dozen at most,
 // the same few on every record. Bounded; the oldest entry makes room. The
-// entry found last is tried first, in line: a loop over records mostly
-// formats with one template again and again.
+// two entries found last are tried first, in line: a loop over records
+// mostly formats with one template again and again, or with two in turn
+// (the amounts of a line and their sum).
 struct TemplateCache {
   static constexpr size_t kEntries = 32;
   std::array<ParsedTemplate, kEntries> entries;
-  size_t used = 0, next_victim = 0, last = 0;
+  size_t used = 0, next_victim = 0, last = 0, before_last = 0;
 
   const ParsedTemplate& find(std::string_view t) {
     if (last < used && entries[last].source == t) return entries[last];
+    if (before_last < used && entries[before_last].source == t) {
+      std::swap(last, before_last);
+      return entries[last];
+    }
     return search_or_parse(t);
   }
 
   [[gnu::noinline]] const ParsedTemplate& search_or_parse(std::string_view t) {
+    before_last = last;
     for (size_t i = 0; i < used; ++i)
       if (entries[i].source == t) return entries[last = i];
     last = used < kEntries ? used++ : next_victim++ % kEntries;
@@ -390,26 +453,24 @@ const ParsedTemplate& parsed(std::string_view t) {
   return cache.find(t);
 }
 
-// Fills the template; common_fast lets the common number fields take their
-// integer conversion (see append_common_number()). Each pass of the template
-// starts only while a value is left, so the literal text before the first
-// field is printed only when that field has its value, and the output stops
-// at the first field without one.
-std::string fill_template(std::string_view t, std::span<const TemplateValue> values, bool common_fast) {
+// Fills the template onto out; common_fast lets the common number fields
+// take their integer conversion (see append_common_number()). Each pass of
+// the template starts only while a value is left, so the literal text before
+// the first field is printed only when that field has its value, and the
+// output stops at the first field without one.
+void fill_template(std::string& out, std::string_view t, std::span<const TemplateValue> values, bool common_fast) {
   const ParsedTemplate& p = parsed(t);
-  std::string out;  // the one text every return gives back, so it is built in place
   if (!p.any_field) {
-    out = p.literals;
-    return out;
+    out += p.literals;
+    return;
   }
-  out.reserve(t.size());
   for (size_t next_value = 0; next_value < values.size();) {
     for (const Piece& piece : p.pieces) {
       if (piece.kind == Piece::Kind::kLiteral) {
-        out.append(p.literals, piece.literal_start, piece.literal_size);
+        out.append(p.literals.data() + piece.literal_start, piece.literal_size);
         continue;
       }
-      if (next_value == values.size()) return out;
+      if (next_value == values.size()) return;
       const TemplateValue& v = values[next_value++];
       if (piece.kind == Piece::Kind::kText)
         append_text(out, v, piece.text);
@@ -417,17 +478,60 @@ std::string fill_template(std::string_view t, std::span<const TemplateValue> val
         append_number(out, v, piece.number, common_fast);
     }
   }
-  return out;
+}
+
+// A template of digit positions only ("######"), the field of every record
+// count a scan shows as it goes. Read as it stands, without the cache: it
+// parses as one number field of its own length and nothing else.
+bool is_digit_positions(std::string_view t) {
+  static constexpr std::string_view kPositions = "########################################";
+  static_assert(kPositions.size() == kMostPositions);
+  // The last character first: most other templates end in a blank or a
+  // text and are told from a count without comparing the rest.
+  return !t.empty() && t.size() <= kMostPositions && t.back() == '#' && t == kPositions.substr(0, t.size());
+}
+
+// The template's text for one whole number in a field of digit positions,
+// the text append_common_number() builds for that field: the digits, and a
+// minus sign before them, right-aligned in the field or whole behind "%".
+// A number up to 2^32 - 1 (10^7 - 1 for a single, which shows no more
+// digits) takes the 32-bit digits; false, with nothing appended, for any
+// other template or value, which the general path fills.
+bool append_whole_number(std::string& out, std::string_view t, std::span<const TemplateValue> values) {
+  if (values.size() != 1 || values[0].is_text() || !is_digit_positions(t)) return false;
+  const TemplateValue& v = values[0];
+  const double magnitude = std::fabs(v.number());
+  if (!(magnitude < (v.single() ? 1e7 : 4294967296.0))) return false;
+  const auto whole = static_cast<uint32_t>(magnitude);
+  if (static_cast<double>(whole) != magnitude) return false;
+  FieldBuffer<kMostPositions> buf;  // the field's positions, or "%-" and ten digits
+  char* const end = buf.end();
+  char* start = put_digits<uint32_t>(end, whole, false);
+  if (v.number() < 0) *--start = '-';
+  append_in_field(out, start, end, t.size());
+  return true;
 }
 
 }  // namespace
 
+void append_using(std::string& to, std::string_view t, std::span<const TemplateValue> values) {
+  if (!append_whole_number(to, t, values)) fill_template(to, t, values, true);
+}
+
+void append_using(std::string& to, std::string_view t, std::initializer_list<TemplateValue> values) {
+  append_using(to, t, std::span<const TemplateValue>(values.begin(), values.size()));
+}
+
 std::string print_using(std::string_view t, std::span<const TemplateValue> values) {
-  return fill_template(t, values, true);
+  std::string out;  // the one text every return gives back, so it is built in place
+  append_using(out, t, values);
+  return out;
 }
 
 std::string print_using_general(std::string_view t, std::span<const TemplateValue> values) {
-  return fill_template(t, values, false);
+  std::string out;
+  fill_template(out, t, values, false);
+  return out;
 }
 
 std::string print_using(std::string_view t, std::initializer_list<TemplateValue> values) {

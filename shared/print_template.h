@@ -68,6 +68,12 @@ class TemplateValue {
 std::string print_using(std::string_view print_template, std::span<const TemplateValue> values);
 std::string print_using(std::string_view print_template, std::initializer_list<TemplateValue> values);
 
+// The text print_using() returns, appended to to: a line built of several
+// templates is built in one buffer, which a caller may keep from line to
+// line. On a type mismatch what went onto to before the failing field stays.
+void append_using(std::string& to, std::string_view print_template, std::span<const TemplateValue> values);
+void append_using(std::string& to, std::string_view print_template, std::initializer_list<TemplateValue> values);
+
 // The same text as print_using(), built by the general digit conversion for
 // every number field: print_using() fills the common fields with whole
 // numbers and amounts by a faster integer conversion, and the tests hold

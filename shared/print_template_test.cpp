@@ -131,6 +131,44 @@ TEST(PrintTemplate, WholeNumberFields) {
   });
 }
 
+// A template of digit positions only, as every progress line shows its
+// record count: right-aligned digits, the minus sign in a position of its
+// own, "%" for what does not fit, halves of a double rounded away from zero,
+// and the template again for a further value.
+TEST(PrintTemplate, DigitPositionsOnly) {
+  expect_printed({
+      {"######", {123456}, "123456"},
+      {"######", {1234567}, "%1234567"},
+      {"######", {-12345}, "-12345"},
+      {"######", {-123456}, "%-123456"},
+      {"######", {0}, "     0"},
+      {"#", {9}, "9"},
+      {"#", {-1}, "%-1"},
+      {"#", {10}, "%10"},
+      {"###", {1, 2}, "  1  2"},
+      {"######", {int32_t{2147483647}}, "%2147483647"},
+      {"######", {int32_t{-2147483647 - 1}}, "%-2147483648"},
+      {"######", {4294967295.0}, "%4294967295"},
+      {"######", {4294967296.0}, "%4294967296"},
+      {"######", {-0.0}, "     0"},
+      {"######", {12.5}, "    13"},
+      {"######", {-0.5}, "    -1"},
+      {"######", {1e20}, "%100000000000000000000"},
+      {"######", {12345.0f}, " 12345"},
+      {"##########", {16777217.0f}, "  16777220"},
+  });
+}
+
+// append_using() adds to the text it is given what print_using() returns.
+TEST(PrintTemplate, AppendUsingAddsToTheText) {
+  std::string line = "TOTAL ";
+  append_using(line, "#####.## ", {12.5});
+  append_using(line, "######", {42});
+  append_using(line, "#####.##", {-0.5});
+  EXPECT_EQ(line, "TOTAL    12.50     42   -0.50");
+  EXPECT_THROW(append_using(line, "######", {"x"}), dos::Error);
+}
+
 TEST(PrintTemplate, SinglesShowSevenDigits) {
   expect_printed({
       {"######.##", {123456.789f}, "123456.80"},
@@ -188,7 +226,7 @@ TEST(PrintTemplate, FastFieldsMatchTheGeneralConversion) {
   std::vector<double> doubles = {0.0, -0.0, 0.005, -0.005, 0.004999, 0.5, -0.5, 1.005, 2.5, -2.5, 0.125, -0.125,
                                  12.345, 999999.995, 999999.994, 9999.995, 1e15, 1e15 - 1, -1e15 + 1, 1e15 + 2,
                                  999999999999999.5, 1e-7, 1e300, -1e300, 123456789.0, 0.1 + 0.2, 4.25 * 1.07,
-                                 99999999999999.99, 0.000000001, 1234567.891, 7.0, -40.0, 100000.0};
+                                 99999999999999.99, 9999999999999.99, -9999999999999.99, 999999999999.999, 0.99, 1.99, 0.000000001, 1234567.891, 7.0, -40.0, 100000.0};
   std::vector<float> singles = {2.675f, 0.1f, 16777216.0f, 12345.125f, 9999999.0f, -9999999.0f, 1234566.5f, 0.005f, 4.25f};
   std::mt19937_64 random(1996);
   for (int i = 0; i < 2000; ++i) {
@@ -207,6 +245,13 @@ TEST(PrintTemplate, FastFieldsMatchTheGeneralConversion) {
     for (float v : singles) {
       const TemplateValue value[] = {v};
       EXPECT_EQ(print_using(t, value), print_using_general(t, value)) << t << " with the single " << v;
+    }
+  }
+  for (const char* t : {"#", "####", "######", "##########"}) {
+    for (const int32_t v : {0, 1, -1, 9, 10, 99, -99, 100, 9999, -9999, 12345, 123456, -123456, 999999, 1000000,
+                            INT32_MAX, INT32_MIN}) {
+      const TemplateValue value[] = {v};
+      EXPECT_EQ(print_using(t, value), print_using_general(t, value)) << t << " with " << v;
     }
   }
   const TemplateValue row[] = {"HW1", 1234.5, -0.01, 1e15, int32_t{7}};

@@ -22,15 +22,16 @@ std::string money(std::string_view print_template, double amount) {
 constexpr const char* kWriteIn = "  ________   ________";
 
 // The tender columns of a receipts detail line, added to text: each amount
-// through "#####.## ", then their sum through "#####.##".
+// through "#####.## ", then their sum through "#####.##". Each is appended
+// straight onto the line, which the caller keeps from line to line.
 void add_tender_columns(std::string& text, const std::vector<double>& amounts, int count) {
   double sum = 0;
   for (int t = 1; t <= count; ++t) {
     const double amount = FNROUND(amounts[static_cast<size_t>(t)], 2);
-    text += print_using("#####.## ", {amount});
+    append_using(text, "#####.## ", {amount});
     sum += amount;
   }
-  text += money("#####.##", sum);
+  append_using(text, "#####.##", {FNROUND(sum, 2)});
 }
 
 }  // namespace
