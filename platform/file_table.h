@@ -39,6 +39,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -73,11 +74,14 @@ class FileTable {
   // GET of a record the file holds whole, as LOF would tell: false, and
   // buffer left as it was, when the file ends before the record does (or
   // record is below 1).
-  virtual bool get_held(int number, int64_t record, Record& buffer) {
-    if (record < 1 || record > lof(number) / std::max(1, record_length(number))) return false;
-    get(number, record, buffer);
-    return true;
-  }
+  virtual bool get_held(int number, int64_t record, Record& buffer);
+
+  // GET of a record's first bytes straight into out, for a search that
+  // looks at a few bytes of many records and needs no Record: get's checks,
+  // errors, zero bytes past the end, EOF and position, only the bytes land
+  // in out. Copies the first min(out.size(), record length) bytes of the
+  // record and returns the record length.
+  virtual int get_leading(int number, int64_t record, std::span<char> out);
 
   // LOF: the length of the file in bytes (0 for a device).
   virtual int64_t lof(int number) = 0;

@@ -339,6 +339,79 @@ TEST_F(FileTableTest, AFileShortenedFromOutsideReadsAsItsNewLength) {
   EXPECT_EQ(files.lof(1), 0);
 }
 
+// A record's first bytes read into the caller's bytes answer as get answers
+// for the same record: the same bytes, errors, zeros past the end, EOF and
+// position, on a map-less table as on one with a map, while another station
+// holds the lock and after another program shortened the file.
+TEST_F(FileTableTest, LeadingBytesOfARecordReadAsTheWholeRecordDoes) {
+  folder.write("INDEX01.RND", "");
+  HostFileTable other(drives(), devices);
+  HostFileTable mapless(drives(), devices);
+  mapless.use_lock_presence_maps(false);
+  for (HostFileTable* t : {&files, &mapless}) {
+    t->open(3, "INDEX01.RND", FileMode::kRandom, 16);
+    t->open(4, "INDEX01.RND", FileMode::kBinary);
+  }
+  other.open(3, "INDEX01.RND", FileMode::kRandom, 16);
+  std::string image;
+  for (int k = 0; k < 3000; ++k) image += "KEY" + std::to_string(100000 + k) + "   \x80" + std::string(1, char(k)) + "xy";
+  folder.write("INDEX01.RND", image);
+  Record whole;
+  // get_leading of record into n bytes: the error number (0 for none), the bytes and what get gave.
+  auto both = [&](HostFileTable& t, int number, int64_t record, size_t n) {
+    std::string leading(n, '?');
+    int length = -1;
+    const int error = error_of([&] { length = t.get_leading(number, record, std::span(leading.data(), n)); });
+    const bool eof = error == 0 && t.eof(number);
+    const int64_t position = error == 0 ? t.position(number) : -1;
+    whole = Record(3);
+    const int get_error = error_of([&] { t.get(number, record, whole); });
+    EXPECT_EQ(error, get_error) << record;
+    if (error != 0 || get_error != 0) return error;
+    EXPECT_EQ(length, 16) << record;
+    EXPECT_EQ(leading.substr(0, std::min<size_t>(n, 16)), whole.bytes().substr(0, std::min<size_t>(n, 16))) << record;
+    if (n > 16) {
+      EXPECT_EQ(leading.substr(16), std::string(n - 16, '?')) << record;
+    }
+    EXPECT_EQ(eof, t.eof(number)) << record;
+    EXPECT_EQ(position, t.position(number)) << record;
+    return 0;
+  };
+  const struct {
+    int number;
+    int64_t record;
+    size_t n;
+    int error;
+  } cases[] = {
+      {3, 1, 16, 0},   {3, 150, 12, 0},  {3, 3000, 16, 0}, {3, 3001, 16, 0},  // the last, and past the end
+      {3, 5000, 4, 0}, {3, 7, 40, 0},    {3, 8, 0, 0},    {3, 0, 16, kBadRecordNumber},
+      {3, -2, 16, kBadRecordNumber},    {9, 1, 16, kBadFileNumber},       {0, 1, 16, kBadFileNumber},
+      {4, 1, 16, kBadFileMode},
+  };
+  for (HostFileTable* t : {&files, &mapless})
+    for (const auto& c : cases) EXPECT_EQ(both(*t, c.number, c.record, c.n), c.error) << c.record << " #" << c.number;
+
+  other.lock(3);
+  for (HostFileTable* t : {&files, &mapless}) EXPECT_EQ(both(*t, 3, 2, 16), kPermissionDenied);
+  other.unlock(3);
+  files.lock(3);  // a station's own lock never blocks itself
+  EXPECT_EQ(both(files, 3, 2, 16), 0);
+  EXPECT_EQ(both(mapless, 3, 2, 16), kPermissionDenied);
+  files.unlock(3);
+
+  // Shortened from outside to 100 records (the pages of the later ones gone
+  // from under the map) and then to a part of one.
+  ASSERT_EQ(::truncate((folder / "INDEX01.RND").c_str(), 100 * 16), 0);
+  for (HostFileTable* t : {&files, &mapless})
+    for (const int64_t record : {2500, 250, 101, 100, 1}) EXPECT_EQ(both(*t, 3, record, 16), 0) << record;
+  ASSERT_EQ(::truncate((folder / "INDEX01.RND").c_str(), 40), 0);
+  for (HostFileTable* t : {&files, &mapless})
+    for (const int64_t record : {3, 2, 1}) EXPECT_EQ(both(*t, 3, record, 16), 0) << record;
+  std::string leading(16, '?');
+  files.get_leading(3, 3, leading);
+  EXPECT_EQ(leading, image.substr(32, 8) + std::string(8, '\0'));  // the part the file still holds
+}
+
 TEST_F(FileTableTest, SequentialLinesAndItems) {
   folder.write("FAXOND.CFG", "C:\\FAXOND\\DATA, other\r\n  \"quoted, text\" ,x\r\nlast line");
   files.open(12, "FAXOND.CFG", FileMode::kInput);

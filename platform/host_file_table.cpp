@@ -86,7 +86,19 @@ std::string folder_of_path(const std::string& host_path) {
   throw Error(kPathFileAccessError, dos_name + " is in use by another station");
 }
 
+// Kept out of line, so that the record reads that check for it stay short.
+[[noreturn, gnu::noinline, gnu::cold]] void bad_record_number(int64_t record) {
+  throw Error(kBadRecordNumber, "record " + std::to_string(record));
+}
+
+// Out of line too: a scan reads into a buffer of the record's size already.
+[[gnu::noinline]] void size_buffer(Record& buffer, int record_length) { buffer = Record(record_length); }
+
 }  // namespace
+
+// The counter a record access watches when its file has none of its own in
+// a lock presence map: always raised, so that every access asks the host.
+const std::atomic<uint32_t> kAlwaysAsk{1};
 
 struct HostFileTable::Shared {
   int fd = -1;
@@ -97,6 +109,10 @@ struct HostFileTable::Shared {
   // The file's counter in its folder's lock presence map; null where the
   // folder's file system has none (every access then asks the host).
   std::unique_ptr<LockPresence> presence;
+  // What a record access looks at before it reads: the presence's counter,
+  // or kAlwaysAsk where there is none. One load, where the presence would
+  // take three.
+  const std::atomic<uint32_t>* announcements = &kAlwaysAsk;
   const char* map = nullptr;
   size_t capacity = 0;  // length of the mapping, which may reach past the end of the file
   size_t known = 0;     // bytes of the file known to exist (all inside the mapping)
@@ -154,6 +170,21 @@ struct HostFileTable::Shared {
     return read_other(offset, out, count);
   }
 
+  // The first count bytes of the length bytes at offset, read as read()
+  // reads all of them (true when all of them lay inside the file), the rest
+  // not copied: the few bytes of a record that an index probe looks at.
+  bool read_leading(int64_t offset, size_t length, char* out, size_t count) {
+    if (holds(offset, length) && copy_from_mapping(out, map + offset, count)) return true;
+    return read_leading_other(offset, length, out, count);
+  }
+
+  [[gnu::noinline]] bool read_leading_other(int64_t offset, size_t length, char* out, size_t count) {
+    std::string whole(length, '\0');
+    const bool all = read_other(offset, whole.data(), length);
+    if (count > 0) std::memcpy(out, whole.data(), count);
+    return all;
+  }
+
   bool holds(int64_t offset, size_t count) const {
     return count > 0 && offset >= 0 && static_cast<uint64_t>(offset) + count <= known;
   }
@@ -187,7 +218,12 @@ struct HostFileTable::Shared {
   // Whether a record access must ask the host about other stations' locks:
   // not while this table holds the lock, nor while no station announces one.
   bool may_be_locked_elsewhere() const {
-    return lock_holders == 0 && (!presence || presence->may_be_locked());
+    return lock_holders == 0 && announcements->load(std::memory_order_seq_cst) != 0;
+  }
+
+  void set_presence(std::unique_ptr<LockPresence> p) {
+    presence = std::move(p);
+    announcements = presence && presence->counter() ? presence->counter() : &kAlwaysAsk;
   }
 };
 
@@ -260,7 +296,7 @@ std::shared_ptr<HostFileTable::Shared> HostFileTable::share(int fd, const std::s
   shared->fd = fd;
   shared->writable = writable;
   shared->inode = inode;
-  shared->presence = presence_maps_.of(fd, folder_of_path(host_path));
+  shared->set_presence(presence_maps_.of(fd, folder_of_path(host_path)));
   by_inode_[inode] = shared;
   return shared;
 }
@@ -406,9 +442,16 @@ void HostFileTable::write_at(Channel& c, int64_t offset, std::string_view bytes)
   }
 }
 
-HostFileTable::Channel& HostFileTable::random_channel(int number) {
+// The channel of a record access: one load for an open random file, the
+// checks and their errors out of line, so that a record read keeps a short
+// frame.
+inline HostFileTable::Channel& HostFileTable::random_channel(int number) {
   Channel* fast = number >= kFirst && number <= kLast ? by_number_[static_cast<size_t>(number)] : nullptr;
-  return fast != nullptr && fast->mode == FileMode::kRandom ? *fast : channel(number, {FileMode::kRandom});
+  return fast != nullptr && fast->mode == FileMode::kRandom ? *fast : checked_random_channel(number);
+}
+
+HostFileTable::Channel& HostFileTable::checked_random_channel(int number) {
+  return channel(number, {FileMode::kRandom});
 }
 
 // GET's work once the channel and the record number are checked: the lock
@@ -418,15 +461,27 @@ HostFileTable::Channel& HostFileTable::random_channel(int number) {
 // get_held, so that a record read is one call.
 inline void HostFileTable::read_record(Channel& c, int64_t record, Record& buffer) {
   if (c.file->may_be_locked_elsewhere()) check_record_access(c);
-  if (buffer.size() != c.record_length) buffer = Record(c.record_length);
+  if (buffer.size() != c.record_length) size_buffer(buffer, c.record_length);
   c.past_end = !c.file->read((record - 1) * c.record_length, buffer.bytes().data(), buffer.bytes().size());
   c.position = record * c.record_length;
 }
 
 void HostFileTable::get(int number, int64_t record, Record& buffer) {
   Channel& c = random_channel(number);
-  if (record < 1) throw Error(kBadRecordNumber, "record " + std::to_string(record));
+  if (record < 1) bad_record_number(record);
   read_record(c, record, buffer);
+}
+
+// get with only the record's first bytes copied out; whether the record
+// lay past the end (EOF) is told of the whole record, as get tells it.
+int HostFileTable::get_leading(int number, int64_t record, std::span<char> out) {
+  Channel& c = random_channel(number);
+  if (record < 1) bad_record_number(record);
+  if (c.file->may_be_locked_elsewhere()) check_record_access(c);
+  const size_t length = static_cast<size_t>(c.record_length);
+  c.past_end = !c.file->read_leading((record - 1) * c.record_length, length, out.data(), std::min(out.size(), length));
+  c.position = record * c.record_length;
+  return c.record_length;
 }
 
 // A record inside the bytes the view already knows the file to hold is
@@ -446,7 +501,7 @@ bool HostFileTable::get_held(int number, int64_t record, Record& buffer) {
 
 void HostFileTable::put(int number, int64_t record, const Record& buffer) {
   Channel& c = channel(number, {FileMode::kRandom});
-  if (record < 1) throw Error(kBadRecordNumber, "record " + std::to_string(record));
+  if (record < 1) bad_record_number(record);
   check_record_access(c);
   std::string bytes = buffer.bytes();
   bytes.resize(static_cast<size_t>(c.record_length), '\0');
@@ -779,7 +834,7 @@ void HostFileTable::adopt(const std::vector<KeptFile>& files) {
       file->fd = kept.descriptor;
       file->writable = (access & O_ACCMODE) == O_RDWR;
       file->inode = inode;
-      file->presence = presence_maps_.of(kept.descriptor, folder_of_path(named.host_path));
+      file->set_presence(presence_maps_.of(kept.descriptor, folder_of_path(named.host_path)));
     }
     const bool output = is_sequential_output(kept.mode);
     if ((output && file->exclusive_holders == 0 && !set_lock(file->fd, F_WRLCK, kPresence, 1)) ||

@@ -57,6 +57,7 @@ class HostFileTable : public FileTable {
 
   void get(int number, int64_t record, Record& buffer) override;
   bool get_held(int number, int64_t record, Record& buffer) override;
+  int get_leading(int number, int64_t record, std::span<char> out) override;
   void put(int number, int64_t record, const Record& buffer) override;
   int record_length(int number) const override;
   int64_t lof(int number) override;
@@ -146,6 +147,7 @@ class HostFileTable : public FileTable {
   const Channel& channel(int number) const;
   Channel& channel(int number, std::initializer_list<FileMode> modes);
   Channel& random_channel(int number);
+  [[gnu::noinline]] Channel& checked_random_channel(int number);
   void read_record(Channel& c, int64_t record, Record& buffer);
   void check_free(int number) const;
   std::shared_ptr<Shared> share(int fd, const std::string& host_path, bool writable);

@@ -43,6 +43,9 @@ class LockPresence {
   // False when no station announces a lock on the file (or on a file that
   // shares its slot): a read may go ahead without asking the host.
   bool may_be_locked() const { return counter_ == nullptr || counter_->load(std::memory_order_seq_cst) != 0; }
+  // The counter itself, for a reader that looks at it before every record;
+  // null when this station has none (may_be_locked() is then always true).
+  const std::atomic<uint32_t>* counter() const { return counter_; }
   // Announces a lock about to be taken; throws dos::Error(75) when this
   // station may not write the map (it must then not take the lock).
   void raise();

@@ -27,10 +27,6 @@ int read_record_count(dos::FileTable& files, int file_no, const Int16Field& coun
   return static_cast<int>(std::clamp<int64_t>(count.get(r), 0, std::min<int64_t>(max, room)));
 }
 
-bool read_held_record(dos::FileTable& files, int file_no, int64_t record_no, dos::Record& out) {
-  return files.get_held(file_no, record_no, out);
-}
-
 WholeFileLock::WholeFileLock(dos::FileTable& files, int file_no) : files_(files), file_no_(file_no) {
   files_.lock(file_no_);
 }

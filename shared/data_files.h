@@ -9,12 +9,9 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/file_table.h"
 #include "platform/record.h"
 #include "shared/record_layout.h"
-
-namespace dos {
-class FileTable;
-}
 
 namespace orv {
 
@@ -36,8 +33,11 @@ int read_record_count(dos::FileTable& files, int file_no, const Int16Field& coun
 
 // Reads record record_no into out when the file holds it; false (out left as
 // it was) for a number below 1, as a deleted index entry's pointer is, or past
-// the end of the file.
-bool read_held_record(dos::FileTable& files, int file_no, int64_t record_no, dos::Record& out);
+// the end of the file. Inline: the file table's own call, made at every
+// product look-up of a scan.
+inline bool read_held_record(dos::FileTable& files, int file_no, int64_t record_no, dos::Record& out) {
+  return files.get_held(file_no, record_no, out);
+}
 
 // The whole-file lock of an update, held for the object's lifetime and
 // released however the update ends. A lock held by another station throws

@@ -1,6 +1,7 @@
 #include "shared/sorted_index.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <optional>
 #include <string_view>
@@ -21,8 +22,8 @@ struct Entry {
   bool live() const { return pointer >= 1; }
 };
 
-// The record buffer of the index reads, kept between reads so that an entry
-// is read with no allocation.
+// The record buffer of the index reads that take a whole record, kept
+// between reads so that an entry is read with no allocation.
 dos::Record& entry_buffer() {
   thread_local dos::Record r;
   return r;
@@ -35,28 +36,81 @@ struct Probe {
   int16_t pointer = 0;
 };
 
-// Keys compared as byte strings, as std::string compares them, byte by byte
-// here: a key just copied into the read buffer is read back at once, and a
-// short loop does that faster than the library's wide comparison.
+// Keys compared as byte strings, as std::string compares them, eight bytes
+// at a time while they are equal: read as a little-endian number, byte k of
+// a word lies in bits 8k to 8k+7, so the lowest bit in which two words
+// differ lies in the first byte that differs, and that byte decides. A
+// search compares at every probe, and the library's comparison spends more
+// on choosing its method than a key of a word or two takes.
 int compare_keys(std::string_view a, std::string_view b) {
   const size_t n = std::min(a.size(), b.size());
-  for (size_t i = 0; i < n; ++i) {
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    const auto x = dos::record_detail::get_le<uint64_t>(a.data() + i);
+    const auto y = dos::record_detail::get_le<uint64_t>(b.data() + i);
+    if (x != y) {
+      const int shift = std::countr_zero(x ^ y) / 8 * 8;
+      return (x >> shift & 0xff) < (y >> shift & 0xff) ? -1 : 1;
+    }
+  }
+  for (; i < n; ++i) {
     const auto x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
     if (x != y) return x < y ? -1 : 1;
   }
   return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
 }
 
-Probe read_probe(dos::FileTable& files, int file, int64_t record, int key_len, int data_len) {
-  dos::Record& r = entry_buffer();
-  files.get(file, record, r);
-  const int16_t pointer = r.i16(key_len + data_len + 1);
-  if (key_len < 0 || key_len > r.size()) r.text(1, key_len);  // the record's own error
-  return {std::string_view(r.bytes()).substr(0, static_cast<size_t>(key_len)), pointer};
-}
+// Room for what a probe reads of an entry: more than any index kind's key,
+// data and pointer.
+struct ProbeRoom {
+  char bytes[64];
+};
+
+// The entry reads of one search: each entry read with get_leading straight
+// into a room on the caller's stack, only its key, data and pointer copied,
+// and no Record touched. Whether the layout fits the room is settled once,
+// not at every probe; the room lies apart from the reader, so that the
+// reader's own fields stay in registers across the reads. An entry that the
+// room does not take, or that its record is too short for, is read whole,
+// so that the record's own error tells of the second.
+class EntryReader {
+ public:
+  EntryReader(dos::FileTable& files, int file, int key_len, int data_len, ProbeRoom& room)
+      : files_(files),
+        file_(file),
+        key_len_(key_len),
+        pointer_pos_(key_len + data_len + 1),
+        leading_(std::max(key_len, pointer_pos_ + 1)),
+        fits_(key_len >= 0 && pointer_pos_ >= 1 && leading_ <= static_cast<int>(sizeof room.bytes)),
+        room_(room.bytes) {}
+
+  Probe read(int64_t record) {
+    if (fits_ && files_.get_leading(file_, record, std::span(room_, static_cast<size_t>(leading_))) >= leading_)
+      return {std::string_view(room_, static_cast<size_t>(key_len_)),
+              dos::cvi(std::string_view(room_ + pointer_pos_ - 1, 2))};
+    return read_whole(record);
+  }
+
+ private:
+  [[gnu::noinline]] Probe read_whole(int64_t record) {
+    dos::Record& r = entry_buffer();
+    files_.get(file_, record, r);
+    const int16_t pointer = r.i16(pointer_pos_);
+    if (key_len_ < 0 || key_len_ > r.size()) r.text(1, key_len_);  // the record's own error
+    return {std::string_view(r.bytes()).substr(0, static_cast<size_t>(key_len_)), pointer};
+  }
+
+  dos::FileTable& files_;
+  const int file_;
+  const int key_len_, pointer_pos_, leading_;
+  const bool fits_;
+  char* const room_;
+};
 
 Entry read_entry(dos::FileTable& files, int file, int64_t record, int key_len, int data_len) {
-  const Probe p = read_probe(files, file, record, key_len, data_len);
+  ProbeRoom room;
+  EntryReader entries(files, file, key_len, data_len, room);
+  const Probe p = entries.read(record);
   return {std::string(p.key), p.pointer};
 }
 
@@ -217,61 +271,75 @@ void SPEBINRY(dos::FileTable& files, int16_t& KEY_LEN, int16_t& DATA_LEN, int16_
   if (plain) KEY_LEN = static_cast<int16_t>(-KEY_LEN);
   const Target t = target_of(FILE_NO);
   if (t.file == 0) return;
-  FOUND = 0;
-  POSITION = 0;
-  POINTER = 0;
-  int lo = 1;
-  int hi = COUNT;
+  // The search works on copies of what it reads and of its results: every
+  // read is a call the compiler cannot see into, after which it would load
+  // each parameter again through its reference and could keep nothing in a
+  // register. The results are written back as the search ends, by a return
+  // or by a read that fails, as they stood then.
+  struct Results {
+    int16_t &FOUND, &POSITION, &POINTER;
+    int found = 0, position = 0;
+    int16_t pointer = 0;
+    ~Results() {
+      FOUND = static_cast<int16_t>(found);
+      POSITION = static_cast<int16_t>(position);
+      POINTER = pointer;
+    }
+  } r{FOUND, POSITION, POINTER};
+  const int count = COUNT;
   const std::string_view search = SEARCH_KEY;
   std::string_view key;  // the key of the entry read last
-  auto read_at = [&](int position) {
-    const Probe p = read_probe(files, t.file, t.base_a + position, KEY_LEN, DATA_LEN);
+  ProbeRoom room;
+  EntryReader entries(files, t.file, KEY_LEN, DATA_LEN, room);
+  auto read_at = [&](int at) {
+    const Probe p = entries.read(t.base_a + at);
     key = p.key;
     return p.pointer;
   };
-  while (lo <= hi && FOUND == 0) {
+  int lo = 1;
+  int hi = count;
+  while (lo <= hi && r.found == 0) {
     // (lo + hi) / 2 to the nearest whole number, a half to the even one.
     const int sum = lo + hi;
     const int mid = sum / 2 + (sum % 2 != 0 && (sum / 2) % 2 != 0 ? 1 : 0);
-    POSITION = static_cast<int16_t>(mid);
-    POINTER = read_at(mid);
+    r.position = mid;
+    r.pointer = read_at(mid);
     const int order = compare_keys(search, key);
     if (order < 0)
       hi = mid - 1;
     else if (order > 0)
       lo = mid + 1;
     else
-      FOUND = -1;
+      r.found = -1;
   }
   if (plain) return;
-  if (FOUND == -1 && POINTER < 1) {
+  if (r.found == -1 && r.pointer < 1) {
     // The key found is deleted; the same key may stand live beside it (a
     // key deleted and added again, or a key that stands more than once).
-    const int16_t probe = POSITION;
+    const int probe = r.position;
     for (const int way : {-1, 1}) {
-      for (int p = probe + way; FOUND == -1 && p >= 1 && p <= COUNT; p += way) {
-        const int16_t pointer = read_at(p);
+      for (int p = probe + way; p >= 1 && p <= count; p += way) {
+        const int16_t beside = read_at(p);
         if (key != search) break;
-        if (pointer >= 1) {
-          POSITION = static_cast<int16_t>(p);
-          POINTER = pointer;
+        if (beside >= 1) {
+          r.position = p;
+          r.pointer = beside;
           return;
         }
       }
     }
-    FOUND = 0;
-    POSITION = probe;
-    POINTER = 0;
+    r.found = 0;
+    r.pointer = 0;
     key = search;
   }
-  if (FOUND == 0) {
-    while (POSITION > 0 && (search < key || POINTER < 1)) {
-      --POSITION;
-      if (POSITION == 0) break;
-      POINTER = read_at(POSITION);
+  if (r.found == 0) {
+    while (r.position > 0 && (search < key || r.pointer < 1)) {
+      --r.position;
+      if (r.position == 0) break;
+      r.pointer = read_at(r.position);
     }
   }
-  if (POSITION == 0) POINTER = 0;
+  if (r.position == 0) r.pointer = 0;
 }
 
 void SPHIGKEY(dos::FileTable& files, int16_t& KEY_LEN, int16_t& DATA_LEN, int16_t& FILE_NO,

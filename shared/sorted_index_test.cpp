@@ -397,6 +397,79 @@ TEST_F(IndexTest, AdditionSortsRunBAndRefusesA201stEntry) {
   EXPECT_EQ(c.run_a, 1);
 }
 
+// Product index keys of 12 bytes, drawn from blanks, letters and bytes above
+// 127 so that keys share prefixes of every length and differ in every byte:
+// a live search finds each key at its place and, for keys it does not hold
+// (a byte changed, a key cut short or made longer), the nearest key below,
+// as byte strings order them.
+TEST(SortedIndex, ProductKeysAreOrderedAsByteStrings) {
+  dos::TempFolder folder;
+  test::Station station(folder.path());
+  dos::FileTable& files = station.files();
+  files.open(kFile, "INDEX01.RND", dos::FileMode::kRandom, INDEX.record_length);
+  const std::string alphabet = std::string(" AB\x7f\x80\xff");
+  for (unsigned seed = 1; seed <= 6; ++seed) {
+    std::mt19937 rng(seed);
+    std::set<std::string> drawn;
+    const std::string stem = "P" + std::string(static_cast<size_t>(rng() % 7), 'A');
+    while (drawn.size() < 150) {
+      std::string key = stem;
+      while (key.size() < 12) key += alphabet[rng() % alphabet.size()];
+      drawn.insert(key);
+    }
+    const std::vector<std::string> keys(drawn.begin(), drawn.end());
+    test::RawRecord head(16);
+    head.put(1, test::le16(0)).put(3, test::le16(static_cast<int16_t>(keys.size())));
+    files.put(kFile, 1, head.record());
+    for (size_t k = 0; k < keys.size(); ++k) {
+      test::RawRecord entry(16);
+      entry.put(1, keys[k]).put(13, "\x01\x02").put(15, test::le16(static_cast<int16_t>(500 + k)));
+      files.put(kFile, RUN_A_BASE + 1 + static_cast<int>(k), entry.record());
+    }
+    std::vector<std::string> searches;
+    for (const std::string& key : keys) {
+      searches.push_back(key);
+      searches.push_back(key.substr(0, 11));
+      searches.push_back(key + "A");
+      std::string changed = key;
+      const size_t at = rng() % 12;
+      changed[at] = alphabet[rng() % alphabet.size()];
+      searches.push_back(changed);
+    }
+    for (const std::string& search : searches) {
+      int16_t key_len = 12, data_len = 2, count = static_cast<int16_t>(keys.size()), file_no = -kFile;
+      int16_t found = 7, position = 7, pointer = 7;
+      std::string key = search;
+      SPEBINRY(files, key_len, data_len, count, file_no, key, found, position, pointer);
+      const auto below = std::lower_bound(keys.begin(), keys.end(), search);
+      const bool held = below != keys.end() && *below == search;
+      const int expected = static_cast<int>(below - keys.begin()) + (held ? 1 : 0);
+      EXPECT_EQ(found, held ? -1 : 0) << "seed " << seed << " key " << search;
+      EXPECT_EQ(position, expected) << "seed " << seed << " key " << search;
+      EXPECT_EQ(pointer, expected == 0 ? 0 : 499 + expected) << "seed " << seed << " key " << search;
+    }
+  }
+}
+
+// An entry laid out past the end of its record fails as the record read of
+// the field fails, and leaves nothing read.
+TEST(SortedIndex, AnEntryLayoutLongerThanTheRecordFails) {
+  dos::TempFolder folder;
+  test::Station station(folder.path());
+  station.files().open(kFile, "ARINDEX.RND", dos::FileMode::kRandom, 8);
+  for (const auto& [key_len, data_len] : {std::pair{6, 1}, {8, 0}, {40, 0}, {100, 2}}) {
+    int16_t kl = static_cast<int16_t>(key_len), dl = static_cast<int16_t>(data_len), count = 3, file_no = kFile;
+    int16_t found = 0, position = 0, pointer = 0;
+    std::string key = "ABCDEF";
+    try {
+      SPEBINRY(station.files(), kl, dl, count, file_no, key, found, position, pointer);
+      ADD_FAILURE() << key_len << "+" << data_len << " did not fail";
+    } catch (const dos::Error& e) {
+      EXPECT_EQ(e.number(), dos::kInternalError) << key_len << "+" << data_len;
+    }
+  }
+}
+
 TEST(SortedIndex, SingleRunAdditionHasNo200EntryBound) {
   dos::TempFolder folder;
   test::Station station(folder.path());
