@@ -91,19 +91,19 @@ void ReportTotals::work_out_derived_rows() {
       SUMMARY_AVERAGES[static_cast<size_t>(n)] = t[static_cast<size_t>(n)] / c[static_cast<size_t>(n)];
 }
 
-std::string detail_type_text(char type, bool alternate, int32_t link) {
-  const char* text = "";
+// The texts stand padded to 8 as the line prints them: one of them goes on
+// every line of the report, with no string made for it.
+std::string_view detail_type_text(char type, bool alternate, int32_t link) {
   switch (type) {
-    case TRANSACTION_TYPE::SALE: text = "Sale"; break;
-    case TRANSACTION_TYPE::RETURN: text = alternate ? "Purchase" : "Return"; break;
-    case TRANSACTION_TYPE::PICK_UP: text = "Pick up"; break;
-    case TRANSACTION_TYPE::LAYAWAY: text = link > 0 ? "Deposit" : "Lay/Rent"; break;
-    case TRANSACTION_TYPE::CANCELLATION: text = "Cancel"; break;
-    case TRANSACTION_TYPE::GIFT_CERTIFICATE: text = "GiftCert"; break;
-    case TRANSACTION_TYPE::EXPENSE: text = "Expense"; break;
-    default: break;
+    case TRANSACTION_TYPE::SALE: return "Sale    ";
+    case TRANSACTION_TYPE::RETURN: return alternate ? "Purchase" : "Return  ";
+    case TRANSACTION_TYPE::PICK_UP: return "Pick up ";
+    case TRANSACTION_TYPE::LAYAWAY: return link > 0 ? "Deposit " : "Lay/Rent";
+    case TRANSACTION_TYPE::CANCELLATION: return "Cancel  ";
+    case TRANSACTION_TYPE::GIFT_CERTIFICATE: return "GiftCert";
+    case TRANSACTION_TYPE::EXPENSE: return "Expense ";
+    default: return "        ";
   }
-  return FNPAD(text, 8);
 }
 
 TotalsScan::TotalsScan(dos::Machine& machine, SharedBlock& block, ScanHost host, const ScanSelection& selection,
@@ -188,9 +188,13 @@ void TotalsScan::load_product_lines() {
   totals_.PRODUCT_LINE_FILE_COUNT = static_cast<int>(totals_.PRODUCT_LINE_TOTALS.size());
 }
 
+// The number is formatted into a string kept from record to record: the
+// line is written for every record the scan reads.
 void TotalsScan::show_record_number(int32_t record) {
   machine_.screen.locate(23, 39);
-  machine_.screen.print(print_using("######", {record}));
+  record_number_.clear();
+  append_using(record_number_, "######", {record});
+  machine_.screen.print(record_number_);
 }
 
 void TotalsScan::read(int statement, int file, int64_t record, dos::Record& into) {
@@ -198,7 +202,13 @@ void TotalsScan::read(int statement, int file, int64_t record, dos::Record& into
 }
 
 bool TotalsScan::picked(const dos::Record& record) const {
-  if (RECORD_KIND.view(record) != "H") return false;
+  return RECORD_KIND.view(record) == "H" && header_picked(record);
+}
+
+// Out of line from the test of the record's kind: most records of the file
+// are items and payments, and the header's tests, the clerk's key among
+// them, need registers saved that those records need not pay for.
+bool TotalsScan::header_picked(const dos::Record& record) const {
   if (HDR_DIVISION.view(record) != selection_.REPORT_DIVISION) return false;
   const std::string_view date = HDR_DATE.view(record);
   if (date < selection_.REPORT_START_DATE || date > selection_.REPORT_END_DATE) return false;
@@ -220,9 +230,10 @@ void TotalsScan::look_up_product(std::string_view product, char& tax_code, doubl
     int16_t count = selection_.RUN_A_COUNT, file_no = -kProductIndexFile;
     copy_into(product_key_, product);
     SPEBINRY(files, key_len, data_len, count, file_no, product_key_, found, position, pointer);
+    // The search reads its key and leaves it as it stands: run B's search
+    // takes the same key.
     if (found == 0) {
       key_len = 12, data_len = 2, count = selection_.RUN_B_COUNT, file_no = kProductIndexFile;
-      copy_into(product_key_, product);
       pointer = 0;
       SPEBINRY(files, key_len, data_len, count, file_no, product_key_, found, position, pointer);
     }

@@ -164,6 +164,7 @@ class TotalsScan {
   void load_product_lines();
   void load_profit_centers();
   bool tax_on_tax(std::string_view profit_center) const;
+  bool header_picked(const dos::Record& record) const;
   void show_record_number(int32_t record);
   void read(int statement, int file, int64_t record, dos::Record& into);
   void process_invoice(const dos::Record& header, int32_t header_record, int32_t last_record);
@@ -200,10 +201,11 @@ class TotalsScan {
   dos::Record payment_;
   dos::Record master_;
   std::string product_key_;
+  std::string record_number_;
   DetailInvoice invoice_;
 };
 
 // The type text of a receipts detail line, padded to 8.
-std::string detail_type_text(char type, bool alternate, int32_t link);
+std::string_view detail_type_text(char type, bool alternate, int32_t link);
 
 }  // namespace orv
