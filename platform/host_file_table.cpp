@@ -607,6 +607,17 @@ int column_after(int column, std::string_view text) {
   return column;
 }
 
+// The column after text and then end. A line end in end starts the column
+// again whatever text left, so text, a whole report line, is not read for
+// it; end is a PRINT's line end or nothing, read byte by byte.
+int column_after(int column, std::string_view text, std::string_view end) {
+  const auto is_line_end = [](char ch) { return ch == '\r' || ch == '\n'; };
+  if (std::none_of(end.begin(), end.end(), is_line_end)) column = column_after(column, text);
+  for (const char ch : end)
+    column = ch == '\r' || ch == '\n' ? 1 : ch == '\b' ? std::max(column - 1, 1) : column + 1;
+  return column;
+}
+
 }  // namespace
 
 // Appends text to the bytes of the PRINT as the channel's width lays it out
@@ -637,7 +648,17 @@ void HostFileTable::lay_out(const Channel& c, int& column, std::string_view text
 
 // The bytes are laid out in one buffer of the table that keeps its room
 // from PRINT to PRINT, so a PRINT costs no allocation.
+//
+// A device channel without a width (the printer of a report) lays nothing
+// out: the text and its line end go to the sink as they are, which takes
+// them straight onto the bytes it holds, and only the column is counted.
 void HostFileTable::emit(Channel& c, std::string_view text, std::string_view end) {
+  if (c.device && c.width >= 255) {
+    const int column = column_after(c.column, text, end);
+    c.device->write_joined(text, end);
+    c.column = column;
+    return;
+  }
   out_.clear();
   int column = c.column;
   lay_out(c, column, text);
