@@ -674,18 +674,23 @@ void HostFileTable::emit(Channel& c, std::string_view text, std::string_view end
   c.column = column;
 }
 
-void HostFileTable::print(int number, std::string_view text) {
-  emit(channel(number, {FileMode::kOutput, FileMode::kAppend}), text);
+// The channel of a PRINT or TAB: open for output or append (else 54),
+// told by its mode at once, as every report line asks it.
+HostFileTable::Channel& HostFileTable::output_channel(int number) {
+  Channel& c = channel(number);
+  if (c.mode != FileMode::kOutput && c.mode != FileMode::kAppend)
+    throw Error(kBadFileMode, "file #" + std::to_string(number) + " is not open for this");
+  return c;
 }
 
-void HostFileTable::print_line(int number, std::string_view text) {
-  emit(channel(number, {FileMode::kOutput, FileMode::kAppend}), text, "\r\n");
-}
+void HostFileTable::print(int number, std::string_view text) { emit(output_channel(number), text); }
+
+void HostFileTable::print_line(int number, std::string_view text) { emit(output_channel(number), text, "\r\n"); }
 
 int HostFileTable::column(int number) const { return channel(number).column; }
 
 void HostFileTable::tab(int number, int column) {
-  Channel& c = channel(number, {FileMode::kOutput, FileMode::kAppend});
+  Channel& c = output_channel(number);
   column = std::max(column, 1);
   if (c.column > column) emit(c, "\r\n");
   emit(c, std::string(static_cast<size_t>(column - c.column), ' '));
