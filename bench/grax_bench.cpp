@@ -26,6 +26,7 @@
 #include "platform/paths.h"
 #include "platform/program_control.h"
 #include "platform/screen.h"
+#include "platform/statement.h"
 #include "platform/temp_folder.h"
 #include "printing/printer.h"
 #include "reports/grax/grax.h"
@@ -228,6 +229,16 @@ struct BenchMachine {
   dos::Machine machine{files, screen, keys, clock, devices, shell, control};
 };
 
+// The error handler of the scan alone: a failure ends the run.
+class LeavingHandler final : public dos::ErrorHandler {
+ public:
+  dos::Resume on_error(const dos::Error&, int) override { return dos::Resume::kLeave; }
+  void completed(int) override { ++completed_; }
+
+ private:
+  int64_t completed_ = 0;
+};
+
 // The floor: cat of the scanned files, timed in the same run.
 void BM_CatFloor(benchmark::State& state) {
   const std::string folder = bench_store().folder.path();
@@ -262,15 +273,18 @@ void BM_TotalsScan(benchmark::State& state) {
     tenders.CHARGE_TENDER = 8;
     ReportTotals totals;
     static const std::string kNoText;
-    TotalsScan scan(m.machine, block,
-                    {[](int, dos::StatementBody op) {
-                       op();
-                       return true;
-                     },
-                     [](int) -> const std::string& { return kNoText; }},
-                    selection, tenders, totals);
+    // The program's statements with a handler armed, as the program frame
+    // arms its own: every completed statement tells it.
+    dos::Statements statements;
+    LeavingHandler handler;
+    statements.arm(&handler);
+    TotalsScan scan(m.machine, block, {statements, [](int) -> const std::string& { return kNoText; }}, selection,
+                    tenders, totals);
     scan.run(read_body_control(files, 2).body_record_count);
-    benchmark::DoNotOptimize(totals.SUMMARY_TOTALS[1]);
+    // The whole of the totals, kept in memory: DoNotOptimize of the one
+    // double SUMMARY_TOTALS[1] took its register form under GCC 12 and left
+    // another value in it (10,200.00 came back as 3.0E-323).
+    benchmark::DoNotOptimize(totals);
   }
 }
 

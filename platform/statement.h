@@ -55,10 +55,11 @@ class ProgramFailure : public std::runtime_error {
   int statement_;
 };
 
-// The body of a statement: a reference to any callable, neither copied nor
-// owned, valid for the one call it is handed to. Statements run once per
-// record in the scans, so the body must cost no allocation (a capturing
-// lambda in a std::function would allocate on every record read).
+// The body of a statement where it passes through a routine that is not a
+// template (the program frame's stmt): a reference to any callable, neither
+// copied nor owned, valid for the one call it is handed to. Statements run
+// once per record in the scans, so the body must cost no allocation (a
+// capturing lambda in a std::function would allocate on every record read).
 class StatementBody {
  public:
   template <class F, class = std::enable_if_t<!std::is_same_v<std::decay_t<F>, StatementBody>>>
@@ -78,13 +79,16 @@ class Statements {
   void arm(ErrorHandler* handler) { handler_ = handler; }
   ErrorHandler* armed() const { return handler_; }
 
-  // Runs op as statement number; true when it completed (the armed handler
-  // is told), false when the handler answered next.
+  // Runs op (a lambda, a StatementBody, any callable) as statement number;
+  // true when it completed (the armed handler is told), false when the
+  // handler answered next.
   //
-  // Inline, since scans run a statement per record: a statement that
-  // completes costs the call of its body and of completed(). Asking the
-  // handler after a failure is out of line.
-  bool stmt(int number, StatementBody op) {
+  // A template, inline, since scans run a statement per record: a lambda
+  // handed in straight is called where it stands, so a statement that
+  // completes costs its body and the call of completed(), no call through
+  // a pointer. Asking the handler after a failure is out of line.
+  template <class Body>
+  bool stmt(int number, Body&& op) {
     for (;;) {
       try {
         op();

@@ -3,6 +3,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <utility>
@@ -191,7 +192,15 @@ std::string TerminalKeyboard::next_key(int wait_ms) {
 }
 
 std::string TerminalKeyboard::inkey() {
+  if (pending_.empty() && ++polls_since_clock_ < clock_stride_) return "";
+  polls_since_clock_ = 0;
   const double now = now_();
+  // The stride doubles while its polls took less than half of kClockEvery,
+  // and is 1 again as soon as they took more than kClockEvery.
+  const double taken = now - last_clock_;
+  last_clock_ = now;
+  if (taken < kClockEvery / 2) clock_stride_ = std::min(clock_stride_ * 2, kMostPollsPerClock);
+  else if (taken > kClockEvery) clock_stride_ = 1;
   if (now - last_present_ >= kPresentEvery) present();
   // Keys already read from the terminal are answered at once; the terminal
   // itself is looked at only now and then, each look a system call.

@@ -49,6 +49,8 @@ std::unique_ptr<ByteSource> terminal_byte_source(int fd = 0);
 inline constexpr int kEscapeWaitMs = 50;       // after a lone Esc, for the rest of a sequence
 inline constexpr double kPresentEvery = 0.050;  // seconds between presents while a program polls
 inline constexpr double kLookEvery = 0.001;     // seconds between looks at the terminal while it polls
+inline constexpr double kClockEvery = 50e-6;    // seconds between reads of the clock while it polls, at most
+inline constexpr int kMostPollsPerClock = 16;   // polls between reads of the clock while it polls, at most
 
 // The host keyboard. read_key() presents the screen (when one is given), so
 // that the user sees what the program drew, and then sleeps in the host
@@ -60,6 +62,13 @@ inline constexpr double kLookEvery = 0.001;     // seconds between looks at the 
 // scan checking for Esc after each record costs next to nothing and the user
 // still sees its progress. The time source is the host's monotonic clock
 // unless a test gives its own (seconds, any origin).
+//
+// Reading the clock costs more than all the rest of a poll, and a scan polls
+// once a record, less than a microsecond apart. So while no key is pending
+// the clock is read only every few polls: as many as keep its reads at most
+// kClockEvery apart (and never more than kMostPollsPerClock), worked out
+// from the time the last polls took. Polls that come slower read it every
+// time, as before, and a key is still seen a millisecond late at most.
 class TerminalKeyboard : public Keyboard {
  public:
   using TimeSource = std::function<double()>;
@@ -80,6 +89,10 @@ class TerminalKeyboard : public Keyboard {
   double last_present_ = -1e9;
   double last_look_ = -1e9;
   double pending_since_ = 0;  // when the pending bytes began to wait
+  // Polls that read no clock: one in clock_stride_ reads it.
+  int clock_stride_ = 1;
+  int polls_since_clock_ = 0;
+  double last_clock_ = -1e9;
 };
 
 }  // namespace dos

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <deque>
 #include <thread>
+#include <utility>
 
 #include "platform/headless_screen.h"
 #include "platform/keys.h"
@@ -117,6 +118,40 @@ struct TestTime {
     return [this] { return now; };
   }
 };
+
+// Bytes typed at a moment of the test's clock: none before it.
+class TypedAt : public ByteSource {
+ public:
+  TypedAt(const TestTime& time, double at, std::string bytes) : time_(time), at_(at), bytes_(std::move(bytes)) {}
+  std::string read(int) override { return time_.now >= at_ ? std::exchange(bytes_, "") : ""; }
+
+ private:
+  const TestTime& time_;
+  double at_;
+  std::string bytes_;
+};
+
+// A scan polls once a record, a microsecond apart: only a few of its polls
+// read the clock, and a key typed is still seen within a millisecond and a
+// few polls. Polls that come slower read it every time again.
+TEST(TerminalKeyboard, AScanAtFullSpeedReadsTheClockOnFewPollsAndSeesAKeyAtOnce) {
+  TestTime time;
+  int clock_reads = 0;
+  TerminalKeyboard k(std::make_unique<TypedAt>(time, 0.1, "x"), nullptr, [&] {
+    ++clock_reads;
+    return time.now;
+  });
+  int polls = 0;
+  double seen = -1;
+  for (; time.now < 0.2 && seen < 0; time.now += 1e-6, ++polls)
+    if (k.inkey() == "x") seen = time.now;
+  EXPECT_GE(seen, 0.1);
+  EXPECT_LE(seen, 0.1 + kLookEvery + (kMostPollsPerClock + 1) * 1e-6);
+  EXPECT_LE(clock_reads, polls / 8);
+  clock_reads = 0;
+  for (int poll = 0; poll < 100; ++poll, time.now += 1e-3) EXPECT_EQ(k.inkey(), "");
+  EXPECT_GE(clock_reads, 100 - kMostPollsPerClock);
+}
 
 TEST(TerminalKeyboard, ALoneEscIsToldFromASequenceSplitAcrossReads) {
   auto source = std::make_unique<ChunkSource>(std::deque<std::string>{

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <system_error>
@@ -13,7 +14,11 @@ std::string_view mid_text(std::string_view text, int start, int len) {
   return text.substr(static_cast<std::size_t>(start - 1), static_cast<std::size_t>(len));
 }
 
-double basic_val(std::string_view text) {
+namespace {
+
+// VAL by the general rule: the number's characters gathered (blanks left
+// out, exponent letters as "E"), then read as strtod reads them.
+double val_of_gathered(std::string_view text) {
   std::string number;
   bool digits = false, point = false, exponent = false;
   for (char c : text) {
@@ -44,6 +49,47 @@ double basic_val(std::string_view text) {
   const auto read = std::from_chars(number.data() + (number.front() == '+'), end, value);
   if (read.ec == std::errc() && read.ptr == end) return value;
   return std::strtod(number.c_str(), nullptr);
+}
+
+}  // namespace
+
+// The texts VAL meets in the stores' records are short plain decimals (an
+// hour, an amount typed into a payment): a sign, at most 15 significant
+// digits and a decimal point, no exponent. Those are read in one pass over
+// the text, with nothing copied: their digits are a whole number below 2^53
+// and their scale a power of ten below 10^23, both held exactly in a double,
+// so the one division rounds correctly and gives the very double strtod
+// reads. Any other text goes by the general rule.
+double basic_val(std::string_view text) {
+  static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                       1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  constexpr int kMostDigits = 15, kMostDecimals = 22;
+  uint64_t whole = 0;  // the digits as one whole number
+  int significant = 0, decimals = 0;
+  bool digits = false, point = false, taken = false, negative = false;
+  for (char c : text) {
+    if (c == ' ' || c == '\t' || c == '\n') continue;
+    if (c >= '0' && c <= '9') {
+      digits = taken = true;
+      if (point) ++decimals;
+      if (whole == 0 && c == '0') continue;
+      if (++significant > kMostDigits) return val_of_gathered(text);
+      whole = whole * 10 + static_cast<uint64_t>(c - '0');
+    } else if ((c == '+' || c == '-') && !taken) {
+      negative = c == '-';
+      taken = true;
+    } else if (c == '.' && !point) {
+      point = taken = true;
+    } else if ((c == 'E' || c == 'e' || c == 'D' || c == 'd') && digits) {
+      return val_of_gathered(text);
+    } else {
+      break;
+    }
+  }
+  if (!digits) return 0;
+  if (decimals > kMostDecimals) return val_of_gathered(text);
+  const double value = static_cast<double>(whole) / kPowers[decimals];
+  return negative ? -value : value;
 }
 
 int round_half_even_quotient(int numerator, int denominator) {

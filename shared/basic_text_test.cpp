@@ -48,6 +48,50 @@ TEST(BasicText, ValReadsNumbersAsStrtod) {
     EXPECT_EQ(std::bit_cast<uint64_t>(basic_val(t)), std::bit_cast<uint64_t>(std::strtod(t.c_str(), nullptr))) << t;
 }
 
+// VAL's rule over texts of every kind, short numbers with blanks, signs,
+// points and letters among their characters, against the rule as it reads:
+// the characters of the longest leading number gathered, then strtod.
+TEST(BasicText, ValTakesTheLongestLeadingNumberOfAnyText) {
+  const auto by_rule = [](const std::string& text) {
+    std::string number;
+    bool digits = false, point = false, exponent = false;
+    for (char c : text) {
+      if (c == ' ' || c == '\t' || c == '\n') continue;
+      const bool after_e = !number.empty() && number.back() == 'E';
+      if (c >= '0' && c <= '9') {
+        digits = true;
+      } else if (c == '+' || c == '-') {
+        if (!number.empty() && !after_e) break;
+      } else if (c == '.' && !point && !exponent) {
+        point = true;
+      } else if ((c == 'E' || c == 'e' || c == 'D' || c == 'd') && digits && !exponent) {
+        c = 'E';
+        exponent = true;
+      } else {
+        break;
+      }
+      number += c;
+    }
+    return digits ? std::strtod(number.c_str(), nullptr) : 0.0;
+  };
+  std::vector<std::string> texts = {"",          " ",          "-",          "+",         ".",         "-.",
+                                    "-0",        "-0.0",       "0",          "00012",     "  -12.50",  "1 2 . 5",
+                                    "12:15:00",  "7:",         "24",         "-.5",       "+-5",       "-+5",
+                                    "5-",        "1.2.3",      "1e",         "1E+",       "1d2",       "e5",
+                                    ".e5",       "1.5E-3",     "999999999999999", "9999999999999999", "0.1234567890123456",
+                                    "0.0000000000000000000001", "0.00000000000000000000001", "123456789012345.5",
+                                    "4503599627370497", "\t3\n4", "12x34"};
+  std::mt19937_64 random(1994);
+  const std::string alphabet = "0123456789012345678901234567890123456789 ..+-eEdDx:";
+  for (int i = 0; i < 20000; ++i) {
+    std::string t(random() % 20, ' ');
+    for (char& c : t) c = alphabet[random() % alphabet.size()];
+    texts.push_back(t);
+  }
+  for (const std::string& t : texts)
+    EXPECT_EQ(std::bit_cast<uint64_t>(basic_val(t)), std::bit_cast<uint64_t>(by_rule(t))) << '"' << t << '"';
+}
+
 TEST(BasicText, MidAndRounding) {
   EXPECT_EQ(mid_text("ABCDEF", 2, 3), "BCD");
   EXPECT_EQ(mid_text("ABC", 3, 5), "C");

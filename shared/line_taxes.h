@@ -7,6 +7,8 @@
 // whole text) and passes them in.
 #pragma once
 
+#include "shared/formula.h"
+
 namespace orv {
 
 enum class CityTaxStatus { kNone, kExtra, kIncluded };
@@ -33,7 +35,29 @@ struct LineTaxes {
 // amount, plus the extra city tax when tax_on_tax; less the included city
 // tax unless tax_on_tax (a price that contains city tax is state-taxed on
 // the price without it, or whole when the sale centre taxes the tax).
-LineTaxes line_taxes(const LineTaxInput& line);
+// Inline, as the sales reports work it out for every line they scan, twice
+// for a discounted invoice: where it stands it costs its arithmetic alone.
+inline LineTaxes line_taxes(const LineTaxInput& in) {
+  LineTaxes out;
+  double c = 0;
+  if (in.city_taxable) {
+    if (in.city == CityTaxStatus::kExtra) {
+      c = FNROUND(in.city_rate * in.amount / 100, 4);
+      out.city_tax = c;
+    } else if (in.city == CityTaxStatus::kIncluded) {
+      c = FNROUND(in.city_rate / (in.city_rate + 100) * in.amount, 2);
+      out.included_tax = c;
+    }
+  }
+  if (in.state_taxable) {
+    double b = in.amount;
+    if (in.tax_on_tax && in.city != CityTaxStatus::kIncluded) b += c;
+    if (!in.tax_on_tax && in.city == CityTaxStatus::kIncluded) b -= c;
+    out.state_base = b;
+    if (in.r_line) out.r_base = b;
+  }
+  return out;
+}
 
 // The state tax of a transaction: the firm's "R" lines leave the base while
 // they add up to less than 4.00, and the tax is rate x base / 100 rounded to

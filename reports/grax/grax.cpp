@@ -29,21 +29,11 @@ std::string FNMONEYTXT(double value) {
   return std::to_string(static_cast<long long>(std::fabs(w))) + "." + digits.substr(0, 2);
 }
 
-namespace {
-
-SelectionHost selection_host(const std::function<bool(int, dos::StatementBody)>& stmt,
-                             const std::function<const std::string&(int)>& message) {
-  return {stmt, message};
-}
-
-}  // namespace
-
 Grax::Grax(dos::Machine& machine, SharedBlock& block, std::string password_key)
     : ProgramFrame(machine, block, grax_frame()),
       print_output_(machine, io(), statements(), grax_frame().form),
       selection_(io(), machine.files,
-                 selection_host([this](int n, dos::StatementBody op) { return stmt(n, op); },
-                                [this](int k) -> const std::string& { return message(k); }),
+                 SelectionHost{statements(), [this](int k) -> const std::string& { return message(k); }},
                  SelectionMessages{}, std::move(password_key)) {}
 
 void Grax::after_rights_check() {
@@ -221,8 +211,7 @@ void Grax::run_report() {
   chosen.time_distribution = !RECEIPTS_DETAIL_MODE && TIME_DISTRIBUTION == "Y";
   chosen.receipts_detail = RECEIPTS_DETAIL_MODE;
   chosen.password_key = selection_.password_key();
-  TotalsScan scan(machine(), block(), {[this](int n, dos::StatementBody op) { return stmt(n, op); },
-                                       [this](int k) -> const std::string& { return message(k); }},
+  TotalsScan scan(machine(), block(), {statements(), [this](int k) -> const std::string& { return message(k); }},
                   chosen, tenders_, totals_);
   scan.detail_line = [this](const DetailInvoice& invoice) {
     ++detail_invoice_count_;

@@ -63,6 +63,16 @@ void apply_line_rule(const TaxRule& rule, char tax_code, char state_flag, std::s
 
 char first_char(std::string_view text) { return text.empty() ? ' ' : text[0]; }
 
+// TEXT into a string kept from invoice to invoice (the look-up's search key,
+// the detail line's date). A string's assign is written for any length and
+// overlap and costs several times a copy of the few bytes of a product code
+// or a date, so a string of the text's length already (as after the first
+// invoice) is overwritten in place.
+void copy_into(std::string& kept, std::string_view text) {
+  if (kept.size() == text.size()) std::copy(text.begin(), text.end(), kept.begin());
+  else kept.assign(text);
+}
+
 }  // namespace
 
 void ReportTotals::work_out_derived_rows() {
@@ -208,10 +218,11 @@ void TotalsScan::look_up_product(std::string_view product, char& tax_code, doubl
     pointer = 0;
     int16_t key_len = 12, data_len = 2, found = 0, position = 0;
     int16_t count = selection_.RUN_A_COUNT, file_no = -kProductIndexFile;
-    product_key_ = product;
+    copy_into(product_key_, product);
     SPEBINRY(files, key_len, data_len, count, file_no, product_key_, found, position, pointer);
     if (found == 0) {
-      key_len = 12, data_len = 2, count = selection_.RUN_B_COUNT, file_no = kProductIndexFile, product_key_ = product;
+      key_len = 12, data_len = 2, count = selection_.RUN_B_COUNT, file_no = kProductIndexFile;
+      copy_into(product_key_, product);
       pointer = 0;
       SPEBINRY(files, key_len, data_len, count, file_no, product_key_, found, position, pointer);
     }
@@ -256,7 +267,7 @@ void TotalsScan::process_invoice(const dos::Record& header, int32_t header_recor
   invoice.is_void = number == kVoidInvoice;
   if (selection_.receipts_detail) {
     invoice.invoice_no = FNRJUST(number, 6);
-    invoice.date = HDR_DATE.view(header);
+    copy_into(invoice.date, HDR_DATE.view(header));
   }
   invoice.type = type;
   invoice.alternate = alternate;

@@ -66,8 +66,7 @@ class TotalsScanTest : public ::testing::Test {
     if (canadian) tenders.TENDER_LABELS.push_back("Cdn Cash");
     tenders.CHARGE_TENDER = kCharge;
     tenders.CANADIAN_CASH_ACTIVE = canadian;
-    TotalsScan scan(tm.machine, block, {[](int, dos::StatementBody op) { op(); return true; },
-                                        [this](int k) -> const std::string& { return messages[static_cast<size_t>(k)]; }},
+    TotalsScan scan(tm.machine, block, {statements, [this](int k) -> const std::string& { return messages[static_cast<size_t>(k)]; }},
                     selection, tenders, totals);
     scan.detail_line = [this](const DetailInvoice& invoice) { details.push_back(invoice); };
     scan.run(read_body_control(files, 2).body_record_count);
@@ -102,6 +101,7 @@ class TotalsScanTest : public ::testing::Test {
   test::TestMachine tm;
   test::StoreBuilder store;
   SharedBlock block = default_short_block();
+  dos::Statements statements;  // no handler armed: a failure ends the test's scan
   std::vector<std::string> messages = [] {
     std::vector<std::string> m(51, "");
     m[28] = "Reading record [      ] of ";

@@ -55,10 +55,15 @@ inline constexpr SelectionMessages kHulvSelectionMessages{12, 14, 15, 16, 17, 18
 
 // The program's side of the fields: its numbered statements (each file
 // operation runs as one, so the program's error handler answers a locked or
-// missing file) and its messages.
+// missing file) and its messages. The statements are the program's own, with
+// its handler armed, run directly: the scans run one per record.
 struct SelectionHost {
-  std::function<bool(int, dos::StatementBody)> stmt;
+  dos::Statements& statements;
   std::function<const std::string&(int)> message;
+  template <class Body>
+  bool stmt(int number, Body&& op) const {
+    return statements.stmt(number, op);
+  }
 };
 
 // The statement numbers of the shared part.
@@ -160,7 +165,10 @@ class ReportSelection {
   int clerk_of(const std::string& typed) const;
   void hint(int message);
   const std::string& message(int k) const { return host_.message(k); }
-  bool stmt(int number, dos::StatementBody op) { return host_.stmt(number, op); }
+  template <class Body>
+  bool stmt(int number, Body&& op) {
+    return host_.stmt(number, op);
+  }
 
   FieldIo& io_;
   dos::FileTable& files_;

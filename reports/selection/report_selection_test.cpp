@@ -16,11 +16,7 @@ class ReportSelectionTest : public ::testing::Test {
     store.write(tm.files);
     selection_ = std::make_unique<ReportSelection>(
         io, tm.files,
-        SelectionHost{[](int, dos::StatementBody op) {
-                        op();
-                        return true;
-                      },
-                      [this](int) -> const std::string& { return no_message; }},
+        SelectionHost{statements, [this](int) -> const std::string& { return no_message; }},
         SelectionMessages{}, std::string(kDefaultPasswordKey));
     return *selection_;
   }
@@ -30,6 +26,7 @@ class ReportSelectionTest : public ::testing::Test {
   FieldIo io{tm.screen, tm.keys, block, {}};
   test::StoreBuilder store;
   std::string no_message;
+  dos::Statements statements;
   std::unique_ptr<ReportSelection> selection_;
 };
 
