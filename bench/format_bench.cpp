@@ -147,6 +147,16 @@ void BM_ProgressLine(benchmark::State& state) {
   });
 }
 
+// A receipts detail line's date: FNDATFMT of the stored date, padded to 8.
+void BM_DetailDate(benchmark::State& state) {
+  orv::SharedBlock block = orv::default_short_block();
+  const char* dates[] = {"940201", "941231", "950615", "991128"};
+  per_value(state, kValues, [&](size_t i) {
+    std::string s = orv::FNPAD(orv::FNDATFMT(block, dates[i % 4]), 8);
+    benchmark::DoNotOptimize(s);
+  });
+}
+
 void BM_RoundFloor(benchmark::State& state) {
   per_value(state, kValues, [](size_t i) {
     const double v = amounts()[i] * 1.07;
@@ -214,6 +224,7 @@ BENCHMARK(BM_GroupedAmount);
 BENCHMARK(BM_CopyProgressFloor);
 BENCHMARK(BM_ScreenProgress);
 BENCHMARK(BM_ProgressLine);
+BENCHMARK(BM_DetailDate);
 BENCHMARK(BM_RoundFloor);
 BENCHMARK(BM_FNROUND);
 BENCHMARK(BM_StrtodFloor);

@@ -23,9 +23,22 @@ class DeviceSink {
  public:
   virtual ~DeviceSink() = default;
   virtual void write(std::string_view bytes) = 0;
+  // Sends text and then end as one write, with the same failure rule: a
+  // PRINT's text and its line end. A sink that gathers bytes takes the two
+  // straight in; by default they are joined in a buffer the sink keeps and
+  // sent by write().
+  virtual void write_joined(std::string_view text, std::string_view end) {
+    if (end.empty()) return write(text);
+    joined_.assign(text);
+    joined_ += end;
+    write(joined_);
+  }
   // A sink that sends at once holds nothing to flush.
   virtual void flush() {}
   virtual void close() = 0;
+
+ private:
+  std::string joined_;  // write_joined()'s buffer, kept from write to write
 };
 
 class Devices {

@@ -146,6 +146,9 @@ TEST_F(FileTableTest, NumbersModesAndNamesAreChecked) {
   files.open(4, "A.RND", FileMode::kRandom, 4);
   EXPECT_EQ(error_of([&] { files.open(4, "B.RND", FileMode::kRandom); }), kFileAlreadyOpen);
   EXPECT_EQ(error_of([&] { files.line_input(4); }), kBadFileMode);
+  EXPECT_EQ(error_of([&] { files.print_line(4, "x"); }), kBadFileMode);
+  EXPECT_EQ(error_of([&] { files.tab(4, 3); }), kBadFileMode);
+  EXPECT_EQ(error_of([&] { files.print(7, "x"); }), kBadFileNumber);
   files.close(4);
   files.close(4);  // closing a number that is not open is no error
   EXPECT_FALSE(files.is_open(4));

@@ -173,11 +173,14 @@ class FileSink : public DeviceSink {
     if (held_->holder == this) held_->holder = nullptr;
     if (fd_ >= 0) ::close(fd_);
   }
-  void write(std::string_view bytes) override {
+  void write(std::string_view bytes) override { write_joined(bytes, {}); }
+  // A printed line and its line end go straight onto the held bytes.
+  void write_joined(std::string_view text, std::string_view end) override {
     if (fd_ < 0) throw Error(kBadFileNumber, "the device is closed");
     if (held_->holder != nullptr && held_->holder != this) held_->holder->flush();
     if (failed_ || bytes_.size() - written_ >= kHoldBytes) flush();
-    bytes_.append(bytes);
+    bytes_.append(text);
+    bytes_.append(end);
     held_->holder = this;
   }
   void flush() override {

@@ -662,6 +662,17 @@ int column_after(int column, std::string_view text) {
   return column;
 }
 
+// The column after text and then end. A line end in end starts the column
+// again whatever text left, so text, a whole report line, is not read for
+// it; end is a PRINT's line end or nothing, read byte by byte.
+int column_after(int column, std::string_view text, std::string_view end) {
+  const auto is_line_end = [](char ch) { return ch == '\r' || ch == '\n'; };
+  if (std::none_of(end.begin(), end.end(), is_line_end)) column = column_after(column, text);
+  for (const char ch : end)
+    column = ch == '\r' || ch == '\n' ? 1 : ch == '\b' ? std::max(column - 1, 1) : column + 1;
+  return column;
+}
+
 }  // namespace
 
 // Appends text to the bytes of the PRINT as the channel's width lays it out
@@ -692,7 +703,17 @@ void HostFileTable::lay_out(const Channel& c, int& column, std::string_view text
 
 // The bytes are laid out in one buffer of the table that keeps its room
 // from PRINT to PRINT, so a PRINT costs no allocation.
+//
+// A device channel without a width (the printer of a report) lays nothing
+// out: the text and its line end go to the sink as they are, which takes
+// them straight onto the bytes it holds, and only the column is counted.
 void HostFileTable::emit(Channel& c, std::string_view text, std::string_view end) {
+  if (c.device && c.width >= 255) {
+    const int column = column_after(c.column, text, end);
+    c.device->write_joined(text, end);
+    c.column = column;
+    return;
+  }
   out_.clear();
   int column = c.column;
   lay_out(c, column, text);
@@ -708,18 +729,23 @@ void HostFileTable::emit(Channel& c, std::string_view text, std::string_view end
   c.column = column;
 }
 
-void HostFileTable::print(int number, std::string_view text) {
-  emit(channel(number, {FileMode::kOutput, FileMode::kAppend}), text);
+// The channel of a PRINT or TAB: open for output or append (else 54),
+// told by its mode at once, as every report line asks it.
+HostFileTable::Channel& HostFileTable::output_channel(int number) {
+  Channel& c = channel(number);
+  if (c.mode != FileMode::kOutput && c.mode != FileMode::kAppend)
+    throw Error(kBadFileMode, "file #" + std::to_string(number) + " is not open for this");
+  return c;
 }
 
-void HostFileTable::print_line(int number, std::string_view text) {
-  emit(channel(number, {FileMode::kOutput, FileMode::kAppend}), text, "\r\n");
-}
+void HostFileTable::print(int number, std::string_view text) { emit(output_channel(number), text); }
+
+void HostFileTable::print_line(int number, std::string_view text) { emit(output_channel(number), text, "\r\n"); }
 
 int HostFileTable::column(int number) const { return channel(number).column; }
 
 void HostFileTable::tab(int number, int column) {
-  Channel& c = channel(number, {FileMode::kOutput, FileMode::kAppend});
+  Channel& c = output_channel(number);
   column = std::max(column, 1);
   if (c.column > column) emit(c, "\r\n");
   emit(c, std::string(static_cast<size_t>(column - c.column), ' '));

@@ -153,6 +153,7 @@ class HostFileTable : public FileTable {
   std::shared_ptr<Shared> share(int fd, const std::string& host_path, bool writable);
   void open_device(int number, const std::string& name, FileMode mode);
   void begin_output(Shared& file, Channel& c);
+  Channel& output_channel(int number);
   // Sends text and then end to the channel as one piece.
   void emit(Channel& c, std::string_view text, std::string_view end = {});
   void lay_out(const Channel& c, int& column, std::string_view text);

@@ -109,7 +109,10 @@ std::string FNNEWFIL(const SharedBlock& block, std::string_view name) { return d
 std::string FNCMDARG(const SharedBlock& block, std::string_view name) { return data_path(block, name, " "); }
 
 std::string FNDATFMT(const SharedBlock& block, std::string_view date6) {
-  const std::string_view yy = mid_text(date6, 1, 2), mm = mid_text(date6, 3, 2), dd = mid_text(date6, 5, 2);
+  // Year, month and day as MID$(date6, 1, 2), MID$(date6, 3, 2) and
+  // MID$(date6, 5, 2) take them: shorter or empty past the text's end.
+  const auto part = [date6](size_t at) { return date6.substr(std::min(at, date6.size()), 2); };
+  const std::string_view yy = part(0), mm = part(2), dd = part(4);
   // The three parts of at most two characters joined by points, made into
   // one text at once.
   const auto joined = [](std::string_view first, std::string_view second, std::string_view third) {
@@ -121,8 +124,11 @@ std::string FNDATFMT(const SharedBlock& block, std::string_view date6) {
     end = std::copy(third.begin(), third.end(), end);
     return std::string(shown, end);
   };
-  if (block.DATE_FORMAT == "2") return joined(mm, dd, yy);
-  if (block.DATE_FORMAT == "3") return joined(dd, mm, yy);
+  // The setting is one character, told without a text compare.
+  const std::string& format = block.DATE_FORMAT;
+  const char kind = format.size() == 1 ? format[0] : '\0';
+  if (kind == '2') return joined(mm, dd, yy);
+  if (kind == '3') return joined(dd, mm, yy);
   return joined(yy, mm, dd);
 }
 

@@ -13,6 +13,7 @@
 #include "platform/dos_error.h"
 #include "platform/record.h"
 #include "platform/screen.h"
+#include "shared/basic_text.h"
 
 namespace orv {
 namespace {
@@ -91,6 +92,9 @@ TEST(Texts, PadAndRightJustify) {
   EXPECT_EQ(FNPAD("ABC", 5), "ABC  ");
   EXPECT_EQ(FNPAD("ABCDEF", 3), "ABC");
   EXPECT_EQ(FNPAD("ABC", 0), "");
+  EXPECT_EQ(FNPAD("ABC", -2), "");
+  EXPECT_EQ(FNPAD("ABC", 3), "ABC");
+  EXPECT_EQ(FNPAD("", 20), std::string(20, ' '));
   EXPECT_EQ(FNRJUST("ABCDEF", 3), "DEF");
   EXPECT_EQ(FNRJUST("7", 3), "  7");
   EXPECT_EQ(FNRJUST("", 2), "  ");
@@ -141,6 +145,21 @@ TEST(DatesAndTimes, DateFormats) {
   }
   block.DATE_FORMAT = "2";
   EXPECT_EQ(FNDATFMT(block, "94"), "..94");  // nothing is checked, nothing read past the text
+}
+
+// Every date text, cut short or too long, in every setting of the format,
+// comes out as the three MID$ parts joined by points in the setting's order.
+TEST(DatesAndTimes, DateFormatOfAnyTextIsItsMidPartsJoined) {
+  SharedBlock block;
+  for (const char* format : {"1", "2", "3", "", "22", "x"}) {
+    block.DATE_FORMAT = format;
+    for (const char* date : {"", "9", "94", "941", "9412", "94123", "941231", "9412311", "94 2 1"}) {
+      const std::string yy(mid_text(date, 1, 2)), mm(mid_text(date, 3, 2)), dd(mid_text(date, 5, 2));
+      const std::string f = format;
+      const std::string shown = f == "2" ? mm + "." + dd + "." + yy : f == "3" ? dd + "." + mm + "." + yy : yy + "." + mm + "." + dd;
+      EXPECT_EQ(FNDATFMT(block, date), shown) << "DATE_FORMAT \"" << format << "\", date \"" << date << '"';
+    }
+  }
 }
 
 TEST(DatesAndTimes, TwelveHourClock) {
