@@ -13,10 +13,20 @@
 // need more digits than the precision plus one.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <string>
 
 namespace orv {
+
+// The powers of ten a double holds exactly, 10^0 to 10^22: each is the
+// product of that many tens, with no rounding on the way. The number
+// conversions scale by them where a scale must be exact.
+inline constexpr double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                               1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                               1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+inline constexpr int kMostExactPowerOfTen = static_cast<int>(std::size(kExactPowersOfTen)) - 1;
 
 std::string str_single(float value);
 std::string str_double(double value);

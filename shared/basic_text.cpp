@@ -7,6 +7,8 @@
 #include <string>
 #include <system_error>
 
+#include "shared/basic_number.h"
+
 namespace orv {
 
 std::string_view mid_text(std::string_view text, int start, int len) {
@@ -61,9 +63,7 @@ double val_of_gathered(std::string_view text) {
 // so the one division rounds correctly and gives the very double strtod
 // reads. Any other text goes by the general rule.
 double basic_val(std::string_view text) {
-  static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                                       1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-  constexpr int kMostDigits = 15, kMostDecimals = 22;
+  constexpr int kMostDigits = 15;
   uint64_t whole = 0;  // the digits as one whole number
   int significant = 0, decimals = 0;
   bool digits = false, point = false, taken = false, negative = false;
@@ -87,8 +87,8 @@ double basic_val(std::string_view text) {
     }
   }
   if (!digits) return 0;
-  if (decimals > kMostDecimals) return val_of_gathered(text);
-  const double value = static_cast<double>(whole) / kPowers[decimals];
+  if (decimals > kMostExactPowerOfTen) return val_of_gathered(text);
+  const double value = static_cast<double>(whole) / kExactPowersOfTen[decimals];
   return negative ? -value : value;
 }
 

@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 
+#include "shared/basic_number.h"
 #include "shared/shared_block.h"
 
 namespace dos {
@@ -30,10 +31,9 @@ inline constexpr double ROUND_TINY = 9.999999974752427E-07;
 inline constexpr double ROUND_HALF = 0.5000010132789612;
 
 // 10^PLACES as the product of PLACES tens (1 for PLACES below 1); the
-// usual places 0-9 from a table of the same exact values.
+// places whose power is exact from the table of those same values.
 inline double rounding_scale(int places) {
-  constexpr double kPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
-  if (places >= 0 && places <= 9) return kPowers[places];
+  if (places >= 0 && places <= kMostExactPowerOfTen) return kExactPowersOfTen[places];
   double p = 1;
   for (int i = 0; i < places; ++i) p *= 10;
   return p;

@@ -62,7 +62,7 @@ TEST(Rounding, FnRoundIsTheFormulaToTheBit) {
   std::vector<double> values = {0.0, -0.0, 1.005, -1.005, 0.5, -0.5, 2.675, 1e15 + 0.5, 1e-6, -1e-6, 123456.785};
   for (int i = 0; i < 3000; ++i)
     values.push_back((i % 2 ? -1 : 1) * std::ldexp(static_cast<double>(random() >> 11), static_cast<int>(random() % 70) - 60));
-  for (int places = -2; places <= 12; ++places)
+  for (int places = -2; places <= kMostExactPowerOfTen + 3; ++places)
     for (double v : values)
       EXPECT_EQ(std::bit_cast<uint64_t>(FNROUND(v, places)), std::bit_cast<uint64_t>(formula(v, places)))
           << "FNROUND(" << v << ", " << places << ")";

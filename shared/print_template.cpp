@@ -5,7 +5,6 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
-#include <iterator>
 #include <optional>
 #include <vector>
 
@@ -192,7 +191,8 @@ struct Units {
   uint32_t decimals = 0;  // the digits after the point, as a number (below 10^9)
 };
 
-constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+// The most decimals whose units below one whole (under 10^9) a Units holds.
+constexpr int kMostUnitDecimals = 9;
 
 bool exact_units(const TemplateValue& v, int decimals, Units& units) {
   const double magnitude = std::fabs(v.number());
@@ -203,10 +203,10 @@ bool exact_units(const TemplateValue& v, int decimals, Units& units) {
     units.whole = whole;
     return true;
   }
-  if (v.single() || decimals == 0 || decimals >= static_cast<int>(std::size(kPowersOfTen))) return false;
+  if (v.single() || decimals == 0 || decimals > kMostUnitDecimals) return false;
   // The count nearest |v| * 10^decimals; the test below proves it or sends
   // the number to the general conversion.
-  const double scale = kPowersOfTen[decimals];
+  const double scale = kExactPowersOfTen[decimals];
   const double scaled = magnitude * scale + 0.5;
   if (!(scaled < 1e15)) return false;
   const auto count = static_cast<uint64_t>(scaled), per_unit = static_cast<uint64_t>(scale);
