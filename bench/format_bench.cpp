@@ -16,9 +16,9 @@
 #include <vector>
 
 #include "platform/screen.h"
-#include "shared/basic_text.h"
-#include "shared/formula.h"
-#include "shared/print_template.h"
+#include "shared/basic/basic_text.h"
+#include "shared/basic/formula.h"
+#include "shared/basic/print_template.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 orv_bench(platform_bench SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/platform_bench.cpp
-  DEPS orv_bench_store orv_shared orv_ledger_files orv_transaction_files orv_platform)
+  DEPS orv_bench_store orv_store orv_platform)
 
 # The programs the CHAIN benchmark starts.
 add_executable(orv_chain_probe ${CMAKE_CURRENT_SOURCE_DIR}/chain_probe.cpp)

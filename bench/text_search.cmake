@@ -1,1 +1,1 @@
-orv_bench(text_search_bench SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/text_search_bench.cpp DEPS orv_shared orv_bench_store)
+orv_bench(text_search_bench SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/text_search_bench.cpp DEPS orv_lookup orv_bench_store)

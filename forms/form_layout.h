@@ -19,7 +19,7 @@
 
 #include "platform/record.h"
 #include "platform/statement.h"
-#include "utilities/files/system_layouts.h"
+#include "store/system_layouts.h"
 
 namespace dos {
 class FileTable;

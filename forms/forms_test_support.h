@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "platform/statement.h"
-#include "shared/field_io.h"
-#include "shared/shared_block.h"
+#include "shared/entry/field_io.h"
+#include "shared/block/shared_block.h"
 #include "tests/support/test_machine.h"
 #include "tests/support/program_resource.h"
 #include "utilities/text_resource.h"

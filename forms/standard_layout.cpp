@@ -1,9 +1,9 @@
 #include "forms/standard_layout.h"
 
 #include "platform/dos_error.h"
-#include "shared/basic_text.h"
-#include "shared/formula.h"
-#include "shared/messages.h"
+#include "shared/basic/basic_text.h"
+#include "shared/basic/formula.h"
+#include "shared/entry/messages.h"
 
 namespace orv::forms {
 

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "forms/form_layout.h"
-#include "shared/field_io.h"
+#include "shared/entry/field_io.h"
 #include "utilities/text_resource.h"
 
 namespace orv::forms {

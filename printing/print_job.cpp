@@ -5,7 +5,7 @@
 #include "platform/file_table.h"
 #include "printing/printer.h"
 #include "printing/statement_numbers.h"
-#include "shared/basic_text.h"
+#include "shared/basic/basic_text.h"
 
 namespace orv {
 

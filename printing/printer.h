@@ -20,7 +20,7 @@
 #include <string>
 
 #include "printing/print_output.h"
-#include "shared/shared_block.h"
+#include "shared/block/shared_block.h"
 
 namespace orv {
 

@@ -5,7 +5,7 @@
 #include "platform/file_table.h"
 #include "printing/printing_test_support.h"
 #include "printing/statement_numbers.h"
-#include "shared/print_template.h"
+#include "shared/basic/print_template.h"
 #include "tests/support/golden.h"
 
 namespace orv {

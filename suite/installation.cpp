@@ -5,11 +5,11 @@
 #include "platform/clock.h"
 #include "platform/config.h"
 #include "platform/record.h"
-#include "shared/basic_text.h"
-#include "shared/dates.h"
-#include "shared/fiscal_calendar.h"
-#include "shared/formula.h"
-#include "utilities/files/system_layouts.h"
+#include "shared/basic/basic_text.h"
+#include "shared/basic/dates.h"
+#include "shared/basic/fiscal_calendar.h"
+#include "shared/basic/formula.h"
+#include "store/system_layouts.h"
 
 namespace orv {
 

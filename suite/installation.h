@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "shared/shared_block.h"
+#include "shared/block/shared_block.h"
 
 namespace dos {
 class Config;

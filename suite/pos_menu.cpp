@@ -2,10 +2,10 @@
 
 #include "platform/program_control.h"
 #include "platform/screen.h"
-#include "shared/basic_text.h"
-#include "shared/date_field.h"
-#include "shared/formula.h"
-#include "shared/pick_window.h"
+#include "shared/basic/basic_text.h"
+#include "shared/entry/date_field.h"
+#include "shared/basic/formula.h"
+#include "shared/entry/pick_window.h"
 #include "suite/installation.h"
 
 namespace orv {

@@ -3,7 +3,7 @@
 #include "platform/file_table.h"
 #include "platform/keyboard.h"
 #include "platform/keys.h"
-#include "shared/file_closing.h"
+#include "shared/entry/file_closing.h"
 
 namespace orv {
 

@@ -7,12 +7,12 @@
 #include "platform/keyboard.h"
 #include "platform/keys.h"
 #include "platform/screen.h"
-#include "reprint/files/transaction_layouts.h"
-#include "reprint/files/transaction_walk.h"
-#include "shared/data_files.h"
-#include "shared/formula.h"
-#include "shared/print_template.h"
-#include "utilities/files/system_files.h"
+#include "store/transaction_layouts.h"
+#include "store/transaction_walk.h"
+#include "shared/index/data_files.h"
+#include "shared/basic/formula.h"
+#include "shared/basic/print_template.h"
+#include "store/system_files.h"
 
 namespace orv {
 

@@ -1,8 +1,8 @@
 #include "suite/sales_program.h"
 
-#include "reprint/files/transaction_layouts.h"
+#include "store/transaction_layouts.h"
 #include "suite/suite_test_support.h"
-#include "utilities/files/system_layouts.h"
+#include "store/system_layouts.h"
 
 namespace orv {
 namespace {

@@ -2,8 +2,8 @@
 
 #include "platform/program_control.h"
 #include "platform/screen.h"
-#include "shared/formula.h"
-#include "shared/messages.h"
+#include "shared/basic/formula.h"
+#include "shared/entry/messages.h"
 
 namespace orv {
 

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "platform/program_control.h"
-#include "shared/shared_block.h"
+#include "shared/block/shared_block.h"
 #include "suite/installation.h"
 #include "tests/support/host_file.h"
 #include "tests/support/store_builder.h"

@@ -5,13 +5,13 @@
 #include "platform/keyboard.h"
 #include "platform/keys.h"
 #include "platform/screen.h"
-#include "shared/basic_text.h"
-#include "shared/data_files.h"
-#include "shared/date_field.h"
-#include "shared/field_editor.h"
-#include "shared/formula.h"
-#include "utilities/files/system_files.h"
-#include "utilities/files/system_layouts.h"
+#include "shared/basic/basic_text.h"
+#include "shared/index/data_files.h"
+#include "shared/entry/date_field.h"
+#include "shared/entry/field_editor.h"
+#include "shared/basic/formula.h"
+#include "store/system_files.h"
+#include "store/system_layouts.h"
 
 namespace orv {
 

@@ -1,7 +1,7 @@
 #include "utilities/error_policy.h"
 
-#include "shared/print_template.h"
-#include "shared/screen_save.h"
+#include "shared/basic/print_template.h"
+#include "shared/entry/screen_save.h"
 
 namespace orv {
 

@@ -24,7 +24,7 @@
 #include "platform/program_control.h"
 #include "platform/screen.h"
 #include "platform/statement.h"
-#include "shared/shared_block.h"
+#include "shared/block/shared_block.h"
 
 namespace orv {
 

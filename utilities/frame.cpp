@@ -5,11 +5,11 @@
 #include "platform/keyboard.h"
 #include "platform/program_control.h"
 #include "platform/screen.h"
-#include "shared/dos_shell.h"
-#include "shared/file_closing.h"
-#include "shared/formula.h"
-#include "shared/messages.h"
-#include "shared/rights.h"
+#include "shared/entry/dos_shell.h"
+#include "shared/entry/file_closing.h"
+#include "shared/basic/formula.h"
+#include "shared/entry/messages.h"
+#include "shared/entry/rights.h"
 
 namespace orv {
 

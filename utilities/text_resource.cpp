@@ -1,8 +1,8 @@
 #include "utilities/text_resource.h"
 
 #include "platform/dos_error.h"
-#include "shared/basic_text.h"
-#include "shared/formula.h"
+#include "shared/basic/basic_text.h"
+#include "shared/basic/formula.h"
 
 namespace orv {
 

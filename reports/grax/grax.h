@@ -14,7 +14,7 @@
 #include "printing/print_output.h"
 #include "reports/grax/totals_scan.h"
 #include "reports/selection/report_selection.h"
-#include "shared/formula.h"
+#include "shared/basic/formula.h"
 #include "utilities/frame.h"
 
 namespace orv {

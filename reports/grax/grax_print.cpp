@@ -7,9 +7,9 @@
 #include "platform/file_table.h"
 #include "printing/print_job.h"
 #include "reports/grax/grax.h"
-#include "shared/basic_text.h"
-#include "shared/dates.h"
-#include "shared/print_template.h"
+#include "shared/basic/basic_text.h"
+#include "shared/basic/dates.h"
+#include "shared/basic/print_template.h"
 
 namespace orv {
 

@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "reports/grax/grax_test_store.h"
-#include "shared/basic_text.h"
-#include "shared/formula.h"
+#include "shared/basic/basic_text.h"
+#include "shared/basic/formula.h"
 
 namespace orv::test::grax_recount {
 

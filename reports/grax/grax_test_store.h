@@ -12,11 +12,11 @@
 #include <map>
 #include <string>
 
-#include "posting/files/ledger_layouts.h"
-#include "reprint/files/transaction_layouts.h"
-#include "shared/formula.h"
+#include "store/ledger_layouts.h"
+#include "store/transaction_layouts.h"
+#include "shared/basic/formula.h"
 #include "tests/support/store_builder.h"
-#include "utilities/files/system_layouts.h"
+#include "store/system_layouts.h"
 
 namespace orv::test {
 

@@ -29,7 +29,7 @@
 #include "platform/machine.h"
 #include "platform/record.h"
 #include "reports/selection/report_selection.h"
-#include "shared/shared_block.h"
+#include "shared/block/shared_block.h"
 
 namespace orv {
 

@@ -21,7 +21,7 @@
 
 #include "platform/file_table.h"
 #include "platform/statement.h"
-#include "shared/field_io.h"
+#include "shared/entry/field_io.h"
 #include "utilities/text_resource.h"
 
 namespace orv {

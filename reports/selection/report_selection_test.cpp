@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "shared/formula.h"
+#include "shared/basic/formula.h"
 #include "tests/support/store_builder.h"
 #include "tests/support/test_machine.h"
 

@@ -25,7 +25,7 @@
 #include "platform/record.h"
 #include "platform/statement.h"
 #include "printing/print_output.h"
-#include "shared/shared_block.h"
+#include "shared/block/shared_block.h"
 
 namespace orv::reprint {
 

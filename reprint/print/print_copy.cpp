@@ -3,12 +3,12 @@
 
 #include "platform/clock.h"
 #include "platform/file_table.h"
-#include "reprint/files/transaction_layouts.h"
+#include "store/transaction_layouts.h"
 #include "reprint/print/print_state.h"
-#include "shared/basic_number.h"
-#include "shared/basic_text.h"
-#include "shared/formula.h"
-#include "shared/print_template.h"
+#include "shared/basic/basic_number.h"
+#include "shared/basic/basic_text.h"
+#include "shared/basic/formula.h"
+#include "shared/basic/print_template.h"
 
 namespace orv::reprint {
 

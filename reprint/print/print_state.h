@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "forms/form_layout.h"
-#include "reprint/files/transaction_walk.h"
+#include "store/transaction_walk.h"
 #include "reprint/print/prepare_and_print.h"
 #include "reprint/print/serial_grid.h"
 

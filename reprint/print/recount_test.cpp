@@ -9,7 +9,7 @@
 #include <algorithm>
 
 #include "reprint/print/print_test_support.h"
-#include "shared/formula.h"
+#include "shared/basic/formula.h"
 
 namespace orv::reprint {
 namespace {

@@ -14,7 +14,7 @@
 
 #include "platform/file_table.h"
 #include "platform/statement.h"
-#include "shared/shared_block.h"
+#include "shared/block/shared_block.h"
 
 namespace orv::reprint {
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "shared/shared_block.h"
+#include "shared/block/shared_block.h"
 
 namespace orv::reprint {
 namespace {

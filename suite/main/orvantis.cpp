@@ -4,7 +4,7 @@
 #include "platform/config.h"
 #include "platform/host_machine.h"
 #include "platform/screen.h"
-#include "shared/formula.h"
+#include "shared/basic/formula.h"
 #include "suite/top_program.h"
 
 int main(int argc, char** argv) {

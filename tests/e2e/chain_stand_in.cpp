@@ -12,7 +12,7 @@
 #include "platform/host_file_table.h"
 #include "platform/program_control.h"
 #include "platform/program_main.h"
-#include "shared/shared_block.h"
+#include "shared/block/shared_block.h"
 #include "tests/support/station.h"
 
 int main(int argc, char** argv) {

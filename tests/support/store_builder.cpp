@@ -4,12 +4,12 @@
 #include <utility>
 
 #include "platform/file_table.h"
-#include "posting/files/ledger_layouts.h"
-#include "reports/files/product_lines.h"
-#include "reprint/files/transaction_layouts.h"
-#include "shared/formula.h"
+#include "store/ledger_layouts.h"
+#include "store/product_lines.h"
+#include "store/transaction_layouts.h"
+#include "shared/basic/formula.h"
 #include "tests/support/station.h"
-#include "utilities/files/system_layouts.h"
+#include "store/system_layouts.h"
 
 namespace orv::test {
 

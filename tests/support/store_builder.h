@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "platform/record.h"
-#include "shared/sorted_index.h"
+#include "shared/index/sorted_index.h"
 
 namespace dos {
 class FileTable;

@@ -7,12 +7,12 @@
 #include "forms/form_layout.h"
 #include "forms/standard_layout.h"
 #include "platform/temp_folder.h"
-#include "posting/files/ledger_layouts.h"
-#include "reprint/files/transaction_layouts.h"
-#include "shared/formula.h"
+#include "store/ledger_layouts.h"
+#include "store/transaction_layouts.h"
+#include "shared/basic/formula.h"
 #include "tests/support/program_resource.h"
 #include "tests/support/station.h"
-#include "utilities/files/system_layouts.h"
+#include "store/system_layouts.h"
 
 namespace orv::demo {
 

@@ -8,15 +8,15 @@
 
 #include "platform/temp_folder.h"
 #include "forms/form_layout.h"
-#include "posting/files/ledger_layouts.h"
-#include "reports/files/product_lines.h"
-#include "reprint/files/transaction_layouts.h"
-#include "reprint/files/transaction_walk.h"
-#include "shared/data_files.h"
-#include "shared/sorted_index.h"
+#include "store/ledger_layouts.h"
+#include "store/product_lines.h"
+#include "store/transaction_layouts.h"
+#include "store/transaction_walk.h"
+#include "shared/index/data_files.h"
+#include "shared/index/sorted_index.h"
 #include "suite/top_program.h"
 #include "tests/support/station.h"
-#include "utilities/files/system_files.h"
+#include "store/system_files.h"
 
 namespace orv::demo {
 namespace {

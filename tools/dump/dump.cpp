@@ -7,12 +7,12 @@
 #include <functional>
 #include <vector>
 
-#include "posting/files/ledger_layouts.h"
-#include "reports/files/product_lines.h"
-#include "reprint/files/transaction_layouts.h"
-#include "reprint/files/transaction_walk.h"
-#include "shared/sorted_index.h"
-#include "utilities/files/system_files.h"
+#include "store/ledger_layouts.h"
+#include "store/product_lines.h"
+#include "store/transaction_layouts.h"
+#include "store/transaction_walk.h"
+#include "shared/index/sorted_index.h"
+#include "store/system_files.h"
 
 namespace orv::dump {
 

@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "platform/record.h"
-#include "shared/record_layout.h"
+#include "shared/index/record_layout.h"
 
 namespace orv::dump {
 

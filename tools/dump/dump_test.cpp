@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/temp_folder.h"
-#include "reprint/files/transaction_layouts.h"
+#include "store/transaction_layouts.h"
 #include "tests/support/raw_bytes.h"
 #include "tests/support/store_builder.h"
 

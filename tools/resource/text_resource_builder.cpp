@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "platform/dos_error.h"
-#include "shared/formula.h"
+#include "shared/basic/formula.h"
 
 namespace orv::resource {
 

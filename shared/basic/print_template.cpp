@@ -1,0 +1,541 @@
+#include "shared/basic/print_template.h"
+
+#include <charconv>
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "platform/dos_error.h"
+#include "shared/basic/basic_number.h"
+
+namespace orv {
+
+namespace {
+
+constexpr int kTypeMismatch = 13;
+
+char at(std::string_view s, size_t i) { return i < s.size() ? s[i] : '\0'; }
+
+// A number field as the template spells it.
+struct NumberField {
+  size_t length = 0;  // characters of the template it spans
+  int decimals = 0;
+  bool dot = false;
+  bool comma = false;
+  bool dollar = false;
+  bool asterisk = false;
+  bool leading_plus = false;
+  char trailing_sign = '\0';  // '+', '-' or none
+  bool common = false;        // one append_common_number() may fill
+};
+
+constexpr size_t kMostPositions = 40;  // of a field append_common_number() fills
+
+// The fields append_common_number() fills: no sign position, no dollar sign
+// or asterisks, of a size its buffer holds. Decided once, when the template
+// is parsed.
+bool is_common(const NumberField& f) {
+  return !f.leading_plus && f.trailing_sign == '\0' && !f.dollar && !f.asterisk && f.decimals <= 16 &&
+         f.length <= kMostPositions;
+}
+
+std::optional<NumberField> number_field(std::string_view t, size_t pos) {
+  NumberField f;
+  int digits = 0;
+  size_t i = pos;
+  if (at(t, i) == '+') {
+    f.leading_plus = true;
+    ++i;
+  }
+  const char lead = at(t, i);
+  if (lead == '$' || lead == '*') {
+    if (at(t, i + 1) != lead) return std::nullopt;
+    i += 2;
+    digits += lead == '*' ? 2 : 1;
+    f.asterisk = lead == '*';
+    f.dollar = lead == '$' || at(t, i) == '$';
+    if (lead == '*' && f.dollar) ++i;
+  }
+  const bool prefix = digits > 0;  // "$$" or "**" already counts as digit positions
+  const char first = at(t, i);
+  if (first == '.') {
+    f.dot = true;
+    ++i;
+  }
+  if (first == '.' || first == '#' || (prefix && first == ',')) {
+    for (;; ++i) {
+      const char c = at(t, i);
+      if (c == '.' && !f.dot) {
+        f.dot = true;
+      } else if (c == '#' || (c == ',' && !f.dot)) {
+        f.dot ? ++f.decimals : ++digits;
+        f.comma = f.comma || c == ',';
+      } else {
+        break;
+      }
+    }
+  }
+  if (digits + f.decimals == 0) return std::nullopt;
+  if (!f.leading_plus && (at(t, i) == '+' || at(t, i) == '-')) f.trailing_sign = t[i++];
+  f.length = i - pos;
+  f.common = is_common(f);
+  return f;
+}
+
+// A text field: its width in characters, 0 for "&" (the whole text).
+struct TextField {
+  size_t length = 0;
+  size_t width = 0;
+};
+
+std::optional<TextField> text_field(std::string_view t, size_t pos) {
+  const char c = t[pos];
+  if (c == '!') return TextField{1, 1};
+  if (c == '&') return TextField{1, 0};
+  if (c != '\\') return std::nullopt;
+  size_t i = pos + 1;
+  while (at(t, i) == ' ') ++i;
+  if (at(t, i) != '\\') return std::nullopt;
+  return TextField{i + 1 - pos, i + 1 - pos};
+}
+
+// Adds one to a string of decimal digits.
+void increment(std::string& digits) {
+  for (size_t i = digits.size(); i-- > 0;) {
+    if (digits[i] != '9') {
+      ++digits[i];
+      return;
+    }
+    digits[i] = '0';
+  }
+  digits.insert(digits.begin(), '1');
+}
+
+// |value| as whole units of 10^-decimals, rounded half away from zero from
+// the digits the run time holds.
+std::string scaled_digits(const TemplateValue& v, int decimals) {
+  const DecimalDigits d = decimal_digits(v.number(), v.single());
+  if (d.digits == "0") return "0";
+  const long keep = long{d.exponent} + 1 + decimals;  // digits left of the cut
+  const long count = static_cast<long>(d.digits.size());
+  if (keep <= 0) return keep == 0 && d.digits[0] >= '5' ? "1" : "0";
+  if (keep >= count) return d.digits + std::string(keep - count, '0');
+  std::string out = d.digits.substr(0, keep);
+  if (d.digits[keep] >= '5') increment(out);
+  return out;
+}
+
+std::string group_by_threes(const std::string& digits) {
+  std::string out;
+  for (size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
+    out += digits[i];
+  }
+  return out;
+}
+
+// A whole number below 10^15 (10^7 for a single), which the value holds
+// exactly and shows as its own digits.
+bool is_exact_whole(const TemplateValue& v) {
+  const double magnitude = std::fabs(v.number());
+  return magnitude < (v.single() ? 1e7 : 1e15) && magnitude == std::floor(magnitude);
+}
+
+// The number without sign: integer part ("0" when below 1), then the point
+// and the decimals.
+std::string fixed_digits(const TemplateValue& v, const NumberField& f) {
+  std::string n;
+  if (is_exact_whole(v)) {  // its own digits, the decimals all zeros
+    char buf[24];
+    n.assign(buf, static_cast<size_t>(std::to_chars(buf, buf + sizeof buf, static_cast<uint64_t>(std::fabs(v.number()))).ptr - buf));
+    n.append(static_cast<size_t>(f.decimals), '0');
+  } else {
+    n = scaled_digits(v, f.decimals);
+  }
+  if (n.size() <= static_cast<size_t>(f.decimals)) n.insert(0, f.decimals + 1 - n.size(), '0');
+  const size_t whole = n.size() - static_cast<size_t>(f.decimals);
+  if (!f.comma && f.dot) {
+    n.insert(whole, 1, '.');
+    return n;
+  }
+  std::string out = f.comma ? group_by_threes(n.substr(0, whole)) : n.substr(0, whole);
+  if (f.dot) {
+    out += '.';
+    out.append(n, whole);
+  }
+  return out;
+}
+
+// A number that does not fit its field loses the zero before its point when
+// a digit follows the point: sign and dollar sign, if any, then "0.d".
+void drop_zero_before_point(std::string& out) {
+  size_t i = 0;
+  if (at(out, i) == '+' || at(out, i) == '-') ++i;
+  if (at(out, i) == '$') ++i;
+  if (at(out, i) == '0' && at(out, i + 1) == '.' && at(out, i + 2) >= '0' && at(out, i + 2) <= '9')
+    out.erase(i, 1);
+}
+
+// |v| in whole units of its field's last decimal, when v is exactly such a
+// count as the run time shows it: a whole number below 10^15 (10^7 for a
+// single), or a double such as an amount in cents whose units number below
+// 10^15 and come back to v when divided by 10^decimals. A decimal of at most
+// 15 digits that comes back to a double is that double's shortest form, so
+// these units are the digits the general conversion rounds to. Whole numbers
+// are held as the whole part and zero decimals.
+struct Units {
+  uint64_t whole = 0;
+  uint32_t decimals = 0;  // the digits after the point, as a number (below 10^9)
+};
+
+// The most decimals whose units below one whole (under 10^9) a Units holds.
+constexpr int kMostUnitDecimals = 9;
+
+bool exact_units(const TemplateValue& v, int decimals, Units& units) {
+  const double magnitude = std::fabs(v.number());
+  if (!(magnitude < 1e15)) return false;
+  // Below 10^15 the integer conversion cuts exactly as std::floor does.
+  const auto whole = static_cast<uint64_t>(magnitude);
+  if (static_cast<double>(whole) == magnitude && (!v.single() || magnitude < 1e7)) {
+    units.whole = whole;
+    return true;
+  }
+  if (v.single() || decimals == 0 || decimals > kMostUnitDecimals) return false;
+  // The count nearest |v| * 10^decimals; the test below proves it or sends
+  // the number to the general conversion.
+  const double scale = kExactPowersOfTen[decimals];
+  const double scaled = magnitude * scale + 0.5;
+  if (!(scaled < 1e15)) return false;
+  const auto count = static_cast<uint64_t>(scaled), per_unit = static_cast<uint64_t>(scale);
+  if (static_cast<double>(count) / scale != magnitude) return false;
+  // |v| is count / 10^decimals rounded once to a double, and below 10^15
+  // units a double is finer than one unit, so the rounding never reaches
+  // the next whole number: |v|'s whole part is the count's whole units, and
+  // the decimals are what is left, without a division.
+  units = {whole, static_cast<uint32_t>(count - whole * per_unit)};
+  return true;
+}
+
+// The hundred pairs of decimal digits, "00" to "99".
+constexpr auto kDigitPairs = [] {
+  std::array<char, 200> pairs{};
+  for (int i = 0; i < 100; ++i) {
+    pairs[static_cast<size_t>(2 * i)] = static_cast<char>('0' + i / 10);
+    pairs[static_cast<size_t>(2 * i + 1)] = static_cast<char>('0' + i % 10);
+  }
+  return pairs;
+}();
+
+// Writes n in decimal digits leftwards, ending before end; returns where
+// its first digit went. Without commas the digits go two at a time, from
+// the table of pairs, which halves the divisions; counts that fit 32 bits,
+// such as record numbers, take the cheaper 32-bit division.
+template <typename Count>
+char* put_digits(char* end, Count n, bool comma) {
+  if (!comma) {
+    for (; n >= 100; n /= 100) {
+      const size_t pair = static_cast<size_t>(2 * (n % 100));
+      *--end = kDigitPairs[pair + 1];
+      *--end = kDigitPairs[pair];
+    }
+    if (n >= 10) {
+      *--end = kDigitPairs[static_cast<size_t>(2 * n + 1)];
+      *--end = kDigitPairs[static_cast<size_t>(2 * n)];
+    } else {
+      *--end = static_cast<char>('0' + n);
+    }
+    return end;
+  }
+  int digits = 0;
+  do {
+    if (digits > 0 && digits % 3 == 0) *--end = ',';
+    *--end = static_cast<char>('0' + n % 10);
+    n /= 10;
+    ++digits;
+  } while (n > 0);
+  return end;
+}
+
+// Writes the count digits after the point, n with its leading zeros,
+// leftwards before end, two at a time as put_digits() does.
+char* put_decimals(char* end, uint32_t n, int count) {
+  for (; count >= 2; count -= 2, n /= 100) {
+    const size_t pair = 2 * (n % 100);
+    *--end = kDigitPairs[pair + 1];
+    *--end = kDigitPairs[pair];
+  }
+  if (count == 1) *--end = static_cast<char>('0' + n % 10);
+  return end;
+}
+
+char* put_digits(char* end, uint64_t n, bool comma) {
+  if (n <= UINT32_MAX) return comma ? put_digits<uint32_t>(end, static_cast<uint32_t>(n), true)
+                                    : put_digits<uint32_t>(end, static_cast<uint32_t>(n), false);
+  return put_digits<uint64_t>(end, n, comma);
+}
+
+// A buffer in which a number's text is built from the right, blank to
+// begin with, so that the blanks before a number that fits its field are
+// already in place (a fixed size is blanked in a few stores).
+template <size_t kSize>
+struct FieldBuffer {
+  std::array<char, kSize> chars;
+  FieldBuffer() { chars.fill(' '); }
+  char* end() { return chars.data() + kSize; }
+};
+
+// Appends the number's text, [start, end) of a blank buffer with room
+// before it, in a field of length positions: behind the blanks that
+// right-align it, or whole behind a "%" when it does not fit.
+void append_in_field(std::string& to, char* start, char* const end, size_t length) {
+  if (static_cast<size_t>(end - start) > length)
+    *--start = '%';
+  else
+    start = end - length;
+  to.append(start, static_cast<size_t>(end - start));
+}
+
+// The common field ("######", "#####.##", "###,###.##") with a number that
+// exact_units() holds: the text built on the stack, from the right, by
+// integer conversion, blanks included, and appended at once. False, with
+// nothing appended, for any other field or number, which the general
+// conversion shows; the output is the same.
+bool append_common_number(std::string& to, const TemplateValue& v, const NumberField& f) {
+  Units units;
+  if (!f.common || !exact_units(v, f.decimals, units)) return false;
+  FieldBuffer<64> buf;  // the field's positions, or a number of up to 15 digits with commas and 16 decimals behind a "%"
+  char* const end = buf.end();
+  char* start = end;
+  start = put_decimals(start, units.decimals, f.decimals);
+  if (f.dot) *--start = '.';
+  start = put_digits(start, units.whole, f.comma);
+  if (v.number() < 0) *--start = '-';
+  size_t size = static_cast<size_t>(end - start);
+  if (size > f.length) {  // as drop_zero_before_point(): "-0.50" becomes "-.50"
+    char* zero = start + (*start == '-');
+    if (*zero == '0' && f.decimals > 0) {
+      std::copy_backward(start, zero, zero + 1);
+      ++start;
+      --size;
+    }
+  }
+  append_in_field(to, start, end, f.length);
+  return true;
+}
+
+// Appends the number as its field shows it.
+// Kept out of line, so that the common fields, filled for every record,
+// run in a small frame.
+[[gnu::noinline]] void append_general_number(std::string& to, const TemplateValue& v, const NumberField& f) {
+  const bool negative = v.number() < 0;
+  std::string out;
+  const char* after = "";
+  if (f.leading_plus)
+    out += negative ? '-' : '+';
+  else if (f.trailing_sign == '+')
+    after = negative ? "-" : "+";
+  else if (f.trailing_sign == '-')
+    after = negative ? "-" : " ";
+  else if (negative)
+    out += '-';
+  if (f.dollar) out += '$';
+  out += fixed_digits(v, f);
+  out += after;
+  if (out.size() > f.length) drop_zero_before_point(out);
+  if (out.size() > f.length) {
+    to += '%';
+  } else {
+    to.append(f.length - out.size(), f.asterisk ? '*' : ' ');
+  }
+  to += out;
+}
+
+void append_number(std::string& to, const TemplateValue& v, const NumberField& f, bool common_fast) {
+  if (v.is_text()) throw dos::Error(kTypeMismatch, "text for a number field of a print template");
+  if (common_fast && append_common_number(to, v, f)) return;
+  append_general_number(to, v, f);
+}
+
+// Appends the text as its field shows it.
+void append_text(std::string& to, const TemplateValue& v, const TextField& f) {
+  if (!v.is_text()) throw dos::Error(kTypeMismatch, "number for a text field of a print template");
+  if (f.width == 0) {
+    to += v.text();
+    return;
+  }
+  const std::string_view text = v.text().substr(0, f.width);
+  to += text;
+  to.append(f.width - text.size(), ' ');
+}
+
+// A template split once into its pieces: runs of literal text (escapes
+// resolved) and fields, in order, so that a template used for every record
+// is not read character by character again on each call.
+struct Piece {
+  enum class Kind : uint8_t { kLiteral, kNumber, kText };
+  Kind kind = Kind::kLiteral;
+  size_t literal_start = 0, literal_size = 0;  // kLiteral: a range of ParsedTemplate::literals
+  NumberField number;                          // kNumber
+  TextField text;                              // kText
+};
+
+struct ParsedTemplate {
+  std::string source;    // the template as written
+  std::string literals;  // the literal text of every literal piece, in order
+  std::vector<Piece> pieces;
+  bool any_field = false;
+};
+
+void add_literal(ParsedTemplate& p, char c) {
+  if (p.pieces.empty() || p.pieces.back().kind != Piece::Kind::kLiteral)
+    p.pieces.push_back({Piece::Kind::kLiteral, p.literals.size(), 0, {}, {}});
+  p.literals += c;
+  ++p.pieces.back().literal_size;
+}
+
+void parse(std::string_view t, ParsedTemplate& p) {
+  p.source.assign(t);
+  p.literals.clear();
+  p.pieces.clear();
+  p.any_field = false;
+  for (size_t pos = 0; pos < t.size();) {
+    if (const auto text = text_field(t, pos)) {
+      p.pieces.push_back({Piece::Kind::kText, 0, 0, {}, *text});
+      p.any_field = true;
+      pos += text->length;
+    } else if (const auto number = number_field(t, pos)) {
+      p.pieces.push_back({Piece::Kind::kNumber, 0, 0, *number, {}});
+      p.any_field = true;
+      pos += number->length;
+    } else if (t[pos] == '_') {
+      add_literal(p, pos + 1 < t.size() ? t[pos + 1] : '_');
+      pos += 2;
+    } else {
+      add_literal(p, t[pos++]);
+    }
+  }
+}
+
+// The templates parsed last, per thread: a program uses a few dozen at most,
+// the same few on every record. Bounded; the oldest entry makes room. The
+// two entries found last are tried first, in line: a loop over records
+// mostly formats with one template again and again, or with two in turn
+// (the amounts of a line and their sum).
+struct TemplateCache {
+  static constexpr size_t kEntries = 32;
+  std::array<ParsedTemplate, kEntries> entries;
+  size_t used = 0, next_victim = 0, last = 0, before_last = 0;
+
+  const ParsedTemplate& find(std::string_view t) {
+    if (last < used && entries[last].source == t) return entries[last];
+    if (before_last < used && entries[before_last].source == t) {
+      std::swap(last, before_last);
+      return entries[last];
+    }
+    return search_or_parse(t);
+  }
+
+  [[gnu::noinline]] const ParsedTemplate& search_or_parse(std::string_view t) {
+    before_last = last;
+    for (size_t i = 0; i < used; ++i)
+      if (entries[i].source == t) return entries[last = i];
+    last = used < kEntries ? used++ : next_victim++ % kEntries;
+    parse(t, entries[last]);
+    return entries[last];
+  }
+};
+
+const ParsedTemplate& parsed(std::string_view t) {
+  thread_local TemplateCache cache;
+  return cache.find(t);
+}
+
+// Fills the template onto out; common_fast lets the common number fields
+// take their integer conversion (see append_common_number()). Each pass of
+// the template starts only while a value is left, so the literal text before
+// the first field is printed only when that field has its value, and the
+// output stops at the first field without one.
+void fill_template(std::string& out, std::string_view t, std::span<const TemplateValue> values, bool common_fast) {
+  const ParsedTemplate& p = parsed(t);
+  if (!p.any_field) {
+    out += p.literals;
+    return;
+  }
+  for (size_t next_value = 0; next_value < values.size();) {
+    for (const Piece& piece : p.pieces) {
+      if (piece.kind == Piece::Kind::kLiteral) {
+        out.append(p.literals.data() + piece.literal_start, piece.literal_size);
+        continue;
+      }
+      if (next_value == values.size()) return;
+      const TemplateValue& v = values[next_value++];
+      if (piece.kind == Piece::Kind::kText)
+        append_text(out, v, piece.text);
+      else
+        append_number(out, v, piece.number, common_fast);
+    }
+  }
+}
+
+// A template of digit positions only ("######"), the field of every record
+// count a scan shows as it goes. Read as it stands, without the cache: it
+// parses as one number field of its own length and nothing else.
+bool is_digit_positions(std::string_view t) {
+  static constexpr std::string_view kPositions = "########################################";
+  static_assert(kPositions.size() == kMostPositions);
+  // The last character first: most other templates end in a blank or a
+  // text and are told from a count without comparing the rest.
+  return !t.empty() && t.size() <= kMostPositions && t.back() == '#' && t == kPositions.substr(0, t.size());
+}
+
+// The template's text for one whole number in a field of digit positions,
+// the text append_common_number() builds for that field: the digits, and a
+// minus sign before them, right-aligned in the field or whole behind "%".
+// A number up to 2^32 - 1 (10^7 - 1 for a single, which shows no more
+// digits) takes the 32-bit digits; false, with nothing appended, for any
+// other template or value, which the general path fills.
+bool append_whole_number(std::string& out, std::string_view t, std::span<const TemplateValue> values) {
+  if (values.size() != 1 || values[0].is_text() || !is_digit_positions(t)) return false;
+  const TemplateValue& v = values[0];
+  const double magnitude = std::fabs(v.number());
+  if (!(magnitude < (v.single() ? 1e7 : 4294967296.0))) return false;
+  const auto whole = static_cast<uint32_t>(magnitude);
+  if (static_cast<double>(whole) != magnitude) return false;
+  FieldBuffer<kMostPositions> buf;  // the field's positions, or "%-" and ten digits
+  char* const end = buf.end();
+  char* start = put_digits<uint32_t>(end, whole, false);
+  if (v.number() < 0) *--start = '-';
+  append_in_field(out, start, end, t.size());
+  return true;
+}
+
+}  // namespace
+
+void append_using(std::string& to, std::string_view t, std::span<const TemplateValue> values) {
+  if (!append_whole_number(to, t, values)) fill_template(to, t, values, true);
+}
+
+void append_using(std::string& to, std::string_view t, std::initializer_list<TemplateValue> values) {
+  append_using(to, t, std::span<const TemplateValue>(values.begin(), values.size()));
+}
+
+std::string print_using(std::string_view t, std::span<const TemplateValue> values) {
+  std::string out;  // the one text every return gives back, so it is built in place
+  append_using(out, t, values);
+  return out;
+}
+
+std::string print_using_general(std::string_view t, std::span<const TemplateValue> values) {
+  std::string out;
+  fill_template(out, t, values, false);
+  return out;
+}
+
+std::string print_using(std::string_view t, std::initializer_list<TemplateValue> values) {
+  return print_using(t, std::span<const TemplateValue>(values.begin(), values.size()));
+}
+
+}  // namespace orv

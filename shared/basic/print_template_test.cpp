@@ -1,0 +1,274 @@
+#include "shared/basic/print_template.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+#include <vector>
+
+#include "platform/dos_error.h"
+
+namespace orv {
+namespace {
+
+struct Case {
+  const char* print_template;
+  std::vector<TemplateValue> values;
+  const char* printed;
+};
+
+void expect_printed(const std::vector<Case>& cases) {
+  for (const Case& c : cases) {
+    std::string values;
+    for (const TemplateValue& v : c.values)
+      values += (v.is_text() ? std::string(v.text()) : std::to_string(v.number())) + "; ";
+    EXPECT_EQ(print_using(c.print_template, c.values), c.printed)
+        << "PRINT USING \"" << c.print_template << "\"; " << values;
+  }
+}
+
+TEST(PrintTemplate, AmountFields) {
+  expect_printed({
+      {"###,###.##", {1234.5}, "  1,234.50"},
+      {"###,###.##", {0.0}, "      0.00"},
+      {"###,###.##", {-1234.5}, " -1,234.50"},
+      {"###,###.##", {999999.994}, "999,999.99"},
+      {"###,###.##", {999999.995}, "%1,000,000.00"},
+      {"###,###.##", {123456789.0}, "%123,456,789.00"},
+      {"###,###.##", {-999999.99}, "%-999,999.99"},
+      {"###,###.##", {0.005}, "      0.01"},
+      {"###,###.##", {1.005}, "      1.01"},
+      {"###,###.##", {12.345}, "     12.35"},
+      {"###,###.##", {-12.345}, "    -12.35"},
+      {"###,###.##", {-0.001}, "     -0.00"},
+      {"###,###.##", {100.0}, "    100.00"},
+      {"#####,###.##", {1234567.891}, "1,234,567.89"},
+      {"#####,###.##", {12.0}, "       12.00"},
+      {"########.##", {0.125}, "       0.13"},
+      {"########.##", {-0.125}, "      -0.13"},
+      {"########.##", {12345678.9}, "12345678.90"},
+      {"########.##", {-12345678.9}, "%-12345678.90"},
+      {"TOTAL           ###,###.##", {98765.4}, "TOTAL            98,765.40"},
+      {"###,###.##cr", {5.0}, "      5.00cr"},
+      {"(########.##)", {1234.56}, "(    1234.56)"},
+      {"(########.##)", {-1234.56}, "(   -1234.56)"},
+      {".##", {0.5}, ".50"},
+      {".##", {0.0}, ".00"},
+      {"#.##", {0.5}, "0.50"},
+      {"#.##", {-0.5}, "-.50"},
+      {"#.##", {10.0}, "%10.00"},
+      {"#.", {-0.4}, "%-0."},
+      {"##.", {0.4}, " 0."},
+      {".##", {-0.5}, "%-.50"},
+      {"+.##", {0.5}, "+.50"},
+  });
+}
+
+// Counts, record numbers and whole amounts, on both sides of the sizes that
+// a double (10^15) and a single (10^7) hold as their own digits.
+TEST(PrintTemplate, WholeNumbers) {
+  expect_printed({
+      {"######", {int32_t{123456}}, "123456"},
+      {"######", {int32_t{1234567}}, "%1234567"},
+      {"######", {int32_t{0}}, "     0"},
+      {"###", {int32_t{-12}}, "-12"},
+      {"##", {int32_t{-12}}, "%-12"},
+      {"#####.##", {-0.0}, "    0.00"},
+      {"#####.##", {-40.0}, "  -40.00"},
+      {".#", {0.0}, ".0"},
+      {"#.#", {-0.0}, "0.0"},
+      {"################", {999999999999999.0}, " 999999999999999"},
+      {"################", {1e15}, "1000000000000000"},
+      {"##################", {12345678901234567.0}, " 12345678901234570"},
+      {"########", {9999999.0f}, " 9999999"},
+      {"########", {16777216.0f}, "16777220"},
+      {"########", {-9999999.0f}, "-9999999"},
+      {"Rec ######  of ######", {int32_t{42}, int32_t{100000}}, "Rec     42  of 100000"},
+  });
+}
+
+TEST(PrintTemplate, DollarAndPercentFields) {
+  expect_printed({
+      {"$$####.##", {12.34}, "   $12.34"},
+      {"$$####.##", {-12.34}, "  -$12.34"},
+      {"$$####.##", {1234.5}, " $1234.50"},
+      {"$$####.##", {12345.5}, "$12345.50"},
+      {"$$####.##", {123456.78}, "%$123456.78"},
+      {"$$####.##", {0.5}, "    $0.50"},
+      {"$$####.##", {0.0}, "    $0.00"},
+      {"$$####.##", {-0.5}, "   -$0.50"},
+      {"$$.##", {0.5}, "$0.50"},
+      {"$$.##", {-0.5}, "-$.50"},
+      {"$$##", {5.0}, "  $5"},
+      {"$$,###", {1234.0}, "$1,234"},
+      {"**,###", {1234.0}, "*1,234"},
+      {"##.#%", {7.25}, " 7.3%"},
+      {"##.#%", {12.5}, "12.5%"},
+      {"##.#%", {-5.5}, "-5.5%"},
+      {"##.#%", {-5.55}, "-5.6%"},
+      {"##.#%", {-10.0}, "%-10.0%"},
+      {"##.#%", {100.0}, "%100.0%"},
+      {"##.#%", {0.04}, " 0.0%"},
+      {"##.#%", {0.05}, " 0.1%"},
+  });
+}
+
+TEST(PrintTemplate, WholeNumberFields) {
+  expect_printed({
+      {"[######]", {42}, "[    42]"},
+      {"[######]", {-7}, "[    -7]"},
+      {"[######]", {1234567}, "[%1234567]"},
+      {"[######]", {2.5}, "[     3]"},
+      {"[######]", {-2.5}, "[    -3]"},
+      {"[######]", {0.4}, "[     0]"},
+      {"[       ] of [#######]", {17}, "[       ] of [     17]"},
+      {"Page ##", {3}, "Page  3"},
+      {"Page ##", {123}, "Page %123"},
+      {"File is in use at line #####. ", {31200}, "File is in use at line 31200. "},
+      {"File is in use at line #####. ", {500}, "File is in use at line   500. "},
+      {"##,###", {12345}, "12,345"},
+      {"#,###", {-1}, "   -1"},
+  });
+}
+
+// A template of digit positions only, as every progress line shows its
+// record count: right-aligned digits, the minus sign in a position of its
+// own, "%" for what does not fit, halves of a double rounded away from zero,
+// and the template again for a further value.
+TEST(PrintTemplate, DigitPositionsOnly) {
+  expect_printed({
+      {"######", {123456}, "123456"},
+      {"######", {1234567}, "%1234567"},
+      {"######", {-12345}, "-12345"},
+      {"######", {-123456}, "%-123456"},
+      {"######", {0}, "     0"},
+      {"#", {9}, "9"},
+      {"#", {-1}, "%-1"},
+      {"#", {10}, "%10"},
+      {"###", {1, 2}, "  1  2"},
+      {"######", {int32_t{2147483647}}, "%2147483647"},
+      {"######", {int32_t{-2147483647 - 1}}, "%-2147483648"},
+      {"######", {4294967295.0}, "%4294967295"},
+      {"######", {4294967296.0}, "%4294967296"},
+      {"######", {-0.0}, "     0"},
+      {"######", {12.5}, "    13"},
+      {"######", {-0.5}, "    -1"},
+      {"######", {1e20}, "%100000000000000000000"},
+      {"######", {12345.0f}, " 12345"},
+      {"##########", {16777217.0f}, "  16777220"},
+  });
+}
+
+// append_using() adds to the text it is given what print_using() returns.
+TEST(PrintTemplate, AppendUsingAddsToTheText) {
+  std::string line = "TOTAL ";
+  append_using(line, "#####.## ", {12.5});
+  append_using(line, "######", {42});
+  append_using(line, "#####.##", {-0.5});
+  EXPECT_EQ(line, "TOTAL    12.50     42   -0.50");
+  EXPECT_THROW(append_using(line, "######", {"x"}), dos::Error);
+}
+
+TEST(PrintTemplate, SinglesShowSevenDigits) {
+  expect_printed({
+      {"######.##", {123456.789f}, "123456.80"},
+      {"######.##", {123456.789}, "123456.79"},
+      {"#.######", {0.1f}, "0.100000"},
+      {"###.##", {2.675f}, "  2.68"},
+      {"#####.##", {12345.125f}, "12345.13"},
+      {"#######", {1234566.5f}, "1234567"},
+  });
+}
+
+TEST(PrintTemplate, TextFields) {
+  expect_printed({
+      {"\\  \\", {"ABCDEF"}, "ABCD"},
+      {"\\  \\", {"AB"}, "AB  "},
+      {"\\\\", {"XYZ"}, "XY"},
+      {"Name: \\        \\|", {"SMITH"}, "Name: SMITH     |"},
+      {"!", {"Hello"}, "H"},
+      {"!", {""}, " "},
+      {"<&>", {"Hello"}, "<Hello>"},
+      {"\\ x", {"A"}, "\\ x"},  // no closing backslash: printed as it stands
+  });
+}
+
+TEST(PrintTemplate, SeveralFieldsAndSigns) {
+  expect_printed({
+      {"### ###", {1, 2}, "  1   2"},
+      {"## ", {1, 2, 3}, " 1  2  3 "},
+      {"## and ##", {5}, " 5 and "},
+      {"\\   \\ ###.##", {"ABC", 1.5}, "ABC     1.50"},
+      {"Item ##: \\  \\;", {1, "AB", 2, "CDEFG"}, "Item  1: AB  ;Item  2: CDEF;"},
+      {"+##.##", {1.5}, " +1.50"},
+      {"+##.##", {-1.5}, " -1.50"},
+      {"##.##-", {-1.5}, " 1.50-"},
+      {"##.##-", {1.5}, " 1.50 "},
+      {"##.##+", {1.5}, " 1.50+"},
+      {"**##.##", {1.5}, "***1.50"},
+      {"**$##.##", {1.5}, "***$1.50"},
+      {"_###", {5}, "# 5"},
+      {"100_%: ##", {7}, "100%:  7"},
+      {"TOTAL", {}, "TOTAL"},
+      {"Page ##", {}, ""},
+      {"a.b #", {1}, "a.b 1"},
+  });
+}
+
+// print_using() fills the common fields with whole numbers and amounts by
+// integer conversion; the text must be the general conversion's to the byte,
+// at the edges (halves, the zero before the point, overflow, the sizes a
+// double and a single hold as their own digits) and over random values.
+TEST(PrintTemplate, FastFieldsMatchTheGeneralConversion) {
+  const char* templates[] = {"######", "[######]", "#####.## ", "###,###.##", "###,###.## ", "#####,###.##",
+                             "#.##", ".##", "##.", "#.", "########.##", "##.#%", "#,###", "#.######", "###.###",
+                             "#########.#########", "#.##########", "################", "+##.##", "$$####.##"};
+  std::vector<double> doubles = {0.0, -0.0, 0.005, -0.005, 0.004999, 0.5, -0.5, 1.005, 2.5, -2.5, 0.125, -0.125,
+                                 12.345, 999999.995, 999999.994, 9999.995, 1e15, 1e15 - 1, -1e15 + 1, 1e15 + 2,
+                                 999999999999999.5, 1e-7, 1e300, -1e300, 123456789.0, 0.1 + 0.2, 4.25 * 1.07,
+                                 99999999999999.99, 9999999999999.99, -9999999999999.99, 999999999999.999, 0.99, 1.99, 0.000000001, 1234567.891, 7.0, -40.0, 100000.0};
+  std::vector<float> singles = {2.675f, 0.1f, 16777216.0f, 12345.125f, 9999999.0f, -9999999.0f, 1234566.5f, 0.005f, 4.25f};
+  std::mt19937_64 random(1996);
+  for (int i = 0; i < 2000; ++i) {
+    const double cents = static_cast<double>(random() % 100000000000);
+    const double sign = i % 3 == 0 ? -1 : 1;
+    doubles.push_back(sign * cents / 100);
+    doubles.push_back(sign * cents / 1000);
+    doubles.push_back(sign * std::ldexp(static_cast<double>(random() >> 11), static_cast<int>(random() % 80) - 73));
+    singles.push_back(static_cast<float>(sign * cents / 100000));
+  }
+  for (const char* t : templates) {
+    for (double v : doubles) {
+      const TemplateValue value[] = {v};
+      EXPECT_EQ(print_using(t, value), print_using_general(t, value)) << t << " with " << v;
+    }
+    for (float v : singles) {
+      const TemplateValue value[] = {v};
+      EXPECT_EQ(print_using(t, value), print_using_general(t, value)) << t << " with the single " << v;
+    }
+  }
+  for (const char* t : {"#", "####", "######", "##########"}) {
+    for (const int32_t v : {0, 1, -1, 9, 10, 99, -99, 100, 9999, -9999, 12345, 123456, -123456, 999999, 1000000,
+                            INT32_MAX, INT32_MIN}) {
+      const TemplateValue value[] = {v};
+      EXPECT_EQ(print_using(t, value), print_using_general(t, value)) << t << " with " << v;
+    }
+  }
+  const TemplateValue row[] = {"HW1", 1234.5, -0.01, 1e15, int32_t{7}};
+  const char* row_template = "\\ \\ ###,###.## ##.## ######## ##";
+  EXPECT_EQ(print_using(row_template, row), print_using_general(row_template, row));
+}
+
+TEST(PrintTemplate, WrongTypeIsTypeMismatch) {
+  for (const auto& [t, v] : {std::pair<const char*, TemplateValue>{"###", "x"}, {"\\ \\", 5}}) {
+    try {
+      print_using(t, {v});
+      ADD_FAILURE() << t;
+    } catch (const dos::Error& e) {
+      EXPECT_EQ(e.number(), 13) << t;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace orv

@@ -1,0 +1,409 @@
+#include "shared/index/sorted_index.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "platform/dos_error.h"
+#include "platform/file_table.h"
+#include "shared/basic/basic_text.h"
+#include "shared/index/data_files.h"
+
+namespace orv {
+
+namespace {
+
+struct Entry {
+  std::string key;
+  int16_t pointer = 0;
+  bool live() const { return pointer >= 1; }
+};
+
+// The record buffer of the index reads that take a whole record, kept
+// between reads so that an entry is read with no allocation.
+dos::Record& entry_buffer() {
+  thread_local dos::Record r;
+  return r;
+}
+
+// One entry as a probe of a search sees it: the key as a view into the read
+// buffer, good until the next read.
+struct Probe {
+  std::string_view key;
+  int16_t pointer = 0;
+};
+
+// Keys compared as byte strings, as std::string compares them, eight bytes
+// at a time while they are equal: read as a little-endian number, byte k of
+// a word lies in bits 8k to 8k+7, so the lowest bit in which two words
+// differ lies in the first byte that differs, and that byte decides. A
+// search compares at every probe, and the library's comparison spends more
+// on choosing its method than a key of a word or two takes.
+int compare_keys(std::string_view a, std::string_view b) {
+  const size_t n = std::min(a.size(), b.size());
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    const auto x = dos::record_detail::get_le<uint64_t>(a.data() + i);
+    const auto y = dos::record_detail::get_le<uint64_t>(b.data() + i);
+    if (x != y) {
+      const int shift = std::countr_zero(x ^ y) / 8 * 8;
+      return (x >> shift & 0xff) < (y >> shift & 0xff) ? -1 : 1;
+    }
+  }
+  for (; i < n; ++i) {
+    const auto x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
+    if (x != y) return x < y ? -1 : 1;
+  }
+  return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
+}
+
+// Room for what a probe reads of an entry: more than any index kind's key,
+// data and pointer.
+struct ProbeRoom {
+  char bytes[64];
+};
+
+// The entry reads of one search: each entry read with get_leading straight
+// into a room on the caller's stack, only its key, data and pointer copied,
+// and no Record touched. Whether the layout fits the room is settled once,
+// not at every probe; the room lies apart from the reader, so that the
+// reader's own fields stay in registers across the reads. An entry that the
+// room does not take, or that its record is too short for, is read whole,
+// so that the record's own error tells of the second.
+class EntryReader {
+ public:
+  EntryReader(dos::FileTable& files, int file, int key_len, int data_len, ProbeRoom& room)
+      : files_(files),
+        file_(file),
+        key_len_(key_len),
+        pointer_pos_(key_len + data_len + 1),
+        leading_(std::max(key_len, pointer_pos_ + 1)),
+        fits_(key_len >= 0 && pointer_pos_ >= 1 && leading_ <= static_cast<int>(sizeof room.bytes)),
+        room_(room.bytes) {}
+
+  Probe read(int64_t record) {
+    if (fits_ && files_.get_leading(file_, record, std::span(room_, static_cast<size_t>(leading_))) >= leading_)
+      return {std::string_view(room_, static_cast<size_t>(key_len_)),
+              dos::cvi(std::string_view(room_ + pointer_pos_ - 1, 2))};
+    return read_whole(record);
+  }
+
+ private:
+  [[gnu::noinline]] Probe read_whole(int64_t record) {
+    dos::Record& r = entry_buffer();
+    files_.get(file_, record, r);
+    const int16_t pointer = r.i16(pointer_pos_);
+    if (key_len_ < 0 || key_len_ > r.size()) r.text(1, key_len_);  // the record's own error
+    return {std::string_view(r.bytes()).substr(0, static_cast<size_t>(key_len_)), pointer};
+  }
+
+  dos::FileTable& files_;
+  const int file_;
+  const int key_len_, pointer_pos_, leading_;
+  const bool fits_;
+  char* const room_;
+};
+
+Entry read_entry(dos::FileTable& files, int file, int64_t record, int key_len, int data_len) {
+  ProbeRoom room;
+  EntryReader entries(files, file, key_len, data_len, room);
+  const Probe p = entries.read(record);
+  return {std::string(p.key), p.pointer};
+}
+
+// The run A base and the file number of a signed FILE_NO.
+struct Target {
+  int file;
+  int base_a;
+};
+Target target_of(int16_t file_no) {
+  return file_no < 0 ? Target{-file_no, RUN_A_BASE} : Target{file_no, kRunBBase};
+}
+
+enum class Direction { kDown, kUp };
+
+// Steps 3 and 4 of a step: garbage positions to 0, the position held to its
+// run, then rounded to an entry (half up going down, half down going up).
+int whole_position(float pos, Direction d, int low, int count) {
+  double p = pos;
+  if (p < 1e-9 || p > 1e9) p = 0;
+  if (d == Direction::kDown && p > count) p = count + 1;
+  if (d == Direction::kUp && p < low) p = low - 1;
+  if (std::fabs(p) < 1e-6) p = 0;
+  const double half = d == Direction::kDown ? 0.51 : 0.49;
+  return static_cast<int>(std::copysign(std::floor(std::fabs(p) + half), p));
+}
+
+// One run's walk to its candidate: the first live entry read (or the last
+// entry read, not live) before the walk reaches the run's bound. An entry
+// that passed() says was already given is walked over like a deleted one.
+struct RunWalk {
+  int pos = 0;
+  Entry candidate;
+  bool live = false;
+};
+
+template <typename Passed>
+RunWalk walk_run(dos::FileTable& files, int file, int base, Direction d, int pos, int low,
+                 int count, int key_len, int data_len, Passed passed) {
+  RunWalk w;
+  w.pos = pos;
+  while (!w.live && (d == Direction::kDown ? w.pos > low : w.pos < count)) {
+    if (d == Direction::kDown) {
+      --w.pos;
+      if (w.pos <= 0) continue;
+    } else {
+      w.pos = std::max(w.pos + 1, 1);
+    }
+    w.candidate = read_entry(files, file, base + w.pos, key_len, data_len);
+    w.live = w.candidate.live() && !passed(w.candidate);
+  }
+  return w;
+}
+
+// Whether a run's candidate lies beyond the current key in the direction of
+// the step, so that it is new to the walk. A candidate equal to the key is
+// new when the run stands on an entry of that key: it is the next of equal
+// keys of one run, after the one given last.
+template <typename StandsOnKey>
+bool beyond(Direction d, const std::string& key, const std::string& search, StandsOnKey& stands_on_key) {
+  if (d == Direction::kDown ? search > key || is_blank(search) : search < key) return true;
+  return key == search && stands_on_key();
+}
+
+void step(Direction d, dos::FileTable& files, int key_len, int data_len, int16_t file_no,
+          int low_a, int low_b, int count_a, int count_b, int16_t& FROM_A, int16_t& FROM_B,
+          float& POS_A, float& POS_B, int16_t& POINTER, std::string& SEARCH_KEY) {
+  FROM_A = FROM_B = 0;
+  POINTER = 0;
+  const Target t = target_of(file_no);
+  if (t.file == 0) {
+    SEARCH_KEY = "";
+    return;
+  }
+  const int start_a = whole_position(POS_A, d, low_a, count_a);
+  const int start_b = whole_position(POS_B, d, low_b, count_b);
+  // Whether a run stands, where the walk starts, on a live entry of the
+  // current key: the entry given last, or (run A) an entry of the key that
+  // hides run B's entries of the same key. Read only when a candidate's key
+  // equals the current key, which only equal keys bring about.
+  struct StandsOnKey {
+    dos::FileTable& files;
+    const Target& t;
+    int base, pos, count, key_len, data_len;
+    const std::string& search;
+    std::optional<bool> known;
+    bool operator()() {
+      if (!known) {
+        known = false;
+        if (pos >= 1 && pos <= count && !is_blank(search)) {
+          const Entry e = read_entry(files, t.file, base + pos, key_len, data_len);
+          known = e.live() && e.key == search;
+        }
+      }
+      return *known;
+    }
+  };
+  StandsOnKey a_on_key{files, t, t.base_a, start_a, count_a, key_len, data_len, SEARCH_KEY, {}};
+  StandsOnKey b_on_key{files, t, kRunBBase, start_b, count_b, key_len, data_len, SEARCH_KEY, {}};
+
+  RunWalk a = walk_run(files, t.file, t.base_a, d, start_a, low_a, count_a, key_len, data_len,
+                       [](const Entry&) { return false; });
+  // A key live in both runs is given from run A only: run B's entries of the
+  // key run A stands on are passed over.
+  RunWalk b = walk_run(files, t.file, kRunBBase, d, start_b, low_b, count_b, key_len, data_len,
+                       [&](const Entry& e) { return e.key == SEARCH_KEY && a_on_key(); });
+  const int back = d == Direction::kDown ? 1 : -1;
+  const RunWalk* taken = nullptr;
+  if (a.live && b.live) {
+    const std::string& key_a = a.candidate.key;
+    const std::string& key_b = b.candidate.key;
+    const bool take_b = (d == Direction::kDown ? key_a < key_b : key_a > key_b) &&
+                        beyond(d, key_b, SEARCH_KEY, b_on_key);
+    RunWalk& other = take_b ? a : b;
+    taken = take_b ? &b : &a;
+    (take_b ? FROM_B : FROM_A) = -1;
+    // The other run offers its candidate again at the next call, unless it
+    // is the very key taken now: then it moves past it, so a key live in
+    // both runs is returned once and the other run's later entries follow.
+    if (!is_blank(other.candidate.key) && other.candidate.key != taken->candidate.key)
+      other.pos += back;
+  } else if (a.live || b.live) {
+    const RunWalk& only = a.live ? a : b;
+    (a.live ? FROM_A : FROM_B) = -1;
+    const int other_count = a.live ? count_b : count_a;
+    if (other_count == 0 || beyond(d, only.candidate.key, SEARCH_KEY, a.live ? a_on_key : b_on_key))
+      taken = &only;
+  } else {
+    SEARCH_KEY = "";
+  }
+  if (taken) {
+    SEARCH_KEY = taken->candidate.key;
+    POINTER = taken->candidate.pointer;
+  }
+  auto settle = [&](int pos, int low, int count) {
+    if (d == Direction::kDown && pos > count) pos = count + 1;
+    if (d == Direction::kUp && pos < low) pos = low - 1;
+    return static_cast<float>(pos);
+  };
+  POS_A = settle(a.pos, low_a, count_a);
+  POS_B = settle(b.pos, low_b, count_b);
+}
+
+}  // namespace
+
+IndexCounts read_index_counts(dos::FileTable& files, int file_no, const IndexKind& kind) {
+  IndexCounts c;
+  c.run_b = static_cast<int16_t>(read_record_count(files, file_no, RUN_B_COUNT, kRunBBase + 1,
+                                                   kind.two_runs ? kRunBCapacity : INT16_MAX));
+  if (kind.two_runs)
+    c.run_a = static_cast<int16_t>(read_record_count(files, file_no, RUN_A_COUNT, RUN_A_BASE + 1));
+  return c;
+}
+
+void SPEBINRY(dos::FileTable& files, int16_t& KEY_LEN, int16_t& DATA_LEN, int16_t& COUNT,
+              int16_t& FILE_NO, std::string& SEARCH_KEY, int16_t& FOUND, int16_t& POSITION,
+              int16_t& POINTER) {
+  const bool plain = KEY_LEN < 0;
+  if (plain) KEY_LEN = static_cast<int16_t>(-KEY_LEN);
+  const Target t = target_of(FILE_NO);
+  if (t.file == 0) return;
+  // The search works on copies of what it reads and of its results: every
+  // read is a call the compiler cannot see into, after which it would load
+  // each parameter again through its reference and could keep nothing in a
+  // register. The results are written back as the search ends, by a return
+  // or by a read that fails, as they stood then.
+  struct Results {
+    int16_t &FOUND, &POSITION, &POINTER;
+    int found = 0, position = 0;
+    int16_t pointer = 0;
+    ~Results() {
+      FOUND = static_cast<int16_t>(found);
+      POSITION = static_cast<int16_t>(position);
+      POINTER = pointer;
+    }
+  } r{FOUND, POSITION, POINTER};
+  const int count = COUNT;
+  const std::string_view search = SEARCH_KEY;
+  std::string_view key;  // the key of the entry read last
+  ProbeRoom room;
+  EntryReader entries(files, t.file, KEY_LEN, DATA_LEN, room);
+  auto read_at = [&](int at) {
+    const Probe p = entries.read(t.base_a + at);
+    key = p.key;
+    return p.pointer;
+  };
+  int lo = 1;
+  int hi = count;
+  while (lo <= hi && r.found == 0) {
+    // (lo + hi) / 2 to the nearest whole number, a half to the even one.
+    const int sum = lo + hi;
+    const int mid = sum / 2 + (sum % 2 != 0 && (sum / 2) % 2 != 0 ? 1 : 0);
+    r.position = mid;
+    r.pointer = read_at(mid);
+    const int order = compare_keys(search, key);
+    if (order < 0)
+      hi = mid - 1;
+    else if (order > 0)
+      lo = mid + 1;
+    else
+      r.found = -1;
+  }
+  if (plain) return;
+  if (r.found == -1 && r.pointer < 1) {
+    // The key found is deleted; the same key may stand live beside it (a
+    // key deleted and added again, or a key that stands more than once).
+    const int probe = r.position;
+    for (const int way : {-1, 1}) {
+      for (int p = probe + way; p >= 1 && p <= count; p += way) {
+        const int16_t beside = read_at(p);
+        if (key != search) break;
+        if (beside >= 1) {
+          r.position = p;
+          r.pointer = beside;
+          return;
+        }
+      }
+    }
+    r.found = 0;
+    r.pointer = 0;
+    key = search;
+  }
+  if (r.found == 0) {
+    while (r.position > 0 && (search < key || r.pointer < 1)) {
+      --r.position;
+      if (r.position == 0) break;
+      r.pointer = read_at(r.position);
+    }
+  }
+  if (r.position == 0) r.pointer = 0;
+}
+
+void SPHIGKEY(dos::FileTable& files, int16_t& KEY_LEN, int16_t& DATA_LEN, int16_t& FILE_NO,
+              std::span<const int16_t>, int16_t& LOW_A, int16_t& LOW_B, int16_t& COUNT_A,
+              int16_t& COUNT_B, int16_t& FROM_A, int16_t& FROM_B, float& POS_A, float& POS_B,
+              int16_t& POINTER, std::string& SEARCH_KEY) {
+  step(Direction::kDown, files, KEY_LEN, DATA_LEN, FILE_NO, LOW_A, LOW_B, COUNT_A, COUNT_B,
+       FROM_A, FROM_B, POS_A, POS_B, POINTER, SEARCH_KEY);
+}
+
+void SPLOWKEY(dos::FileTable& files, int16_t& KEY_LEN, int16_t& DATA_LEN, int16_t& FILE_NO,
+              std::span<const int16_t>, int16_t& LOW_A, int16_t& LOW_B, int16_t& COUNT_A,
+              int16_t& COUNT_B, int16_t& FROM_A, int16_t& FROM_B, float& POS_A, float& POS_B,
+              int16_t& POINTER, std::string& SEARCH_KEY) {
+  step(Direction::kUp, files, KEY_LEN, DATA_LEN, FILE_NO, LOW_A, LOW_B, COUNT_A, COUNT_B,
+       FROM_A, FROM_B, POS_A, POS_B, POINTER, SEARCH_KEY);
+}
+
+int16_t find_master_record(dos::FileTable& files, int index_file, const IndexKind& kind,
+                           int master_file, std::string_view key, dos::Record& master) {
+  const IndexCounts counts = read_index_counts(files, index_file, kind);
+  std::string search(key.substr(0, static_cast<size_t>(kind.key_len)));
+  search.resize(static_cast<size_t>(kind.key_len), ' ');
+  for (const bool run_a : {true, false}) {
+    if (run_a && !kind.two_runs) continue;
+    int16_t key_len = static_cast<int16_t>(kind.key_len), data_len = static_cast<int16_t>(kind.data_len);
+    int16_t count = run_a ? counts.run_a : counts.run_b;
+    int16_t file_no = static_cast<int16_t>(run_a ? -index_file : index_file);
+    int16_t found = 0, position = 0, pointer = 0;
+    SPEBINRY(files, key_len, data_len, count, file_no, search, found, position, pointer);
+    if (found == -1) return read_held_record(files, master_file, pointer, master) ? pointer : 0;
+  }
+  return 0;
+}
+
+void add_index_entry(dos::FileTable& files, int file_no, const IndexKind& kind,
+                     std::string_view key, std::string_view data, int16_t pointer) {
+  const IndexCounts counts = read_index_counts(files, file_no, kind);
+  if (kind.two_runs && counts.run_b >= kRunBCapacity)
+    throw dos::Error(dos::kBadRecordNumber,
+                     std::string(kind.name) + " run B is full (200 entries)");
+  dos::Record entry = blank_record(kind.record_length);
+  entry.set_text(1, kind.key_len, key);
+  if (kind.data_len > 0) entry.set_text(kind.key_len + 1, kind.data_len, data);
+  entry.set_i16(kind.pointer_pos(), pointer);
+
+  std::vector<dos::Record> run_b;
+  for (int k = 1; k <= counts.run_b; ++k) {
+    dos::Record r;
+    files.get(file_no, kRunBBase + k, r);
+    run_b.push_back(std::move(r));
+  }
+  run_b.push_back(std::move(entry));
+  std::stable_sort(run_b.begin(), run_b.end(), [&](const dos::Record& x, const dos::Record& y) {
+    return x.text(1, kind.key_len) < y.text(1, kind.key_len);
+  });
+
+  dos::Record header = blank_record(kind.record_length);
+  if (records_held(files, file_no) >= 1) files.get(file_no, 1, header);
+  RUN_B_COUNT.set(header, static_cast<int16_t>(run_b.size()));
+  if (kind.two_runs) RUN_A_COUNT.set(header, counts.run_a);
+  files.put(file_no, 1, header);
+  for (size_t k = 0; k < run_b.size(); ++k)
+    files.put(file_no, kRunBBase + 1 + static_cast<int64_t>(k), run_b[k]);
+}
+
+}  // namespace orv

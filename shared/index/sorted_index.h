@@ -1,0 +1,115 @@
+// The suite's sorted index files (SORTED_INDEX): fixed records of a key, an
+// optional data part and the 2-byte number of a master record, kept in one run
+// (GLINDEX) or two (ARINDEX, INDEX<loc>: run B at records 2-201, run A from
+// record 202), each sorted ascending on the key, record 1 holding the counts.
+// A pointer below 1 marks a deleted entry, which is never taken as live.
+//
+// SPEBINRY searches one run; SPHIGKEY and SPLOWKEY step down and up through
+// both runs as one ascending list, returning every live entry once: a key
+// that stands more than once in a run (customers billed to one code) is
+// returned each time, in the run's order; a key live in both runs comes from
+// run A only, run B's entries of it being passed over. The routines keep no
+// state; the walk lives in the caller's positions and key.
+// Reads go through the open file's table; failures reach the caller's error
+// handler as dos::Error. The addition rule is for test fixtures and the
+// stand-ins of the suite's maintenance programs only.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "shared/index/record_layout.h"
+
+namespace dos {
+class FileTable;
+}
+
+namespace orv {
+
+// INDEX_HEADER, record 1 of every index file.
+inline constexpr Int16Field RUN_B_COUNT{"RUN_B_COUNT", 1};
+inline constexpr Int16Field RUN_A_COUNT{"RUN_A_COUNT", 3};
+
+inline constexpr int RUN_A_BASE = 201;   // run A entry k is record 201 + k
+inline constexpr int kRunBBase = 1;      // run B entry k is record 1 + k
+inline constexpr int kRunBCapacity = 200;
+
+// One index file of the suite as its readers see it.
+struct IndexKind {
+  std::string_view name;  // file name without ending ("INDEX" takes the location)
+  int record_length;
+  int key_len;
+  int data_len;
+  bool two_runs;
+  int pointer_pos() const { return key_len + data_len + 1; }
+};
+inline constexpr IndexKind GLINDEX{"GLINDEX", 8, 6, 0, false};
+inline constexpr IndexKind ARINDEX{"ARINDEX", 8, 6, 0, true};
+inline constexpr IndexKind INDEX{"INDEX", 16, 12, 2, true};
+
+// The field tables of an entry of each kind (for the dump tool).
+inline constexpr FieldSpec kIndexHeaderFields[] = {RUN_B_COUNT, RUN_A_COUNT};
+inline constexpr FieldSpec kGlIndexEntryFields[] = {TextField{"ACCOUNT_NO", 1, 6},
+                                                    Int16Field{"RECORD_POINTER", 7}};
+inline constexpr FieldSpec kArIndexEntryFields[] = {TextField{"INDEX_KEY", 1, 6},
+                                                    Int16Field{"RECORD_POINTER", 7}};
+inline constexpr FieldSpec kProductIndexEntryFields[] = {
+    TextField{"INDEX_KEY", 1, 12}, BytesField{"INDEX_DATA", 13, 2}, Int16Field{"RECORD_POINTER", 15}};
+
+// The entry counts of an index as readers take them: the counts of record 1
+// (0 for an empty file), each cut to what its run and the file hold (a
+// negative count is 0; run B of a two-run file holds at most 200).
+struct IndexCounts {
+  int16_t run_b = 0;
+  int16_t run_a = 0;
+};
+IndexCounts read_index_counts(dos::FileTable& files, int file_no, const IndexKind& kind);
+
+// Binary search of one run. KEY_LEN > 0: live search (a found entry must be
+// live: a probe that lands on a deleted entry of the key looks at the entries
+// of the same key beside it for a live one, as a key deleted and added again
+// stands; otherwise POSITION steps back to the nearest live entry at or below
+// SEARCH_KEY, 0 when none); KEY_LEN < 0: plain search with length -KEY_LEN,
+// written back positive. FILE_NO < 0 searches run A of file -FILE_NO and is
+// handed back negative. FILE_NO 0 returns at once with the results untouched.
+// POINTER is 0 whenever POSITION is 0.
+void SPEBINRY(dos::FileTable& files, int16_t& KEY_LEN, int16_t& DATA_LEN, int16_t& COUNT,
+              int16_t& FILE_NO, std::string& SEARCH_KEY, int16_t& FOUND, int16_t& POSITION,
+              int16_t& POINTER);
+
+// Step down (SPHIGKEY) or up (SPLOWKEY) from SEARCH_KEY and the positions
+// POS_A, POS_B to the nearest live key of either run. On return FROM_A/FROM_B
+// say which run gave the key (-1), POINTER is its master record (0 = nothing
+// returned) and SEARCH_KEY the key; both flags 0 means both runs are
+// exhausted (SEARCH_KEY ""). A blank SEARCH_KEY counts as above every key for
+// SPHIGKEY. SPARE is never read.
+void SPHIGKEY(dos::FileTable& files, int16_t& KEY_LEN, int16_t& DATA_LEN, int16_t& FILE_NO,
+              std::span<const int16_t> SPARE, int16_t& LOW_A, int16_t& LOW_B, int16_t& COUNT_A,
+              int16_t& COUNT_B, int16_t& FROM_A, int16_t& FROM_B, float& POS_A, float& POS_B,
+              int16_t& POINTER, std::string& SEARCH_KEY);
+void SPLOWKEY(dos::FileTable& files, int16_t& KEY_LEN, int16_t& DATA_LEN, int16_t& FILE_NO,
+              std::span<const int16_t> SPARE, int16_t& LOW_A, int16_t& LOW_B, int16_t& COUNT_A,
+              int16_t& COUNT_B, int16_t& FROM_A, int16_t& FROM_B, float& POS_A, float& POS_B,
+              int16_t& POINTER, std::string& SEARCH_KEY);
+
+// The master record of a key through an open index: a live search of run A
+// (two-run files), then of run B; when an entry is found its master record is
+// read from master_file into master, if the file holds it. Returns the
+// pointer followed, 0 when the key has no live entry or its record is not in
+// the master file (master is then left as it was).
+int16_t find_master_record(dos::FileTable& files, int index_file, const IndexKind& kind,
+                           int master_file, std::string_view key, dos::Record& master);
+
+// The addition rule of the suite's maintenance programs: the entry (key and
+// data, padded to their lengths, and pointer) is written after run B, run B's
+// count raised in record 1 (run A's count kept) and run B sorted again on the
+// key, whole records moved; run A is not touched. Refuses a 201st entry of
+// run B of a two-run file (which would overwrite run A's first record) with
+// dos::Error(kBadRecordNumber), changing nothing. Takes no lock: the caller
+// locks the file when other stations may be at it.
+void add_index_entry(dos::FileTable& files, int file_no, const IndexKind& kind,
+                     std::string_view key, std::string_view data, int16_t pointer);
+
+}  // namespace orv

@@ -1,0 +1,115 @@
+#include "store/system_files.h"
+
+#include <algorithm>
+
+#include "platform/dos_error.h"
+#include "platform/file_table.h"
+#include "shared/basic/basic_text.h"
+#include "shared/index/data_files.h"
+#include "shared/block/shared_block.h"
+
+namespace orv {
+
+namespace pscc {
+
+FileForm file_form(int64_t byte_length) {
+  if (byte_length == 0) return FileForm::kNew;
+  if (byte_length == kCurrentLength) return FileForm::kCurrent;
+  if (byte_length == kShortLength) return FileForm::kShort;
+  return FileForm::kOld;
+}
+
+int record_count(int64_t byte_length) {
+  const int64_t capped = std::min<int64_t>(byte_length, int64_t{kRecordLength} * INT16_MAX);
+  return round_half_even_quotient(static_cast<int>(capped), kRecordLength);
+}
+
+dos::Record read_settings(dos::FileTable& files, int file_no) {
+  dos::Record r = default_settings();
+  read_held_record(files, file_no, 1, r);
+  return r;
+}
+
+bool gl_realtime(const dos::Record& settings) { return GL_REALTIME.get(settings) != "N"; }
+
+int pole_width(const dos::Record& settings) {
+  const double width = basic_val(POLE_WIDTH.get(settings));
+  return width >= 16 && width <= 20 ? static_cast<int>(width) : 20;
+}
+
+std::vector<Tender> list_tenders(dos::FileTable& files, int file_no, MerchantTest test) {
+  std::vector<Tender> out;
+  const int count = record_count(files.lof(file_no));
+  for (int record = 2; record <= count; ++record) {
+    if (record == kCashChecksRecord) continue;
+    dos::Record card;
+    files.get(file_no, record, card);
+    const bool set_up = test == MerchantTest::kAllThirty ? merchant_set_up(card)
+                                                         : merchant_set_up_first_two(card);
+    if (set_up) out.push_back({record, std::move(card)});
+  }
+  return out;
+}
+
+std::string cash_bank_account(dos::FileTable& files, int file_no) {
+  dos::Record card = blank_record(kCard);
+  read_held_record(files, file_no, kCashChecksRecord, card);
+  return CARD_GL_ACCOUNT.get(card);
+}
+
+namespace {
+
+void write_new_file(dos::FileTable& files, int file_no, const dos::Record& settings) {
+  files.put(file_no, 1, settings);
+  for (int record = 2; record <= kRecordCount; ++record)
+    files.put(file_no, record,
+              record == kCashChecksRecord ? new_cash_checks_record() : blank_record(kCard));
+}
+
+}  // namespace
+
+void update_settings(dos::FileTable& files, int file_no,
+                     const std::function<void(dos::Record&)>& replace_own_bytes) {
+  WholeFileLock lock(files, file_no);
+  const bool empty = files.lof(file_no) == 0;
+  dos::Record settings = read_settings(files, file_no);
+  replace_own_bytes(settings);
+  if (empty)
+    write_new_file(files, file_no, settings);
+  else
+    files.put(file_no, 1, settings);
+}
+
+}  // namespace pscc
+
+namespace sysparam {
+
+void load_division_table(dos::FileTable& files, int file_no, SharedBlock& block) {
+  const int count =
+      read_record_count(files, file_no, DIVISION_RECORD_COUNT, kFirstDivisionRecord, kMaxDivisions);
+  for (int i = 1; i <= count; ++i) {
+    dos::Record r;
+    files.get(file_no, kFirstDivisionRecord - 1 + i, r);
+    block.DIVISION_TABLE[static_cast<size_t>(i)] = r.bytes();
+  }
+  block.DIVISION_COUNT = static_cast<int16_t>(count);
+}
+
+}  // namespace sysparam
+
+namespace syspaswd {
+
+std::vector<std::string> read_clerk_list(dos::FileTable& files, int file_no) {
+  const int count = read_record_count(files, file_no, CLERK_COUNT, 2, kMaxClerks);
+  std::vector<std::string> out;
+  for (int i = 1; i <= count; ++i) {
+    dos::Record r;
+    files.get(file_no, i + 1, r);
+    out.push_back(r.text(1, kClerkEntryLength));
+  }
+  return out;
+}
+
+}  // namespace syspaswd
+
+}  // namespace orv
