@@ -127,6 +127,9 @@ class GatheringFiles final : public dos::FileTable {
   void set_width(int, int) override { refuse(); }
   void kill(std::string_view) override { refuse(); }
   void rename(std::string_view, std::string_view) override { refuse(); }
+  void open_exclusive(int, std::string_view, dos::FileMode, int) override { refuse(); }
+  void flush(int) override { refuse(); }
+  void replace(std::string_view, std::string_view) override { refuse(); }
   std::string find(std::string_view) override { refuse(); }
   dos::Drives& drives() override { return host_.drives(); }
 
