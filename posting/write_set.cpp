@@ -18,7 +18,7 @@ namespace {
 constexpr int64_t kSectorBytes = 512;
 
 // What was written to the open file, on the disk before the next step.
-void keep_on_disk(dos::FileTable& /*files*/, int /*file_no*/) {}
+void keep_on_disk(dos::FileTable& files, int file_no) { files.flush(file_no); }
 
 std::string journal_name(const SharedBlock& block) { return FNDATFIL(block, postjrnl::kName); }
 
