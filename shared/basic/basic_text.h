@@ -35,4 +35,13 @@ int round_half_even_quotient(int numerator, int denominator);
 // overflow, dos::Error(kOverflow).
 int16_t basic_cint(double value);
 
+// TEXT into a string kept from record to record (a search key, a date of a
+// printed line). A string's assign is written for any length and overlap
+// and costs several times a copy of a few bytes, so a kept string of the
+// text's length already (as after the first record) is overwritten in place.
+inline void copy_into(std::string& kept, std::string_view text) {
+  if (kept.size() == text.size()) text.copy(kept.data(), text.size());
+  else kept.assign(text);
+}
+
 }  // namespace orv
