@@ -109,11 +109,15 @@ class JebaTest : public ::testing::Test {
       if (row.find(text) != std::string::npos) return true;
     return false;
   }
+  // Every data file a posting run may open or write, with what it holds
+  // ("missing" when it is not there).
   std::map<std::string, std::string> data_files() const {
     std::map<std::string, std::string> files;
-    for (const auto& entry : std::filesystem::directory_iterator(tm.folder.path())) {
-      const std::string name = entry.path().filename().string();
-      if (name.ends_with(".RND")) files[name] = tm.folder.read(name);
+    for (const char* name : {"PSCC", "SYSPARAM", "SYSPASWD", "GLACCTS", "GLINDEX", "GLSPACCT", "GLBUDGET", "GLBKET15",
+                             "GLBKET16", "ARCUSTS", "ARINDEX", "INVENT01", "INDEX01", "INSA0194", "ARSALREP", "PSBDY",
+                             "PSHDR", "INSERIAL", "POSTJRNL", "PSERRORS"}) {
+      const std::string file = std::string(name) + ".RND";
+      files[file] = tm.folder.exists(file) ? tm.folder.read(file) : "missing";
     }
     return files;
   }

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -178,7 +177,7 @@ TEST_F(WriteSetTest, ARunCutOffAnywhereIsFinishedAsAnUninterruptedRun) {
   };
   for (const CutPoint& cut : cuts) {
     SCOPED_TRACE(cut.name);
-    std::filesystem::remove(tm.folder / "POSTJRNL.RND");
+    if (tm.folder.exists("POSTJRNL.RND")) tm.files.kill("POSTJRNL.RND");
     lay_out_store();
     EXPECT_THROW(post(tm.files,
                       [&](CommitStep step, int i) {
