@@ -27,7 +27,7 @@ void StandIn::draw_screen(const std::string& title, const std::string& hint) {
   }
   screen.color(b.COLOUR_FRAME);
   screen.locate(kHeadingRow + 1, 1);
-  screen.print(frame_line(b.FRAME_CHAR_08, b.FRAME_CHAR_21, 77, b.FRAME_CHAR_06));
+  screen.print(frame_line(b.FRAME_CHAR_26, b.FRAME_CHAR_21, 77, b.FRAME_CHAR_24));
   screen.locate(25, 1);
   screen.print(FNCENTRE(b, screen, hint));
   screen.color(b.COLOUR_NORMAL);
