@@ -1,9 +1,9 @@
 #include "suite/sales_program.h"
 
 #include "shared/basic/basic_text.h"
+#include "store/system_layouts.h"
 #include "store/transaction_layouts.h"
 #include "suite/suite_test_support.h"
-#include "store/system_layouts.h"
 
 namespace orv {
 namespace {
