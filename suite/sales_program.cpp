@@ -7,6 +7,7 @@
 #include "platform/keyboard.h"
 #include "platform/keys.h"
 #include "platform/screen.h"
+#include "reprint/sale_drawer.h"
 #include "shared/basic/basic_text.h"
 #include "shared/basic/formula.h"
 #include "shared/basic/print_template.h"
@@ -159,6 +160,11 @@ void SalesProgram::hand_on(const UnpostedSale& sale) {
   b.ALTERNATE_FLAG = sale.alternate == "Y" ? "Y" : "N";
   b.CASH_CUSTOMER_ADDRESS_3 = std::string(30, ' ');
   b.CASH_CUSTOMER_ZIP = std::string(14, ' ');
+  // A finished sale opens the drawer the front end set up, if any.
+  if (!b.DRAWER_SETUP.empty()) {
+    int16_t unused = 0;
+    SPLURF10(machine(), io(), statements(), unused);
+  }
   if (realtime_posting()) {
     start_program({message(9) + message(8), program_name("JEBA")}, message(23));
   } else {

@@ -77,6 +77,18 @@ TEST_F(SalesProgramTest, APickedSaleGoesToPostingOrPrintingAsAFinishedSale) {
   }
 }
 
+// A sale handed on opens the drawer the front end set up; without one
+// nothing is opened.
+TEST_F(SalesProgramTest, AFinishedSaleOpensTheDrawerSetUp) {
+  block.DRAWER_SETUP = std::string("LPT1:") + std::string("\x07\x00\x05\x00\x80\x25\x00\x00\x00\x00Y", 11);
+  ASSERT_EQ(run("{ENTER}").kind, dos::Ending::Kind::kHandOver);
+  EXPECT_EQ(tm.devices.bytes("LPT1"), std::string(5, 7));
+  block.DRAWER_SETUP.clear();
+  tm.devices = dos::FakeDevices{};
+  ASSERT_EQ(run("{ENTER}").kind, dos::Ending::Kind::kHandOver);
+  EXPECT_TRUE(tm.devices.opens().empty());
+}
+
 TEST_F(SalesProgramTest, ASaleHandedBackIsTakenAndTheListOfferedAgain) {
   // Back from printing, or posted by posting (which then printed it or had
   // nothing to print): the message says which, the invoice number trimmed.
