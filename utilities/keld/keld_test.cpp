@@ -62,7 +62,7 @@ TEST_F(KeldDriverTest, HandsOverAsStartedAndAnswered) {
     EXPECT_EQ(h.handed(ending).CALLER_NAME, c.caller_after);
     EXPECT_EQ(h.handed(ending).MENU_REQUEST, c.menu_request);
     if (*c.missing != '\0') {
-      EXPECT_TRUE(h.row_24_showed("Please contact Orvantis Business Software or your dealer for this option."));
+      EXPECT_TRUE(h.showed("Please contact Orvantis Business Software or your dealer for this option."));
     }
     EXPECT_EQ(h.tm.keys.keys_left(), 0u);
   }
@@ -77,7 +77,7 @@ TEST_F(KeldDriverTest, MissingProgramInTheNotInstalledCaseEndsWithItsReport) {
   const dos::Ending ending = run("{F10} ");
   ASSERT_EQ(ending.kind, dos::Ending::Kind::kFailed);
   EXPECT_EQ(ending.error_number, dos::kFileNotFound);
-  EXPECT_TRUE(row_24_showed("Please contact Orvantis Business Software or your dealer for this option."));
+  EXPECT_TRUE(showed("Please contact Orvantis Business Software or your dealer for this option."));
   EXPECT_NE(tm.screen_text().find("Error code 53 in line"), std::string::npos) << tm.screen_text();
 }
 

@@ -1,7 +1,7 @@
 // KELD on the test machine for its tests: the built executable as
 // KELD0702.EXE in the current directory beside stand-ins of the programs it
 // hands over to, a store written into the same folder (drive C, the data
-// directory of the default block), the texts row 24 showed while keys were
+// directory of the default block), the texts rows 24 and 25 showed while keys were
 // awaited. Header-only.
 #pragma once
 
@@ -31,8 +31,10 @@ class KeldHarness {
     block.CALLER_NAME = "MENU0702";
     block.ACCOUNTING_DATE = "961206";
     tm.keys.on_read([this] {
-      const std::string row = trimmed(tm.row_text(24));
-      if (!row.empty() && (row_24.empty() || row_24.back() != row)) row_24.push_back(row);
+      for (int r : {24, 25}) {
+        const std::string row = trimmed(tm.row_text(r));
+        if (!row.empty() && (bottom_rows.empty() || bottom_rows.back() != row)) bottom_rows.push_back(row);
+      }
     });
   }
 
@@ -52,8 +54,9 @@ class KeldHarness {
     }
   }
   SharedBlock handed(const dos::Ending& ending) const { return from_bytes(ending.hand_over.block, BlockForm::kShort); }
-  bool row_24_showed(const std::string& text) const {
-    for (const std::string& row : row_24)
+  // Rows 24 and 25 showed text while a key was awaited.
+  bool showed(const std::string& text) const {
+    for (const std::string& row : bottom_rows)
       if (row.find(text) != std::string::npos) return true;
     return false;
   }
@@ -69,7 +72,7 @@ class KeldHarness {
   TestMachine tm;
   SharedBlock block = default_short_block();
   StoreBuilder store;
-  std::vector<std::string> row_24;
+  std::vector<std::string> bottom_rows;
 };
 
 class KeldTest : public ::testing::Test, public KeldHarness {};
