@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -67,7 +66,7 @@ class KeldHarness {
   }
 
   // A program file taken away (as if not installed).
-  void remove_program(const std::string& name) const { std::remove((tm.folder / name).c_str()); }
+  void remove_program(const std::string& name) { tm.files.kill(name); }
 
   TestMachine tm;
   SharedBlock block = default_short_block();
