@@ -31,14 +31,14 @@
 #include "printing/printer.h"
 #include "reports/grax/grax.h"
 #include "reports/grax/totals_scan.h"
+#include "shared/basic/formula.h"
+#include "shared/index/data_files.h"
+#include "shared/index/sorted_index.h"
+#include "store/system_files.h"
 #include "store/transaction_layouts.h"
 #include "store/transaction_walk.h"
-#include "shared/index/data_files.h"
-#include "shared/basic/formula.h"
-#include "shared/index/sorted_index.h"
 #include "tests/support/station.h"
 #include "tests/support/store_builder.h"
-#include "store/system_files.h"
 
 namespace {
 
@@ -127,6 +127,9 @@ class GatheringFiles final : public dos::FileTable {
   void set_width(int, int) override { refuse(); }
   void kill(std::string_view) override { refuse(); }
   void rename(std::string_view, std::string_view) override { refuse(); }
+  void open_exclusive(int, std::string_view, dos::FileMode, int) override { refuse(); }
+  void flush(int) override { refuse(); }
+  void replace(std::string_view, std::string_view) override { refuse(); }
   std::string find(std::string_view) override { refuse(); }
   dos::Drives& drives() override { return host_.drives(); }
 

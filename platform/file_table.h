@@ -23,6 +23,23 @@
 //   75 while another station has it open for output; deleting or renaming a
 //   file that any station has open fails with 75. A station never conflicts
 //   with itself: the numbers of one table that open the same file share it.
+// - an exclusive open of a random or binary file (DOS's deny-all sharing)
+//   fails with 75 while another station has the file open in any mode; while
+//   it is held, every other station's open of the file fails with 75. The
+//   station's own numbers may open the file beside it.
+// - a flush returns only once what was written to the file (its bytes and
+//   its length, and the file's name when this station created it) is on the
+//   disk; it fails with 61 (full disk) or 57 (device error) as a failed write
+//   does, and what could not be kept may then be lost at a crash.
+// - a replace puts a file of a folder in the place of another file of the
+//   same folder, in one step: every station opening the name afterwards, and
+//   the name after a crash at any moment, finds the whole old file or the
+//   whole new one, never a mix nor nothing (the new file reaches the disk
+//   before the folder that names it). It fails with 75 while another station
+//   has either file open; this station may hold either open, the target
+//   exclusively too, and its numbers open on the new file then name the
+//   target, while those open on the old target keep the old file, nameless,
+//   until they are closed.
 // - sequential output channels keep their current column (1-based, for TAB
 //   and POS; a backspace moves it back one) and a line width after which a
 //   line end (CR LF) is inserted;
@@ -61,6 +78,9 @@ class FileTable {
   // OPEN name FOR mode AS #number LEN = record_length. name is a DOS path
   // (relative to the current drive and directory) or a device name.
   virtual void open(int number, std::string_view name, FileMode mode, int record_length = 128) = 0;
+  // OPEN name FOR RANDOM (or BINARY) ... LOCK READ WRITE: the file held by
+  // this station alone while the number is open (other modes: 54).
+  virtual void open_exclusive(int number, std::string_view name, FileMode mode, int record_length = 128) = 0;
   // CLOSE #number; a number that is not open is no error.
   virtual void close(int number) = 0;
   virtual void close_all() = 0;
@@ -130,6 +150,13 @@ class FileTable {
   // NAME from AS to (missing: 53; to exists: 58; other drive: 74).
   virtual void kill(std::string_view name) = 0;
   virtual void rename(std::string_view from, std::string_view to) = 0;
+  // The bytes and length written to the open file, on the disk (a device:
+  // what it holds back, sent).
+  virtual void flush(int number) = 0;
+  // from (PSBDY.NEW) in the place of onto (PSBDY.RND) of the same folder, in
+  // one step that a crash cannot split; onto need not exist. from missing:
+  // 53; another drive or folder: 74; either a directory: 75.
+  virtual void replace(std::string_view from, std::string_view onto) = 0;
   // DIR$: the first file name matching the pattern (upper case, without its
   // directory), or "" when none does.
   virtual std::string find(std::string_view pattern) = 0;

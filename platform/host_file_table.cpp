@@ -76,6 +76,26 @@ int open_host_file(const HostName& name, int flags, bool* writable) {
   return fd;
 }
 
+// The folder part of a path below a drive's folder ("" for the drive's own).
+std::string parent_of(const std::string& relative) {
+  const size_t slash = relative.rfind('/');
+  return slash == std::string::npos ? "" : relative.substr(0, slash);
+}
+
+// Whether the name still names the open file: another station may have put
+// a new file in its place between the open and the presence lock.
+bool still_named(const HostName& name, std::pair<unsigned long, unsigned long> inode) {
+  ScopedDescriptor named(open_beneath(name.root, name.relative, O_PATH));
+  struct stat st {};
+  return named.get() >= 0 && fstat(named.get(), &st) == 0 && st.st_dev == inode.first && st.st_ino == inode.second;
+}
+
+// Makes the folder's list of names reach the disk.
+void flush_folder(const std::string& root, const std::string& folder, const std::string& doing) {
+  ScopedDescriptor dir(open_beneath(root, folder, O_RDONLY | O_DIRECTORY));
+  if (dir.get() < 0 || fsync(dir.get()) != 0) throw_host_error(errno, doing);
+}
+
 // The host folder that holds an open file, for its lock presence map.
 std::string folder_of_path(const std::string& host_path) {
   const size_t slash = host_path.rfind('/');
@@ -104,6 +124,8 @@ struct HostFileTable::Shared {
   int fd = -1;
   bool writable = false;
   std::pair<unsigned long, unsigned long> inode;
+  std::string root, folder;   // the drive's folder and the file's folder below it
+  bool name_pending = false;  // created here, its folder not yet flushed
   int lock_holders = 0;       // numbers of this table holding the whole-file lock
   int exclusive_holders = 0;  // numbers of this table open for output or append
   // The file's counter in its folder's lock presence map; null where the
@@ -236,6 +258,7 @@ struct HostFileTable::Channel {
   int64_t position = 0;  // 0-based offset of the next byte
   bool past_end = false;
   bool locked = false;
+  bool alone = false;  // holds the presence byte's write lock
   int column = 1;
   int width = 255;
 };
@@ -279,7 +302,8 @@ HostFileTable::Channel& HostFileTable::channel(int number, std::initializer_list
   return c;
 }
 
-std::shared_ptr<HostFileTable::Shared> HostFileTable::share(int fd, const std::string& host_path, bool writable) {
+std::shared_ptr<HostFileTable::Shared> HostFileTable::share(int fd, const HostName& host, bool writable) {
+  const std::string& host_path = host.host_path;
   struct stat st {};
   if (fstat(fd, &st) != 0) {
     const int e = errno;
@@ -296,6 +320,8 @@ std::shared_ptr<HostFileTable::Shared> HostFileTable::share(int fd, const std::s
   shared->fd = fd;
   shared->writable = writable;
   shared->inode = inode;
+  shared->root = host.root;
+  shared->folder = parent_of(host.relative);
   shared->set_presence(presence_maps_.of(fd, folder_of_path(host_path)));
   by_inode_[inode] = shared;
   return shared;
@@ -314,18 +340,18 @@ void HostFileTable::open_device(int number, const std::string& name, FileMode mo
   channels_[number] = std::move(c);
 }
 
-// Output and append hold the file alone: the presence byte's write lock
-// keeps every other station out until the last such number closes. Output
-// empties the file, append goes on at its end.
-void HostFileTable::begin_output(Shared& file, Channel& c) {
-  if (!file.writable) throw Error(kPathFileAccessError, c.dos_name + " is read-only");
+// Output, append and an exclusive open hold the file alone: the presence
+// byte's write lock keeps every other station out until the last such number
+// closes. Output empties the file, append goes on at its end.
+void HostFileTable::begin_alone(Shared& file, Channel& c) {
+  if (is_sequential_output(c.mode) && !file.writable) throw Error(kPathFileAccessError, c.dos_name + " is read-only");
   const bool first = file.exclusive_holders == 0;
   if (first && !set_lock(file.fd, F_WRLCK, kPresence, 1)) in_use(c.dos_name);
   try {
     if (c.mode == FileMode::kOutput) {
       file.unmap();
       if (ftruncate(file.fd, 0) != 0) throw_host_error(errno, "empty " + c.dos_name);
-    } else {
+    } else if (c.mode == FileMode::kAppend) {
       c.position = file.size();
     }
   } catch (const Error&) {
@@ -333,9 +359,37 @@ void HostFileTable::begin_output(Shared& file, Channel& c) {
     throw;
   }
   ++file.exclusive_holders;
+  c.alone = true;
 }
 
 void HostFileTable::open(int number, std::string_view name, FileMode mode, int record_length) {
+  open_file(number, name, mode, record_length, is_sequential_output(mode));
+}
+
+void HostFileTable::open_exclusive(int number, std::string_view name, FileMode mode, int record_length) {
+  if (mode != FileMode::kRandom && mode != FileMode::kBinary)
+    throw Error(kBadFileMode, "only a random or binary file opens exclusively");
+  open_file(number, name, mode, record_length, true);
+}
+
+// The open file under the name, shared by this table's numbers, holding its
+// presence. A name that another station filled with a new file between the
+// open and the presence lock is opened again, so that no station is left on
+// a file that no name reaches any more.
+std::shared_ptr<HostFileTable::Shared> HostFileTable::open_shared(const HostName& host, FileMode mode) {
+  constexpr int kAttempts = 8;
+  for (int attempt = 1;; ++attempt) {
+    bool writable = false;
+    const int fd = open_host_file(host, mode == FileMode::kInput ? 0 : O_CREAT, &writable);
+    std::shared_ptr<Shared> file = share(fd, host, writable);
+    if (file.use_count() > 1) return file;  // open here already, under its presence
+    if (!set_lock(file->fd, F_RDLCK, kPresence, 1)) in_use(host.dos_path);
+    if (still_named(host, file->inode)) return file;
+    if (attempt == kAttempts) in_use(host.dos_path);
+  }
+}
+
+void HostFileTable::open_file(int number, std::string_view name, FileMode mode, int record_length, bool alone) {
   check_free(number);
   if (record_length < 1 || record_length > 32767)
     throw Error(kIllegalFunctionCall, "record length " + std::to_string(record_length));
@@ -358,16 +412,14 @@ void HostFileTable::open(int number, std::string_view name, FileMode mode, int r
   const HostName host = drives_.resolve(name);
   if (host.is_directory) throw Error(kPathFileAccessError, host.dos_path + " is a directory");
   if (mode == FileMode::kInput && !host.exists) throw Error(kFileNotFound, "file not found: " + host.dos_path);
-  bool writable = false;
-  const int fd = open_host_file(host, mode == FileMode::kInput ? 0 : O_CREAT, &writable);
-  std::shared_ptr<Shared> file = share(fd, host.host_path, writable);
-  if (file.use_count() == 1 && !set_lock(file->fd, F_RDLCK, kPresence, 1)) in_use(host.dos_path);
+  std::shared_ptr<Shared> file = open_shared(host, mode);
+  if (!host.exists) file->name_pending = true;
 
   auto c = std::make_unique<Channel>();
   c->mode = mode;
   c->record_length = record_length;
   c->dos_name = host.dos_path;
-  if (is_sequential_output(mode)) begin_output(*file, *c);
+  if (alone) begin_alone(*file, *c);
   c->file = std::move(file);
   channels_[number] = std::move(c);
 }
@@ -385,7 +437,7 @@ void HostFileTable::close(int number) {
   if (c->device) return c->device->close();
   Shared& file = *c->file;
   if (c->locked && --file.lock_holders == 0) release_lock(file);
-  if (is_sequential_output(c->mode) && --file.exclusive_holders == 0) set_lock(file.fd, F_RDLCK, kPresence, 1);
+  if (c->alone && --file.exclusive_holders == 0) set_lock(file.fd, F_RDLCK, kPresence, 1);
   // A sequential file written to its end is checked to its close: a failure
   // the host reports only there is the program's error too.
   if (is_sequential_output(c->mode) && c->file.use_count() == 1) {
@@ -791,6 +843,116 @@ void HostFileTable::rename(std::string_view from, std::string_view to) {
     throw_host_error(errno, "rename " + source.dos_path);
 }
 
+void HostFileTable::fail_next(Step step, int error_number, int times) {
+  failing_[static_cast<int>(step)] = Failing{error_number, times};
+}
+
+void HostFileTable::failing_at(Step step) {
+  Failing& f = failing_[static_cast<int>(step)];
+  if (f.times <= 0) return;
+  --f.times;
+  throw Error(f.error_number, step == Step::kFlush ? "flush failed" : "replace failed");
+}
+
+void HostFileTable::flush(int number) {
+  Channel& c = channel(number);
+  failing_at(Step::kFlush);
+  if (c.device) return c.device->flush();
+  Shared& file = *c.file;
+  if (fsync(file.fd) != 0) throw_host_error(errno, "flush " + c.dos_name);
+  if (file.name_pending) {
+    flush_folder(file.root, file.folder, "flush the folder of " + c.dos_name);
+    file.name_pending = false;
+  }
+}
+
+namespace {
+
+// A file held against every other station while a replace runs: through
+// this table's own open file when it has one (its presence lock raised to a
+// write lock, and set back after), else through a descriptor of its own,
+// whose lock goes with it.
+class HeldForReplace {
+ public:
+  HeldForReplace() = default;
+  HeldForReplace(const HeldForReplace&) = delete;
+  HeldForReplace& operator=(const HeldForReplace&) = delete;
+  ~HeldForReplace() {
+    if (own_ != nullptr && raised_) set_lock(own_->fd, F_RDLCK, kPresence, 1);
+  }
+
+  // False when another station has the file open.
+  bool hold(int fd, HostFileTable::Shared* own) {
+    if (own != nullptr) {
+      ::close(fd);
+      own_ = own;
+      if (own->exclusive_holders > 0) return true;
+      raised_ = set_lock(own->fd, F_WRLCK, kPresence, 1);
+      return raised_;
+    }
+    fd_.reset(fd);
+    return set_lock(fd, F_WRLCK, kPresence, 1);
+  }
+  int descriptor() const { return own_ != nullptr ? own_->fd : fd_.get(); }
+
+ private:
+  HostFileTable::Shared* own_ = nullptr;
+  bool raised_ = false;
+  ScopedDescriptor fd_;
+};
+
+}  // namespace
+
+// Both files are held against every other station, their names checked to
+// still be the files held, the new file flushed, the name moved over the old
+// one by the host's rename (which a crash cannot split) and the folder
+// flushed, so that the move itself is on the disk when this returns.
+void HostFileTable::replace(std::string_view from, std::string_view onto) {
+  const HostName source = drives_.resolve(from);
+  if (!source.exists) throw Error(kFileNotFound, "file not found: " + source.dos_path);
+  const HostName target = drives_.resolve(onto);
+  if (drives_.drive_of(from) != drives_.drive_of(onto) || source.root != target.root ||
+      parent_of(source.relative) != parent_of(target.relative))
+    throw Error(kRenameAcrossDisks, source.dos_path + " is not in the folder of " + target.dos_path);
+  if (source.is_directory || target.is_directory) throw Error(kPathFileAccessError, "a folder is not replaced");
+  if (source.relative == target.relative) throw Error(kPathFileAccessError, source.dos_path + " is the file itself");
+  failing_at(Step::kReplace);
+
+  std::pair<unsigned long, unsigned long> inodes[2];
+  HeldForReplace held[2];
+  const HostName* names[2] = {&source, &target};
+  Shared* moved = nullptr;
+  for (int i = 0; i < 2; ++i) {
+    const HostName& name = *names[i];
+    if (i == 1 && !name.exists) break;
+    bool writable = false;
+    const int fd = open_host_file(name, 0, &writable);
+    struct stat st {};
+    if (fstat(fd, &st) != 0) {
+      const int e = errno;
+      ::close(fd);
+      throw_host_error(e, "replace " + name.dos_path);
+    }
+    inodes[i] = {st.st_dev, st.st_ino};
+    const std::shared_ptr<Shared> own = by_inode_[inodes[i]].lock();
+    if (i == 0) moved = own.get();
+    if (!held[i].hold(fd, own.get())) in_use(name.dos_path);
+    if (!still_named(name, inodes[i])) in_use(name.dos_path);
+  }
+  if (fsync(held[0].descriptor()) != 0) throw_host_error(errno, "flush " + source.dos_path);
+  if (rename_beneath(source.root, source.relative, target.relative) != 0)
+    throw_host_error(errno, "replace " + target.dos_path);
+  // This table's numbers on the new file now reach it by the target's name
+  // (which is also what a hand-over checks them against).
+  if (moved != nullptr) {
+    for (auto& [number, c] : channels_) {
+      if (c->file.get() == moved) c->dos_name = target.dos_path;
+    }
+    moved->name_pending = false;
+  }
+  flush_folder(target.root, parent_of(target.relative), "flush the folder of " + target.dos_path);
+}
+
 std::string HostFileTable::find(std::string_view pattern) {
   std::vector<HostName> files;
   try {
@@ -818,7 +980,7 @@ std::vector<KeptFile> HostFileTable::keep_across_exec(int first, int last) {
     // positions only up to just past the end, so it gets the end.
     const int64_t position = std::min(c->position, c->file->size());
     kept.push_back(KeptFile{number, c->file->fd, c->mode, c->record_length, position, c->locked, c->column,
-                            c->width, c->dos_name});
+                            c->width, c->dos_name, c->alone});
   }
   for (int number : devices) close(number);
   return kept;
@@ -860,11 +1022,13 @@ void HostFileTable::adopt(const std::vector<KeptFile>& files) {
       file->fd = kept.descriptor;
       file->writable = (access & O_ACCMODE) == O_RDWR;
       file->inode = inode;
+      file->root = named.root;
+      file->folder = parent_of(named.relative);
       file->set_presence(presence_maps_.of(kept.descriptor, folder_of_path(named.host_path)));
     }
-    const bool output = is_sequential_output(kept.mode);
-    if ((output && file->exclusive_holders == 0 && !set_lock(file->fd, F_WRLCK, kPresence, 1)) ||
-        (first && !output && !set_lock(file->fd, F_RDLCK, kPresence, 1)))
+    const bool alone = kept.alone || is_sequential_output(kept.mode);
+    if ((alone && file->exclusive_holders == 0 && !set_lock(file->fd, F_WRLCK, kPresence, 1)) ||
+        (first && !alone && !set_lock(file->fd, F_RDLCK, kPresence, 1)))
       throw Error(kInternalError, which + " is open at another station");
     if (kept.locked && file->lock_holders == 0 && !set_lock(file->fd, F_WRLCK, 0, kPresence))
       throw Error(kInternalError, which + " is marked locked but another station holds its lock");
@@ -875,6 +1039,7 @@ void HostFileTable::adopt(const std::vector<KeptFile>& files) {
     c->dos_name = kept.dos_name;
     c->position = kept.position;
     c->locked = kept.locked;
+    c->alone = alone;
     c->column = kept.column;
     c->width = kept.width;
     // A handed-on lock stays announced by the program before, unless this
@@ -883,7 +1048,7 @@ void HostFileTable::adopt(const std::vector<KeptFile>& files) {
     // read the map (see LockPresenceMaps::Adoption).
     if (c->locked && file->lock_holders++ == 0 && file->presence && file->presence->cleared_at_open())
       file->presence->raise();
-    if (output) ++file->exclusive_holders;
+    if (alone) ++file->exclusive_holders;
     c->file = std::move(file);
     channels_[kept.number] = std::move(c);
   }

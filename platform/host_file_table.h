@@ -5,7 +5,7 @@
 // Sharing uses Linux open-file-description locks, which belong to the open
 // file, survive exec with it and die with the process: every open file holds
 // a read lock on one byte far past any data (its presence); an output or
-// append open holds a write lock there (exclusive); the whole-file lock is a
+// append open, and an exclusive open, holds a write lock there; the whole-file lock is a
 // write lock on the data range below it; delete and rename first ask for a
 // write lock on the presence byte. A record access asks the kernel whether
 // another station holds a conflicting lock only when the folder's lock
@@ -41,6 +41,7 @@ struct KeptFile {
   int column = 1;
   int width = 255;
   std::string dos_name;
+  bool alone = false;  // held by this station alone (output, append, an exclusive open)
 };
 
 class HostFileTable : public FileTable {
@@ -51,6 +52,7 @@ class HostFileTable : public FileTable {
   HostFileTable& operator=(const HostFileTable&) = delete;
 
   void open(int number, std::string_view name, FileMode mode, int record_length = 128) override;
+  void open_exclusive(int number, std::string_view name, FileMode mode, int record_length = 128) override;
   void close(int number) override;
   void close_all() override;
   bool is_open(int number) const override;
@@ -82,6 +84,8 @@ class HostFileTable : public FileTable {
 
   void kill(std::string_view name) override;
   void rename(std::string_view from, std::string_view to) override;
+  void flush(int number) override;
+  void replace(std::string_view from, std::string_view onto) override;
   std::string find(std::string_view pattern) override;
 
   Drives& drives() override { return drives_; }
@@ -89,6 +93,12 @@ class HostFileTable : public FileTable {
   // Whether record accesses may trust the data folders' lock presence maps
   // (on unless the setting lock_map is off); set before any file is opened.
   void use_lock_presence_maps(bool on) { presence_maps_.set_enabled(on); }
+
+  // For tests of what a failing disk does to a program: the next times
+  // flushes (or replaces) fail with error_number before they change
+  // anything, as a disk that fails there would make them fail.
+  enum class Step { kFlush, kReplace };
+  void fail_next(Step step, int error_number, int times = 1);
 
   // The open disk files among numbers first..last, their descriptors made to
   // survive exec. Devices are not handed on: they are closed.
@@ -150,9 +160,12 @@ class HostFileTable : public FileTable {
   [[gnu::noinline]] Channel& checked_random_channel(int number);
   void read_record(Channel& c, int64_t record, Record& buffer);
   void check_free(int number) const;
-  std::shared_ptr<Shared> share(int fd, const std::string& host_path, bool writable);
+  std::shared_ptr<Shared> share(int fd, const HostName& host, bool writable);
   void open_device(int number, const std::string& name, FileMode mode);
-  void begin_output(Shared& file, Channel& c);
+  void open_file(int number, std::string_view name, FileMode mode, int record_length, bool alone);
+  std::shared_ptr<Shared> open_shared(const HostName& host, FileMode mode);
+  void begin_alone(Shared& file, Channel& c);
+  void failing_at(Step step);
   Channel& output_channel(int number);
   // Sends text and then end to the channel as one piece.
   void emit(Channel& c, std::string_view text, std::string_view end = {});
@@ -173,6 +186,11 @@ class HostFileTable : public FileTable {
   std::map<std::pair<unsigned long, unsigned long>, std::weak_ptr<Shared>> by_inode_;
   std::string out_;  // the bytes of one PRINT, laid out in place from PRINT to PRINT
   LockPresenceMaps presence_maps_;
+  struct Failing {
+    int error_number = 0;
+    int times = 0;
+  };
+  Failing failing_[2];
 };
 
 }  // namespace dos

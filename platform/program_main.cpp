@@ -146,7 +146,7 @@ std::string HandOverFile::format() const {
   for (const KeptFile& f : files) {
     out += "file " + std::to_string(f.number) + " " + std::to_string(f.descriptor) + " " +
            std::to_string(static_cast<int>(f.mode)) + " " + std::to_string(f.record_length) + " " +
-           std::to_string(f.position) + " " + (f.locked ? "1" : "0") + " " + std::to_string(f.column) + " " +
+           std::to_string(f.position) + " " + std::to_string((f.locked ? 1 : 0) | (f.alone ? 2 : 0)) + " " + std::to_string(f.column) + " " +
            std::to_string(f.width) + " " + std::to_string(f.dos_name.size()) + "\n" + f.dos_name + "\n";
   }
   return out + "end\n";
@@ -180,7 +180,7 @@ HandOverFile HandOverFile::parse(std::string_view text) {
     check_range(v[2], 0, static_cast<int>(FileMode::kAppend), "mode");
     check_range(v[3], 1, 32767, "record length");
     check_range(v[4], 0, LLONG_MAX, "position");
-    check_range(v[5], 0, 1, "lock mark");
+    check_range(v[5], 0, 3, "lock mark");  // 1 locked, 2 held alone
     check_range(v[6], 1, INT_MAX, "column");
     check_range(v[7], 1, 255, "width");
     KeptFile k;
@@ -189,7 +189,8 @@ HandOverFile HandOverFile::parse(std::string_view text) {
     k.mode = static_cast<FileMode>(v[2]);
     k.record_length = static_cast<int>(v[3]);
     k.position = v[4];
-    k.locked = v[5] == 1;
+    k.locked = (v[5] & 1) != 0;
+    k.alone = (v[5] & 2) != 0;
     k.column = static_cast<int>(v[6]);
     k.width = static_cast<int>(v[7]);
     k.dos_name = in.bytes(v[8]);

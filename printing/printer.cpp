@@ -16,12 +16,12 @@
 #include "printing/print_job.h"
 #include "printing/statement_numbers.h"
 #include "shared/basic/basic_text.h"
+#include "shared/basic/formula.h"
+#include "shared/basic/print_template.h"
 #include "shared/entry/field_editor.h"
 #include "shared/entry/file_closing.h"
-#include "shared/basic/formula.h"
 #include "shared/entry/messages.h"
 #include "shared/entry/pick_window.h"
-#include "shared/basic/print_template.h"
 #include "shared/entry/screen_save.h"
 
 namespace orv {

@@ -3,8 +3,8 @@
 #include "platform/program_control.h"
 #include "platform/screen.h"
 #include "shared/basic/basic_text.h"
-#include "shared/entry/date_field.h"
 #include "shared/basic/formula.h"
+#include "shared/entry/date_field.h"
 #include "shared/entry/pick_window.h"
 #include "suite/installation.h"
 

@@ -7,12 +7,12 @@
 #include "platform/keyboard.h"
 #include "platform/keys.h"
 #include "platform/screen.h"
-#include "store/transaction_layouts.h"
-#include "store/transaction_walk.h"
-#include "shared/index/data_files.h"
 #include "shared/basic/formula.h"
 #include "shared/basic/print_template.h"
+#include "shared/index/data_files.h"
 #include "store/system_files.h"
+#include "store/transaction_layouts.h"
+#include "store/transaction_walk.h"
 
 namespace orv {
 

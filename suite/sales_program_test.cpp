@@ -1,8 +1,8 @@
 #include "suite/sales_program.h"
 
+#include "store/system_layouts.h"
 #include "store/transaction_layouts.h"
 #include "suite/suite_test_support.h"
-#include "store/system_layouts.h"
 
 namespace orv {
 namespace {

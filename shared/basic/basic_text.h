@@ -28,4 +28,13 @@ std::string ucase_text(std::string_view text);
 // REQUIRES: denominator != 0.
 int round_half_even_quotient(int numerator, int denominator);
 
+// TEXT into a string kept from record to record (a search key, a date of a
+// printed line). A string's assign is written for any length and overlap
+// and costs several times a copy of a few bytes, so a kept string of the
+// text's length already (as after the first record) is overwritten in place.
+inline void copy_into(std::string& kept, std::string_view text) {
+  if (kept.size() == text.size()) text.copy(kept.data(), text.size());
+  else kept.assign(text);
+}
+
 }  // namespace orv

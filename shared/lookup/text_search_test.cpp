@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "shared/lookup/look_up_test_support.h"
 #include "shared/index/sorted_index.h"
+#include "shared/lookup/look_up_test_support.h"
 #include "tests/support/generated_customers.h"
 #include "tests/support/golden.h"
 

@@ -4,13 +4,13 @@
 #include <utility>
 
 #include "platform/file_table.h"
+#include "shared/basic/formula.h"
 #include "store/ledger_layouts.h"
 #include "store/product_lines.h"
+#include "store/system_layouts.h"
 #include "store/terms_and_types.h"
 #include "store/transaction_layouts.h"
-#include "shared/basic/formula.h"
 #include "tests/support/station.h"
-#include "store/system_layouts.h"
 
 namespace orv::test {
 

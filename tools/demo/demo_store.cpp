@@ -7,12 +7,12 @@
 #include "forms/form_layout.h"
 #include "forms/standard_layout.h"
 #include "platform/temp_folder.h"
-#include "store/ledger_layouts.h"
-#include "store/transaction_layouts.h"
 #include "shared/basic/formula.h"
+#include "store/ledger_layouts.h"
+#include "store/system_layouts.h"
+#include "store/transaction_layouts.h"
 #include "tests/support/program_resource.h"
 #include "tests/support/station.h"
-#include "store/system_layouts.h"
 
 namespace orv::demo {
 

@@ -6,17 +6,17 @@
 #include <map>
 #include <set>
 
-#include "platform/temp_folder.h"
 #include "forms/form_layout.h"
-#include "store/ledger_layouts.h"
-#include "store/product_lines.h"
-#include "store/transaction_layouts.h"
-#include "store/transaction_walk.h"
+#include "platform/temp_folder.h"
 #include "shared/index/data_files.h"
 #include "shared/index/sorted_index.h"
+#include "store/ledger_layouts.h"
+#include "store/product_lines.h"
+#include "store/system_files.h"
+#include "store/transaction_layouts.h"
+#include "store/transaction_walk.h"
 #include "suite/top_program.h"
 #include "tests/support/station.h"
-#include "store/system_files.h"
 
 namespace orv::demo {
 namespace {

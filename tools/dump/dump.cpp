@@ -7,13 +7,13 @@
 #include <functional>
 #include <vector>
 
+#include "shared/index/sorted_index.h"
 #include "store/ledger_layouts.h"
 #include "store/product_lines.h"
+#include "store/system_files.h"
 #include "store/terms_and_types.h"
 #include "store/transaction_layouts.h"
 #include "store/transaction_walk.h"
-#include "shared/index/sorted_index.h"
-#include "store/system_files.h"
 
 namespace orv::dump {
 
