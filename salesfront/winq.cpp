@@ -18,6 +18,7 @@
 #include "shared/entry/window_text.h"
 #include "shared/index/data_files.h"
 #include "shared/index/sorted_index.h"
+#include "store/inventory.h"
 #include "store/ledger_files.h"
 #include "store/ledger_layouts.h"
 #include "store/system_files.h"
@@ -64,14 +65,6 @@ constexpr const char* kCashCustomerKey = "CASH  ";
 constexpr const char* kNonStockKey = "NON         ";
 constexpr const char* kNoTaxStatus = "E       ";
 
-// A remote store's division, like every inventory location, names a file
-// only as two letters, digits or blanks.
-bool location_names_a_file(const std::string& loc) {
-  return loc.size() == 2 && std::all_of(loc.begin(), loc.end(), [](char c) {
-           return c == ' ' || (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-         });
-}
-
 bool blank(const std::string& text) { return text.find_first_not_of(' ') == std::string::npos; }
 
 // A DIVISION_TABLE entry as the 73-byte division record it is.
@@ -104,6 +97,9 @@ void Winq::after_arming() { block().CALLER_NAME = own_name(); }
 
 void Winq::job() {
   dos::Screen& screen = machine().screen;
+  // The screen is cleared in the installation's colours: a program starts
+  // on a screen of its own, not in the colours the last one left.
+  screen.color(block().COLOUR_NORMAL, block().COLOUR_BACKGROUND);
   screen.cls();
   screen.show_cursor(false);
   set_long_part_defaults();
@@ -193,6 +189,8 @@ void Winq::read_tender_file() {
 // chose: the code and the name it prints beside it.
 void Winq::take_store_division() {
   SharedBlock& b = block();
+  // The division names the store's inventory files too: one that could not
+  // name a file is not taken.
   if (STORE_DIVISION == "  " || !location_names_a_file(STORE_DIVISION)) return;
   b.DIVISION_CODE = STORE_DIVISION;
   const int count = std::clamp<int>(b.DIVISION_COUNT, 0, kMaxDivisions);
@@ -369,8 +367,7 @@ void Winq::check_non_stock_product() {
          [&] { open_data_file(files, b, kWorkFile, std::string(INDEX.name) + loc, INDEX.record_length); });
     stmt(kSearchNonStockStatement, [&] {
       const IndexCounts counts = read_index_counts(files, kWorkFile, INDEX);
-      found = search_run(files, -kWorkFile, 12, 2, counts.run_a, kNonStockKey).found ||
-              search_run(files, kWorkFile, 12, 2, counts.run_b, kNonStockKey).found;
+      found = ProductSearch(files, kWorkFile, counts.run_a, counts.run_b).find(kNonStockKey) != 0;
     });
   }
   if (!found) refuse(kNonStockMessage, "KIVE");
@@ -405,6 +402,7 @@ void Winq::build_tender_table() {
 void Winq::draw_sale_screen() {
   dos::Screen& screen = machine().screen;
   const SharedBlock& b = block();
+  screen.color(b.COLOUR_NORMAL, b.COLOUR_BACKGROUND);
   screen.cls();
   int16_t top = 1, lines = 2, width = 78;
   SPBOX(io(), top, lines, width);

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <functional>
 #include <memory>
 
@@ -106,7 +105,15 @@ class WinqTest : public ::testing::Test {
     }
   }
   SharedBlock handed(const dos::Ending& ending) { return from_bytes(ending.hand_over.block, BlockForm::kLong); }
-  std::string file_path(const std::string& name) const { return tm.folder.path() + "/" + name; }
+  // A data file cut to its first length bytes, or taken away.
+  void cut(const std::string& name, size_t length) {
+    std::string bytes = tm.folder.read(name);
+    bytes.resize(length);
+    tm.folder.write(name, bytes);
+  }
+  void erase(const std::string& name) {
+    if (!tm.files.find(name).empty()) tm.files.kill(name);
+  }
   // Rewrites record_no of a data file with what edit makes of it.
   void patch(const std::string& name, int length, int record_no, const std::function<void(dos::Record&)>& edit) {
     tm.files.open(199, name, dos::FileMode::kRandom, length);
@@ -134,17 +141,17 @@ TEST_F(WinqTest, EachGapNamesItselfAndStartsItsSetUpProgram) {
     const char* target;
   } cases[] = {
       {"a tender file of 1,280 bytes",
-       [](WinqTest& t) { std::filesystem::resize_file(t.file_path("PSCC.RND"), 1280); },
+       [](WinqTest& t) { t.cut("PSCC.RND", 1280); },
        "Credit cards and cash bank account not set up.", "KELD0702"},
-      {"an empty tender file", [](WinqTest& t) { std::filesystem::resize_file(t.file_path("PSCC.RND"), 0); },
+      {"an empty tender file", [](WinqTest& t) { t.cut("PSCC.RND", 0); },
        "Credit cards and cash bank account not set up.", "KELD0702"},
       {"a blank cash bank account",
        [](WinqTest& t) { t.patch("PSCC.RND", 80, 15, [](dos::Record& r) { pscc::CARD_GL_ACCOUNT.set(r, ""); }); },
        "Credit cards and cash bank account not set up.", "KELD0702"},
       {"no tender file and no special accounts either",
        [](WinqTest& t) {
-         std::filesystem::remove(t.file_path("PSCC.RND"));
-         std::filesystem::remove(t.file_path("GLSPACCT.RND"));
+         t.erase("PSCC.RND");
+         t.erase("GLSPACCT.RND");
        },
        "Credit cards and cash bank account not set up.", "KELD0702"},
       {"neither form laid out",
@@ -168,22 +175,22 @@ TEST_F(WinqTest, EachGapNamesItselfAndStartsItsSetUpProgram) {
          for (int record : {2, 3, 4, 5}) t.patch("ARSALREP.RND", 64, record, [](dos::Record& r) { arsalrep::REP_CODE.set(r, "*@*"); });
        },
        "Sales representatives are not set up.", "VOSK0702"},
-      {"no terms", [](WinqTest& t) { std::filesystem::remove(t.file_path("ARTERM.RND")); },
+      {"no terms", [](WinqTest& t) { t.erase("ARTERM.RND"); },
        "Customer terms are not set up.", "VOSK0702"},
-      {"no types", [](WinqTest& t) { std::filesystem::remove(t.file_path("ARTYPE.RND")); },
+      {"no types", [](WinqTest& t) { t.erase("ARTYPE.RND"); },
        "Customer types are not set up.", "VOSK0702"},
-      {"no customer index", [](WinqTest& t) { std::filesystem::resize_file(t.file_path("ARINDEX.RND"), 0); },
+      {"no customer index", [](WinqTest& t) { t.cut("ARINDEX.RND", 0); },
        "Cash customer not set up.", "GIRT0702"},
       {"the index entry leads to another customer",
        [](WinqTest& t) { t.patch("ARCUSTS.RND", 350, 3, [](dos::Record& r) { arcusts::CUSTOMER_CODE.set(r, "CASH 2"); }); },
        "Cash customer not set up.", "GIRT0702"},
-      {"no NON", [](WinqTest& t) { std::filesystem::remove(t.file_path("INDEX01.RND")); },
+      {"no NON", [](WinqTest& t) { t.erase("INDEX01.RND"); },
        "Set up 'NON' as a product code for all divisions.", "KIVE0702"},
   };
   for (const Case& c : cases) {
     tm.files.close_all();
     for (const char* name : {"PSCC", "SYSPARAM", "GLSPACCT", "ARSALREP", "ARTERM", "ARTYPE", "ARINDEX", "ARCUSTS", "INDEX01"})
-      std::filesystem::remove(file_path(std::string(name) + ".RND"));
+      erase(std::string(name) + ".RND");
     block.CALLER_NAME = "MENU0702";
     row_24_at_key.clear();
     const dos::Ending ending = run("{SPACE}", [&] { c.make(*this); });
@@ -202,7 +209,7 @@ TEST_F(WinqTest, StoresThatPassEveryCheckReachTheSalesProgram) {
     const char* store;
     std::function<void(WinqTest&)> make;
   } cases[] = {
-      {"a tender file of 1,200 bytes", [](WinqTest& t) { std::filesystem::resize_file(t.file_path("PSCC.RND"), 1200); }},
+      {"a tender file of 1,200 bytes", [](WinqTest& t) { t.cut("PSCC.RND", 1200); }},
       {"only the invoice laid out",
        [](WinqTest& t) { t.patch("SYSPARAM.RND", 73, 132, [](dos::Record& r) { sysparam::FORM_CPI.set(r, 0); }); }},
       {"special account 13 from record 18",
@@ -217,7 +224,7 @@ TEST_F(WinqTest, StoresThatPassEveryCheckReachTheSalesProgram) {
        [](WinqTest& t) {
          t.block.AR_INTERFACE_FLAG = "N";
          for (const char* name : {"ARTERM.RND", "ARTYPE.RND", "ARINDEX.RND", "ARCUSTS.RND"})
-           std::filesystem::remove(t.file_path(name));
+           t.erase(name);
        }},
   };
   for (const Case& c : cases) {
@@ -240,7 +247,7 @@ TEST_F(WinqTest, NonStockProductIsLookedForInBothRunsAndOnlyLive) {
   } cases[] = {{IndexRun::kB, 2, "LURF0702"}, {IndexRun::kA, 0, "KIVE0702"}, {IndexRun::kB, -1, "KIVE0702"}};
   for (const auto& c : cases) {
     tm.files.close_all();
-    std::filesystem::remove(file_path("INDEX01.RND"));
+    erase("INDEX01.RND");
     store = std::make_unique<StoreBuilder>();
     complete_store(*store, false);
     store->product_index_entry("NON", c.pointer, c.run);
@@ -248,6 +255,220 @@ TEST_F(WinqTest, NonStockProductIsLookedForInBothRunsAndOnlyLive) {
     ASSERT_EQ(ending.kind, dos::Ending::Kind::kHandOver) << ending.failure;
     EXPECT_EQ(ending.hand_over.target, c.target) << "pointer " << c.pointer;
   }
+}
+
+// The handed block as reviewable text: the variables WINQ writes, one a
+// line, arrays entry by entry up to their counts, bytes below blank or above
+// "~" as <XX>.
+std::string sale_settings_text(const SharedBlock& b) {
+  std::string out;
+  auto line = [&](const std::string& name, const std::string& value) {
+    out += name + " = \"" + test::printed_text(value) + "\"\n";
+  };
+  auto number = [&](const std::string& name, double value) {
+    const bool whole = value == static_cast<double>(static_cast<int64_t>(value));
+    out += name + " = " + (whole ? std::to_string(static_cast<int64_t>(value)) : std::to_string(value)) + "\n";
+  };
+  auto table = [&](const std::string& name, const auto& entries, int count) {
+    for (int i = 1; i <= count; ++i) line(name + "(" + std::to_string(i) + ")", entries[static_cast<size_t>(i)]);
+  };
+  line("CALLER_NAME", b.CALLER_NAME);
+  line("DIVISION_CODE", b.DIVISION_CODE);
+  line("DIVISION_NAME", b.DIVISION_NAME);
+  table("REP_TABLE", b.REP_TABLE, b.REP_COUNT);
+  table("TERMS_TABLE", b.TERMS_TABLE, b.TERMS_COUNT);
+  for (int i = 1; i <= b.TERMS_COUNT; ++i) {
+    number("TERMS_VALUE_2(" + std::to_string(i) + ")", b.TERMS_VALUE_2[static_cast<size_t>(i)]);
+    number("TERMS_VALUE_1(" + std::to_string(i) + ")", b.TERMS_VALUE_1[static_cast<size_t>(i)]);
+  }
+  table("TYPE_TABLE", b.TYPE_TABLE, b.TYPE_COUNT);
+  table("CARD_TABLE", b.CARD_TABLE, b.CARD_COUNT);
+  table("TENDER_TABLE", b.TENDER_TABLE, b.TENDER_COUNT);
+  number("CUSTOMER_RECORD", b.CUSTOMER_RECORD);
+  line("CARD_AUTH", b.CARD_AUTH);
+  line("DRAWER_SETUP", b.DRAWER_SETUP);
+  line("CITY_TAX_STATUS", b.CITY_TAX_STATUS);
+  line("STATE_TAX_STATUS", b.STATE_TAX_STATUS);
+  number("CASH_CUSTOMER_RECORD", b.CASH_CUSTOMER_RECORD);
+  number("PARAM_AMOUNT", b.PARAM_AMOUNT);
+  line("GL.POST$", b.GL_POST);
+  line("SALE_CENTER_FLAG", b.SALE_CENTER_FLAG);
+  line("STORE_GST_NUMBER", b.STORE_GST_NUMBER);
+  line("POST_LINKED", b.POST_LINKED);
+  number("AR_INDEX_COUNT", b.AR_INDEX_COUNT);
+  number("REP_COUNT", b.REP_COUNT);
+  number("TERMS_COUNT", b.TERMS_COUNT);
+  number("TYPE_COUNT", b.TYPE_COUNT);
+  number("CARD_COUNT", b.CARD_COUNT);
+  number("TENDER_COUNT", b.TENDER_COUNT);
+  number("SALE_TAX_RATE_B", b.SALE_TAX_RATE_B);
+  number("SALE_TAX_RATE_A", b.SALE_TAX_RATE_A);
+  line("SALE_PROFIT_CENTER", b.SALE_PROFIT_CENTER);
+  line("DEFAULT_REP", b.DEFAULT_REP);
+  number("MULTISTORE_MODE", b.MULTISTORE_MODE);
+  line("POLE_SETUP", b.POLE_SETUP);
+  number("POLE_PORT_NO", b.POLE_PORT_NO);
+  number("FORM_MODE", b.FORM_MODE);
+  line("BANK_ACCOUNTS", b.BANK_ACCOUNTS);
+  return out;
+}
+
+// A remote store (store division 02, its products in INDEX02) with real-time
+// posting, an active drawer on COM3, a 25-character pole and no Canadian bank
+// account: what the sales program receives, variable by variable.
+TEST_F(WinqTest, TheSaleSettingsHandedToTheSalesProgram) {
+  using namespace pscc;
+  dos::Record& settings = store->settings();
+  GL_REALTIME.set(settings, "Y");
+  POST_LINKED_FLAG.set(settings, "N");
+  POLLING_ACTIVE.set(settings, "Y");
+  HEAD_OFFICE.set(settings, "N");
+  STORE_DIVISION.set(settings, "02");
+  AUTO_CARD_AUTH.set(settings, "Y");
+  DRAWER_ACTIVE.set(settings, "Y");
+  DRAWER_PORT.set(settings, 3);
+  DRAWER_CHAR1.set(settings, 27);
+  DRAWER_PULSES.set(settings, 2);
+  DRAWER_BAUD.set(settings, 0);
+  DRAWER_CHAR2.set(settings, 112);
+  DRAWER_CHAR3.set(settings, 0);
+  POLE_MODEL.set(settings, "2");
+  POLE_PORT.set(settings, " 6");
+  POLE_WIDTH.set(settings, "25");
+  CHANGE_IN_US.set(settings, "N");
+  store->location("02");
+  const dos::Ending ending = run();
+  ASSERT_EQ(ending.kind, dos::Ending::Kind::kHandOver) << ending.failure << "\n" << tm.screen_text();
+  EXPECT_EQ(ending.hand_over.target, "LURF0702");
+  test::expect_golden("winq_sale_settings.txt", sale_settings_text(handed(ending)));
+  test::expect_golden("winq_sale_screen.txt",
+                      test::screen_area_text(tm.screen, 1, 1, 25, 80) +
+                          test::screen_area_attributes(tm.screen, 1, 1, 25, 80));
+}
+
+// More representatives, terms, types and cards than the sale's tables hold:
+// the first of each fill them, in file order before the sort.
+TEST_F(WinqTest, LongListsFillTheTablesAndNoMore) {
+  store = std::make_unique<StoreBuilder>();
+  complete_store(*store);
+  for (int n = 119; n >= 0; --n) {
+    const std::string code = std::string(n < 10 ? "00" : n < 100 ? "0" : "") + std::to_string(n);
+    store->rep(code, "Rep " + code);
+  }
+  for (int n = 1; n <= 40; ++n) store->term("Term " + std::to_string(n), static_cast<int16_t>(n), 0);
+  for (int n = 1; n <= 110; ++n) store->customer_type("Type " + std::to_string(n));
+  for (int row : {2, 3, 5, 6}) store->tender(row, "Card " + std::to_string(row), "99" + std::to_string(row), "110000");
+  const dos::Ending ending = run("AA{ENTER}");
+  ASSERT_EQ(ending.kind, dos::Ending::Kind::kHandOver) << ending.failure;
+  const SharedBlock b = handed(ending);
+  EXPECT_EQ(b.REP_COUNT, 100);
+  // The two of complete_store and 98 of the 120 are kept, then sorted.
+  EXPECT_EQ(b.REP_TABLE[1].substr(0, 3), "022");
+  EXPECT_EQ(b.REP_TABLE[98].substr(0, 3), "119");
+  EXPECT_EQ(b.REP_TABLE[99].substr(0, 3), "R01");
+  EXPECT_EQ(b.REP_TABLE[100].substr(0, 3), "R02");
+  EXPECT_EQ(b.TERMS_COUNT, 33);
+  EXPECT_EQ(b.TERMS_TABLE[33], "33Term 31     ");
+  EXPECT_EQ(b.TERMS_VALUE_1[33], 31);
+  EXPECT_EQ(b.TYPE_COUNT, 100);
+  EXPECT_EQ(b.TYPE_TABLE[99], "99Type 97     ");
+  EXPECT_EQ(b.TYPE_TABLE[100].substr(2), "Type 98     ");
+  EXPECT_EQ(b.CARD_COUNT, 5);
+  EXPECT_EQ(b.CARD_TABLE[5].substr(0, 2), "05");
+  EXPECT_EQ(b.TENDER_COUNT, 10);
+  EXPECT_EQ(b.TENDER_TABLE[6], "MasterCard");
+  EXPECT_EQ(b.TENDER_TABLE[7], "Card 5");
+  EXPECT_EQ(b.TENDER_TABLE[8], "Gift Certificate");
+}
+
+// Division 01 has two profit centres: a clerk above level 1 is asked, a
+// level-1 clerk works on the menu's profit centre when the division has it.
+TEST_F(WinqTest, TheProfitCentreOfTheSale) {
+  const struct Case {
+    const char* clerk;
+    const char* level;
+    const char* menu_centre;
+    const char* keys;
+    bool asked;
+    const char* centre;
+    float rate_b;
+    const char* flag;
+  } cases[] = {
+      {"level 9 picks BB", "9", "AA", "{TAB}BB{ENTER}", true, "BB", 0.0f, "Y"},
+      {"level 9 takes the offered AA", "9", "AA", "{ENTER}", true, "AA", 8.0f, "N"},
+      {"a navigation key asks again", "9", "AA", "{TAB}BB{UP}{ENTER}", true, "AA", 8.0f, "N"},
+      {"a code not in the list is offered the nearest", "9", "AA", "{TAB}ZZ{ENTER}{ENTER}", true, "BB", 0.0f, "Y"},
+      {"level 1 is not asked", "1", "BB", "", false, "BB", 0.0f, "Y"},
+      {"level 1 on a centre the division lacks", "1", "ZZ", "{TAB}AA{ENTER}", true, "AA", 8.0f, "N"},
+  };
+  for (const Case& c : cases) {
+    tm.files.close_all();
+    block.USER_LEVEL = c.level;
+    block.PROFIT_CENTER_CODE = c.menu_centre;
+    std::string prompt;
+    on_key = [&] { if (prompt.empty()) prompt = tm.row_text(24); };
+    const dos::Ending ending = run(c.keys);
+    ASSERT_EQ(ending.kind, dos::Ending::Kind::kHandOver) << c.clerk << ": " << ending.failure;
+    EXPECT_EQ(ending.hand_over.target, "LURF0702") << c.clerk;
+    const SharedBlock b = handed(ending);
+    EXPECT_EQ(b.SALE_PROFIT_CENTER, c.centre) << c.clerk;
+    EXPECT_EQ(b.SALE_TAX_RATE_A, 7.0f) << c.clerk;
+    EXPECT_EQ(b.SALE_TAX_RATE_B, c.rate_b) << c.clerk;
+    EXPECT_EQ(b.SALE_CENTER_FLAG, c.flag) << c.clerk;
+    EXPECT_EQ(prompt.empty(), !c.asked) << c.clerk;
+    if (c.asked) {
+      EXPECT_EQ(prompt.substr(1, 45), "Which profit center are you working on: " + std::string(c.menu_centre) + " -")
+          << c.clerk;
+    }
+    EXPECT_EQ(tm.keys.keys_left(), 0u) << c.clerk;
+  }
+}
+
+// F10 or Esc at the question, also on a division without an entry of its
+// own (the question can be left no other way), returns to the menu.
+TEST_F(WinqTest, LeavingTheProfitCentreQuestionReturnsToTheMenu) {
+  const struct {
+    const char* division;
+    const char* keys;
+  } cases[] = {{"01", "{F10}"}, {"01", "{ESC}"}, {"07", "{ENTER}AA{ENTER}{F10}"}};
+  for (const auto& c : cases) {
+    tm.files.close_all();
+    block.DIVISION_CODE = c.division;
+    store = std::make_unique<StoreBuilder>();
+    complete_store(*store);
+    store->location(c.division);
+    const dos::Ending ending = run(c.keys);
+    ASSERT_EQ(ending.kind, dos::Ending::Kind::kHandOver) << c.keys << ": " << ending.failure;
+    EXPECT_EQ(ending.hand_over.target, "MENU0702") << c.keys;
+    EXPECT_EQ(handed(ending).CALLER_NAME, "WINQ0702") << c.keys;
+    EXPECT_EQ(trim_text(tm.row_text(24)), "Returning to point of sale menu. Please wait...") << c.keys;
+    EXPECT_EQ(tm.keys.keys_left(), 0u) << c.keys;
+  }
+}
+
+// The tender file locked by another station: silent retries for 20 seconds
+// (the wait set, as none was), then the question; Y reads on.
+TEST_F(WinqTest, ATenderFileLockedByAnotherStationIsWaitedFor) {
+  std::unique_ptr<test::Station> other = tm.second_station();
+  block.FILE_WAIT_SECONDS = 0;
+  const double started = tm.clock.seconds_since_midnight();
+  double asked_after = 0;
+  on_key = [&] {
+    if (asked_after == 0 && !row_25_at_key.empty()) {
+      asked_after = tm.clock.seconds_since_midnight() - started;
+      other->files().unlock(1);
+    }
+  };
+  const dos::Ending ending = run("Y{ENTER}", [&] {
+    other->files().open(1, "PSCC.RND", dos::FileMode::kRandom, 80);
+    other->files().lock(1);
+  });
+  ASSERT_EQ(ending.kind, dos::Ending::Kind::kHandOver) << ending.failure;
+  EXPECT_EQ(ending.hand_over.target, "LURF0702");
+  EXPECT_EQ(trim_text(row_25_at_key), "Permission denied in line 81010. Do you wish to wait?");
+  EXPECT_GE(asked_after, 20.0);
+  EXPECT_EQ(handed(ending).FILE_WAIT_SECONDS, 20);
+  EXPECT_EQ(handed(ending).CARD_COUNT, 2);
 }
 
 }  // namespace
