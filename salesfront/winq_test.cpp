@@ -318,6 +318,9 @@ std::string sale_settings_text(const SharedBlock& b) {
 // account: what the sales program receives, variable by variable.
 TEST_F(WinqTest, TheSaleSettingsHandedToTheSalesProgram) {
   using namespace pscc;
+  // Only the store division's index holds "NON".
+  store = std::make_unique<StoreBuilder>();
+  complete_store(*store, false);
   dos::Record& settings = store->settings();
   GL_REALTIME.set(settings, "Y");
   POST_LINKED_FLAG.set(settings, "N");
@@ -337,6 +340,7 @@ TEST_F(WinqTest, TheSaleSettingsHandedToTheSalesProgram) {
   POLE_WIDTH.set(settings, "25");
   CHANGE_IN_US.set(settings, "N");
   store->location("02");
+  store->product("NON", "Non-stock item", "NON");
   const dos::Ending ending = run();
   ASSERT_EQ(ending.kind, dos::Ending::Kind::kHandOver) << ending.failure << "\n" << tm.screen_text();
   EXPECT_EQ(ending.hand_over.target, "LURF0702");
@@ -437,6 +441,7 @@ TEST_F(WinqTest, LeavingTheProfitCentreQuestionReturnsToTheMenu) {
     store = std::make_unique<StoreBuilder>();
     complete_store(*store);
     store->location(c.division);
+    store->product("NON", "Non-stock item", "NON");
     const dos::Ending ending = run(c.keys);
     ASSERT_EQ(ending.kind, dos::Ending::Kind::kHandOver) << c.keys << ": " << ending.failure;
     EXPECT_EQ(ending.hand_over.target, "MENU0702") << c.keys;
