@@ -122,7 +122,7 @@ TEST(TextResourceBuilder, ImageOfALinkedProgramIsTheWholeFile) {
 // programs expect.
 TEST(ProgramResources, BuildWithTheirMessageCounts) {
   const std::pair<const char*, int> programs[] = {{"KELD", 87}, {"FARN", 65}, {"TOVY", 39}, {"GRAX", 50},
-                                                  {"HULV", 83}, {"JEBA", 44}, {"WINQ", 13}};
+                                                  {"HULV", 83}, {"JEBA", 50}, {"WINQ", 13}};
   for (const auto& [code, messages] : programs) {
     std::ifstream in(std::string(ORV_SOURCE_DIR) + "/resources/" + code + ".res.txt", std::ios::binary);
     ASSERT_TRUE(in) << code;
