@@ -466,6 +466,7 @@ void PostingLoop::item_pass_2(PostingTransaction& t, PostingContext& context) {
       stmt(kReadProductStatement, [&] { context.writes.read(kInventFile, at, product); });
       if (type == TRANSACTION_TYPE::SALE || type == TRANSACTION_TYPE::RETURN || type == TRANSACTION_TYPE::PICK_UP)
         ledgers_.post_line(context, t, i, product);
+      after_step(kProductRow, message_(kProductMessage) + print_using("[\\             \\]", {""}));
     }
   }
 }
@@ -574,6 +575,13 @@ void PostingLoop::progress(int row, const std::string& text) {
     screen.locate(row, 5);
   }
   screen.print(text);
+}
+
+// After a step the batch line is written again with blanks in its field;
+// the single run's row is cleared.
+void PostingLoop::after_step(int row, const std::string& blank_line) {
+  if (single_) clear_progress(row, 0);
+  else progress(row, blank_line);
 }
 
 void PostingLoop::clear_progress(int row, int width) {
