@@ -558,6 +558,10 @@ bool PostingLoop::esc_stops() {
     outcome_.cancelled = true;
     return true;
   }
+  // Posting goes on: row 24 says so again.
+  screen.locate(24, 1);
+  screen.print(FNCENTRE(block_, screen, message_(kPostingMessage)));
+  screen.color(block_.COLOUR_NORMAL);
   return false;
 }
 
