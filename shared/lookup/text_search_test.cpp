@@ -1,6 +1,13 @@
 #include "shared/lookup/text_search.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "platform/clock.h"
 
 #include "shared/lookup/look_up_test_support.h"
 #include "shared/index/sorted_index.h"
@@ -241,6 +248,47 @@ TEST_F(TextSearchTest, TwoUsersWithTheSameNumberKeepTheirOwnSearches) {
   EXPECT_EQ(search("JONES 1{F10}Y", "", &other.files()), "00010 ");
   EXPECT_NE(listed.find("JONES 10"), std::string::npos) << "his remembered matches";
   EXPECT_EQ(bytes_of("TEXTAR14.NEW"), his);
+}
+
+// Three users whose codes give one work file search over and over at once,
+// each at a station in a process of its own: every search completes with
+// the user's own matches, since a claim or a write that meets another
+// user's short lock on a work file waits for it.
+TEST_F(TextSearchTest, ThreeUsersSearchingAtOnceAllComplete) {
+  customers(30, {3, 6, 9});
+  const char* rounds_setting = std::getenv("ORV_SEARCH_ROUNDS");
+  const int rounds = rounds_setting != nullptr ? std::atoi(rounds_setting) : 60;
+  std::vector<pid_t> users;
+  for (const char* code : {"CLERK001", "CLERK010", "CLERK100"}) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+      test::Station own(folder());
+      own.files().open(test::kIndexFile, "ARINDEX.RND", dos::FileMode::kRandom, 8);
+      own.files().open(test::kMasterFile, "ARCUSTS.RND", dos::FileMode::kRandom, test::kMasterLength);
+      dos::HostClock clock;
+      io.clock = &clock;
+      block.USER_CODE = code;
+      int failed = 0;
+      for (int i = 0; i < rounds; ++i) {
+        forget_search_values();
+        const bool smith = i % 2 == 1;
+        try {
+          if (search(smith ? "SMITH{F10}Y" : "JONES 1{F10}Y", "", &own.files()) != (smith ? "00030 " : "00010 "))
+            ++failed;
+        } catch (const dos::Error&) {
+          ++failed;
+        }
+      }
+      _exit(std::min(failed, 100));
+    }
+    users.push_back(pid);
+  }
+  for (const pid_t pid : users) {
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << (WIFEXITED(status) ? WEXITSTATUS(status) : -1) << " of " << rounds << " searches of a user did not complete";
+  }
 }
 
 // 20,000 customers in both runs with deletions: a wild-card search on three
