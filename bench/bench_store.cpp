@@ -13,8 +13,8 @@
 
 #include "platform/file_table.h"
 #include "platform/temp_folder.h"
-#include "store/transaction_layouts.h"
 #include "shared/basic/formula.h"
+#include "store/transaction_layouts.h"
 #include "tests/support/station.h"
 #include "tests/support/store_builder.h"
 

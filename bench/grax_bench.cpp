@@ -31,14 +31,14 @@
 #include "printing/printer.h"
 #include "reports/grax/grax.h"
 #include "reports/grax/totals_scan.h"
+#include "shared/basic/formula.h"
+#include "shared/index/data_files.h"
+#include "shared/index/sorted_index.h"
+#include "store/system_files.h"
 #include "store/transaction_layouts.h"
 #include "store/transaction_walk.h"
-#include "shared/index/data_files.h"
-#include "shared/basic/formula.h"
-#include "shared/index/sorted_index.h"
 #include "tests/support/station.h"
 #include "tests/support/store_builder.h"
-#include "store/system_files.h"
 
 namespace {
 

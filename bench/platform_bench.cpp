@@ -30,9 +30,9 @@
 #include "platform/keyboard.h"
 #include "platform/temp_folder.h"
 #include "platform/terminal_keys.h"
+#include "shared/index/sorted_index.h"
 #include "store/ledger_layouts.h"
 #include "store/transaction_layouts.h"
-#include "shared/index/sorted_index.h"
 #include "tests/support/station.h"
 
 extern char** environ;

@@ -24,9 +24,9 @@
 #include "platform/machine.h"
 #include "platform/program_control.h"
 #include "platform/screen.h"
-#include "store/transaction_layouts.h"
 #include "reprint/tovy.h"
 #include "shared/block/shared_block.h"
+#include "store/transaction_layouts.h"
 #include "tests/support/host_file.h"
 #include "tests/support/station.h"
 

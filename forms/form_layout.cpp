@@ -1,9 +1,9 @@
 #include "forms/form_layout.h"
 
 #include "platform/file_table.h"
-#include "shared/index/data_files.h"
 #include "shared/basic/formula.h"
 #include "shared/block/shared_block.h"
+#include "shared/index/data_files.h"
 
 namespace orv::forms {
 

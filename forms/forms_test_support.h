@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "platform/statement.h"
-#include "shared/entry/field_io.h"
 #include "shared/block/shared_block.h"
-#include "tests/support/test_machine.h"
+#include "shared/entry/field_io.h"
 #include "tests/support/program_resource.h"
+#include "tests/support/test_machine.h"
 #include "utilities/text_resource.h"
 
 namespace orv::forms::test {

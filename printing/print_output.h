@@ -15,8 +15,8 @@
 
 #include "platform/machine.h"
 #include "platform/statement.h"
-#include "shared/entry/field_io.h"
 #include "shared/block/shared_block.h"
+#include "shared/entry/field_io.h"
 
 namespace orv {
 

@@ -16,8 +16,8 @@
 #include "platform/statement.h"
 #include "printing/print_output.h"
 #include "printing/printer.h"
-#include "shared/entry/field_io.h"
 #include "shared/block/shared_block.h"
+#include "shared/entry/field_io.h"
 #include "tests/support/test_machine.h"
 
 namespace orv::test {

@@ -3,17 +3,17 @@
 #include "platform/clock.h"
 #include "platform/file_table.h"
 #include "platform/screen.h"
-#include "store/event_log.h"
-#include "store/transaction_layouts.h"
-#include "store/transaction_walk.h"
-#include "shared/index/data_files.h"
+#include "shared/basic/formula.h"
 #include "shared/entry/field_editor.h"
 #include "shared/entry/file_closing.h"
-#include "shared/basic/formula.h"
 #include "shared/entry/messages.h"
+#include "shared/index/data_files.h"
 #include "shared/index/sorted_index.h"
+#include "store/event_log.h"
 #include "store/system_files.h"
 #include "store/system_layouts.h"
+#include "store/transaction_layouts.h"
+#include "store/transaction_walk.h"
 #include "utilities/program_tables.h"
 
 namespace orv {
@@ -286,7 +286,7 @@ void Tovy::show_header(const dos::Record& header, int32_t record) {
   dos::Record details(kTransactionRecordLength);
   bool has_details = false;
   stmt(kReadCashCustomerStatement,
-       [&] { has_details = read_cash_customer(machine().files, reprint::kPshdrFile, header, details); });
+       [&] { has_details = read_cash_customer(machine().files, reprint::kPshdrFile, run_.PSHDR_COUNT, header, record, details); });
   if (has_details) {
     screen.locate(5, 8);
     screen.print("-" + pshdr::PSHDR_NAME.get(details));

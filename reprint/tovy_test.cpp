@@ -10,14 +10,14 @@
 #include "platform/headless_screen.h"
 #include "printing/print_job.h"
 #include "printing/printer.h"
-#include "store/transaction_layouts.h"
 #include "shared/basic/formula.h"
+#include "store/system_layouts.h"
+#include "store/transaction_layouts.h"
 #include "tests/support/host_file.h"
 #include "tests/support/program_resource.h"
 #include "tests/support/station.h"
 #include "tests/support/store_builder.h"
 #include "tests/support/test_machine.h"
-#include "store/system_layouts.h"
 #include "utilities/text_resource.h"
 
 namespace orv {

@@ -6,9 +6,9 @@
 #include "platform/file_table.h"
 #include "platform/record.h"
 #include "shared/basic/basic_text.h"
-#include "shared/index/data_files.h"
 #include "shared/basic/formula.h"
 #include "shared/block/shared_block.h"
+#include "shared/index/data_files.h"
 
 namespace orv {
 

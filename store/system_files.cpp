@@ -5,8 +5,8 @@
 #include "platform/dos_error.h"
 #include "platform/file_table.h"
 #include "shared/basic/basic_text.h"
-#include "shared/index/data_files.h"
 #include "shared/block/shared_block.h"
+#include "shared/index/data_files.h"
 
 namespace orv {
 
@@ -93,6 +93,17 @@ void load_division_table(dos::FileTable& files, int file_no, SharedBlock& block)
     block.DIVISION_TABLE[static_cast<size_t>(i)] = r.bytes();
   }
   block.DIVISION_COUNT = static_cast<int16_t>(count);
+}
+
+bool tax_on_tax(const SharedBlock& block, std::string_view division, std::string_view profit_center) {
+  const int count = std::min<int>(block.DIVISION_COUNT, static_cast<int>(block.DIVISION_TABLE.size()) - 1);
+  for (int i = 1; i <= count; ++i) {
+    const std::string_view entry = block.DIVISION_TABLE[static_cast<size_t>(i)];
+    if (mid_text(entry, DIV_CODE.pos, DIV_CODE.width) == division &&
+        mid_text(entry, DIV_PROFIT_CENTER.pos, DIV_PROFIT_CENTER.width) == profit_center)
+      return mid_text(entry, PROFIT_CENTER_FLAG.pos, PROFIT_CENTER_FLAG.width) == "Y";
+  }
+  return false;
 }
 
 }  // namespace sysparam

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/record.h"
@@ -82,6 +83,14 @@ namespace sysparam {
 // file holds; entry i = the whole record 6 + i. Entries above the count are
 // left as they were.
 void load_division_table(dos::FileTable& files, int file_no, SharedBlock& block);
+
+// Whether a transaction's extra city tax is state-taxed too: the
+// PROFIT_CENTER_FLAG "Y" of the first DIVISION_TABLE entry (1 ..
+// DIVISION_COUNT) whose DIV_CODE and DIV_PROFIT_CENTER are the transaction's
+// division and profit centre; false when no entry holds them. Receipts,
+// reports and posting all take a transaction's rule from its own division
+// entry, never from whatever sale the shared block last carried.
+bool tax_on_tax(const SharedBlock& block, std::string_view division, std::string_view profit_center);
 
 }  // namespace sysparam
 

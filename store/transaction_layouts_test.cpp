@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/dos_error.h"
-#include "store/transaction_walk.h"
 #include "shared/basic/formula.h"
+#include "store/transaction_walk.h"
 #include "tests/support/raw_bytes.h"
 
 namespace orv {

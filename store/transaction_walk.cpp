@@ -4,8 +4,8 @@
 
 #include "platform/file_table.h"
 
-#include "store/transaction_layouts.h"
 #include "shared/index/data_files.h"
+#include "store/transaction_layouts.h"
 
 namespace orv {
 
@@ -58,10 +58,11 @@ int16_t read_pshdr_count(dos::FileTable& files, int file_no) {
   return static_cast<int16_t>(read_record_count(files, file_no, pshdr::PSHDR_COUNT, 2));
 }
 
-bool read_cash_customer(dos::FileTable& files, int pshdr_file, const dos::Record& header,
-                        dos::Record& details) {
+bool read_cash_customer(dos::FileTable& files, int pshdr_file, int16_t pshdr_count, const dos::Record& header,
+                        int32_t header_record, dos::Record& details) {
   const int16_t record = psbdy::HDR_PSHDR_REC.get(header);
-  return record > 0 && read_held_record(files, pshdr_file, record, details);
+  return record >= 2 && record <= pshdr_count + 1 && read_held_record(files, pshdr_file, record, details) &&
+         pshdr::PSHDR_BODY_REC.get(details) == header_record;
 }
 
 }  // namespace orv

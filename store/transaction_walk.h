@@ -73,10 +73,13 @@ class TransactionWalk {
 // file holds after record 1 (a negative count is 0).
 int16_t read_pshdr_count(dos::FileTable& files, int file_no);
 
-// The cash-customer details of a header: reads PSHDR record HDR_PSHDR_REC
-// into details when it is above 0 and the file holds it; false otherwise
-// (a header with HDR_PSHDR_REC 0 has none, even for a cash sale).
-bool read_cash_customer(dos::FileTable& files, int pshdr_file, const dos::Record& header,
-                        dos::Record& details);
+// The cash-customer details of the header at header_record: PSHDR record
+// HDR_PSHDR_REC read into details, true only when it is a detail record the
+// file counts (2 .. pshdr_count + 1), the file holds it and its
+// PSHDR_BODY_REC names this header as its own. A header with HDR_PSHDR_REC
+// 0 has none, even for a cash sale; a stale or damaged number finds none
+// rather than another sale's customer.
+bool read_cash_customer(dos::FileTable& files, int pshdr_file, int16_t pshdr_count, const dos::Record& header,
+                        int32_t header_record, dos::Record& details);
 
 }  // namespace orv

@@ -96,13 +96,21 @@ TEST_F(WalkTest, CashCustomerCount) {
   files().put(4, 3, RawRecord(128).record());
   EXPECT_EQ(read_pshdr_count(files(), 4), 2);  // the file holds 2 detail records
 
+  // The header at record 7: detail record 3 is its own, record 2 another
+  // sale's.
+  files().put(4, 2, RawRecord(128).put(123, le32(5)).record());
+  files().put(4, 3, RawRecord(128).put(123, le32(7)).record());
+  const int16_t count = read_pshdr_count(files(), 4);
   dos::Record header = RawRecord(128).put(1, "H").put(69, le16(0)).put(74, "CASH  ").record();
   dos::Record details;
-  EXPECT_FALSE(read_cash_customer(files(), 4, header, details));
-  psbdy::HDR_PSHDR_REC.set(header, 3);
-  EXPECT_TRUE(read_cash_customer(files(), 4, header, details));
-  psbdy::HDR_PSHDR_REC.set(header, 9);  // past the file
-  EXPECT_FALSE(read_cash_customer(files(), 4, header, details));
+  struct Case {
+    int16_t pshdr_rec;
+    bool found;
+  };
+  for (const Case c : {Case{0, false}, Case{1, false}, Case{2, false}, Case{3, true}, Case{4, false}, Case{9, false}}) {
+    psbdy::HDR_PSHDR_REC.set(header, c.pshdr_rec);
+    EXPECT_EQ(read_cash_customer(files(), 4, count, header, 7, details), c.found) << "HDR_PSHDR_REC " << c.pshdr_rec;
+  }
 }
 
 }  // namespace

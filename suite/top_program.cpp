@@ -6,10 +6,10 @@
 #include "platform/keys.h"
 #include "platform/screen.h"
 #include "shared/basic/basic_text.h"
-#include "shared/index/data_files.h"
+#include "shared/basic/formula.h"
 #include "shared/entry/date_field.h"
 #include "shared/entry/field_editor.h"
-#include "shared/basic/formula.h"
+#include "shared/index/data_files.h"
 #include "store/system_files.h"
 #include "store/system_layouts.h"
 

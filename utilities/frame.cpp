@@ -5,9 +5,9 @@
 #include "platform/keyboard.h"
 #include "platform/program_control.h"
 #include "platform/screen.h"
+#include "shared/basic/formula.h"
 #include "shared/entry/dos_shell.h"
 #include "shared/entry/file_closing.h"
-#include "shared/basic/formula.h"
 #include "shared/entry/messages.h"
 #include "shared/entry/rights.h"
 

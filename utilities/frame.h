@@ -29,8 +29,8 @@
 
 #include "platform/machine.h"
 #include "platform/statement.h"
-#include "shared/entry/field_io.h"
 #include "shared/block/shared_block.h"
+#include "shared/entry/field_io.h"
 #include "utilities/error_policy.h"
 #include "utilities/text_resource.h"
 

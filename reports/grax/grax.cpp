@@ -9,11 +9,11 @@
 #include "printing/printer.h"
 #include "shared/basic/basic_number.h"
 #include "shared/basic/basic_text.h"
-#include "shared/index/data_files.h"
 #include "shared/basic/dates.h"
 #include "shared/entry/field_editor.h"
 #include "shared/entry/file_closing.h"
 #include "shared/entry/messages.h"
+#include "shared/index/data_files.h"
 #include "store/system_files.h"
 #include "utilities/program_tables.h"
 
@@ -69,38 +69,8 @@ void Grax::load_sections() {
 }
 
 void Grax::build_tender_list() {
-  dos::FileTable& files = machine().files;
-  stmt(kOpenTenderFileStatement, [&] {
-    files.close(kListFile);
-    open_data_file(files, block(), kListFile, "PSCC", pscc::kRecordLength);
-  });
-  tenders_ = TenderList{};
-  stmt(kReadTenderFileStatement, [&] {
-    tenders_ = TenderList{};
-    const int records = pscc::record_count(files.lof(kListFile));
-    int next_card = 2;
-    const int lines = resource().count("DPAY");
-    dos::Record card;
-    for (int k = 1; k <= lines; ++k) {
-      const std::string label = FNFIELD(resource().line("DPAY", k), 1);
-      if (!label.starts_with("CC")) {
-        tenders_.TENDER_LABELS.push_back(label);
-        continue;
-      }
-      for (int r = next_card; r <= records; ++r) {
-        files.get(kListFile, r, card);
-        if (is_blank(pscc::CARD_MERCHANT_NO.get(card))) continue;
-        tenders_.TENDER_LABELS.push_back(pscc::CARD_LABEL.get(card) + " ");
-        next_card = r + 1;
-      }
-    }
-    tenders_.CHARGE_TENDER = tenders_.count();
-    const std::string canadian = pscc::CDN_BANK_ACCOUNT.get(pscc::read_settings(files, kListFile));
-    tenders_.CANADIAN_CASH_ACTIVE = !is_blank(canadian) && canadian != pscc::cash_bank_account(files, kListFile);
-    if (tenders_.CANADIAN_CASH_ACTIVE)
-      tenders_.TENDER_LABELS.push_back(FNFIELD(resource().line("DPAY", lines + 1), 1));
-  });
-  files.close(kListFile);
+  tenders_ = selection_.build_tender_list(resource(), kOpenTenderFileStatement, kReadTenderFileStatement,
+                                         SecondCurrency::kListed);
   totals_.TENDER_TOTALS.assign(static_cast<size_t>(tenders_.count()) + 1, 0.0);
 }
 
@@ -140,39 +110,11 @@ void Grax::form_loop() {
 
 void Grax::run_field(int field) {
   switch (field) {
-    case 6: return yes_no_field(PRODUCT_LINE_SUBTOTALS, 23, 24);
-    case 7: return yes_no_field(TIME_DISTRIBUTION, 47, 48);
+    case 6: return selection_.yes_no_field(PRODUCT_LINE_SUBTOTALS, 22, 23, 24);
+    case 7: return selection_.yes_no_field(TIME_DISTRIBUTION, 22, 47, 48);
     case 8: return float_field();
     default: return selection_.run_field(field);
   }
-}
-
-void Grax::yes_no_field(std::string& answer, int yes_message, int no_message) {
-  dos::Screen& screen = machine().screen;
-  selection_.write_prompt();
-  screen.locate(24, 1);
-  screen.print(FNCENTRE(block(), screen, message(22)));
-  screen.color(block().COLOUR_NORMAL);
-  for (;;) {
-    int16_t exit_keys = -1;
-    std::string key, value = "Y";
-    SPINPUT(io(), selection_.FIELD_ROW, selection_.input_column(), 1, -1, 0, 0, 0, exit_keys, 1, key, value);
-    selection_.FIELD_KEY = key;
-    std::string typed = value.substr(0, 1);
-    if (typed == "0") typed = "N";
-    if (typed == "1") typed = "Y";
-    if (key == block().KEY_F10) {
-      answer = typed;
-      break;
-    }
-    if (typed == "Y" || typed == "N") {
-      answer = typed;
-      selection_.write_result(message(typed == "Y" ? yes_message : no_message));
-      break;
-    }
-    screen.beep();
-  }
-  selection_.clear_message_rows(false);
 }
 
 void Grax::float_field() {
@@ -228,7 +170,7 @@ void Grax::run_report() {
       print_sales_distribution();
       if (TIME_DISTRIBUTION == "Y" && totals_.HOURS_USED) print_time_distribution();
       print_reconciliation();
-      print_text(block().CONDENSED_OFF);
+      line_.print_text(block().CONDENSED_OFF);
     }
   }
   SPSPOOL(print_output_, 1, block().SPOOL_ARGUMENT, 0);
@@ -259,15 +201,6 @@ void Grax::no_representatives() {
   machine().screen.show_cursor(true);
   SPCLOSE(machine().files, block());
   chain(program_name("VOSK"));
-}
-
-void Grax::print_text(const std::string& text) {
-  stmt(kPrintStatement, [&] { machine().files.print(kPrintChannel, text); });
-}
-
-void Grax::print_line(const std::string& text) {
-  stmt(kPrintStatement, [&] { machine().files.print_line(kPrintChannel, text); });
-  line_control_bytes_ = 0;
 }
 
 }  // namespace orv

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "printing/print_output.h"
+#include "printing/report_line.h"
 #include "reports/grax/totals_scan.h"
 #include "reports/selection/report_selection.h"
 #include "shared/basic/formula.h"
@@ -53,16 +54,8 @@ class Grax : public ProgramFrame {
   void build_tender_list();
   void form_loop();
   void run_field(int field);
-  void yes_no_field(std::string& answer, int yes_message, int no_message);
   void float_field();
   void run_report();
-  // Prints one line (text + CR LF) or text alone on channel 99.
-  void print_line(const std::string& text);
-  void print_text(const std::string& text);
-  // A control string sent on the current line, and a column of the
-  // printed line reached by TAB.
-  void send_control(const std::string& control);
-  void tab_to(int column);
   [[noreturn]] void leave();
   [[noreturn]] void no_representatives();
 
@@ -99,7 +92,8 @@ class Grax : public ProgramFrame {
   int16_t page_ = 0;
   int16_t line_count_ = 0;
   bool first_line_pending_ = true;
-  int line_control_bytes_ = 0;  // control bytes sent on the current print line
+  // The report's lines on channel 99.
+  ReportLine line_{machine().files, statements(), kPrintStatement};
   // The detail line being built, kept from line to line so that printing
   // a line costs no allocation, and the column heading of the pages (the
   // same on every page of the run, "" until the first page).

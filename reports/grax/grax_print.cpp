@@ -49,43 +49,29 @@ std::string Grax::period_text() const {
 
 void Grax::print_centred(const std::string& text) {
   const int column = round_half_even_quotient(40 - static_cast<int>(text.size()), 2);
-  print_line(std::string(static_cast<size_t>(column > 1 ? column - 1 : 0), ' ') + text);
-}
-
-void Grax::send_control(const std::string& control) {
-  print_text(control);
-  line_control_bytes_ += static_cast<int>(control.size());
-}
-
-// The channel counts a control string's bytes as columns; a column of the
-// printed line is reached past the control bytes sent on it, and a text
-// that already reaches it moves on to the next line.
-void Grax::tab_to(int column) {
-  dos::FileTable& files = machine().files;
-  if (files.column(kPrintChannel) > column + line_control_bytes_) line_control_bytes_ = 0;
-  stmt(kPrintStatement, [&] { files.tab(kPrintChannel, column + line_control_bytes_); });
+  line_.print_line(std::string(static_cast<size_t>(column > 1 ? column - 1 : 0), ' ') + text);
 }
 
 void Grax::print_heading() {
   const SharedBlock& b = block();
-  send_control(b.CONDENSED_ON);
-  print_text(rtrim_text(b.COMPANY_NAME));
-  tab_to(34);
-  print_line(message(31) + ": " + heading_division);
-  print_text(FNDATFMT(b, b.ACCOUNTING_DATE) + "  " + time_of_day());
-  tab_to(28);
-  print_line(message(32) + heading_rep);
-  print_line(message(33) + heading_cashier);
-  print_line("");
+  line_.send_control(b.CONDENSED_ON);
+  line_.print_text(rtrim_text(b.COMPANY_NAME));
+  line_.tab_to(34);
+  line_.print_line(message(31) + ": " + heading_division);
+  line_.print_text(FNDATFMT(b, b.ACCOUNTING_DATE) + "  " + time_of_day());
+  line_.tab_to(28);
+  line_.print_line(message(32) + heading_rep);
+  line_.print_line(message(33) + heading_cashier);
+  line_.print_line("");
   print_centred(period_text());
 }
 
 void Grax::print_section_frame(int title, int heading) {
-  print_line("");
+  line_.print_line("");
   print_centred(message(title));
-  print_line("");
-  print_line(message(heading));
-  print_line(std::string(40, '-'));
+  line_.print_line("");
+  line_.print_line(message(heading));
+  line_.print_line(std::string(40, '-'));
 }
 
 void Grax::print_product_lines() {
@@ -95,7 +81,7 @@ void Grax::print_product_lines() {
   for (const ProductLineTotal& entry : totals_.PRODUCT_LINE_TOTALS) {
     const double s = FNROUND(entry.sales, 2), r = FNROUND(entry.returns, 2), n = s - r;
     if (s == 0 && r == 0) continue;
-    print_line(print_using("\\ \\   ###,###.##  ###,###.##  ###,###.##", {entry.code, s, r, FNROUND(n, 2)}));
+    line_.print_line(print_using("\\ \\   ###,###.##  ###,###.##  ###,###.##", {entry.code, s, r, FNROUND(n, 2)}));
     total_sales += s;
     total_returns += r;
     printed = true;
@@ -107,19 +93,19 @@ void Grax::print_product_lines() {
     total_net += net_sales - total_net;
   }
   if (printed) {
-    print_line("      ----------  ----------  ----------");
-    print_line(message(36) + print_using(" ###,###.##  ###,###.##  ###,###.##",
+    line_.print_line("      ----------  ----------  ----------");
+    line_.print_line(message(36) + print_using(" ###,###.##  ###,###.##  ###,###.##",
                                          {FNROUND(total_sales, 2), FNROUND(total_returns, 2), FNROUND(total_net, 2)}));
-    print_line("");
+    line_.print_line("");
   } else {
-    print_line("No sales transactions.");
-    print_line("");
+    line_.print_line("No sales transactions.");
+    line_.print_line("");
   }
 }
 
 void Grax::print_row_line(int n) {
   const size_t k = static_cast<size_t>(n);
-  print_line(totals_.SUMMARY_LABELS[k] + print_using("######## ", {totals_.SUMMARY_COUNTS[k]}) +
+  line_.print_line(totals_.SUMMARY_LABELS[k] + print_using("######## ", {totals_.SUMMARY_COUNTS[k]}) +
              money("###,###.## ", totals_.SUMMARY_AVERAGES[k]) + money("###,###.##", totals_.SUMMARY_TOTALS[k]));
 }
 
@@ -128,7 +114,7 @@ void Grax::print_row_line(int n) {
 void Grax::print_amount_row(int n) {
   const size_t k = static_cast<size_t>(n);
   if (totals_.SUMMARY_COUNTS[k] == 0) {
-    print_line(totals_.SUMMARY_LABELS[k] + std::string(20, ' ') + money("###,###.##", totals_.SUMMARY_TOTALS[k]));
+    line_.print_line(totals_.SUMMARY_LABELS[k] + std::string(20, ' ') + money("###,###.##", totals_.SUMMARY_TOTALS[k]));
   } else {
     print_row_line(n);
   }
@@ -138,14 +124,14 @@ void Grax::print_sales_distribution() {
   print_section_frame(42, 43);
   const auto& counts = totals_.SUMMARY_COUNTS;
   const auto& sums = totals_.SUMMARY_TOTALS;
-  const auto label = [&](int n) { print_line(totals_.SUMMARY_LABELS[static_cast<size_t>(n)]); };
+  const auto label = [&](int n) { line_.print_line(totals_.SUMMARY_LABELS[static_cast<size_t>(n)]); };
   bool has_sales = false;
   for (int n = row::SALES; n <= row::NET_SALES; ++n) {
     if (counts[static_cast<size_t>(n)] <= 0) continue;
     print_row_line(n);
     has_sales = true;
     if (n == row::RETURNS && counts[row::PURCHASES] > 0) {
-      print_line("Purchases " + print_using("######## ", {counts[row::PURCHASES]}) +
+      line_.print_line("Purchases " + print_using("######## ", {counts[row::PURCHASES]}) +
                  money("###,###.## ", totals_.SUMMARY_AVERAGES[row::PURCHASES]) +
                  money("###,###.##", sums[row::PURCHASES]));
     }
@@ -158,8 +144,8 @@ void Grax::print_sales_distribution() {
   } else if (has_sales) {
     label(6);
   } else {
-    print_line("No sales transactions.");
-    print_line("");
+    line_.print_line("No sales transactions.");
+    line_.print_line("");
   }
   // The deposit and created-value blocks: heading label, rows, net row,
   // blank label.
@@ -169,7 +155,7 @@ void Grax::print_sales_distribution() {
     if (!counted) return;
     label(heading);
     for (int n = first; n < net; ++n) print_amount_row(n);
-    print_line(totals_.SUMMARY_LABELS[static_cast<size_t>(net)] + std::string(20, ' ') +
+    line_.print_line(totals_.SUMMARY_LABELS[static_cast<size_t>(net)] + std::string(20, ' ') +
                money("###,###.##", sums[static_cast<size_t>(net)]));
     label(net + 1);
   };
@@ -178,12 +164,12 @@ void Grax::print_sales_distribution() {
   block_of(23, row::LAY_SALES_VALUE, row::LAY_NET_VALUE);
   block_of(28, row::RENT_SALES_VALUE, row::RENT_NET_VALUE);
   if (totals_.PREVIOUS_LAYAWAY_DEPOSITS != 0) {
-    print_line("Previous Layaway Deposits     " + money("###,###.## ", totals_.PREVIOUS_LAYAWAY_DEPOSITS));
-    print_line("");
+    line_.print_line("Previous Layaway Deposits     " + money("###,###.## ", totals_.PREVIOUS_LAYAWAY_DEPOSITS));
+    line_.print_line("");
   }
   if (totals_.PREVIOUS_RENTAL_DEPOSITS != 0) {
-    print_line("Previous Rental Deposits      " + money("###,###.## ", totals_.PREVIOUS_RENTAL_DEPOSITS));
-    print_line("");
+    line_.print_line("Previous Rental Deposits      " + money("###,###.## ", totals_.PREVIOUS_RENTAL_DEPOSITS));
+    line_.print_line("");
   }
   for (int n : {row::GIFT_CERT, row::EXPENSES}) {
     if (counts[static_cast<size_t>(n)] <= 0) continue;
@@ -191,8 +177,8 @@ void Grax::print_sales_distribution() {
     label(n + 1);
   }
   if (totals_.VOID_COUNT > 0) {
-    print_line(print_using("Voids     ########", {totals_.VOID_COUNT}));
-    print_line("");
+    line_.print_line(print_using("Voids     ########", {totals_.VOID_COUNT}));
+    line_.print_line("");
   }
 }
 
@@ -213,32 +199,32 @@ void Grax::print_time_distribution() {
     } else {
       text += std::string(19, ' ');
     }
-    print_line(text + money("###,###.## ", totals_.HOUR_TOTALS[k]));
+    line_.print_line(text + money("###,###.## ", totals_.HOUR_TOTALS[k]));
   }
-  print_line("");
+  line_.print_line("");
 }
 
 void Grax::print_reconciliation() {
   print_section_frame(44, 45);
-  print_line("");
+  line_.print_line("");
   const double float_amount = basic_val(FLOAT_AMOUNT);
-  print_line(message(46) + money("###,###.## ", float_amount) + kWriteIn);
+  line_.print_line(message(46) + money("###,###.## ", float_amount) + kWriteIn);
   double total = float_amount;
   for (int t = 1; t <= tenders_.count(); ++t) {
     const double amount = totals_.TENDER_TOTALS[static_cast<size_t>(t)];
-    print_line("");
-    print_line(print_using("\\     \\ ", {tenders_.TENDER_LABELS[static_cast<size_t>(t)]}) +
+    line_.print_line("");
+    line_.print_line(print_using("\\     \\ ", {tenders_.TENDER_LABELS[static_cast<size_t>(t)]}) +
                money("###,###.## ", amount) + kWriteIn);
     total += amount;
   }
-  print_line("");
-  print_line(message(36) + money("   ###,###.## ", total) + kWriteIn);
+  line_.print_line("");
+  line_.print_line(message(36) + money("   ###,###.## ", total) + kWriteIn);
 }
 
 void Grax::print_detail_line(const DetailInvoice& invoice) {
   const SharedBlock& b = block();
   if (first_line_pending_) {
-    if (b.WIDE_CONDENSED != 0) send_control(b.CONDENSED_ON);
+    if (b.WIDE_CONDENSED != 0) line_.send_control(b.CONDENSED_ON);
     print_page_heading();
     first_line_pending_ = false;
   }
@@ -250,7 +236,7 @@ void Grax::print_detail_line(const DetailInvoice& invoice) {
   text += detail_type_text(invoice.type, invoice.alternate, invoice.link);
   text += ' ';
   add_tender_columns(text, invoice.INVOICE_TENDERS, tenders_.count());
-  print_line(text);
+  line_.print_line(text);
   ++line_count_;
   if (line_count_ + 9 > b.PAGE_LENGTH) print_page_heading();
 }
@@ -258,43 +244,43 @@ void Grax::print_detail_line(const DetailInvoice& invoice) {
 void Grax::print_page_heading() {
   const SharedBlock& b = block();
   SPTOF(print_output_, page_, line_count_);
-  print_text(rtrim_text(b.COMPANY_NAME));
-  tab_to(125);
-  print_line(message(37) + print_using("###", {static_cast<int32_t>(page_)}));
-  print_text(FNDATFMT(b, b.ACCOUNTING_DATE) + "  " + time_of_day());
-  tab_to(120);
-  print_line(message(38) + heading_division);
-  print_text(message(33) + heading_cashier);
-  tab_to(120);
-  print_line(message(32) + heading_rep);
-  print_line("");
+  line_.print_text(rtrim_text(b.COMPANY_NAME));
+  line_.tab_to(125);
+  line_.print_line(message(37) + print_using("###", {static_cast<int32_t>(page_)}));
+  line_.print_text(FNDATFMT(b, b.ACCOUNTING_DATE) + "  " + time_of_day());
+  line_.tab_to(120);
+  line_.print_line(message(38) + heading_division);
+  line_.print_text(message(33) + heading_cashier);
+  line_.tab_to(120);
+  line_.print_line(message(32) + heading_rep);
+  line_.print_line("");
   SPTITLE(print_output_, message(2), 132, b.WIDE_CONDENSED);
   SPTITLE(print_output_, selection_.REPORT_START_DATE == selection_.REPORT_END_DATE
                        ? message(34) + start_long
                        : start_long + message(35) + end_long,
                    132, b.WIDE_CONDENSED);
-  print_line("");
+  line_.print_line("");
   if (column_heading_.empty()) {
     column_heading_ = message(39);
     for (int t = 2; t <= tenders_.count(); ++t)
       column_heading_ += " " + FNRJUST(rtrim_text(tenders_.TENDER_LABELS[static_cast<size_t>(t)]), 8);
     column_heading_ += "    " + message(36);
   }
-  print_line(column_heading_);
-  print_line(std::string(132, '-'));
+  line_.print_line(column_heading_);
+  line_.print_line(std::string(132, '-'));
   line_count_ = 9;
 }
 
 void Grax::print_detail_total() {
   const SharedBlock& b = block();
-  print_line("");
+  line_.print_line("");
   std::string text = std::string(16, ' ') + message(36) + std::string(4, ' ');
   add_tender_columns(text, totals_.TENDER_TOTALS, tenders_.count());
-  print_line(text);
+  line_.print_line(text);
   line_count_ = static_cast<int16_t>(line_count_ + 2);
   int16_t page = 1;
   SPTOF(print_output_, page, line_count_);
-  if (b.WIDE_CONDENSED != 0) print_text(b.CONDENSED_OFF);
+  if (b.WIDE_CONDENSED != 0) line_.print_text(b.CONDENSED_OFF);
 }
 
 }  // namespace orv

@@ -4,12 +4,12 @@
 
 #include "platform/file_table.h"
 #include "platform/host_file_table.h"
-#include "tests/support/station.h"
 #include "printing/printer.h"
 #include "reports/grax/grax_recount.h"
 #include "reports/grax/grax_test_store.h"
 #include "tests/support/golden.h"
 #include "tests/support/host_file.h"
+#include "tests/support/station.h"
 #include "tests/support/test_machine.h"
 
 namespace orv {

@@ -12,11 +12,11 @@
 #include <map>
 #include <string>
 
-#include "store/ledger_layouts.h"
-#include "store/transaction_layouts.h"
 #include "shared/basic/formula.h"
-#include "tests/support/store_builder.h"
+#include "store/ledger_layouts.h"
 #include "store/system_layouts.h"
+#include "store/transaction_layouts.h"
+#include "tests/support/store_builder.h"
 
 namespace orv::test {
 

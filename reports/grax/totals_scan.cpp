@@ -6,20 +6,22 @@
 #include "platform/file_table.h"
 #include "platform/keyboard.h"
 #include "platform/screen.h"
-#include "store/ledger_layouts.h"
-#include "store/product_lines.h"
 #include "reports/selection/report_selection.h"
-#include "store/transaction_layouts.h"
-#include "store/transaction_walk.h"
 #include "shared/basic/basic_number.h"
 #include "shared/basic/basic_text.h"
-#include "shared/index/data_files.h"
 #include "shared/basic/formula.h"
 #include "shared/basic/heap_sort.h"
 #include "shared/basic/line_taxes.h"
 #include "shared/basic/print_template.h"
+#include "shared/index/data_files.h"
 #include "shared/index/sorted_index.h"
+#include "store/inventory.h"
+#include "store/ledger_layouts.h"
+#include "store/product_lines.h"
+#include "store/system_files.h"
 #include "store/system_layouts.h"
+#include "store/transaction_layouts.h"
+#include "store/transaction_walk.h"
 
 namespace orv {
 
@@ -63,16 +65,6 @@ void apply_line_rule(const TaxRule& rule, char tax_code, char state_flag, std::s
 
 char first_char(std::string_view text) { return text.empty() ? ' ' : text[0]; }
 
-// TEXT into a string kept from invoice to invoice (the look-up's search key,
-// the detail line's date). A string's assign is written for any length and
-// overlap and costs several times a copy of the few bytes of a product code
-// or a date, so a string of the text's length already (as after the first
-// invoice) is overwritten in place.
-void copy_into(std::string& kept, std::string_view text) {
-  if (kept.size() == text.size()) std::copy(text.begin(), text.end(), kept.begin());
-  else kept.assign(text);
-}
-
 }  // namespace
 
 void ReportTotals::work_out_derived_rows() {
@@ -110,6 +102,7 @@ TotalsScan::TotalsScan(dos::Machine& machine, SharedBlock& block, ScanHost host,
                        const TenderList& tenders, ReportTotals& totals)
     : machine_(machine), block_(block), host_(std::move(host)), selection_(selection), tenders_(tenders),
       totals_(totals), by_cashier_(!is_blank(selection.REPORT_CASHIER)), by_rep_(!is_blank(selection.REPORT_REP)),
+      products_(machine.files, kProductIndexFile, selection.RUN_A_COUNT, selection.RUN_B_COUNT),
       master_(invent::kRecordLength) {
   totals_.TENDER_TOTALS.assign(static_cast<size_t>(tenders_.count()) + 1, 0.0);
 }
@@ -142,31 +135,7 @@ void TotalsScan::prepare(int32_t last_record) {
   screen.color(block_.COLOUR_NORMAL);
   totals_.REPORT_CANCELLED = false;
   if (selection_.product_line_subtotals) load_product_lines();
-  load_profit_centers();
   restock_company_ = block_.COMPANY_NAME.substr(0, 15) == "QUILLMEREBAXTON";
-}
-
-// The division table as the invoices look it up: each element in table
-// order, read as the 73-byte division record it holds. Every invoice the
-// scan works is of the report's division (the filter picks no other), so
-// only that division's elements are kept, still in table order.
-void TotalsScan::load_profit_centers() {
-  profit_centers_.clear();
-  dos::Record element(sysparam::kRecordLength);
-  for (int i = 1; i <= block_.DIVISION_COUNT && i <= kMaxDivisions; ++i) {
-    element.assign(block_.DIVISION_TABLE[static_cast<size_t>(i)]);
-    if (sysparam::DIV_CODE.view(element) != selection_.REPORT_DIVISION) continue;
-    profit_centers_.push_back(
-        {sysparam::DIV_PROFIT_CENTER.get(element), sysparam::PROFIT_CENTER_FLAG.view(element) == "Y"});
-  }
-}
-
-// The flag of the first element of the report's division with the
-// invoice's profit center; false when the table holds none.
-bool TotalsScan::tax_on_tax(std::string_view profit_center) const {
-  for (const ProfitCenter& entry : profit_centers_)
-    if (entry.profit_center == profit_center) return entry.tax_on_tax;
-  return false;
 }
 
 void TotalsScan::load_product_lines() {
@@ -221,26 +190,11 @@ bool TotalsScan::header_picked(const dos::Record& record) const {
 void TotalsScan::look_up_product(std::string_view product, char& tax_code, double& unit_factor) {
   tax_code = 'E';
   unit_factor = 1;
-  if (is_blank(product)) return;
-  dos::FileTable& files = machine_.files;
   int16_t pointer = 0;
-  host_.stmt(kReadProductStatement, [&] {
-    pointer = 0;
-    int16_t key_len = 12, data_len = 2, found = 0, position = 0;
-    int16_t count = selection_.RUN_A_COUNT, file_no = -kProductIndexFile;
-    copy_into(product_key_, product);
-    SPEBINRY(files, key_len, data_len, count, file_no, product_key_, found, position, pointer);
-    // The search reads its key and leaves it as it stands: run B's search
-    // takes the same key.
-    if (found == 0) {
-      key_len = 12, data_len = 2, count = selection_.RUN_B_COUNT, file_no = kProductIndexFile;
-      pointer = 0;
-      SPEBINRY(files, key_len, data_len, count, file_no, product_key_, found, position, pointer);
-    }
-    if (found == 0) pointer = 0;
-  });
+  host_.stmt(kReadProductStatement, [&] { pointer = products_.find(product); });
   if (pointer == 0) return;
   bool held = false;
+  dos::FileTable& files = machine_.files;
   host_.stmt(kReadProductStatement, [&] { held = read_held_record(files, kProductMasterFile, pointer, master_); });
   if (!held) return;
   tax_code = first_char(invent::PRODUCT_TAX_CODE.view(master_));
@@ -296,7 +250,7 @@ void TotalsScan::process_invoice(const dos::Record& header, int32_t header_recor
   rule.city = city_status == 'E' ? CityTaxStatus::kExtra : city_status == 'I' ? CityTaxStatus::kIncluded : CityTaxStatus::kNone;
   rule.city_rate = HDR_CITY_TAX_RATE.get(header);
   rule.restock_company = restock_company_;
-  rule.tax_on_tax = tax_on_tax(HDR_PROFIT_CENTER.view(header));
+  rule.tax_on_tax = sysparam::tax_on_tax(block_, HDR_DIVISION.view(header), HDR_PROFIT_CENTER.view(header));
 
   // Item lines, first pass: the line amounts. Each line is read into the
   // record kept from earlier invoices.

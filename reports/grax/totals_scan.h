@@ -30,16 +30,9 @@
 #include "platform/record.h"
 #include "reports/selection/report_selection.h"
 #include "shared/block/shared_block.h"
+#include "store/inventory.h"
 
 namespace orv {
-
-// The tender list of the report: labels 1..count (element 0 unused).
-struct TenderList {
-  std::vector<std::string> TENDER_LABELS{""};
-  int CHARGE_TENDER = 0;
-  bool CANADIAN_CASH_ACTIVE = false;
-  int count() const { return static_cast<int>(TENDER_LABELS.size()) - 1; }
-};
 
 // What the scan picks and how.
 struct ScanSelection {
@@ -154,16 +147,8 @@ class TotalsScan {
     std::string_view code;
     double amount = 0;
   };
-  // The profit-center flag of a profit center of the report's division,
-  // from the division table.
-  struct ProfitCenter {
-    std::string profit_center;
-    bool tax_on_tax = false;
-  };
   void prepare(int32_t last_record);
   void load_product_lines();
-  void load_profit_centers();
-  bool tax_on_tax(std::string_view profit_center) const;
   bool header_picked(const dos::Record& record) const;
   void show_record_number(int32_t record);
   void read(int statement, int file, int64_t record, dos::Record& into);
@@ -188,7 +173,6 @@ class TotalsScan {
   bool by_rep_;
 
   // Worked out once per report at preparation.
-  std::vector<ProfitCenter> profit_centers_;
   bool restock_company_ = false;
 
   // The buffers of one invoice, kept from invoice to invoice so that the
@@ -199,8 +183,8 @@ class TotalsScan {
   size_t line_count_ = 0;
   std::vector<ProductLineEntry> product_line_sort_;
   dos::Record payment_;
+  ProductSearch products_;
   dos::Record master_;
-  std::string product_key_;
   std::string record_number_;
   DetailInvoice invoice_;
 };

@@ -10,12 +10,12 @@
 #include "platform/file_table.h"
 #include "reports/grax/grax_recount.h"
 #include "reports/grax/grax_test_store.h"
-#include "store/transaction_walk.h"
 #include "shared/basic/basic_text.h"
-#include "shared/index/data_files.h"
 #include "shared/basic/formula.h"
-#include "tests/support/test_machine.h"
+#include "shared/index/data_files.h"
 #include "store/system_files.h"
+#include "store/transaction_walk.h"
+#include "tests/support/test_machine.h"
 
 namespace orv {
 namespace {

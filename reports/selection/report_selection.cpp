@@ -4,19 +4,19 @@
 
 #include "platform/dos_error.h"
 #include "platform/screen.h"
-#include "store/ledger_files.h"
-#include "store/transaction_layouts.h"
-#include "store/transaction_walk.h"
 #include "shared/basic/basic_number.h"
 #include "shared/basic/basic_text.h"
-#include "shared/entry/code_list.h"
-#include "shared/index/data_files.h"
-#include "shared/entry/date_field.h"
-#include "shared/entry/field_editor.h"
 #include "shared/basic/formula.h"
 #include "shared/basic/heap_sort.h"
+#include "shared/entry/code_list.h"
+#include "shared/entry/date_field.h"
+#include "shared/entry/field_editor.h"
+#include "shared/index/data_files.h"
 #include "shared/index/sorted_index.h"
+#include "store/ledger_files.h"
 #include "store/system_files.h"
+#include "store/transaction_layouts.h"
+#include "store/transaction_walk.h"
 
 namespace orv {
 
@@ -366,6 +366,72 @@ void ReportSelection::end_date_field() {
     write_result(message(numbers_.end_chosen) + FNDATFMT(io_.block, date));
   }
   clear_message_rows(false);
+}
+
+void ReportSelection::yes_no_field(std::string& answer, int hint, int yes_message, int no_message) {
+  dos::Screen& screen = io_.screen;
+  const SharedBlock& b = io_.block;
+  write_prompt();
+  screen.locate(24, 1);
+  screen.print(FNCENTRE(b, screen, message(hint)));
+  screen.color(b.COLOUR_NORMAL);
+  for (;;) {
+    int16_t exit_keys = -1;
+    std::string key, value = "Y";
+    SPINPUT(io_, FIELD_ROW, input_column(), 1, -1, 0, 0, 0, exit_keys, 1, key, value);
+    FIELD_KEY = key;
+    std::string typed = value.substr(0, 1);
+    if (typed == "0") typed = "N";
+    if (typed == "1") typed = "Y";
+    if (key == b.KEY_F10) {
+      answer = typed;
+      break;
+    }
+    if (typed == "Y" || typed == "N") {
+      answer = typed;
+      write_result(message(typed == "Y" ? yes_message : no_message));
+      break;
+    }
+    screen.beep();
+  }
+  clear_message_rows(false);
+}
+
+TenderList ReportSelection::build_tender_list(const TextResource& resource, int open_statement, int read_statement,
+                                              SecondCurrency second_currency) {
+  stmt(open_statement, [&] {
+    files_.close(kListFile);
+    open_data_file(files_, io_.block, kListFile, "PSCC", pscc::kRecordLength);
+  });
+  TenderList tenders;
+  stmt(read_statement, [&] {
+    tenders = TenderList{};
+    const int records = pscc::record_count(files_.lof(kListFile));
+    int next_card = 2;
+    const int lines = resource.count("DPAY");
+    dos::Record card;
+    for (int k = 1; k <= lines; ++k) {
+      const std::string label = FNFIELD(resource.line("DPAY", k), 1);
+      if (!label.starts_with("CC")) {
+        tenders.TENDER_LABELS.push_back(label);
+        continue;
+      }
+      for (int r = next_card; r <= records; ++r) {
+        files_.get(kListFile, r, card);
+        if (is_blank(pscc::CARD_MERCHANT_NO.get(card))) continue;
+        tenders.TENDER_LABELS.push_back(pscc::CARD_LABEL.get(card) + " ");
+        next_card = r + 1;
+      }
+    }
+    tenders.CHARGE_TENDER = tenders.count();
+    if (second_currency == SecondCurrency::kLeftOut) return;
+    const std::string canadian = pscc::CDN_BANK_ACCOUNT.get(pscc::read_settings(files_, kListFile));
+    tenders.CANADIAN_CASH_ACTIVE = !is_blank(canadian) && canadian != pscc::cash_bank_account(files_, kListFile);
+    if (tenders.CANADIAN_CASH_ACTIVE)
+      tenders.TENDER_LABELS.push_back(FNFIELD(resource.line("DPAY", lines + 1), 1));
+  });
+  files_.close(kListFile);
+  return tenders;
 }
 
 }  // namespace orv

@@ -81,6 +81,18 @@ inline constexpr int kProductIndexFile = 3;
 inline constexpr int kProductMasterFile = 4;
 inline constexpr int kKeptClerkFile = 50;
 
+// The tender list of a report: labels 1..count (element 0 unused).
+struct TenderList {
+  std::vector<std::string> TENDER_LABELS{""};
+  int CHARGE_TENDER = 0;
+  bool CANADIAN_CASH_ACTIVE = false;
+  int count() const { return static_cast<int>(TENDER_LABELS.size()) - 1; }
+};
+
+// Whether a report's tender list ends with the second-currency cash label
+// when that currency has a bank account of its own.
+enum class SecondCurrency { kLeftOut, kListed };
+
 class ReportSelection {
  public:
   ReportSelection(FieldIo& io, dos::FileTable& files, SelectionHost host, SelectionMessages numbers,
@@ -120,6 +132,23 @@ class ReportSelection {
   // its result line (padded to width) there.
   void write_prompt(int width = 74);
   void write_result(const std::string& text, int width = 74);
+  // A yes/no field at FIELD_ROW: hint on row 24, "Y" shown to start, "1"
+  // taken as Y and "0" as N, anything else a beep and the field again; the
+  // result line says yes_message or no_message. F10 leaves with what was
+  // typed. The key that ended it is in FIELD_KEY.
+  void yes_no_field(std::string& answer, int hint, int yes_message, int no_message);
+
+  // The report's tender list from PSCC (opened as file 2 and closed) and the
+  // program's DPAY section: each label of DPAY in order, a "CC" line standing
+  // for every card record (2 up to the record count, in record order) whose
+  // merchant number is not blank, then the Charge label as the last of
+  // DPAY's; with kListed, the line after DPAY's last as the second-currency
+  // cash label when CDN_BANK_ACCOUNT is set and differs from the cash bank
+  // account. Each file operation runs as the program's statement of the
+  // number given.
+  TenderList build_tender_list(const TextResource& resource, int open_statement, int read_statement,
+                               SecondCurrency second_currency);
+
   // The line and input column of CURRENT_FIELD.
   int16_t field_line() const;
   int16_t input_column() const;

@@ -5,20 +5,21 @@
 #include "forms/form_layout.h"
 #include "platform/dos_error.h"
 #include "platform/file_table.h"
-#include "store/ledger_layouts.h"
 #include "printing/print_job.h"
 #include "printing/printer.h"
-#include "store/transaction_layouts.h"
-#include "store/transaction_walk.h"
 #include "reprint/print/print_state.h"
 #include "shared/basic/basic_text.h"
-#include "shared/index/data_files.h"
-#include "shared/entry/field_editor.h"
 #include "shared/basic/formula.h"
 #include "shared/basic/line_taxes.h"
 #include "shared/basic/print_positions.h"
+#include "shared/entry/field_editor.h"
+#include "shared/index/data_files.h"
 #include "shared/index/sorted_index.h"
+#include "store/inventory.h"
+#include "store/ledger_layouts.h"
 #include "store/system_files.h"
+#include "store/transaction_layouts.h"
+#include "store/transaction_walk.h"
 
 namespace orv::reprint {
 
@@ -67,15 +68,14 @@ void print_image(PrintState& s) {
   b.ALTERNATE_FLAG = HDR_ALTERNATE.get(h);
 }
 
-// The cash customer's typed-in details: only a PSHDR record within the file's
-// count that names this header as its own.
-void cash_customer_details(PrintState& s, int16_t pshdr_rec) {
+// The cash customer's typed-in details: only a PSHDR record the file counts
+// that names this header as its own.
+void cash_customer_details(PrintState& s) {
   using namespace pshdr;
   dos::Record d;
   bool held = false;
   s.run.statements.stmt(kReadDetailsStatement, [&] {
-    held = pshdr_rec <= s.run.PSHDR_COUNT + 1 && read_held_record(s.files(), kPshdrFile, pshdr_rec, d) &&
-           PSHDR_BODY_REC.get(d) == s.run.header_record;
+    held = read_cash_customer(s.files(), kPshdrFile, s.run.PSHDR_COUNT, s.run.header, s.run.header_record, d);
   });
   if (!held) {
     put(s.PRINT_IMAGE, 37, "CASH  ");
@@ -114,28 +114,13 @@ void customer(PrintState& s) {
     });
     return;
   }
-  const int16_t pshdr_rec = HDR_PSHDR_REC.get(h);
-  if (pshdr_rec > 0) cash_customer_details(s, pshdr_rec);
-  else put(s.PRINT_IMAGE, 37, "CASH  ");
-}
-
-// The inventory location names a file only as two letters, digits or blanks.
-bool location_names_a_file(const std::string& loc) {
-  return loc.size() == 2 && std::all_of(loc.begin(), loc.end(), [](char c) {
-           return c == ' ' || (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-         });
-}
-
-std::string inventory_location(const PrintState& s) {
-  const SharedBlock& b = s.run.block;
-  if (b.SHARED_INVENTORY_FLAG == "Y") return std::string(mid_text(b.INVENTORY_OPTIONS, 3, 2));
-  return psbdy::HDR_DIVISION.get(s.run.header);
+  cash_customer_details(s);
 }
 
 void line_images(PrintState& s) {
   using namespace psbdy;
   const int count = s.extent.item_count;
-  const std::string loc = inventory_location(s);
+  const std::string loc = inventory_location(s.block(), s.run.header);
   const bool inventory = location_names_a_file(loc);
   if (inventory)
     s.run.statements.stmt(kOpenInventoryStatement, [&] {
@@ -180,19 +165,6 @@ void line_images(PrintState& s) {
     });
 }
 
-// SALE_CENTER_FLAG of the transaction's own division and profit centre, the
-// block's only when no division entry matches.
-bool tax_on_tax(const PrintState& s) {
-  const SharedBlock& b = s.run.block;
-  const std::string div = psbdy::HDR_DIVISION.get(s.run.header);
-  const std::string pc = psbdy::HDR_PROFIT_CENTER.get(s.run.header);
-  for (int i = 1; i <= b.DIVISION_COUNT && static_cast<size_t>(i) < b.DIVISION_TABLE.size(); ++i) {
-    const std::string& e = b.DIVISION_TABLE[static_cast<size_t>(i)];
-    if (mid_text(e, 1, 2) == div && mid_text(e, 40, 2) == pc) return mid_text(e, 71, 1) == "Y";
-  }
-  return b.SALE_CENTER_FLAG == "Y";
-}
-
 CityTaxStatus city_status(const dos::Record& header) {
   const std::string st = psbdy::HDR_CITY_TAX_STATUS.get(header);
   if (st[0] == 'E') return CityTaxStatus::kExtra;
@@ -205,7 +177,7 @@ template <typename Amount>
 void line_pass(PrintState& s, Amount amount, bool add_to_subtotal) {
   const dos::Record& h = s.run.header;
   Totals& t = s.totals;
-  const bool on_tax = tax_on_tax(s);
+  const bool on_tax = sysparam::tax_on_tax(s.run.block, psbdy::HDR_DIVISION.view(h), psbdy::HDR_PROFIT_CENTER.view(h));
   const bool firm = s.block().COMPANY_NAME.substr(0, 15) == "QUILLMEREBAXTON";
   for (const LineImage& l : s.lines) {
     const double a = amount(l);

@@ -3,12 +3,13 @@
 
 #include "platform/clock.h"
 #include "platform/file_table.h"
-#include "store/transaction_layouts.h"
+#include "printing/report_line.h"
 #include "reprint/print/print_state.h"
 #include "shared/basic/basic_number.h"
 #include "shared/basic/basic_text.h"
 #include "shared/basic/formula.h"
 #include "shared/basic/print_template.h"
+#include "store/transaction_layouts.h"
 
 namespace orv::reprint {
 
@@ -134,13 +135,6 @@ void top_lines(PrintState& s) {
 }
 
 std::string decimal_text(double v) { return str_double(v); }
-
-// A card's reference shows only its last four characters.
-std::string masked(const std::string& reference) {
-  std::string t = trim_text(reference);
-  for (size_t i = 0; i + 4 < t.size(); ++i) t[i] = '*';
-  return t;
-}
 
 void body_field(PrintState& s, const LineImage& l, int kind, int c) {
   const bool product = product_line(l);

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "forms/form_layout.h"
-#include "store/transaction_walk.h"
 #include "reprint/print/prepare_and_print.h"
 #include "reprint/print/serial_grid.h"
+#include "store/transaction_walk.h"
 
 namespace orv::reprint {
 

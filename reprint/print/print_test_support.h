@@ -9,17 +9,17 @@
 
 #include "forms/standard_layout.h"
 #include "platform/file_table.h"
-#include "store/ledger_layouts.h"
-#include "store/transaction_layouts.h"
 #include "printing/printer.h"
 #include "reprint/print/prepare_and_print.h"
 #include "reprint/print/serial_grid.h"
 #include "shared/block/shared_block.h"
-#include "tests/support/store_builder.h"
-#include "tests/support/test_machine.h"
-#include "tests/support/program_resource.h"
+#include "store/ledger_layouts.h"
 #include "store/system_files.h"
 #include "store/system_layouts.h"
+#include "store/transaction_layouts.h"
+#include "tests/support/program_resource.h"
+#include "tests/support/store_builder.h"
+#include "tests/support/test_machine.h"
 #include "utilities/text_resource.h"
 
 namespace orv::reprint::test {

@@ -4,12 +4,12 @@
 #include <cmath>
 
 #include "platform/dos_error.h"
-#include "store/transaction_layouts.h"
 #include "reprint/print/prepare_and_print.h"
 #include "shared/basic/basic_number.h"
 #include "shared/basic/basic_text.h"
-#include "shared/index/data_files.h"
 #include "shared/basic/formula.h"
+#include "shared/index/data_files.h"
+#include "store/transaction_layouts.h"
 
 namespace orv::reprint {
 

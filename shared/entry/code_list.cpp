@@ -5,8 +5,8 @@
 #include <string_view>
 
 #include "shared/basic/basic_text.h"
-#include "shared/entry/field_editor.h"
 #include "shared/basic/heap_sort.h"
+#include "shared/entry/field_editor.h"
 
 namespace orv {
 

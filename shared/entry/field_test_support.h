@@ -10,8 +10,8 @@
 #include "platform/headless_screen.h"
 #include "platform/keyboard.h"
 #include "platform/screen.h"
-#include "shared/entry/field_io.h"
 #include "shared/block/shared_block.h"
+#include "shared/entry/field_io.h"
 
 namespace orv {
 

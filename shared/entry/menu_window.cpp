@@ -7,11 +7,11 @@
 #include "platform/keys.h"
 #include "platform/record.h"
 #include "shared/basic/basic_text.h"
-#include "shared/entry/code_list.h"
-#include "shared/entry/date_field.h"
 #include "shared/basic/dates.h"
 #include "shared/basic/formula.h"
 #include "shared/basic/heap_sort.h"
+#include "shared/entry/code_list.h"
+#include "shared/entry/date_field.h"
 #include "shared/entry/messages.h"
 #include "shared/entry/window_text.h"
 

@@ -7,13 +7,13 @@
 #include "platform/file_table.h"
 #include "platform/record.h"
 #include "shared/basic/basic_text.h"
-#include "shared/index/data_files.h"
-#include "shared/entry/field_editor.h"
 #include "shared/basic/formula.h"
-#include "shared/index/index_walk.h"
-#include "shared/lookup/look_up_window.h"
-#include "shared/index/sorted_index.h"
+#include "shared/entry/field_editor.h"
 #include "shared/entry/window_text.h"
+#include "shared/index/data_files.h"
+#include "shared/index/index_walk.h"
+#include "shared/index/sorted_index.h"
+#include "shared/lookup/look_up_window.h"
 
 namespace orv {
 

@@ -8,15 +8,15 @@
 #include "platform/file_table.h"
 #include "platform/record.h"
 #include "shared/basic/basic_text.h"
-#include "shared/index/data_files.h"
-#include "shared/entry/field_editor.h"
 #include "shared/basic/formula.h"
-#include "shared/index/index_walk.h"
-#include "shared/entry/messages.h"
 #include "shared/basic/print_template.h"
+#include "shared/entry/field_editor.h"
+#include "shared/entry/messages.h"
 #include "shared/entry/screen_save.h"
-#include "shared/lookup/text_search.h"
 #include "shared/entry/window_text.h"
+#include "shared/index/data_files.h"
+#include "shared/index/index_walk.h"
+#include "shared/lookup/text_search.h"
 
 namespace orv {
 

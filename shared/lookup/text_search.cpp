@@ -13,13 +13,13 @@
 #include "platform/keys.h"
 #include "platform/record.h"
 #include "shared/basic/basic_text.h"
-#include "shared/index/data_files.h"
-#include "shared/entry/field_editor.h"
 #include "shared/basic/formula.h"
-#include "shared/index/index_walk.h"
 #include "shared/basic/print_template.h"
+#include "shared/entry/field_editor.h"
 #include "shared/entry/screen_save.h"
 #include "shared/entry/window_text.h"
+#include "shared/index/data_files.h"
+#include "shared/index/index_walk.h"
 
 namespace orv {
 

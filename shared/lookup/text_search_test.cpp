@@ -9,8 +9,8 @@
 
 #include "platform/clock.h"
 
-#include "shared/lookup/look_up_test_support.h"
 #include "shared/index/sorted_index.h"
+#include "shared/lookup/look_up_test_support.h"
 #include "tests/support/generated_customers.h"
 #include "tests/support/golden.h"
 

@@ -4,14 +4,14 @@
 
 #include "platform/file_table.h"
 #include "platform/temp_folder.h"
-#include "store/ledger_files.h"
-#include "store/transaction_layouts.h"
-#include "store/transaction_walk.h"
 #include "shared/basic/formula.h"
 #include "shared/block/shared_block.h"
+#include "store/ledger_files.h"
+#include "store/system_files.h"
+#include "store/transaction_layouts.h"
+#include "store/transaction_walk.h"
 #include "tests/support/raw_bytes.h"
 #include "tests/support/station.h"
-#include "store/system_files.h"
 
 namespace orv::test {
 namespace {

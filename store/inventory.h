@@ -1,0 +1,51 @@
+// Which inventory a transaction's lines are found in, and the search that
+// finds a product there. A transaction's lines are products of the
+// INDEX<loc> / INVENT<loc> pair of one location: the shared one of
+// INVENTORY_OPTIONS when the stores share their inventory, else the
+// transaction's own division. A location names a file only as two letters,
+// digits or blanks, so a damaged code in a settings record or a transaction
+// never becomes part of a file name: its lines find no product.
+//
+// The search looks a product code up in run A of the open index file and,
+// when run A does not hold it, in run B (SPEBINRY twice), the way every
+// program that prices or totals a line finds its product. Read failures
+// reach the caller as dos::Error; a retry of the whole search is safe.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/file_table.h"
+#include "platform/record.h"
+#include "shared/block/shared_block.h"
+
+namespace orv {
+
+// True for a location of exactly two letters, digits or blanks.
+bool location_names_a_file(std::string_view loc);
+
+// The location of a transaction's lines: INVENTORY_OPTIONS columns 3-4 when
+// SHARED_INVENTORY_FLAG is "Y", else the header's HDR_DIVISION.
+std::string inventory_location(const SharedBlock& block, const dos::Record& header);
+
+// Finds products in an open product index (file index_file) whose runs hold
+// run_a and run_b entries. The search key is kept from search to search.
+class ProductSearch {
+ public:
+  ProductSearch(dos::FileTable& files, int index_file, int16_t run_a, int16_t run_b)
+      : files_(files), index_file_(index_file), run_a_(run_a), run_b_(run_b) {}
+
+  // The INVENT record of product, 0 when neither run holds it. A blank code
+  // is no product.
+  int16_t find(std::string_view product);
+
+ private:
+  dos::FileTable& files_;
+  int index_file_;
+  int16_t run_a_;
+  int16_t run_b_;
+  std::string key_;
+};
+
+}  // namespace orv
