@@ -1,13 +1,12 @@
 #include "shared/lookup/text_search.h"
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cstdlib>
+#include <functional>
 
 #include "platform/clock.h"
+#include "tests/support/processes.h"
 
 #include "shared/index/sorted_index.h"
 #include "shared/lookup/look_up_test_support.h"
@@ -256,12 +255,10 @@ TEST_F(TextSearchTest, TwoUsersWithTheSameNumberKeepTheirOwnSearches) {
 // user's short lock on a work file waits for it.
 TEST_F(TextSearchTest, ThreeUsersSearchingAtOnceAllComplete) {
   customers(30, {3, 6, 9});
-  const char* rounds_setting = std::getenv("ORV_SEARCH_ROUNDS");
-  const int rounds = rounds_setting != nullptr ? std::atoi(rounds_setting) : 60;
-  std::vector<pid_t> users;
+  const int rounds = test::setting("ORV_SEARCH_ROUNDS", 60);
+  std::vector<std::function<int()>> users;
   for (const char* code : {"CLERK001", "CLERK010", "CLERK100"}) {
-    const pid_t pid = fork();
-    if (pid == 0) {
+    users.push_back([this, code, rounds] {
       test::Station own(folder());
       own.files().open(test::kIndexFile, "ARINDEX.RND", dos::FileMode::kRandom, 8);
       own.files().open(test::kMasterFile, "ARCUSTS.RND", dos::FileMode::kRandom, test::kMasterLength);
@@ -279,16 +276,11 @@ TEST_F(TextSearchTest, ThreeUsersSearchingAtOnceAllComplete) {
           ++failed;
         }
       }
-      _exit(std::min(failed, 100));
-    }
-    users.push_back(pid);
+      return std::min(failed, 100);
+    });
   }
-  for (const pid_t pid : users) {
-    int status = 0;
-    waitpid(pid, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
-        << (WIFEXITED(status) ? WEXITSTATUS(status) : -1) << " of " << rounds << " searches of a user did not complete";
-  }
+  for (const int failed : test::run_in_processes(users))
+    EXPECT_EQ(failed, 0) << "searches of " << rounds << " that a user could not complete (-1: ended by a signal)";
 }
 
 // 20,000 customers in both runs with deletions: a wild-card search on three
