@@ -248,7 +248,7 @@ dos::Record& StoreBuilder::distribution_rule(std::string_view product_line_patte
 
 dos::Record& StoreBuilder::customer(std::string_view code, std::string_view name, IndexRun run) {
   using namespace arcusts;
-  customers_.push_back({blank_record(kCustomer), run});
+  customers_.push_back({blank_record(kCustomer), run, ""});
   dos::Record& c = customers_.back().master;
   CUSTOMER_CODE.set(c, code);
   BILL_TO_CODE.set(c, code);
@@ -262,7 +262,7 @@ dos::Record& StoreBuilder::customer(std::string_view code, std::string_view name
 dos::Record& StoreBuilder::product(std::string_view code, std::string_view description,
                                    std::string_view product_line, IndexRun run) {
   using namespace invent;
-  products_.push_back({blank_record(kProduct), run});
+  products_.push_back({blank_record(kProduct), run, location_});
   dos::Record& p = products_.back().master;
   PRODUCT_CODE.set(p, code);
   PRODUCT_DIVISION.set(p, "01");
@@ -463,18 +463,25 @@ void StoreBuilder::write_ledger(dos::FileTable& files) const {
   write_index(files, kArindex, ARINDEX, ar);
   files.close(kArindex);
 
-  open(files, kInvent, "INVENT" + location_, invent::kRecordLength);
-  std::vector<IndexEntry> in;
-  for (size_t i = 0; i < products_.size(); ++i) {
-    files.put(kInvent, static_cast<int64_t>(i) + 1, products_[i].master);
-    in.push_back({invent::PRODUCT_CODE.get(products_[i].master), static_cast<int16_t>(i + 1),
-                  products_[i].run});
+  std::vector<std::string> locations = {location_};
+  for (const Indexed& p : products_)
+    if (std::find(locations.begin(), locations.end(), p.location) == locations.end()) locations.push_back(p.location);
+  for (const std::string& loc : locations) {
+    open(files, kInvent, "INVENT" + loc, invent::kRecordLength);
+    std::vector<IndexEntry> in;
+    int16_t record = 0;
+    for (const Indexed& p : products_) {
+      if (p.location != loc) continue;
+      files.put(kInvent, ++record, p.master);
+      in.push_back({invent::PRODUCT_CODE.get(p.master), record, p.run});
+    }
+    if (loc == location_)
+      for (const LooseEntry& e : loose_product_entries_) in.push_back({e.key, e.pointer, e.run});
+    files.close(kInvent);
+    open(files, kIndex, "INDEX" + loc, INDEX.record_length);
+    write_index(files, kIndex, INDEX, in);
+    files.close(kIndex);
   }
-  for (const LooseEntry& e : loose_product_entries_) in.push_back({e.key, e.pointer, e.run});
-  files.close(kInvent);
-  open(files, kIndex, "INDEX" + location_, INDEX.record_length);
-  write_index(files, kIndex, INDEX, in);
-  files.close(kIndex);
 
   open(files, kArsalrep, "ARSALREP", arsalrep::kRecordLength);
   files.put(kArsalrep, 1,

@@ -98,7 +98,9 @@ class StoreBuilder {
   // An ARCUSTS customer billed under its own code, with its ARINDEX entry.
   dos::Record& customer(std::string_view code, std::string_view name, IndexRun run = IndexRun::kA);
 
-  // The inventory location whose INVENT and INDEX files are written ("01").
+  // The inventory location of the products added from now on ("01"): each
+  // location's products are written into its own INVENT and INDEX files,
+  // numbered from record 1.
   void location(std::string_view loc) { location_ = std::string(loc); }
   // An INVENT product (unit factor 1, tax code "E") with its INDEX entry.
   dos::Record& product(std::string_view code, std::string_view description,
@@ -157,6 +159,7 @@ class StoreBuilder {
   struct Indexed {
     dos::Record master;
     IndexRun run;
+    std::string location;  // products only
   };
   struct LooseEntry {
     std::string key;
