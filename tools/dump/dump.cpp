@@ -12,6 +12,7 @@
 #include "store/posting_layouts.h"
 #include "store/product_lines.h"
 #include "store/system_files.h"
+#include "store/terms_and_types.h"
 #include "store/transaction_layouts.h"
 #include "store/transaction_walk.h"
 
@@ -230,6 +231,10 @@ const std::vector<FileKind>& catalogue() {
        counted(arsale::kCount, arsale::ARSALE_CUSTOMER_COUNT, 2, arsale::kCustomer)},
       {"INSA", 4, insa::kRecordLength, counted(insa::kCount, insa::INSA_PRODUCT_COUNT, 2, insa::kProduct)},
       {"ARPROF", 2, arprof::kRecordLength, counted(arprof::kCount, arprof::ARPROF_COUNT, 2, arprof::kRecord)},
+      {"ARTERM", 0, arterm::kRecordLength,
+       counted(arterm::kCount, arterm::TERMS_RECORD_COUNT, 2, arterm::kTerm)},
+      {"ARTYPE", 0, artype::kRecordLength,
+       counted(artype::kCount, artype::TYPE_RECORD_COUNT, 2, artype::kType)},
   };
   return files;
 }
