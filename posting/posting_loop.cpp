@@ -15,6 +15,7 @@
 #include "store/event_log.h"
 #include "store/inventory.h"
 #include "store/ledger_layouts.h"
+#include "store/posting_layouts.h"
 #include "store/system_files.h"
 #include "store/transaction_layouts.h"
 
@@ -340,7 +341,7 @@ void PostingLoop::post_one(PostingTransaction& t) {
   stmt(kOpenLedgerStatement, [&] {
     open_data_file(files, block_, kGlIndexFile, GLINDEX.name, GLINDEX.record_length);
     open_data_file(files, block_, kGlAcctsFile, "GLACCTS", glaccts::kRecordLength);
-    open_data_file(files, block_, kGlBudgetFile, "GLBUDGET", 800);
+    open_data_file(files, block_, kGlBudgetFile, "GLBUDGET", glbudget::kRecordLength);
     writes.lock(kGlIndexFile, GLINDEX.name);
     writes.lock(kGlAcctsFile, "GLACCTS");
     writes.lock(kGlBudgetFile, "GLBUDGET");
@@ -362,7 +363,7 @@ void PostingLoop::open_period_files(PostingTransaction& t, WriteSet& writes) {
   dos::FileTable& files = machine_.files;
   const std::string entries = "GLBKET" + t.PERIOD_SUFFIX;
   stmt(kOpenEntriesStatement, [&] {
-    open_data_file(files, block_, kGlBketFile, entries, 160);
+    open_data_file(files, block_, kGlBketFile, entries, glbket::kRecordLength);
     writes.lock(kGlBketFile, entries);
   });
   index_run_a_ = index_run_b_ = 0;
@@ -371,7 +372,7 @@ void PostingLoop::open_period_files(PostingTransaction& t, WriteSet& writes) {
   stmt(kOpenInventoryStatement, [&] {
     open_data_file(files, block_, kProductIndexFile, "INDEX" + t.INVENTORY_LOCATION, INDEX.record_length);
     open_data_file(files, block_, kInventFile, invent, invent::kRecordLength);
-    open_data_file(files, block_, kInsaFile, "INSA" + t.INVENTORY_LOCATION + t.YEAR_SUFFIX, 400);
+    open_data_file(files, block_, kInsaFile, "INSA" + t.INVENTORY_LOCATION + t.YEAR_SUFFIX, insa::kRecordLength);
     writes.lock(kInventFile, invent);
     const IndexCounts counts = read_index_counts(files, kProductIndexFile, INDEX);
     index_run_a_ = counts.run_a;
