@@ -261,6 +261,23 @@ TEST_F(FarnTest, TheSaveStoresExactlyWhatWasTyped) {
   }
 }
 
+// The standard forms from the menu: the 40-column receipt saved on Y, an
+// invoice whose set-up is declined left as it was; the menu comes back.
+TEST_F(FarnTest, StandardFormsFromTheMenu) {
+  store_layouts({});
+  const std::string before = sysparam();
+  ASSERT_EQ(run("3NN2YYY{ESC}").kind, dos::Ending::Kind::kHandOver);
+  const auto records = forms::layout_records(receipt);
+  const std::string after = sysparam();
+  for (int n = 1; n <= 170; ++n) {
+    if (n >= 130 && n <= 138) {
+      EXPECT_EQ(record(after, n), records[static_cast<size_t>(n - 130)].bytes()) << "record " << n;
+    } else {
+      EXPECT_EQ(record(after, n), record(before, n)) << "record " << n;
+    }
+  }
+}
+
 // The rules between the items: a heading column typed on line 0 is kept;
 // PgUp on page 2 goes back to page 1; a first detail line of 0 is not
 // passed with Enter or Down; limited detail lines clear the lines between
