@@ -81,4 +81,22 @@ function(orv_program target)
     COMMAND orv_resource append $<TARGET_FILE:${target}> ${resource}
     COMMENT "Appending the text resource of ${ARG_CODE}"
     VERBATIM)
+  # The programs of the program directory, for the target orv_programs.
+  if(ARG_DIRECTORY STREQUAL ORV_PROGRAM_DIR)
+    set_property(GLOBAL APPEND PROPERTY ORV_PROGRAM_TARGETS ${target})
+  endif()
+endfunction()
+
+# orv_programs_target()
+#
+# The target orv_programs: every program placed in the program directory
+# (the seven programs and the stand-ins, whichever folder defines them), and
+# nothing else, so that the demo builds what it runs. Called once, after
+# every folder is added.
+function(orv_programs_target)
+  get_property(programs GLOBAL PROPERTY ORV_PROGRAM_TARGETS)
+  add_custom_target(orv_programs)
+  if(programs)
+    add_dependencies(orv_programs ${programs})
+  endif()
 endfunction()

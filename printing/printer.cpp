@@ -10,9 +10,9 @@
 #include "platform/dos_error.h"
 #include "platform/file_table.h"
 #include "platform/keyboard.h"
-#include "platform/line_options.h"
 #include "platform/program_control.h"
 #include "platform/screen.h"
+#include "printing/port_options.h"
 #include "printing/print_job.h"
 #include "printing/statement_numbers.h"
 #include "shared/basic/basic_text.h"
@@ -660,20 +660,7 @@ void ReadyCall::rewrite_entry() {
 std::string ReadyCall::line_options(bool job) {
   if (!b_.PRINTER_PORT.starts_with("COM")) return "";
   if (b_.COUNTRY_CODE != "B") return job ? kJobLineOptions : kTestLineOptions;
-  const int number = free_file_number(files_);
-  files_.open(number, b_.PRINTER_PORT + "PORT.BAT", dos::FileMode::kInput);
-  std::string item;
-  try {
-    item = files_.input_item(number);
-  } catch (const dos::Error&) {
-    files_.close(number);
-    throw;
-  }
-  files_.close(number);
-  const std::string options = item + kPortFileOptions;
-  if (item.find_first_of(":\\/") != std::string::npos) throw dos::Error(dos::kBadFileName, "port options " + item);
-  dos::parse_line_options(options);
-  return options;
+  return read_port_file_options(files_, free_file_number(files_), b_.PRINTER_PORT, kPortFileOptions);
 }
 
 void ReadyCall::open_port(const std::string& options) {

@@ -12,9 +12,13 @@ namespace orv {
 
 namespace {
 
-// The job window's corner: its shadow falls in column 79, inside the frame,
-// and the lines to its left hold "Division: " with a code and a name of 21.
-constexpr int kMenuRow = 5;
+// The menu's screen takes row 23 into its frame and has no rule under the
+// heading, so that the job window of up to 15 items, from row 3 with its
+// bottom line on row 21 and its shadow on row 22, stays inside the frame.
+// The window's shadow falls in column 78, inside the frame; the lines to its
+// left hold "Division: " with a code and a name of 21.
+constexpr ScreenShape kMenuScreen{23, false};
+constexpr int kMenuRow = 3;
 constexpr int kMenuColumn = 39;
 
 }  // namespace
@@ -59,7 +63,7 @@ void PosMenu::job() {
 
 void PosMenu::draw_menu() {
   const SharedBlock& b = block();
-  draw_screen(message(1), message(2));
+  draw_screen(message(1), message(2), kMenuScreen);
   show(kFirstBodyRow + 1, 3, FNPAD(message(3) + b.DIVISION_CODE + " " + b.DIVISION_NAME, kMenuColumn - 4));
   show(kFirstBodyRow + 2, 3, FNPAD(message(4) + b.PROFIT_CENTER_CODE, kMenuColumn - 4));
   show(kFirstBodyRow + 3, 3, FNPAD(message(5) + rtrim_text(b.USER_NAME), kMenuColumn - 4));
@@ -96,6 +100,7 @@ std::string PosMenu::pick_code(const std::string& title,
   int16_t row = kMenuRow, col = kMenuColumn;
   int16_t count = static_cast<int16_t>(codes.size());
   std::string style = "A";
+  show_hint(message(13));
   SPOPTWIN(io(), row, col, title, count, items, style, choice);
   return choice >= 1 ? codes[static_cast<size_t>(choice - 1)].first : "";
 }
@@ -134,6 +139,7 @@ void PosMenu::change_date() {
   SharedBlock& b = block();
   clear_row(kPromptRow);
   show(kPromptRow, 20, message(10));
+  show_hint(message(8));  // short enough for a date error to cover it whole
   std::string date = b.ACCOUNTING_DATE, key;
   SPDATE(io(), kPromptRow, 52, 1, kDateAnyValid, key, date);  // Esc leaves the date as it was
   clear_row(kPromptRow);

@@ -10,8 +10,9 @@
 //
 // Resource: MESS 1 the title, 2 the key hint, 3 "Division: ", 4 "Profit
 // centre: ", 5 "Clerk: ", 6 " is not installed.", 7 ". Please wait ...",
-// 8-9 not used, 10 "What is the accounting date?", 11 the divisions window
-// title, 12 the profit centres window title, 13 not used, 14 the jobs
+// 8 the key hint of the date field, 9 not used, 10 "What is the accounting
+// date?", 11 the divisions window title, 12 the profit centres window title,
+// 13 the key hint of the division and profit centre windows, 14 the jobs
 // window title.
 // JOBS: one line per job: the item text, the program code ("*DIV", "*DATE"
 // and "*OFF" for the menu's own jobs), the code placed in CALLER_NAME

@@ -1,6 +1,8 @@
 #include "suite/pos_menu.h"
 
+#include "shared/basic/basic_text.h"
 #include "suite/suite_test_support.h"
+#include "tests/support/box_joints.h"
 
 namespace orv {
 namespace {
@@ -93,6 +95,62 @@ TEST_F(PosMenuTest, AProfitCentreIsAskedForWhenTheDivisionHasSeveral) {
   const SharedBlock handed = handed_block(ending, BlockForm::kShort);
   EXPECT_EQ(handed.DIVISION_CODE, "01");
   EXPECT_EQ(handed.PROFIT_CENTER_CODE, "BB");
+}
+
+TEST_F(PosMenuTest, TheJobWindowStaysInsideTheFrameUnderTheHeading) {
+  // A company name as long as the title leaves room for: cut before the title.
+  block.COMPANY_NAME = "ABCDEFGHIJKLMNOPQRSTUVWXYZ123";
+  std::vector<std::string> rows;
+  std::string joints;
+  keys.on_read([&] {
+    if (!rows.empty()) return;
+    for (int row = 1; row <= 25; ++row) rows.push_back(tm.row_text(row));
+    joints = test::box_mismatches(tm.screen);
+  });
+  run("{ESC}");
+  ASSERT_EQ(rows.size(), 25u);
+  const auto ends_with = [](const std::string& text, const std::string& end) {
+    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+  };
+  EXPECT_EQ(rows[1].rfind("║ ABCDEFGHIJKLMNOPQRSTUVWXYZ1 Point of Sale Menu   ", 0), 0u) << rows[1];
+  EXPECT_TRUE(ends_with(rows[1], "12.06.96 ║")) << rows[1];
+  // rows[k] is screen row k + 1: the window from row 3, its title on row 4,
+  // the last of the 15 jobs on row 20, its bottom line on row 21, the shadow
+  // along row 22 and down column 78; the frame's bottom line on row 23.
+  EXPECT_NE(rows[3].find("What would you like to do?"), std::string::npos) << rows[3];
+  EXPECT_NE(rows[19].find("O. Sign off"), std::string::npos) << rows[19];
+  EXPECT_TRUE(ends_with(rows[10], "║░║")) << "the shadow in column 78, inside the frame: " << rows[10];
+  EXPECT_TRUE(ends_with(rows[21], "░░░║")) << rows[21];
+  std::string bottom_line = "╚";
+  for (int i = 0; i < 77; ++i) bottom_line += "═";
+  EXPECT_EQ(rtrim_text(rows[22]), bottom_line + "╝") << "the frame's bottom line is whole";
+  EXPECT_EQ(rtrim_text(rows[23]), "") << "nothing of the window on the message row";
+  EXPECT_EQ(trim_text(rows[24]), "Arrows or letter to choose, Enter to start.  Esc signs off.");
+  EXPECT_EQ(joints, "");
+}
+
+TEST_F(PosMenuTest, EachPickerAndMessageWritesItsOwnHintRow) {
+  // The division window, the date field and its error each hold row 25 with
+  // their own words, not the menu's.
+  struct Case {
+    const char* keys;
+    const char* when_shown;  // the text on the screen that marks the moment
+    const char* hint;
+  } cases[] = {
+      {"M{ESC}{ESC}", "Which division?", "Arrows or letter to choose, Enter to take it.  Esc leaves it as it was."},
+      {"N{ESC}{ESC}", "What is the accounting date?", "Tab clears the date, F5 shows the calendar."},
+      {"N{TAB}133197 {TAB}010397{ESC}", "Date is not correct.", "Date is not correct. Press <space> to continue."},
+  };
+  for (const Case& c : cases) {
+    std::string hint;
+    keys.on_read([&] {
+      if (hint.empty() && screen_text().find(c.when_shown) != std::string::npos) hint = tm.row_text(25);
+    });
+    const dos::Ending ending = run(c.keys);
+    EXPECT_EQ(ending.kind, dos::Ending::Kind::kHandOver) << c.keys << ": " << ending.failure;
+    EXPECT_EQ(trim_text(hint), c.hint) << c.keys;
+    keys.on_read(nullptr);
+  }
 }
 
 TEST_F(PosMenuTest, TheEndOfAnUnattendedRun) {

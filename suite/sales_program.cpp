@@ -7,6 +7,8 @@
 #include "platform/keyboard.h"
 #include "platform/keys.h"
 #include "platform/screen.h"
+#include "reprint/sale_drawer.h"
+#include "shared/basic/basic_text.h"
 #include "shared/basic/formula.h"
 #include "shared/basic/print_template.h"
 #include "shared/index/data_files.h"
@@ -52,15 +54,20 @@ void SalesProgram::take_back_sale() {
   SharedBlock& b = block();
   if (b.TRANSACTION_RECORD <= 0) return;
   std::string invoice;
+  bool posted = false;
   stmt(kReadBodyStatement, [&] {
     open_data_file(machine().files, b, kBodyFile, "PSBDY", kTransactionRecordLength);
     dos::Record header;
-    if (read_held_record(machine().files, kBodyFile, b.TRANSACTION_RECORD, header))
-      invoice = psbdy::HDR_INVOICE_NO.get(header);
+    if (read_held_record(machine().files, kBodyFile, b.TRANSACTION_RECORD, header)) {
+      invoice = trim_text(psbdy::HDR_INVOICE_NO.get(header));
+      posted = psbdy::HDR_POSTED.get(header) == "Y";
+    }
     machine().files.close(kBodyFile);
   });
   b.TRANSACTION_RECORD = 0;
-  show(23, 3, message(5) + invoice + message(6));
+  // Posting marks the sale posted before it hands it on to printing (or
+  // straight back here when nothing is printed).
+  show(23, 3, message(5) + invoice + message(posted ? 24 : 6));
 }
 
 void SalesProgram::read_unposted_sales() {
@@ -153,6 +160,11 @@ void SalesProgram::hand_on(const UnpostedSale& sale) {
   b.ALTERNATE_FLAG = sale.alternate == "Y" ? "Y" : "N";
   b.CASH_CUSTOMER_ADDRESS_3 = std::string(30, ' ');
   b.CASH_CUSTOMER_ZIP = std::string(14, ' ');
+  // A finished sale opens the drawer the front end set up, if any.
+  if (!b.DRAWER_SETUP.empty()) {
+    int16_t unused = 0;
+    SPLURF10(machine(), io(), statements(), unused);
+  }
   if (realtime_posting()) {
     start_program({message(9) + message(8), program_name("JEBA")}, message(23));
   } else {

@@ -7,14 +7,15 @@
 // and postal code are blank; then, with LURF + suffix in CALLER_NAME, to
 // JEBA for real-time posting when the tender file's GL_REALTIME says so, or
 // straight to TOVY to print. When a sale comes back (TRANSACTION_RECORD
-// above 0) it says so and offers the list again with TRANSACTION_RECORD 0.
+// above 0) it says what became of it (posted, or back from printing) and
+// offers the list again with TRANSACTION_RECORD 0.
 // Esc or F10 on the list goes back to the point-of-sale menu.
 //
 // Resource: MESS 1 the title, 2 the key hint, 3 the column heading, 4 "There
-// are no unposted transactions.", 5 "Invoice ", 6 " is back from printing
-// and posting.", 7 the exit text to the menu, 8 ". Please wait ...", 9 the
-// exit text to posting, 10 to printing, 11-18 the type words of S R L D P C
-// G X, 19-22 the alternate words of R L P C, 23 " is not installed.".
+// are no unposted transactions.", 5 "Invoice ", 6 " is back from printing.",
+// 7 the exit text to the menu, 8 ". Please wait ...", 9 the exit text to
+// posting, 10 to printing, 11-18 the type words of S R L D P C G X, 19-22 the
+// alternate words of R L P C, 23 " is not installed.", 24 " has been posted.".
 #pragma once
 
 #include <string>

@@ -1,5 +1,6 @@
 #include "suite/sales_program.h"
 
+#include "shared/basic/basic_text.h"
 #include "store/system_layouts.h"
 #include "store/transaction_layouts.h"
 #include "suite/suite_test_support.h"
@@ -25,6 +26,7 @@ class SalesProgramTest : public test::StandInTest {
     HDR_ALTERNATE.set(rental.header, "Y");
     rental.item("RENT-01", "Tile saw", 1, 40.0);
     sale_record = store.header_record_of(sale);
+    sale_header = &sale.header;
     rental_record = store.header_record_of(rental);
   }
 
@@ -36,6 +38,7 @@ class SalesProgramTest : public test::StandInTest {
   }
 
   int32_t sale_record = 0, rental_record = 0;
+  dos::Record* sale_header = nullptr;
   std::unique_ptr<SalesProgram> program;
 };
 
@@ -74,16 +77,37 @@ TEST_F(SalesProgramTest, APickedSaleGoesToPostingOrPrintingAsAFinishedSale) {
   }
 }
 
+// A sale handed on opens the drawer the front end set up; without one
+// nothing is opened.
+TEST_F(SalesProgramTest, AFinishedSaleOpensTheDrawerSetUp) {
+  block.DRAWER_SETUP = std::string("LPT1:") + std::string("\x07\x00\x05\x00\x80\x25\x00\x00\x00\x00Y", 11);
+  ASSERT_EQ(run("{ENTER}").kind, dos::Ending::Kind::kHandOver);
+  EXPECT_EQ(tm.devices.bytes("LPT1"), std::string(5, 7));
+  block.DRAWER_SETUP.clear();
+  tm.devices = dos::FakeDevices{};
+  ASSERT_EQ(run("{ENTER}").kind, dos::Ending::Kind::kHandOver);
+  EXPECT_TRUE(tm.devices.opens().empty());
+}
+
 TEST_F(SalesProgramTest, ASaleHandedBackIsTakenAndTheListOfferedAgain) {
-  block.TRANSACTION_RECORD = sale_record;
-  block.CALLER_NAME = "LURF0702";
-  bool told = false;
-  keys.on_read([&] { told = told || screen_text().find("Invoice     42 is back") != std::string::npos; });
-  const dos::Ending ending = run("{ESC}");
-  EXPECT_TRUE(told);
-  ASSERT_EQ(ending.kind, dos::Ending::Kind::kHandOver) << ending.failure;
-  EXPECT_EQ(ending.hand_over.target, "MENU0702");
-  EXPECT_EQ(handed_block(ending, BlockForm::kLong).TRANSACTION_RECORD, 0);
+  // Back from printing, or posted by posting (which then printed it or had
+  // nothing to print): the message says which, the invoice number trimmed.
+  struct Case {
+    bool posted;
+    const char* told;
+  } cases[] = {{false, "Invoice 42 is back from printing."}, {true, "Invoice 42 has been posted."}};
+  for (const Case& c : cases) {
+    psbdy::HDR_POSTED.set(*sale_header, c.posted ? "Y" : "N");
+    block.TRANSACTION_RECORD = sale_record;
+    block.CALLER_NAME = "LURF0702";
+    std::string row;
+    keys.on_read([&] { if (row.empty()) row = tm.row_text(23); });
+    const dos::Ending ending = run("{ESC}");
+    EXPECT_EQ(rtrim_text(row), std::string("  ") + c.told) << c.told;
+    ASSERT_EQ(ending.kind, dos::Ending::Kind::kHandOver) << ending.failure;
+    EXPECT_EQ(ending.hand_over.target, "MENU0702");
+    EXPECT_EQ(handed_block(ending, BlockForm::kLong).TRANSACTION_RECORD, 0);
+  }
 }
 
 TEST_F(SalesProgramTest, PrintingNotInstalledLeavesTheListOn) {

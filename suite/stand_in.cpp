@@ -1,5 +1,7 @@
 #include "suite/stand_in.h"
 
+#include <algorithm>
+
 #include "platform/program_control.h"
 #include "platform/screen.h"
 #include "shared/basic/formula.h"
@@ -13,25 +15,35 @@ constexpr int kStartProgramStatement = 40;
 
 }  // namespace
 
-void StandIn::draw_screen(const std::string& title, const std::string& hint) {
+void StandIn::draw_screen(const std::string& title, const std::string& hint, ScreenShape shape) {
   dos::Screen& screen = machine().screen;
   const SharedBlock& b = block();
   screen.color(b.COLOUR_NORMAL, b.COLOUR_BACKGROUND);
   screen.cls();
-  SPBORDER(io(), 1, kLastFrameRow - 2);
-  show(kHeadingRow, 3, b.COMPANY_NAME.substr(0, 30));
-  show(kHeadingRow, 40 - static_cast<int>(title.size()) / 2, title);
+  SPBORDER(io(), 1, static_cast<int16_t>(shape.last_frame_row - 2));
+  const int title_column = 40 - static_cast<int>(title.size()) / 2;
+  const size_t name_room = static_cast<size_t>(std::max(0, title_column - 4));
+  show(kHeadingRow, 3, b.COMPANY_NAME.substr(0, std::min<size_t>(30, name_room)));
+  show(kHeadingRow, title_column, title);
   if (!b.ACCOUNTING_DATE.empty()) {
     const std::string date = FNDATFMT(b, b.ACCOUNTING_DATE);
     show(kHeadingRow, 78 - static_cast<int>(date.size()), date);
   }
-  screen.color(b.COLOUR_FRAME);
-  screen.locate(kHeadingRow + 1, 1);
-  screen.print(frame_line(b.FRAME_CHAR_08, b.FRAME_CHAR_21, 77, b.FRAME_CHAR_06));
-  screen.locate(25, 1);
-  screen.print(FNCENTRE(b, screen, hint));
-  screen.color(b.COLOUR_NORMAL);
+  if (shape.rule_under_heading) {
+    screen.color(b.COLOUR_FRAME);
+    screen.locate(kHeadingRow + 1, 1);
+    screen.print(frame_line(b.FRAME_CHAR_26, b.FRAME_CHAR_21, 77, b.FRAME_CHAR_24));
+  }
+  show_hint(hint);
   screen.show_cursor(false);
+}
+
+void StandIn::show_hint(const std::string& hint) {
+  dos::Screen& screen = machine().screen;
+  clear_row(25);
+  screen.locate(25, 1);
+  screen.print(FNCENTRE(block(), screen, hint));
+  screen.color(block().COLOUR_NORMAL);
 }
 
 void StandIn::show(int row, int column, const std::string& text) {
@@ -45,6 +57,7 @@ void StandIn::clear_row(int row) { show(row, 1, std::string(79, ' ')); }
 
 void StandIn::tell(const std::string& message) {
   clear_row(kPromptRow);
+  clear_row(25);
   SPSPACE(io(), message, kPromptRow, block().COLOUR_MESSAGE);
 }
 

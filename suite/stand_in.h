@@ -20,20 +20,33 @@ inline constexpr int kLastBodyRow = 21;
 inline constexpr int kLastFrameRow = 22;
 inline constexpr int kPromptRow = 24;
 
+// The frame of a stand-in's screen: its last row and whether a rule runs
+// under the heading. A screen that needs more rows than the body (the
+// point-of-sale menu's job window) drops the rule and takes row 23 into the
+// frame.
+struct ScreenShape {
+  int last_frame_row = kLastFrameRow;
+  bool rule_under_heading = true;
+};
+
 class StandIn : public ProgramFrame {
  public:
   using ProgramFrame::ProgramFrame;
 
  protected:
   // A cleared screen with the frame and its heading: COMPANY_NAME from
-  // column 3, title centred, the accounting date (when set) ending at
-  // column 77; the key hint centred on row 25.
-  void draw_screen(const std::string& title, const std::string& hint);
+  // column 3, cut where the title begins (a blank between them), the title
+  // centred, the accounting date (when set) ending at column 77; the key
+  // hint centred on row 25.
+  void draw_screen(const std::string& title, const std::string& hint, ScreenShape shape = {});
+  // Row 25 holding only this hint, centred (an empty hint leaves it blank).
+  void show_hint(const std::string& hint);
   // Text at a row and column in COLOUR_NORMAL.
   void show(int row, int column, const std::string& text);
   // Row 23, 24 or 25 blanked.
   void clear_row(int row);
-  // The message on row 24 in COLOUR_MESSAGE until the space bar is pressed.
+  // The message on row 24 in COLOUR_MESSAGE until the space bar is pressed;
+  // row 25 is blank meanwhile, since the screen's key hint does not hold.
   void tell(const std::string& message);
 
   // The orderly exit to exit.target, except that a program whose file is

@@ -71,11 +71,17 @@ TEST_F(TopProgramTest, ThePasswordIsMaskedAndKeptNowhere) {
 
 TEST_F(TopProgramTest, ThreeWrongTriesEndTheSignOn) {
   bool told = false;
-  keys.on_read([&] { told = told || screen_text().find("Three wrong tries: the sign-on has ended.") != std::string::npos; });
+  std::string hint_row;  // row 25 under the message: the sign-on's hint no longer holds
+  keys.on_read([&] {
+    if (told || screen_text().find("Three wrong tries: the sign-on has ended.") == std::string::npos) return;
+    told = true;
+    hint_row = tm.row_text(25);
+  });
   // A wrong password, a clerk that does not exist, another clerk's password.
   const dos::Ending ending = sign_on("MANAGER{ENTER}GUESS1{ENTER}NOBODY{ENTER}LAKE9{ENTER}CLERK{ENTER}LAKE9{ENTER} ");
   EXPECT_EQ(ending.kind, dos::Ending::Kind::kReturned) << ending.failure;
   EXPECT_TRUE(told);
+  EXPECT_EQ(hint_row.find_first_not_of(' '), std::string::npos) << hint_row;
   EXPECT_EQ(tm.screen.beeps(), 3);
   EXPECT_EQ(screen_text().find("GUESS1"), std::string::npos);
   EXPECT_FALSE(in_some_file("GUESS1"));

@@ -7,6 +7,7 @@
 #include <string>
 #include <system_error>
 
+#include "platform/dos_error.h"
 #include "shared/basic/basic_number.h"
 
 namespace orv {
@@ -94,6 +95,12 @@ double basic_val(std::string_view text) {
 
 int round_half_even_quotient(int numerator, int denominator) {
   return static_cast<int>(std::nearbyint(static_cast<double>(numerator) / denominator));
+}
+
+int16_t basic_cint(double value) {
+  const double whole = std::nearbyint(value);
+  if (!(whole >= -32768.0 && whole <= 32767.0)) throw dos::Error(dos::kOverflow, "CINT out of range");
+  return static_cast<int16_t>(whole);
 }
 
 std::string trim_text(std::string_view text) {

@@ -4,6 +4,7 @@
 // neighbour.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -27,6 +28,12 @@ std::string ucase_text(std::string_view text);
 // number, an exact half to the even one (3/2 gives 2, 5/2 gives 2, 7/2 gives 4).
 // REQUIRES: denominator != 0.
 int round_half_even_quotient(int numerator, int denominator);
+
+// CINT(value), as BASIC assigns a number to a 2-byte integer: the nearest
+// whole number, an exact half to the even one (2.5 gives 2, -3.5 gives -4);
+// a value that rounds outside -32768..32767 (or is no number) is an
+// overflow, dos::Error(kOverflow).
+int16_t basic_cint(double value);
 
 // TEXT into a string kept from record to record (a search key, a date of a
 // printed line). A string's assign is written for any length and overlap

@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <random>
 #include <string>
 #include <vector>
+
+#include "platform/dos_error.h"
 
 namespace orv {
 namespace {
@@ -101,6 +104,24 @@ TEST(BasicText, MidAndRounding) {
   EXPECT_EQ(round_half_even_quotient(5, 2), 2);
   EXPECT_EQ(round_half_even_quotient(7, 2), 4);
   EXPECT_EQ(round_half_even_quotient(13, 2), 6);
+}
+
+// A typed number assigned to a 2-byte integer: halves to the even one, and
+// past the integer's range an overflow.
+TEST(BasicText, CintOfADouble) {
+  const struct {
+    double value;
+    int16_t want;
+  } cases[] = {{2.5, 2}, {3.5, 4}, {-2.5, -2}, {-3.5, -4}, {0.49, 0}, {9.9, 10}, {32767.4, 32767}, {-32768.5, -32768}};
+  for (const auto& c : cases) EXPECT_EQ(basic_cint(c.value), c.want) << c.value;
+  for (double v : {32767.5, -32768.6, 1e10, std::nan("")}) {
+    try {
+      basic_cint(v);
+      ADD_FAILURE() << v << " gives no overflow";
+    } catch (const dos::Error& e) {
+      EXPECT_EQ(e.number(), dos::kOverflow) << v;
+    }
+  }
 }
 
 TEST(BasicText, TrimAndUpperCase) {

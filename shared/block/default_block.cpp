@@ -11,35 +11,38 @@ namespace {
 std::string cp437(unsigned char c) { return std::string(1, static_cast<char>(c)); }
 
 // Outer frame in double lines, inner lines and the pop-up windows in single
-// lines, the tees joining the two.
+// lines. Every junction joins the lines it meets: a single inner line ends
+// in a double side with a single stub (╟ ╢), a double line that continues
+// through a junction keeps its double stroke (╠ ╣ ╦ ╩), and a single column
+// line meets a double line with a single stub (╤ ╧ ╪).
 void fill_frame_characters(SharedBlock& b) {
-  b.FRAME_CHAR_01 = cp437(0xC9);  // top-left, double
-  b.FRAME_CHAR_02 = cp437(0xBB);  // top-right
-  b.FRAME_CHAR_03 = cp437(0xC8);  // bottom-left
-  b.FRAME_CHAR_04 = cp437(0xBC);  // bottom-right
-  b.FRAME_CHAR_05 = cp437(0xC2);  // form-layout table, tee down
-  b.FRAME_CHAR_06 = cp437(0xB6);  // double vertical, single line in from the left
-  b.FRAME_CHAR_07 = cp437(0xC1);  // form-layout table, tee up
-  b.FRAME_CHAR_08 = cp437(0xC7);  // double vertical, single line out to the right
-  b.FRAME_CHAR_09 = cp437(0xBA);  // double vertical
-  b.FRAME_CHAR_10 = cp437(0xCD);  // double horizontal
-  b.FRAME_CHAR_11 = cp437(0xCE);  // double cross
-  b.FRAME_CHAR_12 = cp437(0xDA);  // window top-left
-  b.FRAME_CHAR_13 = cp437(0xBF);  // window top-right
-  b.FRAME_CHAR_14 = cp437(0xC0);  // window bottom-left
-  b.FRAME_CHAR_15 = cp437(0xD9);  // window bottom-right
-  b.FRAME_CHAR_16 = cp437(0xC2);  // window top tee above a column line
-  b.FRAME_CHAR_17 = cp437(0xB4);  // window right tee closing a separator line
-  b.FRAME_CHAR_18 = cp437(0xC1);  // window bottom tee below a column line
-  b.FRAME_CHAR_19 = cp437(0xC3);  // window left tee opening a separator line
-  b.FRAME_CHAR_20 = cp437(0xB3);  // inner vertical
-  b.FRAME_CHAR_21 = cp437(0xC4);  // inner horizontal
-  b.FRAME_CHAR_22 = cp437(0xC5);  // inner tee where a separator crosses a column line
-  b.FRAME_CHAR_23 = cp437(0xD1);  // double top line, single line down
-  b.FRAME_CHAR_24 = cp437(0xB4);  // right end of an inner separator
-  b.FRAME_CHAR_25 = cp437(0xCF);  // double bottom line, single line up
-  b.FRAME_CHAR_26 = cp437(0xC3);  // left end of an inner separator
-  b.FRAME_CHAR_27 = cp437(0xC5);  // single cross
+  b.FRAME_CHAR_01 = cp437(0xC9);  // ╔ top-left
+  b.FRAME_CHAR_02 = cp437(0xBB);  // ╗ top-right
+  b.FRAME_CHAR_03 = cp437(0xC8);  // ╚ bottom-left
+  b.FRAME_CHAR_04 = cp437(0xBC);  // ╝ bottom-right
+  b.FRAME_CHAR_05 = cp437(0xCB);  // ╦ form-layout table: a double column line down from the top line
+  b.FRAME_CHAR_06 = cp437(0xB9);  // ╣ a double separator line closing in the right side
+  b.FRAME_CHAR_07 = cp437(0xCA);  // ╩ form-layout table: a double column line up into the bottom line
+  b.FRAME_CHAR_08 = cp437(0xCC);  // ╠ a double separator line opening from the left side
+  b.FRAME_CHAR_09 = cp437(0xBA);  // ║ vertical side
+  b.FRAME_CHAR_10 = cp437(0xCD);  // ═ horizontal line
+  b.FRAME_CHAR_11 = cp437(0xCE);  // ╬ double cross
+  b.FRAME_CHAR_12 = cp437(0xDA);  // ┌ window top-left
+  b.FRAME_CHAR_13 = cp437(0xBF);  // ┐ window top-right
+  b.FRAME_CHAR_14 = cp437(0xC0);  // └ window bottom-left
+  b.FRAME_CHAR_15 = cp437(0xD9);  // ┘ window bottom-right
+  b.FRAME_CHAR_16 = cp437(0xC2);  // ┬ window top line, a column line down
+  b.FRAME_CHAR_17 = cp437(0xB4);  // ┤ window separator closing in the right side
+  b.FRAME_CHAR_18 = cp437(0xC1);  // ┴ window bottom line, a column line up
+  b.FRAME_CHAR_19 = cp437(0xC3);  // ├ window separator opening from the left side
+  b.FRAME_CHAR_20 = cp437(0xB3);  // │ inner vertical
+  b.FRAME_CHAR_21 = cp437(0xC4);  // ─ inner horizontal
+  b.FRAME_CHAR_22 = cp437(0xC5);  // ┼ an inner separator crossing a column line
+  b.FRAME_CHAR_23 = cp437(0xD1);  // ╤ a double line, a column line down
+  b.FRAME_CHAR_24 = cp437(0xB6);  // ╢ an inner separator ending in the double right side
+  b.FRAME_CHAR_25 = cp437(0xCF);  // ╧ a double line, a column line up
+  b.FRAME_CHAR_26 = cp437(0xC7);  // ╟ an inner separator starting from the double left side
+  b.FRAME_CHAR_27 = cp437(0xD8);  // ╪ a double separator line crossing a column line
 }
 
 void fill_key_strings(SharedBlock& b) {

@@ -4,6 +4,7 @@
 
 #include "platform/keys.h"
 #include "shared/entry/field_test_support.h"
+#include "tests/support/box_joints.h"
 #include "tests/support/golden.h"
 
 namespace orv {
@@ -208,16 +209,19 @@ class MonthCalendarTest : public DateFieldTest {
       if (seen.empty() && keys.keys_left() == 1) {
         seen = test::screen_area_text(screen, 1, 49, 22, 78) + "\n" +
                test::screen_area_attributes(screen, 1, 49, 22, 78);
+        joints = test::box_mismatches(screen);
       }
     });
     run("{F5}{ENTER}", opening);
     keys.on_read(nullptr);
     return seen;
   }
+  std::string joints;  // the calendar frame's mismatched junctions
 };
 
 TEST_F(MonthCalendarTest, February1996OnAColourScreen) {
   test::expect_golden("month_calendar_feb1996_colour.txt", calendar_screen("960214"));
+  EXPECT_EQ(joints, "") << "every rule of the calendar joins its sides and column lines";
 }
 
 TEST_F(MonthCalendarTest, February1996OnAMonochromeScreen) {

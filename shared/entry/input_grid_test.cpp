@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "shared/entry/field_test_support.h"
+#include "tests/support/box_joints.h"
 #include "tests/support/golden.h"
 
 namespace orv {
@@ -35,6 +36,7 @@ TEST_F(InputGridTest, HeadingsAndTableOfThreeColumns) {
   draw({"Invoice  ######", "++++", "Clerk  ########"}, {"Code", "Description", "Qty"}, {10, 20, 9});
   test::expect_golden("spgdbody_10_20_9.txt", test::screen_area_text(screen, 2, 1, 10, 80) +
                                                   test::screen_area_attributes(screen, 2, 1, 10, 80));
+  EXPECT_EQ(test::box_mismatches(screen), "") << "the heading rule joins the sides and column lines";
   // G = (77 - 17 - 6 - 17) / 2 = 18: "Invoice" from column 2, the
   // placeholder from 2 + 17 + 18 = 37, "Clerk" ending at column 78.
   EXPECT_EQ(head_cols, (std::vector<int16_t>{-7, 2 + 7 + 2, 37 + 4 + 2, 62 + 5 + 2}));
@@ -71,7 +73,7 @@ TEST_F(InputGridTest, ColumnsWiderThanTheScreenStartAtColumnOneAndStopAtColumn80
   draw({}, {"Wide", "Wider"}, {50, 50}, 2);
   EXPECT_EQ(screen.character_at(4, 1), 0xC9);
   EXPECT_EQ(screen.character_at(4, 80), 0xCD);
-  const std::string left_side = {'\xC9', '\xBA', '\xC7', '\xBA', '\xBA', '\xC8', ' '};
+  const std::string left_side = {'\xC9', '\xBA', '\xCC', '\xBA', '\xBA', '\xC8', ' '};
   for (int row = 4; row <= 10; ++row) EXPECT_EQ(screen.character_at(row, 1), static_cast<unsigned char>(left_side[row - 4])) << row;
 }
 

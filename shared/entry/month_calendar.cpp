@@ -109,7 +109,7 @@ void MonthCalendar::draw_window() {
   for (std::size_t d = 0; d < kDayNames.size(); ++d) {
     put(4, kLeft + 1 + 4 * static_cast<int>(d), kDayNames[d], b_.COLOUR_HIGHLIGHT_FG, b_.COLOUR_HIGHLIGHT_BG);
   }
-  frame_row(5, cell_line(b_.FRAME_CHAR_26, b_.FRAME_CHAR_21, b_.FRAME_CHAR_27, b_.FRAME_CHAR_24));
+  frame_row(5, cell_line(b_.FRAME_CHAR_08, b_.FRAME_CHAR_10, b_.FRAME_CHAR_27, b_.FRAME_CHAR_06));
   for (int week = 0; week < 6; ++week) {
     frame_row(kFirstWeekRow + 2 * week, cell_line(side, " ", bar, side));
     if (week < 5) {

@@ -6,6 +6,7 @@
 
 #include "platform/keys.h"
 #include "shared/entry/field_test_support.h"
+#include "tests/support/box_joints.h"
 #include "tests/support/golden.h"
 
 namespace orv {
@@ -33,6 +34,7 @@ class PickWindowTest : public FieldTest {
         shown = test::screen_area_text(screen, top, left, bottom, right) +
                 test::screen_area_attributes(screen, top, left, bottom, right) + "row 25:\n" +
                 test::screen_area_text(screen, 25, 1, 25, 80) + test::screen_area_attributes(screen, 25, 1, 25, 80);
+        joints = test::box_mismatches(screen);
       }
     });
   }
@@ -61,6 +63,7 @@ class PickWindowTest : public FieldTest {
   std::string title = "Pick one", style;
   std::vector<std::string> options;
   std::string shown;
+  std::string joints;  // the frame's mismatched junctions at the first key read
 };
 
 std::vector<std::string> numbered_items(int n) {
@@ -81,6 +84,7 @@ TEST_F(PickWindowTest, SeparatorLineMovesTheItemsBelowIt) {
   pick(numbered_items(4), "3", "{DOWN}{DOWN}{ENTER}", 1);
   EXPECT_EQ(choice, 3);
   test::expect_golden("spoptwin_separator.txt", shown);
+  EXPECT_EQ(joints, "") << "the title's rule joins the double sides";
   for (const char* beyond : {"5", "99999999999"}) {  // no item there: no separator
     pick(numbered_items(4), beyond, "4");
     EXPECT_EQ(choice, 4) << beyond;

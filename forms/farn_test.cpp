@@ -1,0 +1,493 @@
+#include "forms/farn.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "forms/standard_layout.h"
+#include "platform/file_table.h"
+#include "platform/headless_screen.h"
+#include "forms/layout_grid.h"
+#include "platform/fake_devices.h"
+#include "printing/printer.h"
+#include "shared/basic/basic_text.h"
+#include "shared/basic/formula.h"
+#include "store/system_layouts.h"
+#include "tests/support/golden.h"
+#include "tests/support/host_file.h"
+#include "tests/support/station.h"
+#include "tests/support/test_machine.h"
+#include "utilities/program_tables.h"
+#include "utilities/text_resource.h"
+
+namespace orv {
+namespace {
+
+using forms::Form;
+using forms::FormLayout;
+
+// FARN on the test machine: its built executable in the current directory
+// beside the stand-ins it hands over to, SYSPARAM (drive C is the data
+// directory of the default block) holding the standard receipt laid out for
+// a 40-column printer and the standard invoice, as the demo store does.
+class FarnTest : public ::testing::Test {
+ protected:
+  FarnTest() {
+    tm.keys.set_poll_limit(200000);
+    for (const char* name : {"ORVANTIS.EXE", "MENU0702.EXE", "MOTZ0702.EXE", "WINQ0702.EXE", "KELD0702.EXE"})
+      tm.folder.write(name, "stand-in");
+    tm.folder.write("FARN0702.EXE", test::read_host_file(ORV_FARN_PROGRAM));
+    tm.files.open(96, "FARN0702.EXE", dos::FileMode::kBinary);
+    resource = TextResource::scan(tm.files, 96, farn_frame().sections);
+    messages = resource.messages();
+    block.CALLER_NAME = "MENU0702";
+    block.USER_LEVEL = "9";
+    receipt = standard(Form::kReceipt);
+    forms::apply_forty_column_layout(resource, receipt);
+    invoice = standard(Form::kInvoice);
+    invoice.AUTO_PRINT_AMOUNT = 1000;
+    tm.files.close(96);  // the resource is read while the file is open
+  }
+
+  FormLayout standard(Form form) const { return forms::load_standard_layout(resource, messages, form); }
+
+  // SYSPARAM of 170 records: the general records and those of no layout
+  // filled, the layouts given written, a form left out never saved (zero
+  // bytes).
+  void store_layouts(const std::vector<const FormLayout*>& layouts) {
+    std::string file(129 * 73, 'g');
+    file.resize(170 * 73, '\0');
+    for (const FormLayout* l : layouts) {
+      const auto records = forms::layout_records(*l);
+      for (int k = 0; k < sysparam::kLayoutRecordCount; ++k) {
+        const dos::Record& r = records[static_cast<size_t>(k)];
+        file.replace(static_cast<size_t>(130 + l->offset + k - 1) * 73, 73, r.bytes());
+      }
+    }
+    for (int n : {139, 149, 159, 170})  // records of no layout
+      file.replace(static_cast<size_t>(n - 1) * 73, 73, std::string(73, 'n'));
+    tm.folder.write("SYSPARAM.RND", file);
+  }
+  std::string sysparam() const { return tm.folder.read("SYSPARAM.RND"); }
+  static std::string record(const std::string& file, int n) { return file.substr(static_cast<size_t>(n - 1) * 73, 73); }
+
+  dos::Ending run(const std::string& keys) {
+    tm.keys.type(keys);
+    Farn farn(tm.machine, block);
+    try {
+      return dos::run_in_process([&] { farn.run(); });
+    } catch (const dos::ScriptExhausted& e) {
+      ADD_FAILURE() << e.what() << "\n" << tm.screen_text();
+      return {};
+    }
+  }
+  SharedBlock handed(const dos::Ending& ending) const { return from_bytes(ending.hand_over.block, BlockForm::kShort); }
+
+  // The screen as it stood when the program first waited on each page of
+  // the editor ("Page n" at column 70 of row 2 or 3) and on the menu.
+  void keep_pages() {
+    tm.keys.on_read([this] {
+      for (int row : {2, 3}) {
+        const std::string text = tm.row_text(row);
+        if (text.size() >= 75 && text.substr(69, 5) == "Page ") pages.emplace(text.substr(74, 1), tm.screen_text());
+      }
+      if (tm.screen_text().find("Enter number of desired action") != std::string::npos)
+        pages.emplace("menu", tm.screen_text());
+      if (tm.row_text(25).find("Are the above correct") != std::string::npos) questions.push_back(tm.screen_text());
+    });
+  }
+  std::string pages_text() const {
+    std::string text;
+    for (const char* page : {"1", "2", "3", "4"}) {
+      const auto at = pages.find(page);
+      text += "--- page " + std::string(page) + "\n" + (at == pages.end() ? std::string("(not shown)\n") : at->second);
+    }
+    return text;
+  }
+
+  test::TestMachine tm;
+  SharedBlock block = default_short_block();
+  TextResource resource;
+  std::vector<std::string> messages;
+  FormLayout receipt, invoice;
+  std::map<std::string, std::string> pages;
+  std::vector<std::string> questions;
+};
+
+TEST_F(FarnTest, MenuChoicesHandOverWithTheirMessages) {
+  const struct {
+    const char* keys;
+    const char* caller;
+    const char* target;
+    const char* row_24;
+  } cases[] = {
+      {"M", "KELD0702", "MENU0702", "Loading master menu. Please wait ..."},
+      {"{ESC}", "WINQ0702", "WINQ0702", "Returning to the calling program. Please wait ..."},
+      {"{F10}", "KELD0702", "KELD0702", "Returning to the calling program. Please wait ..."},
+      {"6", "KELD0702", "KELD0702", "Returning to the calling program. Please wait ..."},
+      {"{PGUP}", "WINQ0702", "WINQ0702", "Returning to the calling program. Please wait ..."},
+      // An entry code, or a program that is not here, names no way back.
+      {"{ESC}", "PIXO0702", "MENU0702", "Returning to the calling program. Please wait ..."},
+      {"{ESC}", "LURF0702", "MENU0702", "Returning to the calling program. Please wait ..."},
+  };
+  for (const auto& c : cases) {
+    block = default_short_block();
+    block.USER_LEVEL = "8";
+    block.CALLER_NAME = c.caller;
+    const dos::Ending ending = run(c.keys);
+    ASSERT_EQ(ending.kind, dos::Ending::Kind::kHandOver) << c.keys << " " << ending.failure;
+    EXPECT_EQ(ending.hand_over.kind, dos::HandOver::Kind::kChain) << c.keys;
+    EXPECT_EQ(ending.hand_over.target, c.target) << c.keys << " from " << c.caller;
+    const SharedBlock b = handed(ending);
+    EXPECT_EQ(b.CALLER_NAME, "FARN0702") << c.keys;
+    EXPECT_EQ(b.MENU_REQUEST, std::string(c.keys) == "M" ? "ZANTRAVE" : "") << c.keys;
+    EXPECT_EQ(trim_text(tm.row_text(24)), c.row_24) << c.keys;
+  }
+}
+
+TEST_F(FarnTest, MenuAsTheUserSeesIt) {
+  keep_pages();
+  ASSERT_EQ(run("{ESC}").kind, dos::Ending::Kind::kHandOver);
+  test::expect_golden("farn_menu.txt", pages["menu"]);
+}
+
+TEST_F(FarnTest, AUserWithoutTheRightNeverSeesTheMenu) {
+  block.USER_LEVEL = "5";
+  keep_pages();
+  const dos::Ending ending = run("{SPACE}");
+  ASSERT_EQ(ending.kind, dos::Ending::Kind::kHandOver) << ending.failure;
+  EXPECT_EQ(ending.hand_over.kind, dos::HandOver::Kind::kRun);
+  EXPECT_EQ(ending.hand_over.target, "ORVANTIS");
+  EXPECT_EQ(pages.count("menu"), 0u);
+}
+
+// The four pages of each personalisation, drawn from the stored layouts, in
+// English and in a Canadian installation (the French flag on page 4; the
+// invoice's amount written over it).
+TEST_F(FarnTest, PagesOfBothPersonalisations) {
+  store_layouts({&receipt, &invoice});
+  const struct {
+    const char* job;
+    const char* country;
+    const char* golden;
+  } cases[] = {
+      {"4", "U", "farn_receipt_pages.txt"},
+      {"5", "U", "farn_invoice_pages.txt"},
+      {"4", "C", "farn_receipt_pages_canada.txt"},
+      {"5", "C", "farn_invoice_pages_canada.txt"},
+  };
+  for (const auto& c : cases) {
+    block = default_short_block();
+    block.USER_LEVEL = "9";
+    block.CALLER_NAME = "MENU0702";
+    block.COUNTRY_CODE = c.country;
+    pages.clear();
+    keep_pages();
+    const std::string before = sysparam();
+    ASSERT_EQ(run(std::string(c.job) + "{PGDN}{PGDN}{PGDN}{ESC}N{ESC}").kind, dos::Ending::Kind::kHandOver) << c.golden;
+    test::expect_golden(c.golden, pages_text());
+    EXPECT_EQ(sysparam(), before) << "N to the save leaves the file as it was";
+  }
+}
+
+TEST_F(FarnTest, LeavingWithoutSavingLeavesTheFileByteForByte) {
+  store_layouts({&receipt, &invoice});
+  const std::string before = sysparam();
+  for (const char* keys : {"5{PGDN}{ESC}N{ESC}", "4{PGDN}12{ENTER}{ESC}N{ESC}", "4{ESC}N{ESC}"}) {
+    ASSERT_EQ(run(keys).kind, dos::Ending::Kind::kHandOver) << keys;
+    EXPECT_EQ(sysparam(), before) << keys;
+  }
+}
+
+// Every rule met on the way: a negative column and line refused, separator
+// 5 stored and shown as "nothing", FORM_LINES 0 refused while detail lines
+// are limited, FORM_CPI 15 refused, ten million refused as the amount.
+TEST_F(FarnTest, TheSaveStoresExactlyWhatWasTyped) {
+  store_layouts({&receipt, &invoice});
+  block.COUNTRY_CODE = "C";
+  const std::string before = sysparam();
+  keep_pages();
+  const std::string keys =
+      "5"
+      "2{ENTER}5{ENTER}{PGDN}"                             // page 1: Company Name at 2, 5
+      "-3{ENTER}3{ENTER}-5{ENTER}40{ENTER}{PGDN}"          // page 2: Customer Code at 3, 40
+      "7{ENTER}{END}5Y"                                    // page 3: Product Code at 7, separator 5
+      "{DOWN}{DOWN}{DOWN}{DOWN}{DOWN}"                     // page 4: to the form's length
+      "{TAB}0{ENTER}30{ENTER}{TAB}15{ENTER}{TAB}17{ENTER}"  // 0 lines and 15 cpi refused
+      "{TAB}SEE YOU SOON{ENTER}{ENTER}"                    // the two messages
+      "{TAB}OPEN SUNDAYS{ENTER}Y{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}"  // header lines
+      "Y3YY"                                               // signature, copies, automatic, French
+      "{TAB}10000000{ENTER}{TAB}2500.5{ENTER}Y"            // the amount, page 4 correct
+      "Y{ESC}";                                            // saved
+  const int beeps_before = tm.screen.beeps();
+  const dos::Ending ending = run(keys);
+  ASSERT_EQ(ending.kind, dos::Ending::Kind::kHandOver) << ending.failure;
+  EXPECT_EQ(tm.screen.beeps() - beeps_before, 3) << "-3, -5 and ten million";
+
+  ASSERT_EQ(questions.size(), 2u);
+  EXPECT_NE(questions[0].find("Form detail to be separated by nothing\n"), std::string::npos) << questions[0];
+
+  FormLayout want = invoice;
+  want.OTHER_FORM_CPI = receipt.FORM_CPI;
+  want.heading[0].line = 2;
+  want.heading[0].column = 5;
+  want.heading[14].line = 3;
+  want.heading[14].column = 40;
+  want.detail[0].column = 7;
+  want.DETAIL_SEPARATOR = 5;
+  want.FORM_LINES = 30;
+  want.FORM_CPI = 17;
+  want.GENERAL_MESSAGE_1 = "SEE YOU SOON";
+  want.HEADER_LINE[0] = "OPEN SUNDAYS";
+  want.HEADER_EXPAND[0] = "Y";
+  want.SIGNATURE_LINE = "Y";
+  want.COPIES = 3;
+  want.AUTO_PRINT = "Y";
+  want.PRINT_FRENCH = "Y";
+  want.AUTO_PRINT_AMOUNT = 2500.5;
+  const auto records = forms::layout_records(want);
+  const std::string after = sysparam();
+  ASSERT_EQ(after.size(), before.size());
+  for (int n = 1; n <= 170; ++n) {
+    if (n >= 150 && n <= 158) {
+      const dos::Record& r = records[static_cast<size_t>(n - 150)];
+      EXPECT_EQ(record(after, n), r.bytes()) << "record " << n;
+    } else {
+      EXPECT_EQ(record(after, n), record(before, n)) << "record " << n;
+    }
+  }
+}
+
+// The rules between the items: a heading column typed on line 0 is kept;
+// PgUp on page 2 goes back to page 1; a first detail line of 0 is not
+// passed with Enter or Down; limited detail lines clear the lines between
+// receipts and make the form's length required; the receipt has no amount.
+TEST_F(FarnTest, LimitedDetailLinesRequireAFormLength) {
+  store_layouts({&receipt, &invoice});
+  int page_1_drawn = 0;
+  tm.keys.on_read([&] {
+    if (tm.row_text(3).find("Page 1") != std::string::npos && tm.row_text(7).find("***") != std::string::npos)
+      ++page_1_drawn;
+  });
+  const std::string keys =
+      "4{ENTER}9{ENTER}{PGDN}{PGUP}{PGDN}{PGDN}"                // column 9 on line 0; page 2 and back
+      "{END}{UP}{UP}{TAB}0{ENTER}{TAB}0{DOWN}{TAB}14{ENTER}"    // first detail line: 0 refused
+      "{TAB}8{ENTER}{ENTER}Y"                                   // eight detail lines
+      "{DOWN}{DOWN}{DOWN}{DOWN}{DOWN}{ENTER}44{ENTER}{ENTER}"   // a length is required now
+      "{END}YY{ESC}";                                           // no amount: page 4 ends
+  ASSERT_EQ(run(keys).kind, dos::Ending::Kind::kHandOver);
+  EXPECT_GE(page_1_drawn, 2) << "page 1 came back";
+  FormLayout want = receipt;
+  want.heading[0].column = 9;
+  want.FIRST_DETAIL_LINE = 14;
+  want.MAX_DETAIL_LINES = 8;
+  want.LINES_BETWEEN_RECEIPTS = 0;
+  want.FORM_LINES = 44;
+  const auto records = forms::layout_records(want);
+  const std::string after = sysparam();
+  for (int n = 130; n <= 138; ++n)
+    EXPECT_EQ(record(after, n), records[static_cast<size_t>(n - 130)].bytes()) << "record " << n;
+}
+
+// Detail lines of 0 make the form variable in length and let the lines
+// between receipts be typed; outside Canada and with no receipt form set up
+// page 4 asks neither the French flag nor the amount, which keep their
+// stored values.
+TEST_F(FarnTest, AVariableLengthFormTakesLinesBetweenReceipts) {
+  invoice.PRINT_FRENCH = "Y";
+  store_layouts({&invoice});
+  const std::string keys =
+      "5{PGDN}{PGDN}{END}{UP}{TAB}0{ENTER}{ENTER}Y"              // no limit on detail lines
+      "{DOWN}{DOWN}{DOWN}{DOWN}{DOWN}{ENTER}"                    // the pitch only
+      "{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}"
+      "{TAB}9{ENTER}{ENTER}YY{ESC}";                             // paper cut, then the end of page 4
+  ASSERT_EQ(run(keys).kind, dos::Ending::Kind::kHandOver);
+  FormLayout want = invoice;
+  want.MAX_DETAIL_LINES = 0;
+  want.FORM_LINES = 0;
+  want.LINES_BETWEEN_RECEIPTS = 9;
+  const auto records = forms::layout_records(want);
+  const std::string after = sysparam();
+  for (int n = 150; n <= 158; ++n)
+    EXPECT_EQ(record(after, n), records[static_cast<size_t>(n - 150)].bytes()) << "record " << n;
+}
+
+// A receipt never saved reads its messages as zero bytes; saved after an
+// edit they are blanks, so nothing prints where they stand.
+TEST_F(FarnTest, ANeverSavedReceiptSavesBlankMessages) {
+  store_layouts({&invoice});
+  ASSERT_EQ(run("4{PGDN}{PGDN}{PGDN}{TAB}12{ENTER}{ESC}Y{ESC}").kind, dos::Ending::Kind::kHandOver);
+  const std::string after = sysparam();
+  EXPECT_EQ(record(after, 133), std::string(73, ' '));
+  EXPECT_EQ(record(after, 134), std::string(73, ' '));
+  EXPECT_EQ(record(after, 132).substr(20, 2), std::string("\x0c\x00", 2)) << "the payment column typed";
+}
+
+// Another station holds SYSPARAM locked at the save: twenty silent seconds,
+// then the question; N starts the top program with the layout unchanged.
+TEST_F(FarnTest, ALockedSystemFileAtTheSaveWaitsThenAsks) {
+  store_layouts({&receipt, &invoice});
+  const std::string before = sysparam();
+  block.FILE_WAIT_SECONDS = 0;
+  test::Station other(tm.folder.path());
+  std::string question;
+  double asked_at = 0, started = 0;
+  tm.keys.on_read([&] {
+    if (started == 0 && tm.row_text(25).find("save changes") != std::string::npos) {
+      other.files().open(1, "SYSPARAM.RND", dos::FileMode::kRandom, 73);
+      other.files().lock(1);
+      started = tm.clock.seconds_since_midnight();
+    }
+    if (question.empty() && tm.row_text(25).find("wait?") != std::string::npos) {
+      question = trim_text(tm.row_text(25));
+      asked_at = tm.clock.seconds_since_midnight();
+    }
+  });
+  const dos::Ending ending = run("5{ESC}YN");
+  ASSERT_EQ(ending.kind, dos::Ending::Kind::kHandOver) << ending.failure;
+  EXPECT_EQ(ending.hand_over.kind, dos::HandOver::Kind::kRun);
+  EXPECT_EQ(ending.hand_over.target, "ORVANTIS");
+  EXPECT_EQ(question, "Permission denied in line 41120. Do you wish to wait?");
+  EXPECT_GE(asked_at - started, 20);
+  EXPECT_EQ(sysparam(), before);
+}
+
+// --- the form layout grid ---------------------------------------------------
+
+TEST(FormLayoutGrid, LinesOfTheGrid) {
+  const struct {
+    int line, columns, lines;
+    const char* want;
+  } cases[] = {
+      {1, 12, 3, "123456789112"},
+      {2, 12, 3, "2   :    0  "},
+      {3, 12, 3, "3   :    :  "},
+      {10, 20, 20, "10..:....:....:....:"},
+      {11, 20, 20, "1   :    :    :    :"},
+      {4, 10, 4, "4...:....:"},  // the last line is dotted too
+      {5, 6, 9, "5...:."},
+      {1, 16, 1, "1234567891123416"},
+      {2, 16, 2, "2   :    0    5 "},
+      {150, 5, 150, "150.:"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(forms::grid_line(c.line, c.columns, c.lines), c.want) << c.line;
+  // From column 100 every fifth column reads its number downwards.
+  for (int c : {100, 105, 185, 250}) {
+    const std::string number = std::to_string(c);
+    for (int n = 1; n <= 3; ++n)
+      EXPECT_EQ(forms::grid_line(n, 250, 150)[static_cast<size_t>(c - 1)], number[static_cast<size_t>(n - 1)]) << c;
+  }
+}
+
+class FarnGridTest : public FarnTest {
+ protected:
+  FarnGridTest() {
+    set_form_printer(block, FORM_REPORTS, {PRN_EPSON, 1});  // an Epson on LPT1
+    block.PAGE_LENGTH = 66;
+  }
+  // The menu's grid job with its answers, the "Ready" prompt passed, then
+  // back_keys at the menu.
+  // The grid's body polls the keyboard, so the Esc that leaves the menu
+  // afterwards is typed only once the menu is back. react runs first on
+  // every read.
+  void leave_the_menu_after_the_grid(std::function<void()> react = [] {}) {
+    tm.keys.on_read([this, react] {
+      react();
+      if (tm.row_text(23).find("Ready ") != std::string::npos) ready_seen_ = true;
+      if (ready_seen_ && !left_ && tm.row_text(19).find("desired action") != std::string::npos) {
+        left_ = true;
+        tm.keys.type("{ESC}");
+      }
+    });
+  }
+  bool ready_seen_ = false, left_ = false;
+
+  static std::string grid_keys(int columns, int lines, int pitch, const std::string& after_ready = "",
+                               const std::string& back_keys = "") {
+    const bool unusual = lines > 68 || columns > 132;
+    return "1Y{TAB}" + std::to_string(columns) + "{ENTER}{TAB}" + std::to_string(lines) + "{ENTER}{TAB}" +
+           std::to_string(pitch) + "{ENTER}" + (unusual ? "Y" : "") + "Y{SPACE}" + after_ready + back_keys;
+  }
+  static std::string grid_golden(const std::string& name) {
+    return test::read_host_file(test::golden_path(name).string());
+  }
+  std::string printed(const char* device = "LPT1") const { return test::printed_text(tm.devices.bytes(device)); }
+};
+
+TEST_F(FarnGridTest, GridsAtEachPitch) {
+  const struct {
+    int columns, lines, pitch;
+    const char* golden;
+  } cases[] = {
+      {12, 3, 10, "farn_grid_12x3_10cpi.txt"},
+      {20, 12, 12, "farn_grid_20x12_12cpi.txt"},
+      {250, 150, 17, "farn_grid_250x150_17cpi.txt"},
+  };
+  for (const auto& c : cases) {
+    const size_t before = tm.devices.bytes("LPT1").size();
+    ready_seen_ = left_ = false;
+    block.CALLER_NAME = "MENU0702";
+    leave_the_menu_after_the_grid();
+    const dos::Ending ending = run(grid_keys(c.columns, c.lines, c.pitch));
+    ASSERT_EQ(ending.kind, dos::Ending::Kind::kHandOver) << c.golden << " " << ending.failure;
+    EXPECT_EQ(ending.hand_over.target, "MENU0702") << "back at the menu after the grid, then Esc";
+    test::expect_golden(c.golden, test::printed_text(tm.devices.bytes("LPT1").substr(before)));
+  }
+}
+
+// The grid goes where the "Ready" prompt sends it: a serial port, or the
+// screen-report file, shown by the viewer, which comes back to FARN.
+TEST_F(FarnGridTest, GridGoesToTheDestinationOfTheReadyPrompt) {
+  set_form_printer(block, FORM_REPORTS, {PRN_EPSON, 5});
+  ASSERT_EQ(run(grid_keys(12, 3, 10, "", "{ESC}")).kind, dos::Ending::Kind::kHandOver);
+  EXPECT_EQ(printed("COM1"), grid_golden("farn_grid_12x3_10cpi.txt"));
+  EXPECT_EQ(tm.devices.bytes("LPT1"), "");
+
+  set_form_printer(block, FORM_REPORTS, {PRN_SCREEN, 1});
+  const dos::Ending ending = run(grid_keys(12, 3, 10, "", ""));
+  ASSERT_EQ(ending.kind, dos::Ending::Kind::kHandOver) << ending.failure;
+  EXPECT_EQ(ending.hand_over.target, "MOTZ0702");
+  EXPECT_EQ(handed(ending).CALLER_NAME, "FARN0702");
+  EXPECT_EQ(test::printed_text(tm.folder.read("SCREEN.REP")), grid_golden("farn_grid_12x3_10cpi.txt"));
+}
+
+TEST_F(FarnGridTest, EscStopsTheBodyAtOnceAndEndsTheJob) {
+  std::string polls;
+  for (int k = 0; k < 25; ++k) polls += "{NONE}";
+  leave_the_menu_after_the_grid();
+  ASSERT_EQ(run(grid_keys(20, 12, 12, polls + "{ESC}")).kind, dos::Ending::Kind::kHandOver);
+  test::expect_golden("farn_grid_cancelled.txt", printed());
+}
+
+TEST_F(FarnGridTest, OutOfPaperAnsweredYesSendsEveryCharacterOnce) {
+  tm.devices.fail_writes("LPT1", 27, 1, 100);
+  std::string question;
+  leave_the_menu_after_the_grid([&] {
+    if (question.empty() && tm.row_text(25).find("Out of paper") != std::string::npos) {
+      question = trim_text(tm.row_text(25));
+      tm.keys.type("Y");
+    }
+  });
+  ASSERT_EQ(run(grid_keys(20, 12, 12)).kind, dos::Ending::Kind::kHandOver);
+  EXPECT_EQ(question, "Out of paper in line 42030. Do you wish to wait?");
+  EXPECT_EQ(printed(), grid_golden("farn_grid_20x12_12cpi.txt"));
+}
+
+TEST_F(FarnGridTest, ColumnsOutOfBoundsStartTheQuestionsAgain) {
+  int asked = 0;
+  tm.keys.on_read([&] {
+    if (tm.row_text(8).find("continue (y/n)?") != std::string::npos && tm.row_text(8).find("Yes") == std::string::npos &&
+        tm.row_text(10).find("columns") == std::string::npos)
+      ++asked;
+  });
+  const dos::Ending ending = run("1Y{TAB}0{ENTER}Y{TAB}251{ENTER}Y{TAB}12{ENTER}{TAB}151{ENTER}N{ESC}");
+  ASSERT_EQ(ending.kind, dos::Ending::Kind::kHandOver) << ending.failure;
+  EXPECT_EQ(asked, 4);
+  EXPECT_TRUE(tm.devices.opens().empty());
+}
+
+}  // namespace
+}  // namespace orv
