@@ -84,6 +84,32 @@ bool merchant_set_up_first_two(const dos::Record& card);
 
 }  // namespace pscc
 
+// The tender file of the previous release (64-byte records), which KELD
+// converts once: record 1 the old settings, records 2-7 old tenders (not
+// carried over), records 8-48 the old form layouts, which become SYSPARAM
+// records 130-170.
+namespace old_pscc {
+
+inline constexpr int kRecordLength = 64;
+inline constexpr TextField OLD_POST_LINKED_FLAG{"OLD_POST_LINKED_FLAG", 5, 1};
+inline constexpr TextField OLD_DRAWER_ACTIVE{"OLD_DRAWER_ACTIVE", 6, 1};
+inline constexpr Int16Field OLD_DRAWER_PORT{"OLD_DRAWER_PORT", 7};
+inline constexpr Int16Field OLD_DRAWER_CHAR1{"OLD_DRAWER_CHAR1", 9};
+inline constexpr TextField OLD_GL_REALTIME{"OLD_GL_REALTIME", 11, 1};
+inline constexpr TextField OLD_POLLING_ACTIVE{"OLD_POLLING_ACTIVE", 12, 1};
+inline constexpr Int16Field OLD_DRAWER_PULSES{"OLD_DRAWER_PULSES", 13};
+inline constexpr int kFirstLayoutRecord = 8;
+inline constexpr int kLastLayoutRecord = 48;
+// Old record k is SYSPARAM record k + kLayoutShift.
+inline constexpr int kLayoutShift = 122;
+
+inline constexpr FieldSpec kSettingsFields[] = {OLD_POST_LINKED_FLAG, OLD_DRAWER_ACTIVE, OLD_DRAWER_PORT,
+                                                OLD_DRAWER_CHAR1,     OLD_GL_REALTIME,   OLD_POLLING_ACTIVE,
+                                                OLD_DRAWER_PULSES};
+inline constexpr RecordLayout kSettings{"old PSCC settings record", kRecordLength, kSettingsFields};
+
+}  // namespace old_pscc
+
 namespace sysparam {
 
 inline constexpr int kRecordLength = 73;

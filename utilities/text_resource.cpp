@@ -54,10 +54,14 @@ std::string TextResource::parameters(std::string_view tag) const {
 
 int TextResource::count(std::string_view tag) const { return entry_count(tag, 1); }
 
+int TextResource::lines_held(std::string_view tag) const {
+  return static_cast<int>((end_ - head_position(tag)) / kLineLength - 1);
+}
+
 int TextResource::entry_count(std::string_view tag, int lines_per_entry) const {
   const std::string field = FNFIELD(parameters(tag), 1);
   const double value = basic_val(field);
-  const int64_t lines = (end_ - head_position(tag)) / kLineLength - 1;
+  const int64_t lines = lines_held(tag);
   // Written as a test that a NaN fails too.
   if (!(value >= 0 && value * lines_per_entry <= static_cast<double>(lines))) {
     throw dos::Error(dos::kInputPastEnd, "the text resource section " + std::string(tag) + " counts \"" +

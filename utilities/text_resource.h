@@ -54,6 +54,9 @@ class TextResource {
   // The numeric value of the head's first field, checked to be at least 0
   // and no more than the lines between the head and the end line.
   int count(std::string_view tag) const;
+  // The lines between the head and the end line, which bound every count a
+  // section's head gives.
+  int lines_held(std::string_view tag) const;
   // Line k (from 1) after the head, its 76 columns untrimmed.
   std::string line(std::string_view tag, int k) const;
   // The MESS section: element k = field 1 of line k; element 0 unused.

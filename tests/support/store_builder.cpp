@@ -8,6 +8,7 @@
 #include "store/ledger_layouts.h"
 #include "store/product_lines.h"
 #include "store/system_layouts.h"
+#include "store/terms_and_types.h"
 #include "store/transaction_layouts.h"
 #include "tests/support/station.h"
 
@@ -18,7 +19,7 @@ namespace {
 // The file numbers write() uses, one per file.
 enum : int {
   kPscc = 200, kSysparam, kSyspaswd, kGlaccts, kGlindex, kGlspacct, kArcusts, kArindex,
-  kInvent, kIndex, kArsalrep, kPsbdy, kPshdr, kInserial, kInprline
+  kInvent, kIndex, kArsalrep, kPsbdy, kPshdr, kInserial, kInprline, kArterm, kArtype
 };
 
 void open(dos::FileTable& files, int number, const std::string& name, int length) {
@@ -191,7 +192,7 @@ dos::Record& StoreBuilder::distribution_rule(std::string_view product_line_patte
 
 dos::Record& StoreBuilder::customer(std::string_view code, std::string_view name, IndexRun run) {
   using namespace arcusts;
-  customers_.push_back({blank_record(kCustomer), run});
+  customers_.push_back({blank_record(kCustomer), run, ""});
   dos::Record& c = customers_.back().master;
   CUSTOMER_CODE.set(c, code);
   BILL_TO_CODE.set(c, code);
@@ -205,7 +206,7 @@ dos::Record& StoreBuilder::customer(std::string_view code, std::string_view name
 dos::Record& StoreBuilder::product(std::string_view code, std::string_view description,
                                    std::string_view product_line, IndexRun run) {
   using namespace invent;
-  products_.push_back({blank_record(kProduct), run});
+  products_.push_back({blank_record(kProduct), run, location_});
   dos::Record& p = products_.back().master;
   PRODUCT_CODE.set(p, code);
   PRODUCT_DIVISION.set(p, "01");
@@ -241,6 +242,20 @@ dos::Record& StoreBuilder::rep(std::string_view code, std::string_view name,
 dos::Record& StoreBuilder::product_line(std::string_view code) {
   dos::Record& r = product_lines_.emplace_back(blank_record(inprline::kLine));
   inprline::PRODUCT_LINE_CODE.set(r, code);
+  return r;
+}
+
+dos::Record& StoreBuilder::term(std::string_view description, int16_t value_1, int16_t value_2) {
+  dos::Record& r = terms_.emplace_back(blank_record(arterm::kTerm));
+  arterm::TERMS_DESCRIPTION.set(r, description);
+  arterm::TERMS_VALUE_1.set(r, value_1);
+  arterm::TERMS_VALUE_2.set(r, value_2);
+  return r;
+}
+
+dos::Record& StoreBuilder::customer_type(std::string_view description) {
+  dos::Record& r = types_.emplace_back(blank_record(artype::kType));
+  artype::TYPE_DESCRIPTION.set(r, description);
   return r;
 }
 
@@ -379,18 +394,25 @@ void StoreBuilder::write_ledger(dos::FileTable& files) const {
   write_index(files, kArindex, ARINDEX, ar);
   files.close(kArindex);
 
-  open(files, kInvent, "INVENT" + location_, invent::kRecordLength);
-  std::vector<IndexEntry> in;
-  for (size_t i = 0; i < products_.size(); ++i) {
-    files.put(kInvent, static_cast<int64_t>(i) + 1, products_[i].master);
-    in.push_back({invent::PRODUCT_CODE.get(products_[i].master), static_cast<int16_t>(i + 1),
-                  products_[i].run});
+  std::vector<std::string> locations = {location_};
+  for (const Indexed& p : products_)
+    if (std::find(locations.begin(), locations.end(), p.location) == locations.end()) locations.push_back(p.location);
+  for (const std::string& loc : locations) {
+    open(files, kInvent, "INVENT" + loc, invent::kRecordLength);
+    std::vector<IndexEntry> in;
+    int16_t record = 0;
+    for (const Indexed& p : products_) {
+      if (p.location != loc) continue;
+      files.put(kInvent, ++record, p.master);
+      in.push_back({invent::PRODUCT_CODE.get(p.master), record, p.run});
+    }
+    if (loc == location_)
+      for (const LooseEntry& e : loose_product_entries_) in.push_back({e.key, e.pointer, e.run});
+    files.close(kInvent);
+    open(files, kIndex, "INDEX" + loc, INDEX.record_length);
+    write_index(files, kIndex, INDEX, in);
+    files.close(kIndex);
   }
-  for (const LooseEntry& e : loose_product_entries_) in.push_back({e.key, e.pointer, e.run});
-  files.close(kInvent);
-  open(files, kIndex, "INDEX" + location_, INDEX.record_length);
-  write_index(files, kIndex, INDEX, in);
-  files.close(kIndex);
 
   open(files, kArsalrep, "ARSALREP", arsalrep::kRecordLength);
   files.put(kArsalrep, 1,
@@ -403,6 +425,18 @@ void StoreBuilder::write_ledger(dos::FileTable& files) const {
     files.put(kInprline, 1, count_record(inprline::kRecordLength, inprline::PRODUCT_LINE_COUNT, product_lines_.size()));
     put_all(files, kInprline, 2, product_lines_);
     files.close(kInprline);
+  }
+  if (!terms_.empty()) {
+    open(files, kArterm, "ARTERM", arterm::kRecordLength);
+    files.put(kArterm, 1, count_record(arterm::kRecordLength, arterm::TERMS_RECORD_COUNT, terms_.size()));
+    put_all(files, kArterm, 2, terms_);
+    files.close(kArterm);
+  }
+  if (!types_.empty()) {
+    open(files, kArtype, "ARTYPE", artype::kRecordLength);
+    files.put(kArtype, 1, count_record(artype::kRecordLength, artype::TYPE_RECORD_COUNT, types_.size()));
+    put_all(files, kArtype, 2, types_);
+    files.close(kArtype);
   }
 }
 

@@ -1,0 +1,489 @@
+#include "posting/jeba.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/headless_screen.h"
+#include "shared/basic/basic_text.h"
+#include "shared/index/data_files.h"
+#include "store/ledger_layouts.h"
+#include "store/system_layouts.h"
+#include "store/transaction_layouts.h"
+#include "tests/support/golden.h"
+#include "tests/support/host_file.h"
+#include "tests/support/station.h"
+#include "tests/support/store_builder.h"
+#include "tests/support/test_machine.h"
+
+namespace orv {
+namespace {
+
+using test::StoreBuilder;
+using test::Transaction;
+
+// What the ledger updates were handed, and what they plan.
+class RecordingLedgers : public LedgerPostings {
+ public:
+  void post_line(PostingContext&, PostingTransaction& t, int line, const dos::Record& product) override {
+    lines.push_back({t.HDR_INVOICE_NO, line, trim_text(invent::PRODUCT_DESCRIPTION.get(product))});
+    if (at_line) at_line();
+  }
+  void post_ledgers(PostingContext& context, PostingTransaction& t) override {
+    if (plan) plan(context, t);
+    transactions.push_back(t);
+  }
+  struct Line {
+    std::string invoice;
+    int line;
+    std::string product;
+  };
+  std::vector<Line> lines;
+  std::vector<PostingTransaction> transactions;
+  std::function<void(PostingContext&, PostingTransaction&)> plan;
+  std::function<void()> at_line;
+};
+
+class JebaTest : public ::testing::Test {
+ protected:
+  JebaTest() {
+    for (const char* name : {"ORVANTIS.EXE", "MENU0702.EXE", "LURF0702.EXE", "TOVY0702.EXE"})
+      tm.folder.write(name, "stand-in");
+    tm.folder.write("JEBA0702.EXE", test::read_host_file(ORV_JEBA_PROGRAM));
+    block = default_short_block();
+    block.CALLER_NAME = "MENU0702";
+    block.GL_POST = "Y";
+    keys.on_read([this] {
+      row_24.push_back(trimmed(tm.row_text(24)));
+      // The space bar at a message that waits for it.
+      if (keys.keys_left() == 0 && (row_24.back() + tm.row_text(25)).find("Press") != std::string::npos) keys.type(" ");
+    });
+    store.cash_bank("100000");
+    store.tender(3, "VISA", "4500123", "110000");
+  }
+
+  // Two sales and a return of the day, a void sale and one already posted.
+  void the_day() {
+    Transaction& a = store.transaction('S', "000101", "940301");
+    a.item("WIDGET", "Widget", 2, 10.00);
+    a.payment(TENDER_CODE::CASH, 20.00);
+    Transaction& v = store.transaction('S', "000102", "940301");
+    psbdy::HDR_INVOICE_NO.set(v.header, "*VOID*");
+    v.item("WIDGET", "Widget", 1, 10.00);
+    Transaction& b = store.transaction('R', "000103", "940302");
+    b.item("WIDGET", "Widget", 1, 10.00);
+    b.payment(TENDER_CODE::CASH, 10.00);
+    Transaction& done = store.transaction('S', "000104", "940302");
+    psbdy::HDR_POSTED.set(done.header, "Y");
+    done.item("GADGET", "Gadget", 1, 5.00);
+    Transaction& c = store.transaction('S', "000105", "940303");
+    c.item("GADGET", "Gadget", 3, 5.00);
+    c.payment(3, 15.00);
+    for (const Transaction* t : {&a, &v, &b, &done, &c}) headers.push_back(store.header_record_of(*t));
+  }
+
+  dos::Ending run(LedgerPostings* ledgers = nullptr) {
+    store.write(tm.files);
+    return run_on_written_store(ledgers);
+  }
+  dos::Ending run_on_written_store(LedgerPostings* ledgers = nullptr) {
+    Jeba jeba(tm.machine, block, ledgers != nullptr ? ledgers : &recording);
+    const dos::Ending ending = dos::run_in_process([&] { jeba.run(); });
+    settings = jeba.settings();
+    outcome = jeba.outcome();
+    last_screen = tm.screen_text();
+    return ending;
+  }
+  SharedBlock handed(const dos::Ending& ending) const { return from_bytes(ending.hand_over.block, BlockForm::kLong); }
+
+  std::string body() const { return tm.folder.read("PSBDY.RND"); }
+  std::string header_bytes(int32_t record) const { return body().substr(static_cast<size_t>(record - 1) * 128, 128); }
+  char posted(int32_t record) const { return header_bytes(record)[65]; }
+  std::vector<std::string> event_lines() const {
+    const std::string log = tm.folder.read("PSERRORS.RND");
+    std::vector<std::string> lines;
+    for (size_t at = 0; at + 80 <= log.size(); at += 80) lines.push_back(trimmed(log.substr(at, 80)));
+    return lines;
+  }
+  bool row_24_showed(const std::string& text) const {
+    for (const std::string& row : row_24)
+      if (row.find(text) != std::string::npos) return true;
+    return false;
+  }
+  // Every data file a posting run may open or write, with what it holds
+  // ("missing" when it is not there).
+  std::map<std::string, std::string> data_files() const {
+    std::map<std::string, std::string> files;
+    for (const char* name : {"PSCC", "SYSPARAM", "SYSPASWD", "GLACCTS", "GLINDEX", "GLSPACCT", "GLBUDGET", "GLBKET15",
+                             "GLBKET16", "ARCUSTS", "ARINDEX", "INVENT01", "INDEX01", "INSA0194", "ARSALREP", "PSBDY",
+                             "PSHDR", "INSERIAL", "POSTJRNL", "PSERRORS"}) {
+      const std::string file = std::string(name) + ".RND";
+      files[file] = tm.folder.exists(file) ? tm.folder.read(file) : "missing";
+    }
+    return files;
+  }
+  static std::string trimmed(std::string row) {
+    row.erase(row.find_last_not_of(' ') + 1);
+    return row;
+  }
+
+  test::TestMachine tm;
+  dos::ScriptedKeyboard& keys = tm.keys;
+  SharedBlock block;
+  StoreBuilder store;
+  RecordingLedgers recording;
+  std::vector<int32_t> headers;
+  std::vector<std::string> row_24;
+  PostingSettings settings;
+  PostingOutcome outcome;
+  std::string last_screen;
+};
+
+TEST_F(JebaTest, BatchRunPostsEveryUnpostedSaleAndReturnsToTheMenu) {
+  the_day();
+  keys.type("Y");
+  store.write(tm.files);
+  const std::string void_before = header_bytes(headers[1]);
+  const std::string done_before = header_bytes(headers[3]);
+  const dos::Ending ending = run_on_written_store();
+  ASSERT_EQ(ending.kind, dos::Ending::Kind::kHandOver) << ending.failure;
+  EXPECT_EQ(ending.hand_over.target, "MENU0702");
+  const SharedBlock after = handed(ending);
+  EXPECT_EQ(after.CALLER_NAME, "JEBA0702");
+  EXPECT_EQ(after.GL_POST, "N");
+  EXPECT_EQ(after.CARD_COUNT, 1);
+  EXPECT_EQ(posted(headers[0]), 'Y');
+  EXPECT_EQ(posted(headers[2]), 'Y');
+  EXPECT_EQ(posted(headers[4]), 'Y');
+  EXPECT_EQ(header_bytes(headers[1]), void_before);
+  EXPECT_EQ(header_bytes(headers[3]), done_before);
+  EXPECT_EQ(outcome.posted, 3);
+  ASSERT_EQ(recording.transactions.size(), 3u);
+  EXPECT_EQ(recording.transactions[1].TYPE_SIGN, -1);
+  EXPECT_NEAR(recording.transactions[2].TENDER_TOTAL[3], 15.00, 1e-9);
+  EXPECT_NEAR(recording.transactions[2].POST_RECEIVED, 15.00, 1e-9);
+  EXPECT_EQ(recording.transactions[0].PERIOD_SUFFIX, "15");
+  EXPECT_NE(last_screen.find("Returning to point of sale main menu."), std::string::npos);
+  EXPECT_FALSE(tm.folder.exists("POSTJRNL.RND"));
+}
+
+// The batch screen as the user sees it: at the question, and while a line
+// of a sale is being posted (the transaction and product progress lines).
+TEST_F(JebaTest, BatchScreenAtTheQuestionAndWhilePosting) {
+  store.product("WIDGET", "Widget", "100");
+  Transaction& a = store.transaction('S', "000101", "940301");
+  psbdy::ITEM_INVENT_REC.set(a.item("WIDGET", "Widget", 2, 10.00), 1);
+  a.payment(TENDER_CODE::CASH, 20.00);
+  std::string at_question, while_posting;
+  keys.on_read([&] {
+    if (at_question.empty()) at_question = tm.screen_text() + test::screen_area_attributes(tm.screen, 2, 1, 2, 80);
+  });
+  recording.at_line = [&] { while_posting = tm.screen_text(); };
+  keys.type("Y");
+  const dos::Ending ending = run();
+  ASSERT_EQ(ending.kind, dos::Ending::Kind::kHandOver) << ending.failure;
+  test::expect_golden("jeba_batch_question.txt", at_question);
+  test::expect_golden("jeba_batch_posting.txt", while_posting);
+}
+
+TEST_F(JebaTest, NoAtTheQuestionChangesNoFile) {
+  the_day();
+  store.write(tm.files);
+  // The files a batch run opens exist already, as in a store set up.
+  for (const char* name : {"PSCC.RND", "GLSPACCT.RND", "PSBDY.RND", "PSHDR.RND"}) ASSERT_TRUE(tm.folder.exists(name));
+  const auto before = data_files();
+  keys.type("N");
+  const dos::Ending ending = run_on_written_store();
+  ASSERT_EQ(ending.kind, dos::Ending::Kind::kHandOver) << ending.failure;
+  EXPECT_EQ(ending.hand_over.target, "MENU0702");
+  EXPECT_EQ(data_files(), before);
+  EXPECT_EQ(trimmed(dos::screen_row_text(tm.screen, 24)), FNCENTRE(block, tm.screen, "Returning to point of sale main menu."));
+}
+
+TEST_F(JebaTest, UnattendedRunFromTheTopProgramPostsWithoutAQuestion) {
+  the_day();
+  block.CALLER_NAME = "ORVANTIS";
+  block.RUN_MODE = "AUTO";
+  const dos::Ending ending = run();
+  ASSERT_EQ(ending.kind, dos::Ending::Kind::kHandOver) << ending.failure;
+  EXPECT_EQ(ending.hand_over.target, "MENU0702");
+  EXPECT_EQ(handed(ending).CALLER_NAME, "ORVANTIS");
+  EXPECT_EQ(keys.waits(), 0);
+  EXPECT_EQ(outcome.posted, 3);
+}
+
+TEST_F(JebaTest, SingleRunPostsTheSaleAndHandsItOn) {
+  struct Case {
+    int16_t form_offset;
+    std::string target, caller;
+    int16_t offset_after;
+  };
+  the_day();
+  for (const Case& c : {Case{-20, "LURF0702", "JEBA0702", 20}, Case{0, "TOVY0702", "LURF0702", 0}}) {
+    SCOPED_TRACE(c.form_offset);
+    recording = {};
+    block.CALLER_NAME = "LURF0702";
+    block.TRANSACTION_RECORD = headers[4];
+    block.FORM_OFFSET = c.form_offset;
+    block.GL_POST = "Y";
+    block.CURRENT_PERIOD = 16;
+    const dos::Ending ending = run();
+    ASSERT_EQ(ending.kind, dos::Ending::Kind::kHandOver) << ending.failure;
+    EXPECT_EQ(ending.hand_over.target, c.target);
+    const SharedBlock after = handed(ending);
+    EXPECT_EQ(after.CALLER_NAME, c.caller);
+    EXPECT_EQ(after.FORM_OFFSET, c.offset_after);
+    EXPECT_EQ(after.TRANSACTION_RECORD, headers[4]);
+    EXPECT_EQ(posted(headers[4]), 'Y');
+    EXPECT_EQ(posted(headers[0]), 'N');
+    ASSERT_EQ(recording.transactions.size(), 1u);
+    EXPECT_EQ(recording.transactions[0].PERIOD_SUFFIX, "16");
+    EXPECT_EQ(keys.waits(), 0);
+  }
+}
+
+TEST_F(JebaTest, SingleRunOutsideTheCalendarPostsNothing) {
+  the_day();
+  block.CALLER_NAME = "LURF0702";
+  block.TRANSACTION_RECORD = headers[0];
+  block.CURRENT_PERIOD = 0;
+  const dos::Ending ending = run();
+  ASSERT_EQ(ending.kind, dos::Ending::Kind::kHandOver) << ending.failure;
+  EXPECT_EQ(ending.hand_over.target, "TOVY0702");
+  EXPECT_EQ(posted(headers[0]), 'N');
+  EXPECT_TRUE(recording.transactions.empty());
+  ASSERT_EQ(event_lines().size(), 1u) << tm.folder.read("PSERRORS.RND");
+  EXPECT_NE(event_lines()[0].find("000101 not posted"), std::string::npos) << event_lines()[0];
+}
+
+TEST_F(JebaTest, AStoreAsARemovalLeavesItIsPostedFromItsFirstRecord) {
+  // The removal kept a posted layaway after the unposted sale that stands
+  // at data record 1, and counted it.
+  Transaction& sale = store.transaction('S', "000201", "940310");
+  sale.item("WIDGET", "Widget", 1, 10.00);
+  Transaction& kept = store.transaction('L', "000150", "940201");
+  psbdy::HDR_POSTED.set(kept.header, "Y");
+  kept.item("GADGET", "Gadget", 1, 5.00);
+  Transaction& old = store.transaction('S', "000090", "900101");
+  old.item("GADGET", "Gadget", 1, 5.00);
+  store.posted_layaway_count(1);
+  keys.type("Y");
+  store.write(tm.files);
+  const int32_t sale_at = store.header_record_of(sale), kept_at = store.header_record_of(kept),
+                old_at = store.header_record_of(old);
+  const std::string kept_before = header_bytes(kept_at);
+  const dos::Ending ending = run_on_written_store();
+  ASSERT_EQ(ending.kind, dos::Ending::Kind::kHandOver) << ending.failure;
+  EXPECT_EQ(sale_at, 2);
+  EXPECT_EQ(posted(sale_at), 'Y');
+  EXPECT_EQ(header_bytes(kept_at), kept_before);
+  // A date outside the calendar is marked, named, and posts nothing.
+  EXPECT_EQ(posted(old_at), 'Y');
+  ASSERT_EQ(recording.transactions.size(), 1u);
+  ASSERT_EQ(event_lines().size(), 1u) << tm.folder.read("PSERRORS.RND");
+  EXPECT_NE(event_lines()[0].find("Invoice 000090 dated"), std::string::npos);
+  EXPECT_NE(event_lines()[0].find("outside the fiscal calendar"), std::string::npos);
+}
+
+TEST_F(JebaTest, EachDivisionsLinesAreFoundInItsOwnInventory) {
+  store.location("01");
+  store.product("WIDGET", "Widget of 01", "100");
+  store.location("02");
+  store.product("SPACER", "Spacer of 02", "100");
+  store.product("WIDGET", "Widget of 02", "100");
+  Transaction& one = store.transaction('S', "000301", "940310");
+  psbdy::ITEM_INVENT_REC.set(one.item("WIDGET", "Widget", 1, 10.00), 1);
+  Transaction& two = store.transaction('S', "000302", "940310");
+  psbdy::HDR_DIVISION.set(two.header, "02");
+  // A record number that names another product is searched for again.
+  psbdy::ITEM_INVENT_REC.set(two.item("WIDGET", "Widget", 1, 10.00), 1);
+  keys.type("Y");
+  const dos::Ending ending = run();
+  ASSERT_EQ(ending.kind, dos::Ending::Kind::kHandOver) << ending.failure;
+  ASSERT_EQ(recording.lines.size(), 2u);
+  EXPECT_EQ(recording.lines[0].product, "Widget of 01");
+  EXPECT_EQ(recording.lines[1].product, "Widget of 02");
+  EXPECT_EQ(recording.transactions[1].INVENTORY_LOCATION, "02");
+}
+
+TEST_F(JebaTest, PackageSaleSpreadsTheNetOverItsComponentsByCost) {
+  Transaction& t = store.transaction('S', "000401", "940310");
+  psbdy::ITEM_UNIT_COST.set(t.item("KIT", "Kit", 1, 100.00), 40.00);
+  psbdy::ITEM_UNIT_COST.set(t.item("PART A", "Part A", 1, 0), 30.00);
+  psbdy::ITEM_UNIT_COST.set(t.item("PART B", "Part B", 1, 0), 10.00);
+  Transaction& u = store.transaction('S', "000402", "940310");
+  // Components taken back: nothing positive to spread over, each line keeps
+  // its own amount.
+  psbdy::ITEM_UNIT_COST.set(u.item("KIT", "Kit", -1, 100.00), 40.00);
+  psbdy::ITEM_UNIT_COST.set(u.item("PART A", "Part A", -1, 0), 30.00);
+  keys.type("Y");
+  const dos::Ending ending = run();
+  ASSERT_EQ(ending.kind, dos::Ending::Kind::kHandOver) << ending.failure;
+  ASSERT_EQ(recording.transactions.size(), 2u);
+  const PostingTransaction& p = recording.transactions[0];
+  EXPECT_TRUE(p.PACKAGE_SALE);
+  ASSERT_EQ(p.LINE_TABLE.size(), 3u);
+  EXPECT_NEAR(p.LINE_TABLE[0].sales, 50.00, 1e-9);
+  EXPECT_NEAR(p.LINE_TABLE[1].sales, 37.50, 1e-9);
+  EXPECT_NEAR(p.LINE_TABLE[2].sales, 12.50, 1e-9);
+  const PostingTransaction& q = recording.transactions[1];
+  EXPECT_TRUE(q.PACKAGE_SALE);
+  EXPECT_NEAR(q.LINE_TABLE[0].sales, -100.00, 1e-9);
+  EXPECT_NEAR(q.LINE_TABLE[1].sales, 0, 1e-9);
+}
+
+TEST_F(JebaTest, SecondCurrencySplitsOnlyWithASecondCurrencyAccount) {
+  struct Case {
+    std::string cdn;
+    bool split;
+  };
+  for (const Case& c : {Case{"      ", false}, Case{"100000", false}, Case{"120000", true}}) {
+    SCOPED_TRACE(c.cdn);
+    pscc::CDN_BANK_ACCOUNT.set(store.settings(), c.cdn);
+    block.BANK_ACCOUNTS = "ABCDEF1234567";
+    keys.type("N");
+    const dos::Ending ending = run();
+    ASSERT_EQ(ending.kind, dos::Ending::Kind::kHandOver) << ending.failure;
+    EXPECT_EQ(settings.SPLIT_CURRENCY, c.split);
+    EXPECT_EQ(handed(ending).BANK_ACCOUNTS, "1000001234567");
+  }
+}
+
+TEST_F(JebaTest, UnbalancedLedgerEntriesLeaveTheSaleUnpostedAndNamed) {
+  the_day();
+  recording.plan = [](PostingContext&, PostingTransaction& t) {
+    t.planned_entries.push_back({"400000", -20.00});
+    if (t.HDR_INVOICE_NO == "000101") t.planned_entries.push_back({"100000", 19.99});
+    else t.planned_entries.push_back({"100000", -t.planned_entries.back().amount});
+  };
+  keys.type("Y");
+  const dos::Ending ending = run();
+  ASSERT_EQ(ending.kind, dos::Ending::Kind::kHandOver) << ending.failure;
+  EXPECT_EQ(posted(headers[0]), 'N');
+  EXPECT_EQ(posted(headers[2]), 'Y');
+  EXPECT_EQ(outcome.posted, 2);
+  ASSERT_EQ(event_lines().size(), 1u) << tm.folder.read("PSERRORS.RND");
+  EXPECT_NE(event_lines()[0].find("Invoice 000101 not posted: debits and credits differ by"), std::string::npos);
+  EXPECT_TRUE(row_24_showed("1 transactions not posted: see PSERRORS."));
+}
+
+TEST_F(JebaTest, UnattendedRunThatLeavesSalesUnpostedFails) {
+  the_day();
+  recording.plan = [](PostingContext&, PostingTransaction& t) { t.planned_entries.push_back({"", 5.00}); };
+  block.CALLER_NAME = "ORVANTIS";
+  block.RUN_MODE = "AUTO";
+  const dos::Ending ending = run();
+  ASSERT_EQ(ending.kind, dos::Ending::Kind::kFailed);
+  EXPECT_NE(ending.failure.find("3 transactions not posted"), std::string::npos) << ending.failure;
+  EXPECT_EQ(posted(headers[0]), 'N');
+}
+
+TEST_F(JebaTest, TooManyItemLinesAreReportedNotPosted) {
+  Transaction& t = store.transaction('S', "000501", "940310");
+  for (int i = 0; i < 201; ++i) t.item("WIDGET", "Widget", 1, 1.00);
+  keys.type("Y");
+  const dos::Ending ending = run();
+  ASSERT_EQ(ending.kind, dos::Ending::Kind::kHandOver) << ending.failure;
+  EXPECT_EQ(posted(store.header_record_of(t)), 'N');
+  ASSERT_EQ(event_lines().size(), 1u) << tm.folder.read("PSERRORS.RND");
+  EXPECT_NE(event_lines()[0].find("more than 200 item lines"), std::string::npos);
+}
+
+// A clock whose waits let a test act while the program waits: here the
+// second station lets go of its lock after a few tries.
+class WaitingClock : public dos::FakeClock {
+ public:
+  void pause(double seconds) override {
+    FakeClock::pause(seconds);
+    if (on_pause) on_pause();
+  }
+  std::function<void()> on_pause;
+};
+
+TEST_F(JebaTest, AStationHoldingTheTransactionFileIsWaitedForWithoutLimit) {
+  the_day();
+  keys.type("Y");
+  store.write(tm.files);
+  std::unique_ptr<test::Station> other = tm.second_station();
+  open_data_file(other->files(), block, 30, "PSBDY", 128);
+  other->files().lock(30);
+  WaitingClock clock;
+  int pauses = 0;
+  std::string shown;
+  clock.on_pause = [&] {
+    if (++pauses == 1) shown = trimmed(tm.row_text(24));
+    if (pauses == 50) other->files().unlock(30);
+  };
+  dos::Machine machine{tm.files, tm.screen, tm.keys, clock, tm.devices, tm.shell, tm.control};
+  Jeba jeba(machine, block, &recording);
+  const dos::Ending ending = dos::run_in_process([&] { jeba.run(); });
+  ASSERT_EQ(ending.kind, dos::Ending::Kind::kHandOver) << ending.failure;
+  EXPECT_EQ(pauses, 50);
+  EXPECT_EQ(shown, FNCENTRE(block, tm.screen, "Another user is using the files at line 7210. Please wait"));
+  EXPECT_EQ(posted(headers[0]), 'Y');
+}
+
+TEST_F(JebaTest, APostingCutOffIsFinishedAtTheNextStart) {
+  the_day();
+  keys.type("Y");
+  store.write(tm.files);
+  // The first run stops right after the journal of the first sale is
+  // committed.
+  struct Stop {};
+  // Each sale plans a record of the entry file.
+  recording.plan = [](PostingContext& context, PostingTransaction& t) {
+    dos::Record entry(160);
+    context.writes.read(kGlBketFile, 2 + static_cast<int32_t>(context.writes.planned()), entry);
+    entry.set_text(81, 6, t.HDR_INVOICE_NO);
+    context.writes.write(kGlBketFile, 2, entry);
+  };
+  {
+    Jeba jeba(tm.machine, block, &recording);
+    jeba.commit_watch = [](CommitStep step, int) {
+      if (step == CommitStep::kJournalCommitted) throw Stop{};
+    };
+    EXPECT_THROW(dos::run_in_process([&] { jeba.run(); }), Stop);
+    tm.files.close_all();
+  }
+  EXPECT_EQ(posted(headers[0]), 'N');
+  EXPECT_TRUE(tm.folder.exists("POSTJRNL.RND"));
+  block.TRANSACTION_RECORD = headers[2];
+  block.CALLER_NAME = "LURF0702";
+  const dos::Ending ending = run_on_written_store();
+  ASSERT_EQ(ending.kind, dos::Ending::Kind::kHandOver) << ending.failure;
+  EXPECT_EQ(posted(headers[0]), 'Y');
+  EXPECT_EQ(posted(headers[2]), 'Y');
+  EXPECT_FALSE(tm.folder.exists("POSTJRNL.RND"));
+}
+
+TEST_F(JebaTest, AJournalThatCannotBeFinishedStopsPosting) {
+  the_day();
+  store.write(tm.files);
+  // A committed plan for the first sale whose product record another
+  // station has changed since.
+  postjrnl::Plan plan;
+  plan.header_record = headers[0];
+  plan.invoice_no = "000101";
+  plan.date = "940301";
+  plan.type = 'S';
+  plan.entries.push_back({"INVENT01", 256, 1, std::string(256, 'o'), std::string(256, 'n')});
+  tm.folder.write("POSTJRNL.RND", postjrnl::encode(plan) + std::string(postjrnl::kCommitMark));
+  tm.folder.write("INVENT01.RND", std::string(256, 'x'));
+  block.CALLER_NAME = "ORVANTIS";
+  block.RUN_MODE = "AUTO";
+  const dos::Ending ending = run_on_written_store();
+  ASSERT_EQ(ending.kind, dos::Ending::Kind::kFailed);
+  EXPECT_NE(ending.failure.find("Posting stopped: Invoice 000101 was cut off and another station has since changed "
+                                "INVENT01 record 1"),
+            std::string::npos)
+      << ending.failure;
+  EXPECT_EQ(tm.folder.read("INVENT01.RND"), std::string(256, 'x'));
+  EXPECT_EQ(posted(headers[0]), 'N');
+  EXPECT_EQ(posted(headers[2]), 'N');
+  EXPECT_TRUE(tm.folder.exists("POSTJRNL.RND"));
+}
+
+}  // namespace
+}  // namespace orv

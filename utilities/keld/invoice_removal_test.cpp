@@ -1,0 +1,246 @@
+#include "utilities/keld/invoice_removal.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/record.h"
+#include "platform/statement.h"
+#include "shared/block/shared_block.h"
+#include "store/transaction_layouts.h"
+#include "tests/support/store_builder.h"
+#include "tests/support/test_machine.h"
+#include "tools/dump/dump.h"
+
+namespace orv {
+namespace {
+
+using test::StoreBuilder;
+using test::Transaction;
+
+constexpr int kLength = removal::kRecordLength;
+
+// Record r (1-based) of a file image.
+std::string record_of(const std::string& image, int r) {
+  return image.substr(static_cast<size_t>(r - 1) * kLength, kLength);
+}
+
+// The new files as the rules make them, written out by the test from the
+// records of the old ones: which records are kept, in which order, and
+// what their links become.
+struct Expected {
+  std::string body;     // data records
+  std::string details;  // detail records
+  int16_t posted_layaways = 0;
+
+  // Old records from .. from + count - 1 copied unchanged.
+  void copy(const std::string& old_body, int from, int count) {
+    for (int r = from; r < from + count; ++r) body += record_of(old_body, r);
+  }
+  // An old header with its links set to their new records.
+  void header(const std::string& old_body, int r, int32_t link, int16_t pshdr_rec) {
+    dos::Record h(kLength);
+    h.assign(record_of(old_body, r));
+    psbdy::HDR_LINK.set(h, link);
+    psbdy::HDR_PSHDR_REC.set(h, pshdr_rec);
+    body += h.bytes();
+  }
+  void detail(const std::string& old_details, int r, int32_t body_rec) {
+    dos::Record d(kLength);
+    d.assign(record_of(old_details, r));
+    pshdr::PSHDR_BODY_REC.set(d, body_rec);
+    details += d.bytes();
+  }
+  std::string body_file() const {
+    dos::Record control(kLength);
+    control.set_text(1, kLength, "");
+    control.set_i32(1, static_cast<int32_t>(body.size() / kLength));
+    control.set_i16(5, posted_layaways);
+    return control.bytes() + body;
+  }
+  std::string details_file() const {
+    dos::Record control(kLength);
+    control.set_text(1, kLength, "");
+    control.set_i16(1, static_cast<int16_t>(details.size() / kLength));
+    return control.bytes() + details;
+  }
+};
+
+// A store on a test machine and the removal run over its files.
+struct RemovalRun {
+  // The store written, its files kept as they were, the removal run.
+  removal::Outcome run(const std::string& cut_off) {
+    store.write(tm.files);
+    old_body = tm.folder.read("PSBDY.RND");
+    old_details = tm.folder.read("PSHDR.RND");
+    return run_on_written_store(cut_off);
+  }
+  removal::Outcome run_on_written_store(const std::string& cut_off) {
+    dos::Statements statements;
+    return removal::remove_posted_invoices(tm.files, statements, removal::names(block), cut_off);
+  }
+  void expect_files(const Expected& e) const {
+    EXPECT_EQ(dump::dump_file("PSBDY.RND", tm.folder.read("PSBDY.RND")), dump::dump_file("PSBDY.RND", e.body_file()));
+    EXPECT_EQ(dump::dump_file("PSHDR.RND", tm.folder.read("PSHDR.RND")),
+              dump::dump_file("PSHDR.RND", e.details_file()));
+    EXPECT_FALSE(tm.folder.exists("PSBDY.NEW"));
+    EXPECT_FALSE(tm.folder.exists("PSHDR.NEW"));
+    EXPECT_FALSE(tm.folder.exists("PSREMOVE.NEW"));
+  }
+  Transaction& sale(const char* invoice, const char* date, const char* posted) {
+    Transaction& t = store.transaction('S', invoice, date);
+    psbdy::HDR_POSTED.set(t.header, posted);
+    t.item("WIDGET", "Widget, blue", 1, 9.99);
+    t.payment(TENDER_CODE::CASH, 9.99);
+    return t;
+  }
+
+  test::TestMachine tm;
+  SharedBlock block = default_short_block();
+  StoreBuilder store;
+  std::string old_body, old_details;
+};
+
+class InvoiceRemovalTest : public ::testing::Test, public RemovalRun {};
+
+// Each case: the store, the cut-off and the new files written by hand from
+// the rules. Records are the old files' record numbers.
+TEST(InvoiceRemoval, KeepsAndRemovesByTheRules) {
+  struct Case {
+    const char* name;
+    std::function<void(RemovalRun&)> build;
+    std::function<Expected(const std::string& body, const std::string& details)> expected;
+  };
+  const std::vector<Case> cases = {
+      {"a posted sale of the cut-off date goes, the day after stays",
+       [](RemovalRun& t) {
+         t.sale("1", "961205", "Y");
+         t.sale("2", "961206", "Y");
+       },
+       [](const std::string& b, const std::string&) {
+         Expected e;
+         e.copy(b, 5, 3);  // invoice 2 at records 5-7 becomes 2-4
+         return e;
+       }},
+      {"an open layaway and an unposted sale stay, whatever their dates",
+       [](RemovalRun& t) {
+         Transaction& l = t.store.transaction('L', "1", "900101");
+         psbdy::HDR_POSTED.set(l.header, "Y");
+         psbdy::HDR_OUTSTANDING.set(l.header, "Y");
+         l.payment(TENDER_CODE::CASH, 10);
+         t.sale("2", "900101", "N");
+         t.sale("3", "900101", "Y");
+       },
+       [](const std::string& b, const std::string&) {
+         Expected e;
+         e.copy(b, 2, 5);  // the layaway (2-3) and the unposted sale (4-6)
+         e.posted_layaways = 1;
+         return e;
+       }},
+      {"the cash customer's details follow their kept sale both ways",
+       [](RemovalRun& t) {
+         t.sale("1", "961201", "Y").details("Gone Buyer");
+         t.sale("2", "961201", "N");
+         t.sale("3", "961201", "N").details("Kept Buyer");
+       },
+       [](const std::string& b, const std::string& d) {
+         Expected e;
+         e.copy(b, 5, 3);      // sale 2 at 2-4
+         e.header(b, 8, 0, 2);  // sale 3 at 5, its details now record 2
+         e.copy(b, 9, 2);
+         e.detail(d, 3, 5);
+         return e;
+       }},
+      {"a chain whose posted layaway lies before the cut-off stays with its open pick-up",
+       [](RemovalRun& t) {
+         t.sale("1", "961201", "Y");
+         Transaction& l = t.store.transaction('L', "2", "961120");
+         psbdy::HDR_POSTED.set(l.header, "Y");
+         l.payment(TENDER_CODE::CASH, 20);
+         t.sale("3", "961201", "Y");
+         Transaction& p = t.store.transaction('P', "4", "961205");
+         psbdy::HDR_LINK.set(p.header, 5);  // the layaway's header
+         psbdy::HDR_OUTSTANDING.set(p.header, "Y");
+         p.payment(TENDER_CODE::CASH, 80);
+       },
+       [](const std::string& b, const std::string&) {
+         Expected e;
+         e.copy(b, 5, 2);        // the layaway at 2-3
+         e.header(b, 10, 2, 0);  // the pick-up at 4, linked to 2
+         e.copy(b, 11, 1);
+         e.posted_layaways = 1;
+         return e;
+       }},
+      {"a header with bad counts stays with the records up to the next header",
+       [](RemovalRun& t) {
+         Transaction& bad = t.sale("1", "900101", "Y");
+         bad.keep_header_counts = true;
+         psbdy::HDR_ITEM_COUNT.set(bad.header, 1200);
+         t.sale("2", "900101", "Y");
+         t.sale("3", "961210", "Y");
+       },
+       [](const std::string& b, const std::string&) {
+         Expected e;
+         e.copy(b, 2, 3);  // the bad header and its item and payment
+         e.copy(b, 8, 3);  // sale 3
+         return e;
+       }},
+      {"a payment beginning with H is no header",
+       [](RemovalRun& t) {
+         Transaction& gone = t.sale("1", "961201", "Y");
+         gone.payments.front().set_text(1, 1, "H");
+         Transaction& kept = t.sale("2", "961210", "Y");
+         kept.payments.front().set_text(1, 1, "H");
+       },
+       [](const std::string& b, const std::string&) {
+         Expected e;
+         e.copy(b, 5, 3);
+         return e;
+       }},
+      {"empty files give empty copies", [](RemovalRun&) {},
+       [](const std::string&, const std::string&) { return Expected{}; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RemovalRun t;
+    c.build(t);
+    ASSERT_EQ(t.run("961205"), removal::Outcome::kDone);
+    t.expect_files(c.expected(t.old_body, t.old_details));
+  }
+}
+
+// A count that disagrees with its file refuses the removal: nothing changes.
+TEST_F(InvoiceRemovalTest, ACountBelowTheRecordsHeldChangesNothing) {
+  sale("1", "961201", "Y");
+  sale("2", "961201", "Y");
+  store.write(tm.files);
+  std::string body = tm.folder.read("PSBDY.RND");
+  dos::Record control(kLength);
+  control.assign(record_of(body, 1));
+  psbdy::BODY_RECORD_COUNT.set(control, 3);  // the file holds 6
+  body.replace(0, kLength, control.bytes());
+  tm.folder.write("PSBDY.RND", body);
+  const std::string details = tm.folder.read("PSHDR.RND");
+  EXPECT_EQ(run_on_written_store("961205"), removal::Outcome::kBodyCountDisagrees);
+  EXPECT_EQ(tm.folder.read("PSBDY.RND"), body);
+  EXPECT_EQ(tm.folder.read("PSHDR.RND"), details);
+  EXPECT_FALSE(tm.folder.exists("PSBDY.NEW"));
+}
+
+TEST(AgreedCount, IsTheCountWhenNoRecordLiesPastIt) {
+  const struct {
+    int64_t length, count;
+    std::optional<int32_t> agreed;
+  } cases[] = {
+      {0, 7, 0},         {128, 0, 0},           {128 * 4, 3, 3},        {128 * 4, 9, 3},
+      {128 * 4, 2, {}},  {128 * 4, -1, {}},     {128 * 4 + 5, 3, {}},   {128 * 4 + 5, 4, 4},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(removal::agreed_count(c.length, c.count), c.agreed) << c.length << " " << c.count;
+}
+
+}  // namespace
+}  // namespace orv

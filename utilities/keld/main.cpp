@@ -1,0 +1,7 @@
+// KELD0702.EXE on the host: the block received, the program run, the
+// hand-over it ends with.
+#include "utilities/frame_main.h"
+#include "utilities/keld/keld.h"
+#include "utilities/program_tables.h"
+
+int main() { return orv::frame_main<orv::Keld>(orv::keld_frame()); }
