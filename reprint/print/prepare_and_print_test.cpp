@@ -239,12 +239,12 @@ TEST_F(MendTest, AOneCentDiscountOrRestockingChargeIsACent) {
     std::vector<std::string> totals;  // from the dashes on, trailing blanks cut
   } cases[] = {
       {"221", 'S', false, 104.99,
-       {at_l + "----------", at_l16 + "Sub-Total      100.00", at_l16 + "Discount        0.01",
-        at_l16 + "Sub-Total       99.99", at_l16 + "City Sales Tax        5.00", at_l16 + "Total        104.99",
+       {at_l + "----------", at_l16 + "Sub-Total           100.00", at_l16 + "Discount              0.01",
+        at_l16 + "Sub-Total            99.99", at_l16 + "City Sales Tax        5.00", at_l16 + "Total               104.99",
         std::string(67, ' ') + "CASH               104.99", std::string(80, ' ') + "Paid in full"}},
       {"222", 'R', true, 99.99,
-       {at_l + "----------", at_l16 + "Sub-Total      100.00", at_l16 + "Restock        0.01",
-        at_l16 + "Total       99.99cr", std::string(67, ' ') + "CASH                99.99",
+       {at_l + "----------", at_l16 + "Sub-Total           100.00", at_l16 + "Restock               0.01",
+        at_l16 + "Total              99.99cr", std::string(67, ' ') + "CASH                99.99",
         std::string(80, ' ') + "Paid in full"}},
   };
   for (const auto& c : cases) {
@@ -297,7 +297,7 @@ TEST_F(MendTest, AnAmountThatIsNotANumberPrintsNothingAndNamesTheInvoice) {
     if (!c.printed) f.m.keys.type("{SPACE}");
     const std::string out = f.print(c.invoice, 20);
     if (c.printed) {
-      EXPECT_NE(out.find("Total         10.00"), std::string::npos) << c.invoice << out;
+      EXPECT_NE(out.find("Total                10.00"), std::string::npos) << c.invoice << out;
       continue;
     }
     EXPECT_EQ(out, "") << c.invoice;
