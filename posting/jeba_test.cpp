@@ -414,6 +414,24 @@ TEST_F(JebaTest, ATenderFileOfTheCashRecordAloneGivesNoCards) {
   EXPECT_EQ(handed(ending).GL_POST, "N");
 }
 
+TEST_F(JebaTest, ABatchRunAlwaysEndsAtTheMenu) {
+  // An empty transaction file, and an empty tender file with a block that
+  // the sale cycle left asking for printing.
+  for (const bool empty_tenders : {false, true}) {
+    SCOPED_TRACE(empty_tenders);
+    store.write(tm.files);
+    if (empty_tenders) tm.folder.write("PSCC.RND", "");
+    block.GL_POST = "Y";
+    block.FORM_OFFSET = 0;
+    keys.type("Y");
+    const dos::Ending ending = run_on_written_store();
+    ASSERT_EQ(ending.kind, dos::Ending::Kind::kHandOver) << ending.failure;
+    EXPECT_EQ(ending.hand_over.target, "MENU0702");
+    EXPECT_TRUE(outcome.nothing_to_post);
+    EXPECT_EQ(handed(ending).GL_POST, "N");
+  }
+}
+
 TEST_F(JebaTest, UnbalancedLedgerEntriesLeaveTheSaleUnpostedAndNamed) {
   the_day();
   recording.plan = [](PostingContext&, PostingTransaction& t) {
@@ -465,27 +483,40 @@ class WaitingClock : public dos::FakeClock {
   std::function<void()> on_pause;
 };
 
-TEST_F(JebaTest, AStationHoldingTheTransactionFileIsWaitedForWithoutLimit) {
-  the_day();
-  keys.type("Y");
-  store.write(tm.files);
-  std::unique_ptr<test::Station> other = tm.second_station();
-  open_data_file(other->files(), block, 30, "PSBDY", 128);
-  other->files().lock(30);
-  WaitingClock clock;
-  int pauses = 0;
-  std::string shown;
-  clock.on_pause = [&] {
-    if (++pauses == 1) shown = trimmed(tm.row_text(24));
-    if (pauses == 50) other->files().unlock(30);
+TEST_F(JebaTest, AStationHoldingAFileIsWaitedForWithoutLimit) {
+  struct Case {
+    const char* file;
+    int record_length;
+    int statement;
   };
-  dos::Machine machine{tm.files, tm.screen, tm.keys, clock, tm.devices, tm.shell, tm.control};
-  Jeba jeba(machine, block, &recording);
-  const dos::Ending ending = dos::run_in_process([&] { jeba.run(); });
-  ASSERT_EQ(ending.kind, dos::Ending::Kind::kHandOver) << ending.failure;
-  EXPECT_EQ(pauses, 50);
-  EXPECT_EQ(shown, FNCENTRE(block, tm.screen, "Another user is using the files at line 7210. Please wait"));
-  EXPECT_EQ(posted(headers[0]), 'Y');
+  const std::vector<Case> cases = {
+      {"PSBDY", 128, 7210}, {"GLBKET15", 160, 7305}, {"INVENT01", 256, 7312}, {"GLBUDGET", 800, 7355}};
+  the_day();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    keys.type("Y");
+    store.write(tm.files);
+    std::unique_ptr<test::Station> other = tm.second_station();
+    open_data_file(other->files(), block, 30, c.file, c.record_length);
+    other->files().lock(30);
+    WaitingClock clock;
+    int pauses = 0;
+    std::string shown;
+    clock.on_pause = [&] {
+      if (++pauses == 1) shown = trimmed(tm.row_text(24));
+      if (pauses == 50) other->files().unlock(30);
+    };
+    dos::Machine machine{tm.files, tm.screen, tm.keys, clock, tm.devices, tm.shell, tm.control};
+    Jeba jeba(machine, block, &recording);
+    const dos::Ending ending = dos::run_in_process([&] { jeba.run(); });
+    ASSERT_EQ(ending.kind, dos::Ending::Kind::kHandOver) << ending.failure;
+    EXPECT_EQ(pauses, 50);
+    EXPECT_EQ(shown, FNCENTRE(block, tm.screen,
+                              "Another user is using the files at line " + std::to_string(c.statement) + ". Please wait"));
+    EXPECT_EQ(posted(headers[0]), 'Y');
+    EXPECT_EQ(posted(headers[4]), 'Y');
+    tm.files.close_all();
+  }
 }
 
 TEST_F(JebaTest, APostingCutOffIsFinishedAtTheNextStart) {
