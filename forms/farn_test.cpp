@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -9,6 +10,8 @@
 #include "forms/standard_layout.h"
 #include "platform/file_table.h"
 #include "platform/headless_screen.h"
+#include "forms/layout_grid.h"
+#include "platform/fake_devices.h"
 #include "printing/printer.h"
 #include "shared/basic/basic_text.h"
 #include "shared/basic/formula.h"
@@ -258,6 +261,60 @@ TEST_F(FarnTest, TheSaveStoresExactlyWhatWasTyped) {
   }
 }
 
+// The rules between the items: a heading column typed on line 0 is kept;
+// PgUp on page 2 goes back to page 1; a first detail line of 0 is not
+// passed with Enter or Down; limited detail lines clear the lines between
+// receipts and make the form's length required; the receipt has no amount.
+TEST_F(FarnTest, LimitedDetailLinesRequireAFormLength) {
+  store_layouts({&receipt, &invoice});
+  int page_1_drawn = 0;
+  tm.keys.on_read([&] {
+    if (tm.row_text(3).find("Page 1") != std::string::npos && tm.row_text(7).find("***") != std::string::npos)
+      ++page_1_drawn;
+  });
+  const std::string keys =
+      "4{ENTER}9{ENTER}{PGDN}{PGUP}{PGDN}{PGDN}"                // column 9 on line 0; page 2 and back
+      "{END}{UP}{UP}{TAB}0{ENTER}{TAB}0{DOWN}{TAB}14{ENTER}"    // first detail line: 0 refused
+      "{TAB}8{ENTER}{ENTER}Y"                                   // eight detail lines
+      "{DOWN}{DOWN}{DOWN}{DOWN}{DOWN}{ENTER}44{ENTER}{ENTER}"   // a length is required now
+      "{END}YY{ESC}";                                           // no amount: page 4 ends
+  ASSERT_EQ(run(keys).kind, dos::Ending::Kind::kHandOver);
+  EXPECT_GE(page_1_drawn, 2) << "page 1 came back";
+  FormLayout want = receipt;
+  want.heading[0].column = 9;
+  want.FIRST_DETAIL_LINE = 14;
+  want.MAX_DETAIL_LINES = 8;
+  want.LINES_BETWEEN_RECEIPTS = 0;
+  want.FORM_LINES = 44;
+  const auto records = forms::layout_records(want);
+  const std::string after = sysparam();
+  for (int n = 130; n <= 138; ++n)
+    EXPECT_EQ(record(after, n), records[static_cast<size_t>(n - 130)].bytes()) << "record " << n;
+}
+
+// Detail lines of 0 make the form variable in length and let the lines
+// between receipts be typed; outside Canada and with no receipt form set up
+// page 4 asks neither the French flag nor the amount, which keep their
+// stored values.
+TEST_F(FarnTest, AVariableLengthFormTakesLinesBetweenReceipts) {
+  invoice.PRINT_FRENCH = "Y";
+  store_layouts({&invoice});
+  const std::string keys =
+      "5{PGDN}{PGDN}{END}{UP}{TAB}0{ENTER}{ENTER}Y"              // no limit on detail lines
+      "{DOWN}{DOWN}{DOWN}{DOWN}{DOWN}{ENTER}"                    // the pitch only
+      "{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}"
+      "{TAB}9{ENTER}{ENTER}YY{ESC}";                             // paper cut, then the end of page 4
+  ASSERT_EQ(run(keys).kind, dos::Ending::Kind::kHandOver);
+  FormLayout want = invoice;
+  want.MAX_DETAIL_LINES = 0;
+  want.FORM_LINES = 0;
+  want.LINES_BETWEEN_RECEIPTS = 9;
+  const auto records = forms::layout_records(want);
+  const std::string after = sysparam();
+  for (int n = 150; n <= 158; ++n)
+    EXPECT_EQ(record(after, n), records[static_cast<size_t>(n - 150)].bytes()) << "record " << n;
+}
+
 // A receipt never saved reads its messages as zero bytes; saved after an
 // edit they are blanks, so nothing prints where they stand.
 TEST_F(FarnTest, ANeverSavedReceiptSavesBlankMessages) {
@@ -296,6 +353,140 @@ TEST_F(FarnTest, ALockedSystemFileAtTheSaveWaitsThenAsks) {
   EXPECT_EQ(question, "Permission denied in line 41120. Do you wish to wait?");
   EXPECT_GE(asked_at - started, 20);
   EXPECT_EQ(sysparam(), before);
+}
+
+// --- the form layout grid ---------------------------------------------------
+
+TEST(FormLayoutGrid, LinesOfTheGrid) {
+  const struct {
+    int line, columns, lines;
+    const char* want;
+  } cases[] = {
+      {1, 12, 3, "123456789112"},
+      {2, 12, 3, "2   :    0  "},
+      {3, 12, 3, "3   :    :  "},
+      {10, 20, 20, "10..:....:....:....:"},
+      {11, 20, 20, "1   :    :    :    :"},
+      {4, 10, 4, "4...:....:"},  // the last line is dotted too
+      {5, 6, 9, "5...:."},
+      {1, 16, 1, "1234567891123416"},
+      {2, 16, 2, "2   :    0    5 "},
+      {150, 5, 150, "150.:"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(forms::grid_line(c.line, c.columns, c.lines), c.want) << c.line;
+  // From column 100 every fifth column reads its number downwards.
+  for (int c : {100, 105, 185, 250}) {
+    const std::string number = std::to_string(c);
+    for (int n = 1; n <= 3; ++n)
+      EXPECT_EQ(forms::grid_line(n, 250, 150)[static_cast<size_t>(c - 1)], number[static_cast<size_t>(n - 1)]) << c;
+  }
+}
+
+class FarnGridTest : public FarnTest {
+ protected:
+  FarnGridTest() {
+    set_form_printer(block, FORM_REPORTS, {PRN_EPSON, 1});  // an Epson on LPT1
+    block.PAGE_LENGTH = 66;
+  }
+  // The menu's grid job with its answers, the "Ready" prompt passed, then
+  // back_keys at the menu.
+  // The grid's body polls the keyboard, so the Esc that leaves the menu
+  // afterwards is typed only once the menu is back. react runs first on
+  // every read.
+  void leave_the_menu_after_the_grid(std::function<void()> react = [] {}) {
+    tm.keys.on_read([this, react] {
+      react();
+      if (tm.row_text(23).find("Ready ") != std::string::npos) ready_seen_ = true;
+      if (ready_seen_ && !left_ && tm.row_text(19).find("desired action") != std::string::npos) {
+        left_ = true;
+        tm.keys.type("{ESC}");
+      }
+    });
+  }
+  bool ready_seen_ = false, left_ = false;
+
+  static std::string grid_keys(int columns, int lines, int pitch, const std::string& after_ready = "",
+                               const std::string& back_keys = "") {
+    const bool unusual = lines > 68 || columns > 132;
+    return "1Y{TAB}" + std::to_string(columns) + "{ENTER}{TAB}" + std::to_string(lines) + "{ENTER}{TAB}" +
+           std::to_string(pitch) + "{ENTER}" + (unusual ? "Y" : "") + "Y{SPACE}" + after_ready + back_keys;
+  }
+  static std::string grid_golden(const std::string& name) {
+    return test::read_host_file(test::golden_path(name).string());
+  }
+  std::string printed(const char* device = "LPT1") const { return test::printed_text(tm.devices.bytes(device)); }
+};
+
+TEST_F(FarnGridTest, GridsAtEachPitch) {
+  const struct {
+    int columns, lines, pitch;
+    const char* golden;
+  } cases[] = {
+      {12, 3, 10, "farn_grid_12x3_10cpi.txt"},
+      {20, 12, 12, "farn_grid_20x12_12cpi.txt"},
+      {250, 150, 17, "farn_grid_250x150_17cpi.txt"},
+  };
+  for (const auto& c : cases) {
+    const size_t before = tm.devices.bytes("LPT1").size();
+    ready_seen_ = left_ = false;
+    block.CALLER_NAME = "MENU0702";
+    leave_the_menu_after_the_grid();
+    const dos::Ending ending = run(grid_keys(c.columns, c.lines, c.pitch));
+    ASSERT_EQ(ending.kind, dos::Ending::Kind::kHandOver) << c.golden << " " << ending.failure;
+    EXPECT_EQ(ending.hand_over.target, "MENU0702") << "back at the menu after the grid, then Esc";
+    test::expect_golden(c.golden, test::printed_text(tm.devices.bytes("LPT1").substr(before)));
+  }
+}
+
+// The grid goes where the "Ready" prompt sends it: a serial port, or the
+// screen-report file, shown by the viewer, which comes back to FARN.
+TEST_F(FarnGridTest, GridGoesToTheDestinationOfTheReadyPrompt) {
+  set_form_printer(block, FORM_REPORTS, {PRN_EPSON, 5});
+  ASSERT_EQ(run(grid_keys(12, 3, 10, "", "{ESC}")).kind, dos::Ending::Kind::kHandOver);
+  EXPECT_EQ(printed("COM1"), grid_golden("farn_grid_12x3_10cpi.txt"));
+  EXPECT_EQ(tm.devices.bytes("LPT1"), "");
+
+  set_form_printer(block, FORM_REPORTS, {PRN_SCREEN, 1});
+  const dos::Ending ending = run(grid_keys(12, 3, 10, "", ""));
+  ASSERT_EQ(ending.kind, dos::Ending::Kind::kHandOver) << ending.failure;
+  EXPECT_EQ(ending.hand_over.target, "MOTZ0702");
+  EXPECT_EQ(handed(ending).CALLER_NAME, "FARN0702");
+  EXPECT_EQ(test::printed_text(tm.folder.read("SCREEN.REP")), grid_golden("farn_grid_12x3_10cpi.txt"));
+}
+
+TEST_F(FarnGridTest, EscStopsTheBodyAtOnceAndEndsTheJob) {
+  std::string polls;
+  for (int k = 0; k < 25; ++k) polls += "{NONE}";
+  leave_the_menu_after_the_grid();
+  ASSERT_EQ(run(grid_keys(20, 12, 12, polls + "{ESC}")).kind, dos::Ending::Kind::kHandOver);
+  test::expect_golden("farn_grid_cancelled.txt", printed());
+}
+
+TEST_F(FarnGridTest, OutOfPaperAnsweredYesSendsEveryCharacterOnce) {
+  tm.devices.fail_writes("LPT1", 27, 1, 100);
+  std::string question;
+  leave_the_menu_after_the_grid([&] {
+    if (question.empty() && tm.row_text(25).find("Out of paper") != std::string::npos) {
+      question = trim_text(tm.row_text(25));
+      tm.keys.type("Y");
+    }
+  });
+  ASSERT_EQ(run(grid_keys(20, 12, 12)).kind, dos::Ending::Kind::kHandOver);
+  EXPECT_EQ(question, "Out of paper in line 42030. Do you wish to wait?");
+  EXPECT_EQ(printed(), grid_golden("farn_grid_20x12_12cpi.txt"));
+}
+
+TEST_F(FarnGridTest, ColumnsOutOfBoundsStartTheQuestionsAgain) {
+  int asked = 0;
+  tm.keys.on_read([&] {
+    if (tm.row_text(8).find("continue (y/n)?") != std::string::npos && tm.row_text(8).find("Yes") == std::string::npos &&
+        tm.row_text(10).find("columns") == std::string::npos)
+      ++asked;
+  });
+  const dos::Ending ending = run("1Y{TAB}0{ENTER}Y{TAB}251{ENTER}Y{TAB}12{ENTER}{TAB}151{ENTER}N{ESC}");
+  ASSERT_EQ(ending.kind, dos::Ending::Kind::kHandOver) << ending.failure;
+  EXPECT_EQ(asked, 4);
+  EXPECT_TRUE(tm.devices.opens().empty());
 }
 
 }  // namespace

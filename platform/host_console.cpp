@@ -1,17 +1,73 @@
 #include "platform/host_console.h"
 
+#include <unistd.h>
+
+#include <array>
+#include <cstring>
+#include <iostream>
+
 #include "platform/config.h"
+#include "platform/headless_screen.h"
 
 namespace dos {
+
+namespace {
+
+// The headless screen: the rows that changed since the last present, each
+// as a line of UTF-8 text on the standard error.
+class StandardErrorPresenter : public ScreenPresenter {
+ public:
+  void present(const Screen& screen) override {
+    const auto memory = screen.memory();
+    for (int row = 1; row <= kRows; ++row) {
+      const size_t at = static_cast<size_t>(row - 1) * kRowBytes;
+      if (std::memcmp(shown_.data() + at, memory.data() + at, kRowBytes) == 0) continue;
+      std::memcpy(shown_.data() + at, memory.data() + at, kRowBytes);
+      const std::string text = screen_row_text(screen, row);
+      if (text.find_first_not_of(' ') != std::string::npos) std::cerr << text << '\n';
+    }
+    std::cerr.flush();
+  }
+  void beep() override {}
+
+ private:
+  static constexpr int kRows = 25;
+  static constexpr size_t kRowBytes = 160;
+  std::array<unsigned char, kScreenMemorySize> shown_{};
+};
+
+// The keyboard of a program with no terminal: nothing is ever typed.
+class NoTerminalKeyboard : public Keyboard {
+ public:
+  explicit NoTerminalKeyboard(Screen& screen) : screen_(screen) {}
+  std::string inkey() override {
+    screen_.present();
+    return "";
+  }
+  std::string read_key() override {
+    screen_.present();
+    throw NoTerminal("no terminal: the program waits for a key that no one can type");
+  }
+
+ private:
+  Screen& screen_;
+};
+
+}  // namespace
 
 int configured_video_mode(const Config& config) { return config.get("video_mode", "3") == "7" ? 7 : 3; }
 
 HostConsole::HostConsole(const Config& config, HostFileTable& files)
-    : screen_(configured_video_mode(config)),
-      terminal_(std::make_unique<TerminalScreen>()),
-      keys_(terminal_byte_source(0), &screen_),
-      shell_(files, &screen_, config) {
-  screen_.attach(terminal_.get());
+    : screen_(configured_video_mode(config)), shell_(files, &screen_, config) {
+  if (::isatty(STDIN_FILENO)) {
+    terminal_ = std::make_unique<TerminalScreen>();
+    keys_ = std::make_unique<TerminalKeyboard>(terminal_byte_source(0), &screen_);
+    screen_.attach(terminal_.get());
+  } else {
+    lines_ = std::make_unique<StandardErrorPresenter>();
+    keys_ = std::make_unique<NoTerminalKeyboard>(screen_);
+    screen_.attach(lines_.get());
+  }
 }
 
 HostConsole::~HostConsole() { screen_.present(); }

@@ -8,9 +8,17 @@
 //
 // Before the program execs the next one, hand_over_to_next_program() gives
 // the terminal back as it was found (see TerminalScreen).
+//
+// A program started with no terminal (standard input not a terminal, as
+// from a scheduler) runs on the headless screen: each row that changed is
+// written as a line of text to the standard error whenever the screen is
+// presented (at every poll and wait of the keyboard, and at the end). Its
+// keyboard has no keys: a poll finds none, and a wait for a key ends the
+// program with a message (NoTerminal) instead of hanging.
 #pragma once
 
 #include <memory>
+#include <stdexcept>
 
 #include "platform/host_command_interpreter.h"
 #include "platform/screen.h"
@@ -22,29 +30,40 @@ namespace dos {
 class Config;
 class HostFileTable;
 
+// The end of a program that waits for a key with no terminal to type on.
+class NoTerminal : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
 class HostConsole {
  public:
-  // Takes over the terminal; throws dos::Error(kDeviceUnavailable) when the
-  // program has none.
+  // Takes over the terminal, or runs headless when standard input is not a
+  // terminal; throws dos::Error(kDeviceUnavailable) when standard input is
+  // a terminal that the screen cannot use.
   HostConsole(const Config& config, HostFileTable& files);
   // The screen as the program left it is presented before the terminal is
   // given back: polling presents only now and then.
   ~HostConsole();
 
   Screen& screen() { return screen_; }
-  Keyboard& keyboard() { return keys_; }
+  Keyboard& keyboard() { return *keys_; }
   CommandInterpreter& shell() { return shell_; }
+  bool headless() const { return terminal_ == nullptr; }
   void hand_over_to_next_program() {
     screen_.present();
-    terminal_->hand_over_to_next_program();
+    if (terminal_) terminal_->hand_over_to_next_program();
   }
   // Takes the terminal back after a failed exec.
-  void take_terminal_back() { terminal_->resume(); }
+  void take_terminal_back() {
+    if (terminal_) terminal_->resume();
+  }
 
  private:
   Screen screen_;
   std::unique_ptr<TerminalScreen> terminal_;
-  TerminalKeyboard keys_;
+  std::unique_ptr<ScreenPresenter> lines_;
+  std::unique_ptr<Keyboard> keys_;
   HostCommandInterpreter shell_;
 };
 

@@ -37,7 +37,8 @@ class HostMachine {
   // Reads the settings of program_dir (the folder of the running executable
   // when empty). Throws dos::Error(kIllegalFunctionCall) naming a setting
   // that cannot work (a PASSWORD_KEY not 4 characters long), and
-  // dos::Error(kDeviceUnavailable) without a terminal.
+  // dos::Error(kDeviceUnavailable) with a terminal the screen cannot use
+  // (without any terminal the console runs headless).
   explicit HostMachine(std::string program_dir = {});
   HostMachine(const HostMachine&) = delete;
   HostMachine& operator=(const HostMachine&) = delete;
@@ -65,7 +66,7 @@ class HostMachine {
 };
 
 // Builds the host machine and runs program on it as HostMachine::run does.
-// A machine that cannot be built (no terminal to draw on) is reported on the
+// A machine that cannot be built (a terminal it cannot draw on) is reported on the
 // standard error with exit status 5, rather than aborting the process.
 int run_on_host(const ProgramMainOptions& options,
                 const std::function<void(Machine&, const Arrival&)>& program);

@@ -12,6 +12,7 @@
 #include "store/ledger_layouts.h"
 #include "store/system_layouts.h"
 #include "store/transaction_layouts.h"
+#include "tests/support/golden.h"
 #include "tests/support/host_file.h"
 #include "tests/support/station.h"
 #include "tests/support/store_builder.h"
@@ -28,6 +29,7 @@ class RecordingLedgers : public LedgerPostings {
  public:
   void post_line(PostingContext&, PostingTransaction& t, int line, const dos::Record& product) override {
     lines.push_back({t.HDR_INVOICE_NO, line, trim_text(invent::PRODUCT_DESCRIPTION.get(product))});
+    if (at_line) at_line();
   }
   void post_ledgers(PostingContext& context, PostingTransaction& t) override {
     if (plan) plan(context, t);
@@ -41,6 +43,7 @@ class RecordingLedgers : public LedgerPostings {
   std::vector<Line> lines;
   std::vector<PostingTransaction> transactions;
   std::function<void(PostingContext&, PostingTransaction&)> plan;
+  std::function<void()> at_line;
 };
 
 class JebaTest : public ::testing::Test {
@@ -164,6 +167,25 @@ TEST_F(JebaTest, BatchRunPostsEveryUnpostedSaleAndReturnsToTheMenu) {
   EXPECT_EQ(recording.transactions[0].PERIOD_SUFFIX, "15");
   EXPECT_NE(last_screen.find("Returning to point of sale main menu."), std::string::npos);
   EXPECT_FALSE(tm.folder.exists("POSTJRNL.RND"));
+}
+
+// The batch screen as the user sees it: at the question, and while a line
+// of a sale is being posted (the transaction and product progress lines).
+TEST_F(JebaTest, BatchScreenAtTheQuestionAndWhilePosting) {
+  store.product("WIDGET", "Widget", "100");
+  Transaction& a = store.transaction('S', "000101", "940301");
+  psbdy::ITEM_INVENT_REC.set(a.item("WIDGET", "Widget", 2, 10.00), 1);
+  a.payment(TENDER_CODE::CASH, 20.00);
+  std::string at_question, while_posting;
+  keys.on_read([&] {
+    if (at_question.empty()) at_question = tm.screen_text() + test::screen_area_attributes(tm.screen, 2, 1, 2, 80);
+  });
+  recording.at_line = [&] { while_posting = tm.screen_text(); };
+  keys.type("Y");
+  const dos::Ending ending = run();
+  ASSERT_EQ(ending.kind, dos::Ending::Kind::kHandOver) << ending.failure;
+  test::expect_golden("jeba_batch_question.txt", at_question);
+  test::expect_golden("jeba_batch_posting.txt", while_posting);
 }
 
 TEST_F(JebaTest, NoAtTheQuestionChangesNoFile) {

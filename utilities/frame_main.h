@@ -7,7 +7,7 @@
 //
 // where Keld derives from ProgramFrame and is built from (Machine&,
 // SharedBlock&). Exit statuses as dos::program_main gives them; 5 when
-// there is no terminal to run on.
+// its terminal cannot be used (with no terminal at all it runs headless).
 #pragma once
 
 #include "platform/host_machine.h"

@@ -42,6 +42,7 @@ int main(int argc, char** argv) {
                                       << "\nCLOSE_ALL_FLAG=" << block.CLOSE_ALL_FLAG
                                       << "\nTRANSACTION_RECORD=" << block.TRANSACTION_RECORD
                                       << "\nFORM_OFFSET=" << block.FORM_OFFSET << "\nRUN_MODE=" << block.RUN_MODE
+                                      << "\nMENU_REQUEST=" << block.MENU_REQUEST
                                       << "\nFILE_50_OPEN=" << (files.is_open(50) ? "yes" : "no") << "\n";
   });
 }

@@ -8,6 +8,7 @@
 #include "store/ledger_layouts.h"
 #include "store/product_lines.h"
 #include "store/system_layouts.h"
+#include "store/terms_and_types.h"
 #include "store/transaction_layouts.h"
 #include "tests/support/station.h"
 
@@ -18,7 +19,7 @@ namespace {
 // The file numbers write() uses, one per file.
 enum : int {
   kPscc = 200, kSysparam, kSyspaswd, kGlaccts, kGlindex, kGlspacct, kArcusts, kArindex,
-  kInvent, kIndex, kArsalrep, kPsbdy, kPshdr, kInserial, kInprline
+  kInvent, kIndex, kArsalrep, kPsbdy, kPshdr, kInserial, kInprline, kArterm, kArtype
 };
 
 void open(dos::FileTable& files, int number, const std::string& name, int length) {
@@ -244,6 +245,20 @@ dos::Record& StoreBuilder::product_line(std::string_view code) {
   return r;
 }
 
+dos::Record& StoreBuilder::term(std::string_view description, int16_t value_1, int16_t value_2) {
+  dos::Record& r = terms_.emplace_back(blank_record(arterm::kTerm));
+  arterm::TERMS_DESCRIPTION.set(r, description);
+  arterm::TERMS_VALUE_1.set(r, value_1);
+  arterm::TERMS_VALUE_2.set(r, value_2);
+  return r;
+}
+
+dos::Record& StoreBuilder::customer_type(std::string_view description) {
+  dos::Record& r = types_.emplace_back(blank_record(artype::kType));
+  artype::TYPE_DESCRIPTION.set(r, description);
+  return r;
+}
+
 Transaction& StoreBuilder::transaction(char type, std::string_view invoice_no,
                                        std::string_view date) {
   using namespace psbdy;
@@ -410,6 +425,18 @@ void StoreBuilder::write_ledger(dos::FileTable& files) const {
     files.put(kInprline, 1, count_record(inprline::kRecordLength, inprline::PRODUCT_LINE_COUNT, product_lines_.size()));
     put_all(files, kInprline, 2, product_lines_);
     files.close(kInprline);
+  }
+  if (!terms_.empty()) {
+    open(files, kArterm, "ARTERM", arterm::kRecordLength);
+    files.put(kArterm, 1, count_record(arterm::kRecordLength, arterm::TERMS_RECORD_COUNT, terms_.size()));
+    put_all(files, kArterm, 2, terms_);
+    files.close(kArterm);
+  }
+  if (!types_.empty()) {
+    open(files, kArtype, "ARTYPE", artype::kRecordLength);
+    files.put(kArtype, 1, count_record(artype::kRecordLength, artype::TYPE_RECORD_COUNT, types_.size()));
+    put_all(files, kArtype, 2, types_);
+    files.close(kArtype);
   }
 }
 

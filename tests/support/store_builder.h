@@ -105,6 +105,11 @@ class StoreBuilder {
   // An INPRLINE product line (the file is written only when one is added).
   dos::Record& product_line(std::string_view code);
 
+  // An ARTERM customer term and an ARTYPE customer type (each file is written
+  // only when one is added).
+  dos::Record& term(std::string_view description, int16_t value_1, int16_t value_2);
+  dos::Record& customer_type(std::string_view description);
+
   // An INSERIAL detail record appended as the next record (numbered from 1):
   // row and column labels, kind, quantity A, and the record it chains to.
   dos::Record& serial(std::string_view product, std::string_view row_label, std::string_view column_label,
@@ -126,9 +131,9 @@ class StoreBuilder {
 
   // Writes every file of the store into the open data folder of files:
   // PSCC, SYSPARAM, SYSPASWD, GLACCTS, GLINDEX, GLSPACCT, ARCUSTS, ARINDEX,
-  // INVENT<loc>, INDEX<loc>, ARSALREP, INPRLINE (when it has lines), PSBDY,
-  // PSHDR and INSERIAL (each .RND), using file numbers 200-214 and closing
-  // them again.
+  // INVENT<loc>, INDEX<loc>, ARSALREP, INPRLINE, ARTERM and ARTYPE (these
+  // three when they have entries), PSBDY, PSHDR and INSERIAL (each .RND),
+  // using file numbers 200-216 and closing them again.
   void write(dos::FileTable& files) const;
   // The same into a host folder (drive C of a station of its own).
   void write(const std::string& folder) const;
@@ -164,6 +169,8 @@ class StoreBuilder {
   std::vector<LooseEntry> loose_product_entries_;
   std::deque<dos::Record> reps_;
   std::deque<dos::Record> product_lines_;
+  std::deque<dos::Record> terms_;
+  std::deque<dos::Record> types_;
   std::deque<Transaction> transactions_;
   int16_t posted_layaways_ = 0;
 };

@@ -183,6 +183,17 @@ void representatives(StoreBuilder& store) {
   store.rep("R04", "Eli Marchetti", "2", "R??");
 }
 
+// The customer terms and types of the receivables module, which the sales
+// front end hands to the sales program (the installation uses the
+// receivables interface, so without them no sale starts).
+void receivables_lists(StoreBuilder& store) {
+  store.term("Net 30 days", 30, 0);
+  store.term("2% 10 net 30", 30, 10);
+  store.term("Net 60 days", 60, 0);
+  store.term("C.O.D.", 0, 0);
+  for (const char* type : {"Retail", "Contractor", "Wholesale", "Staff"}) store.customer_type(type);
+}
+
 // The day's transactions at the counters of both divisions.
 class BusinessDay {
  public:
@@ -368,6 +379,7 @@ void build_demo_store(StoreBuilder& store, uint64_t seed) {
   const std::vector<Product> stock = products(store, random);
   product_lines(store);
   representatives(store);
+  receivables_lists(store);
   BusinessDay(store, random, stock).run();
 }
 

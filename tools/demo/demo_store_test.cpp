@@ -15,7 +15,11 @@
 #include "store/system_files.h"
 #include "store/transaction_layouts.h"
 #include "store/transaction_walk.h"
+#include "salesfront/winq.h"
+#include "suite/installation.h"
 #include "suite/top_program.h"
+#include "tests/support/host_file.h"
+#include "tests/support/test_machine.h"
 #include "tests/support/station.h"
 
 namespace orv::demo {
@@ -43,7 +47,7 @@ TEST(DemoStore, TheSameSeedGivesTheSameFilesByteForByte) {
   generate(second, 1996);
   generate(other, 7);
   const auto a = files_of(first);
-  EXPECT_EQ(a.size(), 15u);  // the store builder's 13 data files, INPRLINE and INSERIAL
+  EXPECT_EQ(a.size(), 17u);  // the store builder's 13 data files, INPRLINE, ARTERM, ARTYPE and INSERIAL
   EXPECT_EQ(a, files_of(second));
   EXPECT_NE(a.at("PSBDY.RND"), files_of(other).at("PSBDY.RND"));
 }
@@ -176,6 +180,47 @@ TEST_F(DemoStoreContents, EveryProductLineTheProductsCarryIsAnInventoryProductLi
     EXPECT_TRUE(lines.count(invent::PRODUCT_LINE.get(product))) << "record " << r;
   }
   files().close(1);
+}
+
+}  // namespace
+}  // namespace orv::demo
+
+namespace orv::demo {
+namespace {
+
+// Every clerk of the demo store starts a sale in division 01: the set-up is
+// complete, level 9 and 5 are asked for the profit centre, level 1 is not.
+TEST(DemoStore, EveryClerkStartsASaleAtTheFrontCounter) {
+  for (const DemoClerk& clerk : kClerks) {
+    test::TestMachine tm;
+    tm.keys.set_poll_limit(100000);
+    for (const char* name : {"ORVANTIS.EXE", "MENU0702.EXE", "LURF0702.EXE"}) tm.folder.write(name, "stand-in");
+    tm.folder.write("WINQ0702.EXE", test::read_host_file(ORV_WINQ_PROGRAM));
+    test::StoreBuilder store;
+    build_demo_store(store, 1996);
+    std::filesystem::create_directory(tm.folder.path() + "/DATA");
+    store.write(tm.folder.path() + "/DATA");
+    SharedBlock block = installation_block(Installation{}, 3);
+    open_data_file(tm.files, block, 1, "SYSPARAM", sysparam::kRecordLength);
+    sysparam::load_division_table(tm.files, 1, block);
+    tm.files.close(1);
+    ASSERT_TRUE(choose_division(block, "01", "AA"));
+    block.USER_LEVEL = clerk.level;
+    block.CALLER_NAME = "MENU0702";
+    SharedBlock long_block = from_bytes(to_bytes(block, BlockForm::kShort), BlockForm::kLong);
+    const bool asked = std::string(clerk.level) != "1";
+    tm.keys.type(asked ? "{ENTER}" : "");
+    Winq winq(tm.machine, long_block);
+    const dos::Ending ending = dos::run_in_process([&] { winq.run(); });
+    ASSERT_EQ(ending.kind, dos::Ending::Kind::kHandOver) << clerk.code << ": " << ending.failure;
+    EXPECT_EQ(ending.hand_over.target, "LURF0702") << clerk.code << "\n" << tm.screen_text();
+    const SharedBlock handed = from_bytes(ending.hand_over.block, BlockForm::kLong);
+    EXPECT_EQ(handed.SALE_PROFIT_CENTER, "AA") << clerk.code;
+    EXPECT_EQ(handed.TENDER_COUNT, 8) << clerk.code;  // three cards
+    EXPECT_EQ(handed.REP_COUNT, 4) << clerk.code;
+    EXPECT_EQ(handed.TERMS_COUNT, 4) << clerk.code;
+    EXPECT_EQ(tm.keys.keys_left(), 0u) << clerk.code;
+  }
 }
 
 }  // namespace

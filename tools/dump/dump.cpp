@@ -11,6 +11,7 @@
 #include "store/ledger_layouts.h"
 #include "store/product_lines.h"
 #include "store/system_files.h"
+#include "store/terms_and_types.h"
 #include "store/transaction_layouts.h"
 #include "store/transaction_walk.h"
 
@@ -218,6 +219,10 @@ const std::vector<FileKind>& catalogue() {
        counted(arsalrep::kCount, arsalrep::REP_RECORD_COUNT, 2, arsalrep::kRep)},
       {"INPRLINE", false, inprline::kRecordLength,
        counted(inprline::kCount, inprline::PRODUCT_LINE_COUNT, 2, inprline::kLine)},
+      {"ARTERM", false, arterm::kRecordLength,
+       counted(arterm::kCount, arterm::TERMS_RECORD_COUNT, 2, arterm::kTerm)},
+      {"ARTYPE", false, artype::kRecordLength,
+       counted(artype::kCount, artype::TYPE_RECORD_COUNT, 2, artype::kType)},
   };
   return files;
 }

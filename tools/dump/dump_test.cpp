@@ -114,5 +114,28 @@ TEST_F(DumpTest, ProductLinesAreCountedFromRecordOne) {
       << out;
 }
 
+// The receivables lists are counted from record 1 like the product lines:
+// entries named by their fields, the module's own bytes shown as they stand.
+TEST_F(DumpTest, CustomerTermsAndTypesAreCountedFromRecordOne) {
+  test::StoreBuilder lists;
+  lists.term("Net 30 days", 30, 0);
+  lists.term("2% 10 net 30", 30, 10);
+  lists.customer_type("Contractor");
+  lists.write(folder_.path());
+  const struct {
+    const char* file;
+    const char* expected;
+  } cases[] = {
+      {"ARTERM.RND", "-- record 1: ARTERM count record\nTERMS_RECORD_COUNT = 2\n(bytes 3-22) = 20 blanks\n"},
+      {"ARTERM.RND", "-- record 3: ARTERM terms record\nTERMS_DESCRIPTION = \"2% 10 net 30\"\n"
+                     "(bytes 13-18) = 6 blanks\nTERMS_VALUE_1 = 30\nTERMS_VALUE_2 = 10\n"},
+      {"ARTYPE.RND", "-- record 2: ARTYPE type record\nTYPE_DESCRIPTION = \"Contractor  \"\n"},
+  };
+  for (const auto& c : cases) {
+    const std::string out = dump(c.file);
+    EXPECT_NE(out.find(c.expected), std::string::npos) << c.file << "\n" << out;
+  }
+}
+
 }  // namespace
 }  // namespace orv::dump
