@@ -171,6 +171,41 @@ TEST_F(FileSharingTest, AnExclusiveHoldIsHandedOnWithItsFile) {
   EXPECT_EQ(error_of([&] { other.open(1, "PSBDY.RND", FileMode::kRandom, 8); }), 0);
 }
 
+// Every read of a file another station holds locked fails the same way,
+// sequential input as random and binary reads.
+TEST_F(FileSharingTest, EveryReadOfALockedFileFailsWith70) {
+  folder.write("PS.TXT", "first line\r\n\"quoted, item\",plain\r\n");
+  StationProcess other(folder.path(), [](HostFileTable& station, char order) {
+    if (order == 'l') {
+      station.open(1, "PS.TXT", FileMode::kBinary);
+      station.lock(1);
+    }
+    if (order == 'u') station.close(1);
+  });
+  files.open(1, "PS.TXT", FileMode::kInput);
+  files.open(2, "PS.TXT", FileMode::kBinary);
+  files.open(3, "PS.TXT", FileMode::kRandom, 4);
+  Record r;
+  const struct {
+    const char* what;
+    std::function<void()> read;
+  } reads[] = {
+      {"LINE INPUT", [&] { files.line_input(1); }},
+      {"INPUT", [&] { files.input_item(1); }},
+      {"EOF", [&] { files.eof(1); }},
+      {"binary", [&] { files.get_bytes(2, 1, 4); }},
+      {"GET", [&] { files.get(3, 1, r); }},
+  };
+  ASSERT_EQ(other.tell('l'), 0);
+  for (const auto& k : reads) EXPECT_EQ(error_of(k.read), kPermissionDenied) << k.what;
+  ASSERT_EQ(other.tell('u'), 0);
+  EXPECT_EQ(files.line_input(1), "first line");
+  EXPECT_EQ(files.input_item(1), "quoted, item");
+  EXPECT_FALSE(files.eof(1));
+  EXPECT_EQ(files.input_item(1), "plain");
+  EXPECT_TRUE(files.eof(1));
+}
+
 TEST_F(FileSharingTest, AFlushFailsAsAWriteDoesAndCanBeMadeToFail) {
   files.open(1, "PSJRNL.RND", FileMode::kRandom, 4);
   Record r(4);

@@ -296,8 +296,9 @@ TEST_F(FileTableTest, AScanMeetsALockAtOnceAndGoesOnWhenItsHolderIsKilled) {
 }
 
 // The lock presence map lies in the data folder under a name no directory
-// search shows; with maps off none is made and locks are seen all the same.
-TEST_F(FileTableTest, TheLockPresenceMapStaysOutOfSightAndCanBeTurnedOff) {
+// search shows. A station with maps off trusts none, but still announces its
+// locks there, for the stations that do trust it.
+TEST_F(FileTableTest, TheLockPresenceMapStaysOutOfSightAndOffStillAnnounces) {
   files.open(2, "PSCC.RND", FileMode::kRandom, 4);
   EXPECT_TRUE(folder.exists(".ORVLOCKS"));
   EXPECT_EQ(files.find("*.*"), "PSCC.RND");
@@ -305,14 +306,20 @@ TEST_F(FileTableTest, TheLockPresenceMapStaysOutOfSightAndCanBeTurnedOff) {
 
   TempFolder plain;
   HostFileTable mapless(Drives({{'C', plain.path()}}), devices), other(Drives({{'C', plain.path()}}), devices);
+  HostFileTable trusting(Drives({{'C', plain.path()}}), devices);
   mapless.use_lock_presence_maps(false);
   other.use_lock_presence_maps(false);
   Record r(4);
   mapless.open(1, "PSCC.RND", FileMode::kRandom, 4);
   other.open(1, "PSCC.RND", FileMode::kRandom, 4);
+  trusting.open(1, "PSCC.RND", FileMode::kRandom, 4);
+  trusting.get(1, 1, r);
   other.lock(1);
   EXPECT_EQ(error_of([&] { mapless.get(1, 1, r); }), kPermissionDenied);
-  EXPECT_FALSE(plain.exists(".ORVLOCKS"));
+  EXPECT_EQ(error_of([&] { trusting.get(1, 1, r); }), kPermissionDenied);
+  other.unlock(1);
+  trusting.get(1, 1, r);
+  EXPECT_TRUE(plain.exists(".ORVLOCKS"));
 }
 
 // Another program shortens a file under an open reader: the records past the

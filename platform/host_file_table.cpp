@@ -52,6 +52,64 @@ bool lock_conflicts(int fd, short type, off_t start, off_t length) {
   return fl.l_type != F_UNLCK;
 }
 
+// The marks of the lock presence maps that the stations trusting one hold on
+// a file: one byte each, past the presence byte.
+constexpr off_t kMarks = kPresence + 1;
+constexpr off_t kMarkRange = off_t{1} << 32;
+
+// The shape of another station's whole-file lock, as the host describes a
+// lock that conflicts: anything else is a momentary hold of a range.
+bool is_whole_file_lock(const struct flock& fl) {
+  return fl.l_type == F_WRLCK && fl.l_start == 0 && fl.l_len == kPresence;
+}
+
+bool whole_file_locked_elsewhere(int fd) {
+  struct flock fl = lock_range(F_RDLCK, 0, kPresence);
+  if (fcntl(fd, F_OFD_GETLK, &fl) != 0) throw_host_error(errno, "file lock test");
+  return is_whole_file_lock(fl);
+}
+
+// Takes a lock of type on the range without waiting on a whole-file lock:
+// another station's momentary hold of a range, for one access of a few
+// microseconds, is waited out (a bounded number of times); another
+// station's whole-file lock gives false at once.
+bool take_range(int fd, short type, off_t start, off_t length) {
+  constexpr int kAttempts = 4000;
+  for (int attempt = 0;; ++attempt) {
+    if (set_lock(fd, type, start, length)) return true;
+    struct flock fl = lock_range(type, start, length);
+    if (fcntl(fd, F_OFD_GETLK, &fl) != 0) throw_host_error(errno, "file lock test");
+    if (is_whole_file_lock(fl) || attempt == kAttempts) return false;
+    if (fl.l_type != F_UNLCK) sched_yield();
+  }
+}
+
+// One access's momentary hold of its range (a read lock to read, a write
+// lock to write): while it lasts no other station holds the whole-file
+// lock, and none can take it. Made only while this table does not hold the
+// whole-file lock itself, whose range it would split.
+class RangeHold {
+ public:
+  [[gnu::noinline]] RangeHold(int fd, short type, int64_t start, int64_t length, const std::string& dos_name)
+      : fd_(fd) {
+    start_ = std::clamp<int64_t>(start, 0, kPresence - 1);
+    length_ = std::clamp<int64_t>(length, 1, kPresence - start_);
+    if (!take_range(fd, type, start_, length_))
+      throw Error(kPermissionDenied, dos_name + " is locked by another station");
+  }
+  ~RangeHold() {
+    struct flock fl = lock_range(F_UNLCK, start_, length_);
+    fcntl(fd_, F_OFD_SETLK, &fl);
+  }
+  RangeHold(const RangeHold&) = delete;
+  RangeHold& operator=(const RangeHold&) = delete;
+
+ private:
+  int fd_;
+  off_t start_ = 0;
+  off_t length_ = 1;
+};
+
 bool is_sequential_output(FileMode mode) { return mode == FileMode::kOutput || mode == FileMode::kAppend; }
 
 // Opens for reading and writing where the host allows it, else (an installed
@@ -96,11 +154,6 @@ void flush_folder(const std::string& root, const std::string& folder, const std:
   if (dir.get() < 0 || fsync(dir.get()) != 0) throw_host_error(errno, doing);
 }
 
-// The host folder that holds an open file, for its lock presence map.
-std::string folder_of_path(const std::string& host_path) {
-  const size_t slash = host_path.rfind('/');
-  return slash == std::string::npos ? "." : slash == 0 ? "/" : host_path.substr(0, slash);
-}
 
 [[noreturn]] void in_use(const std::string& dos_name) {
   throw Error(kPathFileAccessError, dos_name + " is in use by another station");
@@ -118,7 +171,7 @@ std::string folder_of_path(const std::string& host_path) {
 
 // The counter a record access watches when its file has none of its own in
 // a lock presence map: always raised, so that every access asks the host.
-const std::atomic<uint32_t> kAlwaysAsk{1};
+const std::atomic<uint32_t> kAlwaysAsk{~kCounterSalt};
 
 struct HostFileTable::Shared {
   int fd = -1;
@@ -237,16 +290,18 @@ struct HostFileTable::Shared {
   // says the file holds.
   void shortened() { unmap(); }
 
-  // Whether a record access must ask the host about other stations' locks:
-  // not while this table holds the lock, nor while no station announces one.
-  bool may_be_locked_elsewhere() const {
-    return lock_holders == 0 && announcements->load(std::memory_order_seq_cst) != 0;
+  // Whether the announcements are what a read that began with them saw:
+  // then no station took or gave up a lock while it copied.
+  bool unchanged_since(uint32_t seen) const {
+    std::atomic_thread_fence(std::memory_order_acquire);
+    return announcements->load(std::memory_order_relaxed) == seen;
   }
 
   void set_presence(std::unique_ptr<LockPresence> p) {
     presence = std::move(p);
-    announcements = presence && presence->counter() ? presence->counter() : &kAlwaysAsk;
+    trust_presence();
   }
+  void trust_presence() { announcements = presence && presence->counter() ? presence->counter() : &kAlwaysAsk; }
 };
 
 struct HostFileTable::Channel {
@@ -322,7 +377,7 @@ std::shared_ptr<HostFileTable::Shared> HostFileTable::share(int fd, const HostNa
   shared->inode = inode;
   shared->root = host.root;
   shared->folder = parent_of(host.relative);
-  shared->set_presence(presence_maps_.of(fd, folder_of_path(host_path)));
+  shared->set_presence(presence_maps_.of(fd));
   by_inode_[inode] = shared;
   return shared;
 }
@@ -384,9 +439,27 @@ std::shared_ptr<HostFileTable::Shared> HostFileTable::open_shared(const HostName
     std::shared_ptr<Shared> file = share(fd, host, writable);
     if (file.use_count() > 1) return file;  // open here already, under its presence
     if (!set_lock(file->fd, F_RDLCK, kPresence, 1)) in_use(host.dos_path);
-    if (still_named(host, file->inode)) return file;
+    if (still_named(host, file->inode)) {
+      hold_mark(*file);
+      return file;
+    }
     if (attempt == kAttempts) in_use(host.dos_path);
   }
+}
+
+// The mark of the lock presence map this open trusts, held on the file, and
+// the host asked whether another station holds the whole-file lock now: a
+// lock that the map does not tell of (a map made anew while it was held) is
+// found here, and the file read the exact way for as long as it is open.
+void HostFileTable::hold_mark(Shared& file) {
+  if (!file.presence) return;
+  const uint32_t mark = file.presence->mark();
+  if (mark != 0) set_lock(file.fd, F_RDLCK, kMarks + mark, 1);
+  if (mark != 0 && whole_file_locked_elsewhere(file.fd)) {
+    file.presence->distrust();
+    set_lock(file.fd, F_UNLCK, kMarks + mark, 1);
+  }
+  file.trust_presence();
 }
 
 void HostFileTable::open_file(int number, std::string_view name, FileMode mode, int record_length, bool alone) {
@@ -468,9 +541,33 @@ void HostFileTable::close_all() {
 
 bool HostFileTable::is_open(int number) const { return channels_.count(number) != 0; }
 
-void HostFileTable::check_record_access(Channel& c) {
-  if (c.file->may_be_locked_elsewhere() && lock_conflicts(c.file->fd, F_RDLCK, 0, kPresence))
-    throw Error(kPermissionDenied, c.dos_name + " is locked by another station");
+// An access to [start, start + length) that happens wholly while no other
+// station holds the whole-file lock, or fails with 70. While this table holds
+// the lock, nothing is asked. While no station announces one, access runs at
+// once and counts if the announcements are still as they were after it;
+// otherwise (and when the map is not trusted) it runs again under a
+// momentary hold of its range. access may run twice: it sets everything it
+// changes.
+template <class Access>
+inline void HostFileTable::guarded(Channel& c, int64_t start, int64_t length, Access&& access) {
+  Shared& f = *c.file;
+  if (f.lock_holders > 0) return access();
+  const uint32_t seen = f.announcements->load(std::memory_order_acquire);
+  if (!announces_lock(seen)) {
+    access();
+    if (f.unchanged_since(seen)) return;
+  }
+  const RangeHold hold(f.fd, F_RDLCK, start, length, c.dos_name);
+  access();
+}
+
+// A write under a momentary write lock of its range (unless this table holds
+// the whole-file lock), so it never lands inside another station's lock.
+void HostFileTable::write_guarded(Channel& c, int64_t offset, std::string_view bytes) {
+  if (!c.file->writable) throw Error(kPathFileAccessError, c.dos_name + " is read-only");
+  if (c.file->lock_holders > 0) return write_at(c, offset, bytes);
+  const RangeHold hold(c.file->fd, F_WRLCK, offset, static_cast<int64_t>(bytes.size()), c.dos_name);
+  write_at(c, offset, bytes);
 }
 
 // Writes every byte or none past the old end: a write that extends the file
@@ -506,15 +603,26 @@ HostFileTable::Channel& HostFileTable::checked_random_channel(int number) {
   return channel(number, {FileMode::kRandom});
 }
 
-// GET's work once the channel and the record number are checked: the lock
-// check (no call to the host while no station announces a lock), the
+// GET's work once the channel and the record number are checked: the
 // buffer sized only when it is not the record's size already, the copy out
-// of the view and the position after the record. Inline in get and
-// get_held, so that a record read is one call.
+// of the view and the position after the record, between two looks at the
+// announcements (no call to the host while no station announces a lock, nor
+// took or gave one up meanwhile). Inline in get and get_held, so that a
+// record read is one call.
 inline void HostFileTable::read_record(Channel& c, int64_t record, Record& buffer) {
-  if (c.file->may_be_locked_elsewhere()) check_record_access(c);
   if (buffer.size() != c.record_length) size_buffer(buffer, c.record_length);
-  c.past_end = !c.file->read((record - 1) * c.record_length, buffer.bytes().data(), buffer.bytes().size());
+  Shared& f = *c.file;
+  const uint32_t seen = f.announcements->load(std::memory_order_acquire);
+  if (f.lock_holders == 0 && announces_lock(seen)) return read_record_exactly(c, record, buffer);
+  c.past_end = !f.read((record - 1) * c.record_length, buffer.bytes().data(), buffer.bytes().size());
+  c.position = record * c.record_length;
+  if (f.lock_holders == 0 && !f.unchanged_since(seen)) read_record_exactly(c, record, buffer);
+}
+
+void HostFileTable::read_record_exactly(Channel& c, int64_t record, Record& buffer) {
+  const int64_t offset = (record - 1) * c.record_length;
+  const RangeHold hold(c.file->fd, F_RDLCK, offset, c.record_length, c.dos_name);
+  c.past_end = !c.file->read(offset, buffer.bytes().data(), buffer.bytes().size());
   c.position = record * c.record_length;
 }
 
@@ -529,9 +637,11 @@ void HostFileTable::get(int number, int64_t record, Record& buffer) {
 int HostFileTable::get_leading(int number, int64_t record, std::span<char> out) {
   Channel& c = random_channel(number);
   if (record < 1) bad_record_number(record);
-  if (c.file->may_be_locked_elsewhere()) check_record_access(c);
   const size_t length = static_cast<size_t>(c.record_length);
-  c.past_end = !c.file->read_leading((record - 1) * c.record_length, length, out.data(), std::min(out.size(), length));
+  const int64_t offset = (record - 1) * c.record_length;
+  guarded(c, offset, c.record_length, [&] {
+    c.past_end = !c.file->read_leading(offset, length, out.data(), std::min(out.size(), length));
+  });
   c.position = record * c.record_length;
   return c.record_length;
 }
@@ -554,10 +664,9 @@ bool HostFileTable::get_held(int number, int64_t record, Record& buffer) {
 void HostFileTable::put(int number, int64_t record, const Record& buffer) {
   Channel& c = channel(number, {FileMode::kRandom});
   if (record < 1) bad_record_number(record);
-  check_record_access(c);
   std::string bytes = buffer.bytes();
   bytes.resize(static_cast<size_t>(c.record_length), '\0');
-  write_at(c, (record - 1) * c.record_length, bytes);
+  write_guarded(c, (record - 1) * c.record_length, bytes);
   c.position = record * c.record_length;
 }
 
@@ -573,7 +682,9 @@ bool HostFileTable::eof(int number) {
   if (!c.file || is_sequential_output(c.mode)) return true;
   if (c.mode != FileMode::kInput) return c.past_end;
   char next = 0;
-  return !c.file->read(c.position, &next, 1) || next == kEndOfText;
+  bool at_end = false;
+  guarded(c, c.position, 1, [&] { at_end = !c.file->read(c.position, &next, 1) || next == kEndOfText; });
+  return at_end;
 }
 
 void HostFileTable::lock(int number) {
@@ -582,16 +693,45 @@ void HostFileTable::lock(int number) {
   if (c.locked) return;
   if (c.file->lock_holders == 0) {
     if (!c.file->writable) throw Error(kPathFileAccessError, c.dos_name + " is read-only");
-    // Announced before it is taken, so that no station reads past it
-    // without asking; withdrawn when it is refused.
-    if (c.file->presence) c.file->presence->raise();
-    if (!set_lock(c.file->fd, F_WRLCK, 0, kPresence)) {
-      if (c.file->presence) c.file->presence->lower();
-      throw Error(kPermissionDenied, c.dos_name + " is locked by another station");
-    }
+    take_whole_file_lock(*c.file, c.dos_name);
   }
   ++c.file->lock_holders;
   c.locked = true;
+}
+
+// Announced before it is taken, so that no station reads past it without
+// asking, and withdrawn when it is refused: by another station's lock or
+// momentary hold of a range, or because a station that trusts a map this
+// one could not announce in (one deleted or replaced from outside) has the
+// file open, and would read through it.
+void HostFileTable::take_whole_file_lock(Shared& file, const std::string& dos_name) {
+  if (file.presence) file.presence->raise();
+  bool taken = false;
+  try {
+    taken = take_range(file.fd, F_WRLCK, 0, kPresence);
+    if (taken && file.presence) {
+      off_t from = 1;
+      const auto trusted_elsewhere = [&](off_t to) {
+        return to > from && lock_conflicts(file.fd, F_WRLCK, kMarks + from, to - from);
+      };
+      bool untold = false;
+      for (const uint32_t mark : file.presence->announced_in()) {
+        untold = untold || trusted_elsewhere(mark);
+        from = static_cast<off_t>(mark) + 1;
+      }
+      if (untold || trusted_elsewhere(kMarkRange)) {
+        set_lock(file.fd, F_UNLCK, 0, kPresence);
+        taken = false;
+      }
+    }
+  } catch (const Error&) {
+    if (file.presence) file.presence->lower();
+    throw;
+  }
+  if (!taken) {
+    if (file.presence) file.presence->lower();
+    throw Error(kPermissionDenied, dos_name + " is locked by another station");
+  }
 }
 
 void HostFileTable::unlock(int number) {
@@ -616,9 +756,8 @@ std::string HostFileTable::get_bytes(int number, int64_t position, int count) {
 std::string HostFileTable::read_bytes(int number, int count) {
   Channel& c = channel(number, {FileMode::kBinary, FileMode::kRandom, FileMode::kInput});
   if (count < 0) throw Error(kIllegalFunctionCall, "byte count " + std::to_string(count));
-  check_record_access(c);
   std::string out(static_cast<size_t>(count), '\0');
-  c.past_end = !c.file->read(c.position, out.data(), out.size());
+  guarded(c, c.position, count, [&] { c.past_end = !c.file->read(c.position, out.data(), out.size()); });
   c.position += count;
   return out;
 }
@@ -626,8 +765,7 @@ std::string HostFileTable::read_bytes(int number, int count) {
 void HostFileTable::put_bytes(int number, int64_t position, std::string_view bytes) {
   Channel& c = channel(number, {FileMode::kBinary});
   if (position < 1) throw Error(kBadRecordNumber, "position " + std::to_string(position));
-  check_record_access(c);
-  write_at(c, position - 1, bytes);
+  write_guarded(c, position - 1, bytes);
   c.position = position - 1 + static_cast<int64_t>(bytes.size());
 }
 
@@ -651,7 +789,30 @@ bool HostFileTable::read_byte(Channel& c, char& out) {
 
 std::string HostFileTable::line_input(int number) {
   Channel& c = channel(number, {FileMode::kInput});
-  if (eof(number)) throw Error(kInputPastEnd, "input past end of " + c.dos_name);
+  const int64_t from = c.position;
+  std::string line;
+  guarded(c, 0, kPresence, [&] {
+    c.position = from;
+    line = read_line(c);
+  });
+  return line;
+}
+
+std::string HostFileTable::input_item(int number) {
+  Channel& c = channel(number, {FileMode::kInput});
+  const int64_t from = c.position;
+  std::string item;
+  guarded(c, 0, kPresence, [&] {
+    c.position = from;
+    item = read_item(c);
+  });
+  return item;
+}
+
+std::string HostFileTable::read_line(Channel& c) {
+  char first = 0;
+  if (!c.file->read(c.position, &first, 1) || first == kEndOfText)
+    throw Error(kInputPastEnd, "input past end of " + c.dos_name);
   std::string line;
   char ch;
   while (read_byte(c, ch)) {
@@ -666,8 +827,7 @@ std::string HostFileTable::line_input(int number) {
   return line;
 }
 
-std::string HostFileTable::input_item(int number) {
-  Channel& c = channel(number, {FileMode::kInput});
+std::string HostFileTable::read_item(Channel& c) {
   char ch = 0;
   bool have = false;
   while ((have = read_byte(c, ch)) && (ch == ' ' || ch == '\t' || ch == '\r' || ch == '\n')) {
@@ -974,13 +1134,22 @@ std::vector<KeptFile> HostFileTable::keep_across_exec(int first, int last) {
       devices.push_back(number);
       continue;
     }
-    const int flags = fcntl(c->file->fd, F_GETFD);
-    if (flags < 0 || fcntl(c->file->fd, F_SETFD, flags & ~FD_CLOEXEC) != 0) throw_host_error(errno, "hand on file");
+    const auto survive_exec = [](int fd) {
+      const int flags = fcntl(fd, F_GETFD);
+      if (flags < 0 || fcntl(fd, F_SETFD, flags & ~FD_CLOEXEC) != 0) throw_host_error(errno, "hand on file");
+    };
+    survive_exec(c->file->fd);
     // A read past the end leaves the position there; the next program takes
     // positions only up to just past the end, so it gets the end.
     const int64_t position = std::min(c->position, c->file->size());
     kept.push_back(KeptFile{number, c->file->fd, c->mode, c->record_length, position, c->locked, c->column,
                             c->width, c->dos_name, c->alone});
+    // A lock's announcement goes on too: the map stays open (and so in use)
+    // until the next program has announced the lock itself.
+    if (c->locked && c->file->presence && c->file->presence->map_descriptor() >= 0) {
+      kept.back().presence_map = c->file->presence->map_descriptor();
+      survive_exec(kept.back().presence_map);
+    }
   }
   for (int number : devices) close(number);
   return kept;
@@ -993,6 +1162,17 @@ std::vector<KeptFile> HostFileTable::keep_across_exec(int first, int last) {
 // a file open for output elsewhere, refuses the hand-over.
 void HostFileTable::adopt(const std::vector<KeptFile>& files) {
   const LockPresenceMaps::Adoption adoption(presence_maps_);
+  // The maps the program before kept open for its locks' announcements,
+  // closed once every lock is announced here.
+  std::vector<int> inherited_maps;
+  struct CloseInherited {
+    std::vector<int>& fds;
+    ~CloseInherited() {
+      std::sort(fds.begin(), fds.end());
+      fds.erase(std::unique(fds.begin(), fds.end()), fds.end());
+      for (int fd : fds) ::close(fd);
+    }
+  } close_inherited{inherited_maps};
   for (const KeptFile& kept : files) {
     check_free(kept.number);
     const std::string which = "handed-on file #" + std::to_string(kept.number) + " (" + kept.dos_name + ")";
@@ -1024,7 +1204,10 @@ void HostFileTable::adopt(const std::vector<KeptFile>& files) {
       file->inode = inode;
       file->root = named.root;
       file->folder = parent_of(named.relative);
-      file->set_presence(presence_maps_.of(kept.descriptor, folder_of_path(named.host_path)));
+      file->set_presence(presence_maps_.of(kept.descriptor));
+      // The marks the program before held are its own: this one holds its.
+      set_lock(file->fd, F_UNLCK, kMarks, kMarkRange);
+      hold_mark(*file);
     }
     const bool alone = kept.alone || is_sequential_output(kept.mode);
     if ((alone && file->exclusive_holders == 0 && !set_lock(file->fd, F_WRLCK, kPresence, 1)) ||
@@ -1042,12 +1225,23 @@ void HostFileTable::adopt(const std::vector<KeptFile>& files) {
     c->alone = alone;
     c->column = kept.column;
     c->width = kept.width;
-    // A handed-on lock stays announced by the program before, unless this
-    // program found the map abandoned (the one before has gone) and
-    // cleared it: then it is announced again, before any other station may
-    // read the map (see LockPresenceMaps::Adoption).
-    if (c->locked && file->lock_holders++ == 0 && file->presence && file->presence->cleared_at_open())
-      file->presence->raise();
+    // A handed-on lock is announced by this program, and then the
+    // announcement of the program before, which its map kept, withdrawn; a
+    // map that this one found abandoned and cleared stays its alone until
+    // then (see LockPresenceMaps::Adoption).
+    if (c->locked && file->lock_holders++ == 0 && file->presence) {
+      bool announced = true;
+      try {
+        file->presence->raise();
+      } catch (const Error&) {
+        announced = false;  // the one before stays announced: it costs the exact way, never a read through
+      }
+      const bool is_data_file = std::any_of(files.begin(), files.end(),
+                                            [&](const KeptFile& k) { return k.descriptor == kept.presence_map; });
+      if (announced && kept.presence_map >= 0 && !is_data_file &&
+          LockPresenceMaps::withdraw_inherited(kept.presence_map, st.st_ino, file->presence->announced_in()))
+        inherited_maps.push_back(kept.presence_map);
+    }
     if (alone) ++file->exclusive_holders;
     c->file = std::move(file);
     channels_[kept.number] = std::move(c);

@@ -11,7 +11,13 @@
 // another station holds a conflicting lock only when the folder's lock
 // presence map (platform/lock_presence.h) says some station may, and never
 // while this table holds the lock itself; so a scan of a file nobody locks
-// makes no system call. Reads go through a shared memory map of the file;
+// makes no system call. A read that the map lets through is checked again
+// after its copy (the map's counter must not have changed); every other
+// access, and every write, is made under a momentary lock of its range at
+// the host, which a whole-file lock of another station refuses (70), and
+// which refuses such a lock while it lasts (the LOCK gives 70 and is retried
+// as any 70 is). So an access either happens wholly while no other station
+// holds the lock, or fails with 70. Reads go through a shared memory map of the file;
 // a file shortened under the map by another program reads as its new
 // length says (platform/mapped_copy.h), never with a signal.
 #pragma once
@@ -42,6 +48,10 @@ struct KeptFile {
   int width = 255;
   std::string dos_name;
   bool alone = false;  // held by this station alone (output, append, an exclusive open)
+  // For a locked file: the descriptor of the lock presence map its lock is
+  // announced in, inherited too, so that the map never looks unused while
+  // the lock is handed on (-1 for none).
+  int presence_map = -1;
 };
 
 class HostFileTable : public FileTable {
@@ -171,9 +181,16 @@ class HostFileTable : public FileTable {
   void emit(Channel& c, std::string_view text, std::string_view end = {});
   void lay_out(const Channel& c, int& column, std::string_view text);
   void write_at(Channel& c, int64_t offset, std::string_view bytes);
-  void check_record_access(Channel& c);
+  [[gnu::noinline]] void read_record_exactly(Channel& c, int64_t record, Record& buffer);
+  template <class Access>
+  void guarded(Channel& c, int64_t start, int64_t length, Access&& access);
+  void write_guarded(Channel& c, int64_t offset, std::string_view bytes);
+  void take_whole_file_lock(Shared& file, const std::string& dos_name);
+  void hold_mark(Shared& file);
   void release_lock(Shared& file);
   bool read_byte(Channel& c, char& out);
+  std::string read_line(Channel& c);
+  std::string read_item(Channel& c);
   void refuse_if_open_anywhere(const HostName& name);
 
   Drives drives_;

@@ -17,6 +17,14 @@ namespace dos {
 // mapped (more calls do nothing).
 void catch_missing_pages();
 
+// A mapping of counters that another program may shorten (the lock presence
+// map): a page of it that is gone reads, and takes writes, as a page of this
+// program's own whose every byte is 0xff, whoever touches it, so that a
+// counter there reads as raised instead of ending the program. False when no
+// more mappings can be guarded (the mapping must then not be used).
+bool guard_counter_pages(const void* base, size_t length);
+void unguard_counter_pages(const void* base);
+
 namespace mapped_copy_detail {
 // Whether this thread is inside a copy out of a mapping, and whether a page
 // went missing during it. Volatile, and fenced below, so that the compiler

@@ -1,10 +1,13 @@
 #include "platform/program_control.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <filesystem>
 
 #include "platform/config.h"
@@ -224,6 +227,55 @@ TEST(HandOverAcrossExec, TheNextProgramFindsTheBlockAndTheOpenFiles) {
             "file 51 lock: held (70)\n"
             "file 51 read elsewhere: refused (70)\n");
   EXPECT_TRUE(std::filesystem::is_empty(private_folder.path())) << "a hand-over file was left behind";
+}
+
+// A lock handed on across exec, again and again, while another station
+// opens the file, reads its record and closes it as fast as it can, so that
+// it opens the folder's lock presence map in the very moments of the
+// hand-over: it never reads the record the lock holder wrote inside its lock.
+TEST(HandOverAcrossExec, AHandedOnLockStaysAnnouncedThroughTheExec) {
+  TempFolder programs, private_folder;
+  programs.write("DATA/F51.RND", std::string(16, ' '));
+  install(programs, "HOLD0702");
+  install(programs, "KEEP0702");
+  struct Reads {
+    std::atomic<bool> stop{false};
+    std::atomic<long> done{0}, refused{0}, through_lock{0};
+  };
+  void* shared = mmap(nullptr, sizeof(Reads), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+  Reads* reads = new (shared) Reads;
+  std::vector<pid_t> readers;
+  for (const bool trusting : {true, true, false}) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+      NoDevices devices;
+      HostFileTable station(Drives({{'C', programs.path()}}), devices);
+      station.use_lock_presence_maps(trusting);
+      Record r;
+      while (!reads->stop) {
+        try {
+          station.open(1, "DATA\\F51.RND", FileMode::kRandom, 16);
+          station.get(1, 1, r);
+          if (r.text(1, 6) == "LOCKED") reads->through_lock++;
+        } catch (const Error& e) {
+          if (e.number() == kPermissionDenied) reads->refused++;
+        }
+        station.close(1);
+        reads->done++;
+      }
+      _exit(0);
+    }
+    readers.push_back(pid);
+  }
+  const Exit exit = start(programs, private_folder, "HOLD0702");
+  reads->stop = true;
+  for (const pid_t pid : readers) waitpid(pid, nullptr, 0);
+  EXPECT_EQ(exit.status, 0) << exit.errors;
+  EXPECT_EQ(programs.read("DATA/ROUNDS.TXT").size(), 10u);
+  EXPECT_EQ(reads->through_lock, 0) << reads->done << " reads, " << reads->refused << " refused";
+  EXPECT_GT(reads->refused, 0);
+  EXPECT_GT(reads->done - reads->refused, 0);
+  munmap(shared, sizeof(Reads));
 }
 
 TEST(HandOverAcrossExec, StartsThatGoWrongSayWhyWithANonZeroStatus) {

@@ -147,7 +147,7 @@ std::string HandOverFile::format() const {
     out += "file " + std::to_string(f.number) + " " + std::to_string(f.descriptor) + " " +
            std::to_string(static_cast<int>(f.mode)) + " " + std::to_string(f.record_length) + " " +
            std::to_string(f.position) + " " + std::to_string((f.locked ? 1 : 0) | (f.alone ? 2 : 0)) + " " + std::to_string(f.column) + " " +
-           std::to_string(f.width) + " " + std::to_string(f.dos_name.size()) + "\n" + f.dos_name + "\n";
+           std::to_string(f.width) + " " + std::to_string(f.presence_map) + " " + std::to_string(f.dos_name.size()) + "\n" + f.dos_name + "\n";
   }
   return out + "end\n";
 }
@@ -174,7 +174,7 @@ HandOverFile HandOverFile::parse(std::string_view text) {
     if (next == "end") break;
     const std::string file_line = next + "\n";
     Reader fields(file_line);
-    const std::vector<long long> v = fields.numbers("file", 9);
+    const std::vector<long long> v = fields.numbers("file", 10);
     check_range(v[0], kFirstKept, kLastKept, "file number");
     check_range(v[1], 3, INT_MAX, "descriptor");
     check_range(v[2], 0, static_cast<int>(FileMode::kAppend), "mode");
@@ -183,6 +183,7 @@ HandOverFile HandOverFile::parse(std::string_view text) {
     check_range(v[5], 0, 3, "lock mark");  // 1 locked, 2 held alone
     check_range(v[6], 1, INT_MAX, "column");
     check_range(v[7], 1, 255, "width");
+    check_range(v[8], -1, INT_MAX, "lock presence map");
     KeptFile k;
     k.number = static_cast<int>(v[0]);
     k.descriptor = static_cast<int>(v[1]);
@@ -193,7 +194,8 @@ HandOverFile HandOverFile::parse(std::string_view text) {
     k.alone = (v[5] & 2) != 0;
     k.column = static_cast<int>(v[6]);
     k.width = static_cast<int>(v[7]);
-    k.dos_name = in.bytes(v[8]);
+    k.presence_map = static_cast<int>(v[8]);
+    k.dos_name = in.bytes(v[9]);
     f.files.push_back(k);
   }
   if (!in.at_end()) malformed("text after the end");

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 
+#include "platform/dos_error.h"
 #include "platform/file_table.h"
+#include "shared/basic/basic_text.h"
+#include "shared/basic/print_template.h"
 
 #include "shared/index/data_files.h"
 #include "store/transaction_layouts.h"
@@ -63,6 +66,13 @@ bool read_cash_customer(dos::FileTable& files, int pshdr_file, int16_t pshdr_cou
   const int16_t record = psbdy::HDR_PSHDR_REC.get(header);
   return record >= 2 && record <= pshdr_count + 1 && read_held_record(files, pshdr_file, record, details) &&
          pshdr::PSHDR_BODY_REC.get(details) == header_record;
+}
+
+std::string unprintable_invoice_report(int statement, std::string_view invoice_no) {
+  std::string number = trim_text(std::string(invoice_no));
+  if (number.empty()) number = "(blank)";
+  return print_using("Error code ## in line #####. ", {int32_t{dos::kOverflow}, int32_t{statement}}) + "Invoice " +
+         number + " has an amount that is not a number.";
 }
 
 }  // namespace orv

@@ -8,6 +8,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 #include "platform/record.h"
 
@@ -81,5 +83,12 @@ int16_t read_pshdr_count(dos::FileTable& files, int file_no);
 // rather than another sale's customer.
 bool read_cash_customer(dos::FileTable& files, int pshdr_file, int16_t pshdr_count, const dos::Record& header,
                         int32_t header_record, dos::Record& details);
+
+// What a program shows of a transaction that holds an amount that is no
+// number (NaN, infinite), which no template can print, met at statement:
+// "Error code  6 in line #####. Invoice <number> has an amount that is not a
+// number." with the number without blanks around it, "(blank)" for none;
+// 79 characters for a number of 6.
+std::string unprintable_invoice_report(int statement, std::string_view invoice_no);
 
 }  // namespace orv

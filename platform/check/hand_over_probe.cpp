@@ -5,7 +5,15 @@
 //             image holding every byte value;
 //   BBBB0702  checks what it was handed and writes C:\RESULT.TXT;
 //   CCCC0702  any program that needs a hand-over;
-//   FAIL0702  top program that fails with no handler armed.
+//   FAIL0702  top program that fails with no handler armed;
+//   HOLD0702  locks C:\DATA\F51.RND (file 51, unless handed it), writes
+//             "LOCKED" into record 1 and chains to KEEP0702 with the lock;
+//   KEEP0702  starts 20 ms late, takes the lock over, writes "FREE", unlocks,
+//             counts the round in C:\DATA\ROUNDS.TXT and chains back to
+//             HOLD0702 until ORV_CHAIN_ROUNDS (10) rounds are done.
+#include <unistd.h>
+
+#include <cstdlib>
 #include <string>
 
 #include "platform/config.h"
@@ -77,21 +85,58 @@ void program_b(dos::HostFileTable& files, const dos::Arrival& arrival, NoDevices
   files.close(1);
 }
 
+dos::Record text_record(const std::string& text) {
+  dos::Record r(16);
+  r.set_text(1, 16, text);
+  return r;
+}
+
+void program_hold(dos::HostFileTable& files, dos::ProgramControl& control) {
+  if (!files.is_open(51)) files.open(51, file_name(51), dos::FileMode::kRandom, 16);
+  for (;;) {
+    try {
+      files.lock(51);
+      break;
+    } catch (const dos::Error&) {
+      // a reader's momentary hold: as any 70, tried again
+    }
+  }
+  files.put(51, 1, text_record("LOCKED"));
+  control.chain("KEEP0702", block_image());
+}
+
+void program_keep(dos::HostFileTable& files, dos::ProgramControl& control) {
+  files.put(51, 1, text_record("FREE"));
+  files.unlock(51);
+  files.open(1, "DATA\\ROUNDS.TXT", dos::FileMode::kAppend);
+  files.print(1, "*");
+  files.close(1);
+  files.open(1, "DATA\\ROUNDS.TXT", dos::FileMode::kBinary);
+  const int64_t rounds = files.lof(1);
+  files.close(1);
+  const char* wanted = std::getenv("ORV_CHAIN_ROUNDS");
+  if (rounds < (wanted != nullptr ? std::atoi(wanted) : 10)) control.chain("HOLD0702", block_image());
+}
+
 }  // namespace
 
 int main(int, char** argv) {
   std::string name = argv[0];
   name = name.substr(name.rfind('/') + 1);
+  // The adopting program starts late, as on a loaded machine.
+  if (name == "KEEP0702") usleep(20'000);
   const std::string dir = dos::program_directory();
   NoDevices devices;
   dos::HostFileTable files(dos::Drives::from_config(dos::Config::load(dir + "/ORVANTIS.CFG"), dir), devices);
   dos::ProgramControl control(files);
   dos::ProgramMainOptions options;
   options.program_name = name;
-  options.top_program = name == "AAAA0702" || name == "FAIL0702";
+  options.top_program = name == "AAAA0702" || name == "FAIL0702" || name == "HOLD0702";
   return dos::program_main(files, options, [&](const dos::Arrival& arrival) {
     if (name == "AAAA0702") program_a(files, control);
     if (name == "BBBB0702") program_b(files, arrival, devices);
+    if (name == "HOLD0702") program_hold(files, control);
+    if (name == "KEEP0702") program_keep(files, control);
     if (name == "FAIL0702") throw dos::Error(dos::kDiskFull, "write PSBDY.RND");
   });
 }

@@ -15,6 +15,7 @@
 #include "shared/entry/messages.h"
 #include "shared/index/data_files.h"
 #include "store/system_files.h"
+#include "store/transaction_walk.h"
 #include "utilities/program_tables.h"
 
 namespace orv {
@@ -38,6 +39,14 @@ Grax::Grax(dos::Machine& machine, SharedBlock& block, std::string password_key)
 
 void Grax::after_rights_check() {
   RECEIPTS_DETAIL_MODE = block().CALLER_NAME == "PIXO" + block().VERSION_SUFFIX;
+}
+
+std::optional<dos::Resume> Grax::own_error_case(const dos::Error&, int statement) {
+  if (statement != kDamagedInvoiceStatement) return std::nullopt;
+  machine().screen.beep();
+  const std::string report = unprintable_invoice_report(statement, totals_.DAMAGED_INVOICE);
+  SPSPACE(io(), report, 24, block().COLOUR_MESSAGE);
+  return dos::Resume::kNext;
 }
 
 void Grax::job() {
@@ -161,7 +170,7 @@ void Grax::run_report() {
   };
   scan.run(BODY_RECORD_COUNT);
 
-  if (!totals_.REPORT_CANCELLED) {
+  if (!totals_.REPORT_CANCELLED && !totals_.INVOICE_DAMAGED) {
     if (RECEIPTS_DETAIL_MODE) {
       if (!first_line_pending_) print_detail_total();
     } else {

@@ -8,6 +8,7 @@
 // representatives set up, to VOSK.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,11 @@ class Grax : public ProgramFrame {
  protected:
   void after_rights_check() override;
   void job() override;
+  // An invoice holding an amount that is not a number: the report is shown
+  // on rows 24 and 25 until Space, and the report stops, to end as after
+  // Esc (nothing more printed, the job ended) and hand over as after any
+  // report. Every other failure follows the common policy.
+  std::optional<dos::Resume> own_error_case(const dos::Error& error, int statement) override;
 
  private:
   void load_sections();

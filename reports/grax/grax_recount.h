@@ -115,7 +115,7 @@ inline Recount recount(const Raw& raw, const RecountSelection& sel) {
         h[44] == 'Y' ? static_cast<float>(r2((subtotal - disc) * f32(h, 41) / 100)) : static_cast<float>(f32(h, 41));
     const float reduction = disc + restock;
     const double ratio = subtotal == 0 ? 0 : reduction / subtotal;
-    if (std::fabs(reduction) >= 0.01) {
+    if (std::fabs(reduction) >= 0.01f) {  // a cent as a 4-byte real
       std::tie(taxable, ctax) = taxes(ratio, true, unused);
       subtotal -= reduction;
     }

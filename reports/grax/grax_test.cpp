@@ -273,6 +273,80 @@ TEST_F(GraxTest, EscStopsTheScanAtOnceAndPrintsNothing) {
   EXPECT_EQ(ending.hand_over.target, "MENU0702");
 }
 
+// A product whose factor bytes are no number counts with factor 1: the Z
+// prints whole and GRAX hands over as after any report.
+TEST_F(GraxTest, AFactorThatIsNotANumberCountsAsOneAndTheZPrints) {
+  invent::UNIT_FACTOR.set(store->product("NAN-FACTOR", "No factor", "HW1", test::IndexRun::kA), std::nan(""));
+  test::Transaction& t = store->transaction('S', "4101", "940214");
+  ITEM_PRODUCT_LINE.set(t.item("NAN-FACTOR", "No factor", 1, 10.00), "HW1");
+  t.payment(TENDER_CODE::CASH, 10.00);
+  const dos::Ending ending = run(z_keys("{ENTER}{ENTER}{ENTER}Y{SPACE}"));
+  ASSERT_EQ(ending.kind, dos::Ending::Kind::kHandOver) << ending.failure;
+  EXPECT_EQ(ending.hand_over.target, "MENU0702");
+  const std::string printed = printout();
+  EXPECT_NE(printed.find("Receipts Reconciliation"), std::string::npos) << printed;
+  // The fixture's Sales of 234.79 and this sale's 10.00.
+  EXPECT_NE(printed.find("Sales            6      40.80     244.79"), std::string::npos) << printed;
+}
+
+// An amount whose bytes are no number stops the report at its invoice
+// before anything of the Z is printed; the clerk reads which invoice on rows
+// 24 and 25, and GRAX hands over as after any report. The receipts detail
+// report keeps the lines printed before it and has no total line.
+TEST_F(GraxTest, AnAmountThatIsNotANumberStopsTheReportNamingItsInvoice) {
+  test::Transaction& t = store->transaction('S', "4102", "940215");
+  ITEM_PRODUCT_LINE.set(t.item("WIDGET", "Widget", 1, 10.00), "HW1");
+  PAY_AMOUNT.set(t.payment(TENDER_CODE::CASH, 10.00), std::nan(""));
+  std::string report;
+  tm.keys.on_read([&] {
+    if (!report.empty() || tm.row_text(24).find("Error code") == std::string::npos) return;
+    report = tm.row_text(24) + "|" + tm.row_text(25);
+    tm.keys.type("{SPACE}");
+  });
+  for (const bool detail : {false, true}) {
+    report.clear();
+    tm.devices = dos::FakeDevices{};
+    block.CALLER_NAME = detail ? "PIXO0702" : "MENU0702";
+    const dos::Ending ending = run(detail ? "01{ENTER}{ENTER}{ENTER}{TAB}021494{TAB}021594Y{SPACE}"
+                                          : z_keys("{ENTER}{ENTER}{ENTER}Y{SPACE}"));
+    ASSERT_EQ(ending.kind, dos::Ending::Kind::kHandOver) << ending.failure;
+    EXPECT_EQ(ending.hand_over.target, "MENU0702") << detail;
+    EXPECT_NE(report.find("Error code  6 in line  2140. Invoice 4102 has an amount that is not a number."),
+              std::string::npos) << report;
+    EXPECT_NE(report.find("Press <space> to continue."), std::string::npos) << report;
+    EXPECT_EQ(grax->totals().DAMAGED_INVOICE, "4102");
+    const std::string printed = printout();
+    if (detail) {
+      EXPECT_NE(printed.find("  1001 02.14.94 Sale"), std::string::npos) << printed;
+      EXPECT_EQ(printed.find("  4102 "), std::string::npos) << printed;
+      EXPECT_EQ(printed.find("Total      "), std::string::npos) << printed;
+    } else {
+      EXPECT_EQ(tm.devices.bytes("LPT1"), "\x1b=\x01\r\n\x1bz\r\n") << "only the printer's start bytes";
+    }
+  }
+}
+
+// A division code that is not two letters, digits or blanks names no
+// inventory file: the report creates none and its lines find no product.
+TEST_F(GraxTest, ADamagedDivisionCodeCreatesNoFile) {
+  store = std::make_unique<test::StoreBuilder>();
+  store->rep("R01", "Ann Rivers");
+  store->division("\x8e" "1", "Damaged", 7.0f, 8.0f);
+  store->product_line("HW1");
+  test::Transaction& t = store->transaction('S', "1", "940215");
+  HDR_DIVISION.set(t.header, "\x8e" "1");
+  ITEM_PRODUCT_LINE.set(t.item("WIDGET", "Widget", 1, 10.00), "HW1");
+  t.payment(TENDER_CODE::CASH, 10.00);
+  store->write(tm.files);
+  const std::vector<std::string> before = test::host_folder_files(tm.folder.path());
+  // The one division takes no input: the form starts at the cashier.
+  const dos::Ending ending = run("{ENTER}{ENTER}{TAB}021594{TAB}021594{ENTER}{ENTER}{ENTER}Y{SPACE}");
+  ASSERT_EQ(ending.kind, dos::Ending::Kind::kHandOver) << ending.failure;
+  EXPECT_EQ(test::host_folder_files(tm.folder.path()), before);
+  EXPECT_EQ(grax->totals().SUMMARY_COUNTS[row::SALES], 1);
+  EXPECT_NEAR(grax->totals().SUMMARY_TOTALS[row::SALES], 10.00, 1e-9);
+}
+
 TEST_F(GraxTest, AnEmptyTransactionFileSaysSoAndOpensNoPrinter) {
   store = std::make_unique<test::StoreBuilder>();
   store->rep("R01", "Ann Rivers");

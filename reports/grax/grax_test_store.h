@@ -32,11 +32,12 @@ inline constexpr TestProduct kGraxProducts[] = {
     {"SOAP", "HW2", 'N', 0}};
 
 // The products a line's tax code and unit factor come from: what the index
-// leads to ("NOTLISTED" is in no run, so it keeps "E" and 1).
+// leads to ("NOTLISTED" is in no run, so it keeps "E" and 1); a stored
+// factor below 1, or no number at all, counts as 1.
 inline std::map<std::string, std::pair<char, double>> grax_product_table() {
   std::map<std::string, std::pair<char, double>> table;
   for (const TestProduct& p : kGraxProducts)
-    table[FNPAD(p.code, 12)] = {p.tax_code, p.unit_factor == 0 ? 1 : p.unit_factor};
+    table[FNPAD(p.code, 12)] = {p.tax_code, p.unit_factor > 1 ? p.unit_factor : 1};
   return table;
 }
 

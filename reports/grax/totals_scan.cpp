@@ -121,9 +121,10 @@ void TotalsScan::run(int32_t body_record_count) {
       totals_.REPORT_CANCELLED = true;
       break;
     }
-    if (is_picked) process_invoice(record, r, last_record);
+    if (is_picked && !process_invoice(record, r, last_record)) break;
   }
-  if (!selection_.receipts_detail && !totals_.REPORT_CANCELLED) totals_.work_out_derived_rows();
+  if (!selection_.receipts_detail && !totals_.REPORT_CANCELLED && !totals_.INVOICE_DAMAGED)
+    totals_.work_out_derived_rows();
 }
 
 void TotalsScan::prepare(int32_t last_record) {
@@ -198,27 +199,46 @@ void TotalsScan::look_up_product(std::string_view product, char& tax_code, doubl
   host_.stmt(kReadProductStatement, [&] { held = read_held_record(files, kProductMasterFile, pointer, master_); });
   if (!held) return;
   tax_code = first_char(invent::PRODUCT_TAX_CODE.view(master_));
-  unit_factor = invent::UNIT_FACTOR.get(master_);
-  if (unit_factor == 0) unit_factor = 1;
+  unit_factor = invent::unit_factor(master_);
 }
 
 void TotalsScan::add_tender(DetailInvoice& invoice, int tender, double amount) {
   if (tender < 1 || tender > tenders_.count()) return;
-  invoice.INVOICE_TENDERS[static_cast<size_t>(tender)] += amount;
-  if (!invoice.is_void) totals_.TENDER_TOTALS[static_cast<size_t>(tender)] += amount;
+  double& element = invoice.INVOICE_TENDERS[static_cast<size_t>(tender)];
+  element += amount;
+  note(element);
+  if (invoice.is_void) return;
+  double& total = totals_.TENDER_TOTALS[static_cast<size_t>(tender)];
+  total += amount;
+  note(total);
 }
 
 void TotalsScan::add_row(int n, double amount) {
-  totals_.SUMMARY_TOTALS[static_cast<size_t>(n)] += amount;
+  double& total = totals_.SUMMARY_TOTALS[static_cast<size_t>(n)];
+  total += amount;
+  note(total);
   ++totals_.SUMMARY_COUNTS[static_cast<size_t>(n)];
 }
 
 void TotalsScan::take_row(int n, double amount) {
-  totals_.SUMMARY_TOTALS[static_cast<size_t>(n)] -= amount;
+  double& total = totals_.SUMMARY_TOTALS[static_cast<size_t>(n)];
+  total -= amount;
+  note(total);
   ++totals_.SUMMARY_COUNTS[static_cast<size_t>(n)];
 }
 
-void TotalsScan::process_invoice(const dos::Record& header, int32_t header_record, int32_t last_record) {
+bool TotalsScan::stop_for_damage(std::string_view number, int32_t header_record) {
+  if (damage_ == 0) return false;
+  totals_.INVOICE_DAMAGED = true;
+  totals_.DAMAGED_INVOICE = trim_text(std::string(number));
+  host_.stmt(kDamagedInvoiceStatement, [&] {
+    throw dos::Error(dos::kOverflow, unprintable_invoice_report(kDamagedInvoiceStatement, number) +
+                                         " Its header is record " + std::to_string(header_record) + ".");
+  });
+  return true;
+}
+
+bool TotalsScan::process_invoice(const dos::Record& header, int32_t header_record, int32_t last_record) {
   const char type = first_char(HDR_TRANS_TYPE.view(header));
   const bool alternate = HDR_ALTERNATE.view(header) == "Y";
   const int32_t link = HDR_LINK.get(header);
@@ -242,8 +262,9 @@ void TotalsScan::process_invoice(const dos::Record& header, int32_t header_recor
 
   if (!selection_.receipts_detail && invoice.is_void) {
     ++totals_.VOID_COUNT;
-    return;
+    return true;
   }
+  damage_ = 0;
 
   TaxRule rule;
   const char city_status = first_char(HDR_CITY_TAX_STATUS.view(header));
@@ -271,6 +292,7 @@ void TotalsScan::process_invoice(const dos::Record& header, int32_t header_recor
     const double qty = ITEM_QTY.get(line.item), multiplier = ITEM_MULTIPLIER.get(line.item);
     const double price = ITEM_PRICE.get(line.item), discount = ITEM_DISC_PCT.get(line.item);
     line.amount = FNROUND(qty * multiplier * price * (1 - discount / 100) / unit_factor, 2);
+    note(line.amount);
     ++line_count_;
   }
   const std::span<const Line> lines(lines_.data(), line_count_);
@@ -299,7 +321,7 @@ void TotalsScan::process_invoice(const dos::Record& header, int32_t header_recor
                             : HDR_RESTOCK.get(header);
   const float reduction = discount + restock;
   const double reduction_ratio = subtotal != 0 ? reduction / subtotal : 0.0;
-  if (std::fabs(reduction) >= 0.01) {
+  if (at_least_a_cent(reduction)) {
     taxes = work_taxes(reduction_ratio, true).first;
     subtotal -= reduction;
   }
@@ -308,6 +330,7 @@ void TotalsScan::process_invoice(const dos::Record& header, int32_t header_recor
     state_tax = orv::state_tax(HDR_STATE_TAX_RATE.get(header), taxes.state_taxable, taxes.restock_lines_total);
   const double city_tax = FNROUND(taxes.city_tax, 2);
   const int sign = TYPE_SIGN(type);
+  for (const double figure : {subtotal, double{reduction}, reduction_ratio, state_tax, city_tax}) note(figure);
 
   // Payments.
   double tendered = 0, applied_deposit = 0;
@@ -339,6 +362,8 @@ void TotalsScan::process_invoice(const dos::Record& header, int32_t header_recor
     }
     tendered = FNROUND(tendered + amount, 2);
   }
+  note(tendered);
+  note(applied_deposit);
 
   // The invoice total and the Charge left on an account customer.
   const double invoice_total =
@@ -350,10 +375,13 @@ void TotalsScan::process_invoice(const dos::Record& header, int32_t header_recor
     charge = FNROUND(sign * (total_in_cents - (tendered + applied_deposit)), 2);
     add_tender(invoice, tenders_.CHARGE_TENDER, charge);
   }
+  note(total_in_cents);
 
+  // Every figure of the invoice is a number before any of it is printed.
+  if (stop_for_damage(number, header_record)) return false;
   if (selection_.receipts_detail) {
     if (detail_line) detail_line(invoice);
-    return;
+    return true;
   }
   add_to_rows(type, alternate, link, subtotal, city_tax, state_tax, tendered, applied_deposit);
   if (selection_.product_line_subtotals &&
@@ -368,8 +396,11 @@ void TotalsScan::process_invoice(const dos::Record& header, int32_t header_recor
       totals_.HOURS_USED = true;
       ++totals_.HOUR_COUNTS[slot];
       totals_.HOUR_TOTALS[slot] += sign * tendered + charge;
+      note(totals_.HOUR_TOTALS[slot]);
     }
   }
+  // And so is every total it was added to, or the sections would not print.
+  return !stop_for_damage(number, header_record);
 }
 
 void TotalsScan::add_to_rows(char type, bool alternate, int32_t link, double subtotal, double city_tax,
@@ -431,9 +462,11 @@ void TotalsScan::add_product_lines(char type, std::span<const Line> lines, doubl
     if (j < entries.size()) {
       double& part = is_return ? entries[j].returns : entries[j].sales;
       part = FNROUND(part, 2) + v;
+      note(part);
       if (static_cast<int>(j) < totals_.PRODUCT_LINE_FILE_COUNT) start = j;
     } else {
       entries.push_back({std::string(code), is_return ? 0 : v, is_return ? v : 0});
+      note(v);
     }
   }
 }

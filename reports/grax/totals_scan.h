@@ -15,7 +15,12 @@
 // payment counts are held to what the file holds; after an item record that
 // is not one only the lines read are totalled; the reduction ratio is 0 on a
 // subtotal of 0; the Charge is worked out on the invoice total rounded to
-// cents; a clerk's stored password that does not decode matches no cashier.
+// cents; a clerk's stored password that does not decode matches no cashier;
+// a unit factor is the larger of the stored one and 1 (bytes that are no
+// number count as 1); a reduction of one cent held as a 4-byte real is a
+// cent; an invoice with an amount that is no number (NaN, infinite), or that
+// makes a total one, stops the report at it before it reaches the detail
+// line or the sections, through the program's handler.
 #pragma once
 
 #include <array>
@@ -85,6 +90,10 @@ struct ReportTotals {
   double PREVIOUS_RENTAL_DEPOSITS = 0;
   bool HOURS_USED = false;
   bool REPORT_CANCELLED = false;
+  // True when an invoice whose figures are not all numbers stopped the
+  // report, and that invoice's number (without blanks around it).
+  bool INVOICE_DAMAGED = false;
+  std::string DAMAGED_INVOICE;
 
   // Rows 5, 9, 15, 21, 26 and 31 from the others, then the average of
   // every row that counts.
@@ -113,6 +122,9 @@ inline constexpr int kReadTransactionStatement = 2100;
 inline constexpr int kReadLineStatement = 2110;
 inline constexpr int kReadProductStatement = 2120;
 inline constexpr int kReadPaymentStatement = 2130;
+// The statement that reports an invoice holding an amount that is not a
+// number (error 6, overflow); answered with next, it stops the report.
+inline constexpr int kDamagedInvoiceStatement = 2140;
 
 inline constexpr int kProductLineFile = 5;
 
@@ -152,7 +164,14 @@ class TotalsScan {
   bool header_picked(const dos::Record& record) const;
   void show_record_number(int32_t record);
   void read(int statement, int file, int64_t record, dos::Record& into);
-  void process_invoice(const dos::Record& header, int32_t header_record, int32_t last_record);
+  // False when the invoice stopped the report.
+  bool process_invoice(const dos::Record& header, int32_t header_record, int32_t last_record);
+  // A figure of the invoice being worked, or a total it went into: one that
+  // is not a number (NaN, infinite) leaves damage_ other than 0.
+  void note(double figure) { damage_ += figure * 0; }
+  // When the invoice's figures are damaged: the report stops at it, through
+  // the program's handler (kDamagedInvoiceStatement); true then.
+  bool stop_for_damage(std::string_view number, int32_t header_record);
   void look_up_product(std::string_view product, char& tax_code, double& unit_factor);
   void add_tender(DetailInvoice& invoice, int tender, double amount);
   void add_row(int n, double amount);
@@ -174,6 +193,7 @@ class TotalsScan {
 
   // Worked out once per report at preparation.
   bool restock_company_ = false;
+  double damage_ = 0;
 
   // The buffers of one invoice, kept from invoice to invoice so that the
   // common invoice is worked without a heap allocation: its lines (only the

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <limits>
 #include <map>
 
 #include "platform/file_table.h"
@@ -326,6 +327,131 @@ TEST_F(TotalsScanTest, DiscountsRestockingAndTheRestockingCompany) {
     EXPECT_NEAR(totals.SUMMARY_TOTALS[row::CITY_TAX], c.city_tax, 1e-9) << c.why;
     EXPECT_NEAR(totals.SUMMARY_TOTALS[row::STATE_TAX], c.state_tax, 1e-9) << c.why;
     ++day;
+  }
+}
+
+// The unit factor is the larger of the stored value and 1, whatever the
+// bytes hold: an account sale of one 10.00 line paid 10.00 counts 10.00 and
+// owes nothing, unless a factor above 1 divides the line.
+TEST_F(TotalsScanTest, TheUnitFactorIsTheLargerOfTheStoredOneAndOne) {
+  const struct {
+    const char* product;
+    double stored;
+    double sales;
+  } cases[] = {{"F-ZERO", 0, 10.00},     {"F-HALF", 0.5, 10.00}, {"F-ONE", 1, 10.00},         {"F-MINUS-TWO", -2, 10.00},
+               {"F-NAN", std::nan(""), 10.00}, {"F-TINY", 1e-300, 10.00}, {"F-FOUR", 4, 2.50}};
+  const auto date_of = [](int day) { return "9404" + std::string(day < 10 ? "0" : "") + std::to_string(day); };
+  int day = 1;
+  for (const auto& c : cases) {
+    invent::UNIT_FACTOR.set(store.product(c.product, c.product, "HW1", test::IndexRun::kA), c.stored);
+    test::Transaction& t = store.transaction('S', std::to_string(6000 + day), date_of(day));
+    HDR_DIVISION.set(t.header, "09");
+    HDR_CUSTOMER.set(t.header, "C00001");
+    ITEM_PRODUCT_LINE.set(t.item(c.product, "Line", 1, 10.00), "HW1");
+    t.payment(TENDER_CODE::CASH, c.sales);
+    ++day;
+  }
+  day = 1;
+  for (const auto& c : cases) {
+    scan({}, "09", date_of(day), date_of(day));
+    ++day;
+    EXPECT_NEAR(totals.SUMMARY_TOTALS[row::SALES], c.sales, 1e-9) << c.product;
+    EXPECT_EQ(totals.TENDER_TOTALS[kCharge], 0.0) << c.product;
+    ASSERT_EQ(totals.PRODUCT_LINE_TOTALS.size(), 3u) << c.product;
+    EXPECT_NEAR(totals.PRODUCT_LINE_TOTALS[0].sales, c.sales, 1e-9) << c.product;  // HW1
+    EXPECT_FALSE(totals.INVOICE_DAMAGED) << c.product;
+  }
+}
+
+// A reduction of one cent held as a 4-byte real is a cent: the lines are
+// reduced and taxed again, and an invoice paid to the cent owes nothing.
+TEST_F(TotalsScanTest, AOneCentDiscountOrRestockingChargeCounts) {
+  const struct {
+    char type;
+    bool restock;
+    double paid;
+    int row;
+    double amount, city_tax;
+  } cases[] = {
+      // 100.00 less 0.01 = 99.99; city tax 5 % of it 5.00 (4.9995): 104.99.
+      {'S', false, 104.99, row::SALES, 99.99, 5.00},
+      // A return of 100.00 with 0.01 restocking: 99.99 refunded.
+      {'R', true, 99.99, row::RETURNS, 99.99, 0},
+  };
+  int day = 1;
+  for (const auto& c : cases) {
+    test::Transaction& t = store.transaction(c.type, std::to_string(6100 + day), "94050" + std::to_string(day));
+    HDR_DIVISION.set(t.header, "09");
+    HDR_CUSTOMER.set(t.header, "C00001");
+    if (c.city_tax != 0) {
+      HDR_CITY_TAX_RATE.set(t.header, 5);
+      HDR_CITY_TAX_STATUS.set(t.header, "E");
+    }
+    (c.restock ? HDR_RESTOCK : HDR_DISCOUNT).set(t.header, 0.01f);
+    ITEM_PRODUCT_LINE.set(t.item("WIDGET", "Widget", 1, 100.00), "HW1");
+    t.payment(TENDER_CODE::CASH, c.paid);
+    ++day;
+  }
+  day = 1;
+  for (const auto& c : cases) {
+    const std::string date = "94050" + std::to_string(day++);
+    scan({}, "09", date, date);
+    EXPECT_NEAR(totals.SUMMARY_TOTALS[static_cast<size_t>(c.row)], c.amount, 1e-9) << c.type;
+    EXPECT_NEAR(totals.SUMMARY_TOTALS[row::CITY_TAX], c.type == 'R' ? -c.city_tax : c.city_tax, 1e-9) << c.type;
+    EXPECT_EQ(totals.TENDER_TOTALS[kCharge], 0.0) << c.type << ": no phantom Charge";
+    scan({"", "   ", true}, "09", date, date);
+    ASSERT_EQ(details.size(), 1u);
+    EXPECT_EQ(details[0].INVOICE_TENDERS[kCharge], 0.0) << c.type;
+  }
+}
+
+// An amount whose bytes are no number stops the scan at its invoice, through
+// the handler (none is armed here: the failure ends the scan and names the
+// invoice), before the invoice reaches the detail line or any total.
+TEST_F(TotalsScanTest, AnAmountThatIsNotANumberStopsTheScanAtItsInvoice) {
+  const struct {
+    const char* why;
+    std::function<void(test::Transaction&)> damage;
+  } cases[] = {
+      {"a price", [](test::Transaction& t) { ITEM_PRICE.set(t.item("WIDGET", "Widget", 1, 1.00), std::nan("")); }},
+      {"a quantity", [](test::Transaction& t) { ITEM_QTY.set(t.item("WIDGET", "Widget", 1, 1.00), std::nanf("")); }},
+      {"a discount", [](test::Transaction& t) { HDR_DISCOUNT.set(t.header, std::nanf("")); }},
+      {"a tax rate", [](test::Transaction& t) {
+         HDR_CITY_TAX_RATE.set(t.header, std::numeric_limits<float>::infinity());
+         HDR_CITY_TAX_STATUS.set(t.header, "E");
+         t.item("WIDGET", "Widget", 1, 1.00);
+       }},
+      {"a payment", [](test::Transaction& t) { t.payment(TENDER_CODE::CHEQUE, std::numeric_limits<double>::infinity()); }},
+      {"a Canadian cash amount", [](test::Transaction& t) { PAY_EXPIRY.set(t.payment(TENDER_CODE::CASH, 1.00), "1E999"); }},
+  };
+  int day = 1;
+  for (const auto& c : cases) {
+    const std::string date = "94060" + std::to_string(day++);
+    test::Transaction& good = store.transaction('S', "7001", date);
+    good.item("WIDGET", "Widget", 1, 5.00);
+    good.payment(TENDER_CODE::CASH, 5.00);
+    c.damage(store.transaction('S', "7002", date));
+    store.transaction('S', "7003", date).item("WIDGET", "Widget", 1, 5.00);
+  }
+  day = 1;
+  for (const auto& c : cases) {
+    const std::string date = "94060" + std::to_string(day++);
+    for (bool detail : {false, true}) {
+      try {
+        scan({"", "   ", detail}, "01", date, date);
+        ADD_FAILURE() << c.why << ": the scan went on";
+      } catch (const dos::ProgramFailure& failure) {
+        EXPECT_EQ(failure.error_number(), dos::kOverflow) << c.why;
+        EXPECT_EQ(failure.statement(), kDamagedInvoiceStatement) << c.why;
+        EXPECT_NE(std::string(failure.what()).find("Invoice 7002 has an amount that is not a number."), std::string::npos)
+            << c.why << ": " << failure.what();
+      }
+      EXPECT_EQ(totals.DAMAGED_INVOICE, "7002") << c.why;
+      ASSERT_EQ(details.size(), detail ? 1u : 0u) << c.why;
+      if (detail) {
+        EXPECT_EQ(details[0].invoice_no, "  7001") << c.why;
+      }
+    }
   }
 }
 

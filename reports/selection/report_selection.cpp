@@ -13,6 +13,7 @@
 #include "shared/entry/field_editor.h"
 #include "shared/index/data_files.h"
 #include "shared/index/sorted_index.h"
+#include "store/inventory.h"
 #include "store/ledger_files.h"
 #include "store/system_files.h"
 #include "store/transaction_layouts.h"
@@ -273,6 +274,14 @@ void ReportSelection::open_inventory_files() {
   const SharedBlock& block = io_.block;
   INVENTORY_LOCATION = block.SHARED_INVENTORY_FLAG == "Y" ? padded(mid_text(block.INVENTORY_OPTIONS, 3, 2), 2)
                                                           : REPORT_DIVISION;
+  // A damaged code names no file: no inventory is open, and no line finds
+  // its product (both runs empty).
+  if (!location_names_a_file(INVENTORY_LOCATION)) {
+    files_.close(kProductIndexFile);
+    files_.close(kProductMasterFile);
+    RUN_A_COUNT = RUN_B_COUNT = 0;
+    return;
+  }
   stmt(kOpenProductIndexStatement, [&] {
     files_.close(kProductIndexFile);
     open_data_file(files_, block, kProductIndexFile, "INDEX" + INVENTORY_LOCATION, INDEX.record_length);

@@ -13,6 +13,7 @@
 #include "shared/basic/line_taxes.h"
 #include "shared/basic/print_positions.h"
 #include "shared/entry/field_editor.h"
+#include "shared/entry/messages.h"
 #include "shared/index/data_files.h"
 #include "shared/index/sorted_index.h"
 #include "store/inventory.h"
@@ -39,6 +40,7 @@ enum : int {
   kPitchStatement = 51120,
   kEndOfJobStatement = 51130,
   kSecondPortStatement = 51140,
+  kDamagedAmountStatement = 51150,
 };
 
 
@@ -137,7 +139,7 @@ void line_images(PrintState& s) {
                              ? find_master_record(s.files(), kIndexFile, INDEX, kInventFile, ITEM_PRODUCT.get(item), product)
                              : int16_t{0};
       if (at > 0) {
-        l.UNIT_FACTOR = std::max(invent::UNIT_FACTOR.get(product), 1.0);
+        l.UNIT_FACTOR = invent::unit_factor(product);
         l.PRODUCT_TAX_CODE = invent::PRODUCT_TAX_CODE.get(product)[0];
         l.SERIAL_CHAIN_HEAD = invent::SERIAL_CHAIN_HEAD.get(product);
       }
@@ -206,7 +208,7 @@ void totals(PrintState& s) {
   const double d = t.INVOICE_DISCOUNT + t.RESTOCK_CHARGE;
   const double ratio = t.GROSS_SUBTOTAL != 0 ? d / t.GROSS_SUBTOTAL : 0;
   t.NET_SUBTOTAL = t.GROSS_SUBTOTAL;
-  if (std::abs(d) >= 0.01) {
+  if (at_least_a_cent(d)) {
     t.CITY_TAX = t.INCLUDED_CITY_TAX = t.STATE_TAXABLE = t.SPECIAL_LINE_TAXABLE = t.STATE_TAX = 0;
     line_pass(s, [ratio](const LineImage& l) { return FNROUND((1 - ratio) * FNROUND(l.LINE_AMOUNT, 2), 2); }, false);
     t.NET_SUBTOTAL = t.GROSS_SUBTOTAL - d;
@@ -215,6 +217,23 @@ void totals(PrintState& s) {
     t.STATE_TAX = state_tax(HDR_STATE_TAX_RATE.get(h), t.STATE_TAXABLE, t.SPECIAL_LINE_TAXABLE);
   t.CITY_TAX = FNROUND(t.CITY_TAX, 2);
   t.INVOICE_TOTAL = t.NET_SUBTOTAL + t.STATE_TAX + t.CITY_TAX;
+}
+
+// True when every amount the copy prints is a number: an amount whose bytes
+// are no number (NaN, infinite) could not be printed.
+bool amounts_are_numbers(const PrintState& s) {
+  double damage = 0;  // each figure times 0: 0 unless one is not a number
+  const auto note = [&](double figure) { damage += figure * 0; };
+  for (const LineImage& l : s.lines)
+    for (const double figure : {double{l.qty}, l.price, double{l.disc_pct}, l.LINE_AMOUNT, double{l.multiplier}}) note(figure);
+  const Totals& t = s.totals;
+  for (const double figure : {t.GROSS_SUBTOTAL, t.INVOICE_DISCOUNT, t.RESTOCK_CHARGE, t.NET_SUBTOTAL, t.CITY_TAX,
+                              t.INCLUDED_CITY_TAX, t.STATE_TAX, t.INVOICE_TOTAL, t.TOTAL_PAID, s.CUSTOMER_BALANCE,
+                              double{psbdy::HDR_DISCOUNT.get(s.run.header)}, double{psbdy::HDR_RESTOCK.get(s.run.header)}})
+    note(figure);
+  for (const PaymentImage& p : s.payments)
+    for (const double figure : {p.amount, p.change, basic_val(p.expiry), basic_val(p.auth_no)}) note(figure);
+  return damage == 0;
 }
 
 void payment_images(PrintState& s) {
@@ -442,6 +461,14 @@ void prepare_and_print(PrintRun& run) {
   line_images(s);
   totals(s);
   payment_images(s);
+  // A transaction holding an amount that is no number is reported before
+  // anything of it is printed, and not printed.
+  if (!amounts_are_numbers(s)) {
+    std::string_view number = psbdy::HDR_INVOICE_NO.view(run.header);
+    FieldIo io{s.run.machine.screen, s.run.machine.keys, s.block(), {}};
+    SPSPACE(io, unprintable_invoice_report(kDamagedAmountStatement, number), 24, s.block().COLOUR_MESSAGE);
+    return;
+  }
   count_cards(s);
   choose_form(s);
   if (!load_layout(s)) return;

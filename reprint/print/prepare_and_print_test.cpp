@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
+#include <limits>
+
 #include "reprint/print/print_test_support.h"
 #include "tests/support/golden.h"
 
@@ -214,6 +218,90 @@ TEST_F(MendTest, DiscountLineOnlyWhereThePriceAndDiscountAllowItAndTheAmountOnce
     const std::string& other = with_line ? lines[item] : next;
     EXPECT_EQ(occurrences(carrier, c.amount), 1u) << c.invoice << carrier;
     EXPECT_EQ(other.find(c.amount), std::string::npos) << c.invoice << other;
+  }
+}
+
+// A reduction of one cent held as a 4-byte real is a cent: the lines are
+// taxed again on the reduced amount, and the customer who paid the total to
+// the cent has paid in full. The totals are those of the form's rule: the
+// subtotal, the reduction and (with a tax) the reduced subtotal; the item,
+// without a discount of its own, has no discount line.
+TEST_F(MendTest, AOneCentDiscountOrRestockingChargeIsACent) {
+  using namespace psbdy;
+  const std::string at_l = std::string(82, ' '), at_l16 = std::string(66, ' ');
+  const struct {
+    const char* invoice;
+    char type;
+    bool restock;
+    double paid;
+    std::vector<std::string> totals;  // from the dashes on, trailing blanks cut
+  } cases[] = {
+      {"221", 'S', false, 104.99,
+       {at_l + "----------", at_l16 + "Sub-Total      100.00", at_l16 + "Discount        0.01",
+        at_l16 + "Sub-Total       99.99", at_l16 + "City Sales Tax        5.00", at_l16 + "Total        104.99",
+        std::string(67, ' ') + "CASH               104.99", std::string(80, ' ') + "Paid in full"}},
+      {"222", 'R', true, 99.99,
+       {at_l + "----------", at_l16 + "Sub-Total      100.00", at_l16 + "Restock        0.01",
+        at_l16 + "Total       99.99cr", std::string(67, ' ') + "CASH                99.99",
+        std::string(80, ' ') + "Paid in full"}},
+  };
+  for (const auto& c : cases) {
+    orv::test::Transaction& t = f.store.transaction(c.type, c.invoice, "961220");
+    if (!c.restock) {
+      HDR_CITY_TAX_RATE.set(t.header, 5);
+      HDR_CITY_TAX_STATUS.set(t.header, "E");
+    }
+    (c.restock ? HDR_RESTOCK : HDR_DISCOUNT).set(t.header, 0.01f);
+    t.item("WIDGET", "Widget, blue", 1, 100.00);
+    t.payment(TENDER_CODE::CASH, c.paid);
+  }
+  f.write(&f.receipt, &f.invoice);
+  for (const auto& c : cases) {
+    const std::string out = f.print(c.invoice, 20);
+    const std::vector<std::string> lines = printed_lines(out);
+    size_t at = 0;
+    while (at < lines.size() && lines[at].find("----------") == std::string::npos) ++at;
+    std::vector<std::string> totals;
+    for (; at < lines.size() && totals.size() < c.totals.size(); ++at)
+      totals.push_back(lines[at].substr(0, lines[at].find_last_not_of(' ') + 1));
+    EXPECT_EQ(totals, c.totals) << c.invoice;
+    EXPECT_EQ(out.find("Less "), std::string::npos) << c.invoice;
+  }
+}
+
+// A transaction holding an amount whose bytes are no number prints nothing:
+// the clerk reads which invoice on rows 24 and 25 and the print ends there.
+// A unit factor that is no number counts as 1, and the line prints.
+TEST_F(MendTest, AnAmountThatIsNotANumberPrintsNothingAndNamesTheInvoice) {
+  using namespace psbdy;
+  invent::UNIT_FACTOR.set(f.store.product("NAN-FACTOR", "No factor", "HW1", orv::test::IndexRun::kA), std::nan(""));
+  const struct {
+    const char* invoice;
+    std::function<void(orv::test::Transaction&)> make;
+    bool printed;
+  } cases[] = {
+      {"231", [](orv::test::Transaction& t) { ITEM_PRICE.set(t.item("WIDGET", "Widget, blue", 1, 1.00), std::nan("")); }, false},
+      {"232", [](orv::test::Transaction& t) { ITEM_QTY.set(t.item("WIDGET", "Widget, blue", 1, 1.00), std::nanf("")); }, false},
+      {"233", [](orv::test::Transaction& t) { HDR_DISCOUNT.set(t.header, std::numeric_limits<float>::infinity()); }, false},
+      {"234", [](orv::test::Transaction& t) { t.payment(TENDER_CODE::CHEQUE, std::nan("")); }, false},
+      {"235", [](orv::test::Transaction& t) { t.item("NAN-FACTOR", "No factor", 1, 10.00); }, true},
+  };
+  for (const auto& c : cases) c.make(f.store.transaction('S', c.invoice, "961220"));
+  f.write(&f.receipt, &f.invoice);
+  std::string report;
+  f.m.keys.on_read([&] { report = f.m.row_text(24) + "|" + f.m.row_text(25); });
+  for (const auto& c : cases) {
+    report.clear();
+    if (!c.printed) f.m.keys.type("{SPACE}");
+    const std::string out = f.print(c.invoice, 20);
+    if (c.printed) {
+      EXPECT_NE(out.find("Total         10.00"), std::string::npos) << c.invoice << out;
+      continue;
+    }
+    EXPECT_EQ(out, "") << c.invoice;
+    EXPECT_NE(report.find("Error code  6 in line 51150. Invoice " + std::string(c.invoice) +
+                          " has an amount that is not a number."), std::string::npos) << report;
+    EXPECT_NE(report.find("Press <space> to continue."), std::string::npos) << report;
   }
 }
 

@@ -49,6 +49,10 @@ inline double FNROUND(double value, int places) {
   const double p = rounding_scale(places);
   return sign * std::trunc(std::fabs(value) * p + ROUND_HALF) / p;
 }
+// True when AMOUNT is at least one cent either way, the cent being the
+// programs' constant 0.01 as they hold it, a 4-byte real: a reduction of one
+// cent held as a 4-byte real (0.0099999998) counts as the cent it is.
+inline bool at_least_a_cent(double amount) { return std::fabs(amount) >= static_cast<double>(0.01f); }
 // The real8 held in an 8-byte binary IMAGE, rounded as FNROUND; PLACES below
 // 1 or above 5 becomes 5.
 double FNRNDMKD(std::string_view image, int places);

@@ -88,6 +88,16 @@ TEST(Rounding, FnUnstxtDropsTheSign) {
   EXPECT_EQ(FNMAX(-1, -2), -1);
 }
 
+// A cent held as a 4-byte real is a cent; less than that is not.
+TEST(Rounding, OneCentInEitherPrecision) {
+  const struct {
+    double amount;
+    bool cent;
+  } cases[] = {{0.01f, true}, {-0.01f, true}, {0.01, true}, {0.02f, true},
+               {0.0099f, false}, {0.004, false}, {0, false}, {std::nan(""), false}};
+  for (const auto& c : cases) EXPECT_EQ(at_least_a_cent(c.amount), c.cent) << c.amount;
+}
+
 TEST(Texts, PadAndRightJustify) {
   EXPECT_EQ(FNPAD("ABC", 5), "ABC  ");
   EXPECT_EQ(FNPAD("ABCDEF", 3), "ABC");

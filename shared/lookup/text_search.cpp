@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/dos_error.h"
 #include "platform/file_table.h"
 #include "platform/keys.h"
 #include "platform/record.h"
@@ -128,11 +129,57 @@ struct Signature {
   }
 };
 
+// The work file's short lock, held by a scope so that every way out of it,
+// a failed read or write too, releases it. Another user's claim or write
+// holds it for a moment, so the lock is waited for silently, as the frame's
+// silent wait does (FILE_WAIT_SECONDS, 20 written into it when it is 0);
+// only a lock held longer than that reaches the caller's statement as 70.
+class WorkFileLock {
+ public:
+  static constexpr int kDefaultWaitSeconds = 20;
+  static constexpr double kRetryTick = 0.02;
+  static constexpr int kTriesWithoutClock = 100000;
+
+  WorkFileLock(dos::FileTable& files, FieldIo& io) : files_(files) {
+    SharedBlock& b = io.block;
+    if (b.FILE_WAIT_SECONDS == 0) b.FILE_WAIT_SECONDS = kDefaultWaitSeconds;
+    const double began = io.clock != nullptr ? io.clock->seconds_since_midnight() : 0;
+    for (int tries = 1;; ++tries) {
+      try {
+        files_.lock(kTextSearchFile);
+        return;
+      } catch (const dos::Error& e) {
+        if (e.number() != dos::kPermissionDenied && e.number() != dos::kPathFileAccessError) throw;
+        if (io.clock == nullptr) {
+          if (tries >= kTriesWithoutClock) throw;
+          continue;
+        }
+        double waited = io.clock->seconds_since_midnight() - began;
+        if (waited < 0) waited += 24 * 3600;  // the wait spans midnight
+        if (waited >= b.FILE_WAIT_SECONDS) throw;
+        io.clock->pause(kRetryTick);
+      }
+    }
+  }
+  ~WorkFileLock() {
+    try {
+      files_.unlock(kTextSearchFile);
+    } catch (const dos::Error&) {
+      // The file closes with the search in any case, and its lock with it.
+    }
+  }
+  WorkFileLock(const WorkFileLock&) = delete;
+  WorkFileLock& operator=(const WorkFileLock&) = delete;
+
+ private:
+  dos::FileTable& files_;
+};
+
 // The work file of one user as file 1.
 class WorkFile {
  public:
-  WorkFile(dos::FileTable& files, const SharedBlock& block, std::string_view kind, int field_count, int length)
-      : files_(files), block_(block), kind_(kind), n_(field_count), length_(length) {}
+  WorkFile(dos::FileTable& files, FieldIo& io, std::string_view kind, int field_count, int length)
+      : files_(files), io_(io), block_(io.block), kind_(kind), n_(field_count), length_(length) {}
 
   // Opens the user's own work file: the first from the user's nn on that is
   // free or already names the user, claimed at once under a short lock.
@@ -159,6 +206,7 @@ class WorkFile {
   std::string owner() const { return FNPAD(block_.USER_CODE, length_); }
 
   dos::FileTable& files_;
+  FieldIo& io_;
   const SharedBlock& block_;
   std::string kind_;
   int n_;
@@ -180,25 +228,27 @@ void WorkFile::open_own() {
     files_.close(kTextSearchFile);
     files_.open(kTextSearchFile, FNNEWFIL(block_, text_search_file_name(kind_, block_.USER_CODE, offset)),
                 dos::FileMode::kRandom, length_);
-    files_.lock(kTextSearchFile);
-    const int stored = stored_length();
-    const bool free = stored == 0;
-    const bool mine = !free && trim_text(record_at(stored, n_ + 2)) == trim_text(block_.USER_CODE);
-    if (free) {
-      // Claimed with an empty search, so that a user with the same nn at
-      // another station goes on to the next file meanwhile.
-      for (int r = 1; r <= n_; ++r) put(r, "");
-      put(n_ + 1, Signature{length_, 0, "-"}.text());
-      put(n_ + 2, owner());
+    bool free = false, mine = false;
+    {
+      const WorkFileLock lock(files_, io_);
+      const int stored = stored_length();
+      free = stored == 0;
+      mine = !free && trim_text(record_at(stored, n_ + 2)) == trim_text(block_.USER_CODE);
+      if (free) {
+        // Claimed with an empty search, so that a user with the same nn at
+        // another station goes on to the next file meanwhile.
+        for (int r = 1; r <= n_; ++r) put(r, "");
+        put(n_ + 1, Signature{length_, 0, "-"}.text());
+        put(n_ + 2, owner());
+      }
     }
-    files_.unlock(kTextSearchFile);
     if (free || mine || offset == 99) return;
   }
 }
 
 std::optional<std::vector<std::string>> WorkFile::remembered(const std::vector<std::string>& values,
                                                              const std::string& identity) {
-  files_.lock(kTextSearchFile);
+  const WorkFileLock lock(files_, io_);
   std::optional<std::vector<std::string>> matches;
   const int stored = stored_length();
   const std::string sig = stored == length_ ? record_at(length_, n_ + 1) : "";
@@ -211,19 +261,17 @@ std::optional<std::vector<std::string>> WorkFile::remembered(const std::vector<s
       for (int k = 0; k < count; ++k) matches->push_back(record_at(length_, kFirstMatchRecord + k));
     }
   }
-  files_.unlock(kTextSearchFile);
   return matches;
 }
 
 void WorkFile::write(const std::vector<std::string>& values, const std::string& identity,
                      const std::vector<std::string>& matches) {
-  files_.lock(kTextSearchFile);
+  const WorkFileLock lock(files_, io_);
   for (int r = 1; r <= n_; ++r) put(r, values[static_cast<size_t>(r - 1)]);
   put(n_ + 1, Signature{length_, static_cast<int>(matches.size()), identity}.text());
   put(n_ + 2, owner());
   for (int r = n_ + 3; r < kFirstMatchRecord; ++r) put(r, "");
   for (size_t k = 0; k < matches.size(); ++k) put(kFirstMatchRecord + static_cast<int>(k), matches[k]);
-  files_.unlock(kTextSearchFile);
 }
 
 class TextSearch {
@@ -565,7 +613,7 @@ void SPTEXT(FieldIo& io, dos::FileTable& files, const std::string& KIND, const s
   const std::vector<std::string> values = search.take_values();
   const int length = search.record_length(values, KEY_LEN);
   files.close(kTextSearchFile);
-  WorkFile work(files, io.block, kind, static_cast<int>(fields.size()), length);
+  WorkFile work(files, io, kind, static_cast<int>(fields.size()), length);
   work.open_own();
   const std::string identity =
       search_identity({std::to_string(KEY_LEN), std::to_string(DATA_LEN), std::to_string(COUNT_A),

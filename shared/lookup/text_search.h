@@ -13,7 +13,8 @@
 // A work file names its owner: a user whose code gives the nn of another
 // user's file takes the next free nn, so two users never see or change each
 // other's search. The file is read and written whole, each under a short
-// lock. A scan stopped with Esc is shown but not remembered.
+// lock, which another user's claim is waited out for as the frame waits for a
+// locked file. A scan stopped with Esc is shown but not remembered.
 #pragma once
 
 #include <cstdint>

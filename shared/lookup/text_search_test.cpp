@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
+#include "platform/clock.h"
+#include "tests/support/processes.h"
+
 #include "shared/index/sorted_index.h"
 #include "shared/lookup/look_up_test_support.h"
 #include "tests/support/generated_customers.h"
@@ -241,6 +247,40 @@ TEST_F(TextSearchTest, TwoUsersWithTheSameNumberKeepTheirOwnSearches) {
   EXPECT_EQ(search("JONES 1{F10}Y", "", &other.files()), "00010 ");
   EXPECT_NE(listed.find("JONES 10"), std::string::npos) << "his remembered matches";
   EXPECT_EQ(bytes_of("TEXTAR14.NEW"), his);
+}
+
+// Three users whose codes give one work file search over and over at once,
+// each at a station in a process of its own: every search completes with
+// the user's own matches, since a claim or a write that meets another
+// user's short lock on a work file waits for it.
+TEST_F(TextSearchTest, ThreeUsersSearchingAtOnceAllComplete) {
+  customers(30, {3, 6, 9});
+  const int rounds = test::setting("ORV_SEARCH_ROUNDS", 60);
+  std::vector<std::function<int()>> users;
+  for (const char* code : {"CLERK001", "CLERK010", "CLERK100"}) {
+    users.push_back([this, code, rounds] {
+      test::Station own(folder());
+      own.files().open(test::kIndexFile, "ARINDEX.RND", dos::FileMode::kRandom, 8);
+      own.files().open(test::kMasterFile, "ARCUSTS.RND", dos::FileMode::kRandom, test::kMasterLength);
+      dos::HostClock clock;
+      io.clock = &clock;
+      block.USER_CODE = code;
+      int failed = 0;
+      for (int i = 0; i < rounds; ++i) {
+        forget_search_values();
+        const bool smith = i % 2 == 1;
+        try {
+          if (search(smith ? "SMITH{F10}Y" : "JONES 1{F10}Y", "", &own.files()) != (smith ? "00030 " : "00010 "))
+            ++failed;
+        } catch (const dos::Error&) {
+          ++failed;
+        }
+      }
+      return std::min(failed, 100);
+    });
+  }
+  for (const int failed : test::run_in_processes(users))
+    EXPECT_EQ(failed, 0) << "searches of " << rounds << " that a user could not complete (-1: ended by a signal)";
 }
 
 // 20,000 customers in both runs with deletions: a wild-card search on three
