@@ -84,6 +84,8 @@ inline constexpr TextField CUSTOMER_ADDRESS_2{"CUSTOMER_ADDRESS_2", 73, 30};
 inline constexpr TextField CUSTOMER_ADDRESS_3{"CUSTOMER_ADDRESS_3", 103, 30};
 inline constexpr TextField CUSTOMER_POSTAL_CODE{"CUSTOMER_POSTAL_CODE", 133, 14};
 inline constexpr TextField CUSTOMER_PHONE{"CUSTOMER_PHONE", 147, 14};
+// Copied into each new open item of the customer (ARB_CUSTOMER_CLASS).
+inline constexpr BytesField CUSTOMER_CLASS{"CUSTOMER_CLASS", 199, 2};
 inline constexpr TextField CUST_STATE_TAX_STATUS{"CUST_STATE_TAX_STATUS", 209, 8};
 inline constexpr TextField CUST_CITY_TAX_STATUS{"CUST_CITY_TAX_STATUS", 217, 8};
 inline constexpr TextField CURRENCY_CODE{"CURRENCY_CODE", 230, 1};
@@ -97,7 +99,7 @@ inline constexpr FieldSpec kHeaderFields[] = {CUSTOMER_COUNT, ARCUSTS_SECOND_COU
                                               STORE_GST_NUMBER};
 inline constexpr FieldSpec kCustomerFields[] = {
     CUSTOMER_CODE,        BILL_TO_CODE,       CUSTOMER_NAME,        CUSTOMER_ADDRESS_1,
-    CUSTOMER_ADDRESS_2,   CUSTOMER_ADDRESS_3, CUSTOMER_POSTAL_CODE, CUSTOMER_PHONE,
+    CUSTOMER_ADDRESS_2,   CUSTOMER_ADDRESS_3, CUSTOMER_POSTAL_CODE, CUSTOMER_PHONE,       CUSTOMER_CLASS,
     CUST_STATE_TAX_STATUS, CUST_CITY_TAX_STATUS, CURRENCY_CODE,     ACCOUNT_BALANCE,
     ARBKET_HEAD,          SALES_HISTORY_POINTERS, CUSTOMER_FAX};
 inline constexpr RecordLayout kHeader{"ARCUSTS header record", kRecordLength, kHeaderFields};

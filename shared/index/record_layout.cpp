@@ -25,6 +25,8 @@ void BytesField::set(dos::Record& r, std::string_view value) const {
 
 int Int16ArrayField::at(int i) const { return element_pos(name, pos, count, stride, i); }
 int TextArrayField::at(int i) const { return element_pos(name, pos, count, stride, i); }
+int LongArrayField::at(int i) const { return element_pos(name, pos, count, stride, i); }
+int DoubleArrayField::at(int i) const { return element_pos(name, pos, count, stride, i); }
 
 dos::Record blank_record(int length) {
   dos::Record r(length);

@@ -110,6 +110,30 @@ struct Int16ArrayField {
   constexpr operator FieldSpec() const { return {name, pos, 2, FieldType::kInt16, count, stride}; }
 };
 
+// count 4-byte integers, element i (1-based) at pos + (i - 1) * stride.
+struct LongArrayField {
+  std::string_view name;
+  int pos;
+  int count;
+  int stride = 4;
+  int32_t get(const dos::Record& r, int i) const { return r.i32(at(i)); }
+  void set(dos::Record& r, int i, int32_t value) const { r.set_i32(at(i), value); }
+  int at(int i) const;  // REQUIRES: 1 <= i <= count, else dos::Error(kSubscriptOutOfRange)
+  constexpr operator FieldSpec() const { return {name, pos, 4, FieldType::kLong, count, stride}; }
+};
+
+// count 8-byte reals, element i (1-based) at pos + (i - 1) * stride.
+struct DoubleArrayField {
+  std::string_view name;
+  int pos;
+  int count;
+  int stride = 8;
+  double get(const dos::Record& r, int i) const { return r.f64(at(i)); }
+  void set(dos::Record& r, int i, double value) const { r.set_f64(at(i), value); }
+  int at(int i) const;  // REQUIRES: 1 <= i <= count, else dos::Error(kSubscriptOutOfRange)
+  constexpr operator FieldSpec() const { return {name, pos, 8, FieldType::kDouble, count, stride}; }
+};
+
 // count texts of width characters, element i (1-based) at pos + (i - 1) * stride.
 struct TextArrayField {
   std::string_view name;

@@ -1,11 +1,13 @@
 #include "tests/support/store_builder.h"
 
 #include <algorithm>
+#include <stdexcept>
 #include <utility>
 
 #include "platform/file_table.h"
 #include "shared/basic/formula.h"
 #include "store/ledger_layouts.h"
+#include "store/posting_layouts.h"
 #include "store/product_lines.h"
 #include "store/system_layouts.h"
 #include "store/terms_and_types.h"
@@ -19,7 +21,8 @@ namespace {
 // The file numbers write() uses, one per file.
 enum : int {
   kPscc = 200, kSysparam, kSyspaswd, kGlaccts, kGlindex, kGlspacct, kArcusts, kArindex,
-  kInvent, kIndex, kArsalrep, kPsbdy, kPshdr, kInserial, kInprline, kArterm, kArtype
+  kInvent, kIndex, kArsalrep, kPsbdy, kPshdr, kInserial, kInprline, kArterm, kArtype, kGlbudget, kArbket,
+  kArsale, kInsa
 };
 
 void open(dos::FileTable& files, int number, const std::string& name, int length) {
@@ -170,6 +173,61 @@ dos::Record& StoreBuilder::account(std::string_view account_no, std::string_view
   return r;
 }
 
+int16_t StoreBuilder::budget_cell(dos::Record& account, std::string_view division_key) {
+  int cell = 1;
+  while (cell <= glaccts::kBudgetCellCount && glaccts::budget_cell_in_use(account, cell)) ++cell;
+  if (cell > glaccts::kBudgetCellCount) throw std::logic_error("the account's 34 budget cells are in use");
+  dos::Record& b = budgets_.emplace_back(blank_record(glbudget::kBudget));
+  glbudget::BUDGET_KEY.set(b, glaccts::ACCOUNT_NO.get(account) + std::string(division_key));
+  for (int p = 1; p <= glbudget::kPeriodCount; ++p) glbudget::set_period_cell(b, p, {});
+  const auto number = static_cast<int16_t>(budgets_.size());
+  glaccts::DIVISION_KEY.set(account, cell, division_key);
+  glaccts::BUDGET_RECORD_NO.set(account, cell, number);
+  return number;
+}
+
+StoreBuilder::Added StoreBuilder::open_item(std::string_view customer) {
+  using namespace arbket;
+  dos::Record& r = open_items_.emplace_back(blank_record(kItem));
+  ARB_CUSTOMER.set(r, customer);
+  ARB_CUSTOMER_2.set(r, customer);
+  ARB_KIND.set(r, 0);
+  ARB_AMOUNT.set(r, 0);
+  ARB_RATE.set(r, 1);
+  ARB_AMOUNT_2.set(r, 0);
+  ARBKET_ITEM_LINK.set(r, 0);
+  return {r, static_cast<int16_t>(open_items_.size() + 1)};
+}
+
+StoreBuilder::Added StoreBuilder::customer_sales(std::string_view year_suffix, std::string_view customer) {
+  using namespace arsale;
+  std::deque<dos::Record>& file = customer_sales_[std::string(year_suffix)];
+  dos::Record& r = file.emplace_back(blank_record(kCustomer));
+  CUSTOMER_CODE.set(r, customer);
+  BILL_TO_CODE.set(r, customer);
+  ARS_PREVIOUS_YEAR_SALES.set(r, 0);
+  ARS_PREVIOUS_YEAR_COST.set(r, 0);
+  for (int i = 1; i <= 12; ++i) {
+    ARS_PERIOD_SALES.set(r, i, 0);
+    ARS_PERIOD_COST.set(r, i, 0);
+  }
+  return {r, static_cast<int16_t>(file.size() + 1)};
+}
+
+StoreBuilder::Added StoreBuilder::product_history(std::string_view year_suffix, std::string_view product) {
+  using namespace insa;
+  std::deque<dos::Record>& file = product_history_[std::string(year_suffix)];
+  dos::Record& r = file.emplace_back(blank_record(kProduct));
+  PRODUCT_CODE.set(r, product);
+  for (int i = 1; i <= 12; ++i) {
+    INSA_QUANTITY.set(r, i, 0);
+    INSA_SALES.set(r, i, 0);
+    INSA_COST.set(r, i, 0);
+    INSA_BLOCK_4.set(r, i, 0);
+  }
+  return {r, static_cast<int16_t>(file.size() + 1)};
+}
+
 dos::Record& StoreBuilder::special_account(int k, std::string_view account_no) {
   dos::Record& r = special_accounts_.at(static_cast<size_t>(k - 1));
   glspacct::SPECIAL_ACCOUNT_FLAG.set(r, "@");
@@ -311,6 +369,33 @@ void StoreBuilder::write(dos::FileTable& files) const {
   open(files, kInserial, "INSERIAL", inserial::kRecordLength);
   put_all(files, kInserial, 1, serials_);
   files.close(kInserial);
+  write_posting_files(files);
+}
+
+void StoreBuilder::write_posting_files(dos::FileTable& files) const {
+  if (!budgets_.empty()) {
+    open(files, kGlbudget, "GLBUDGET", glbudget::kRecordLength);
+    put_all(files, kGlbudget, 1, budgets_);
+    files.close(kGlbudget);
+  }
+  if (!open_items_.empty()) {
+    open(files, kArbket, "ARBKET", arbket::kRecordLength);
+    files.put(kArbket, 1, count_record(arbket::kRecordLength, arbket::ARBKET_ITEM_COUNT, open_items_.size()));
+    put_all(files, kArbket, 2, open_items_);
+    files.close(kArbket);
+  }
+  for (const auto& [year, records] : customer_sales_) {
+    open(files, kArsale, "ARSALE" + year, arsale::kRecordLength);
+    files.put(kArsale, 1, count_record(arsale::kRecordLength, arsale::ARSALE_CUSTOMER_COUNT, records.size()));
+    put_all(files, kArsale, 2, records);
+    files.close(kArsale);
+  }
+  for (const auto& [year, records] : product_history_) {
+    open(files, kInsa, "INSA" + location_ + year, insa::kRecordLength);
+    files.put(kInsa, 1, count_record(insa::kRecordLength, insa::INSA_PRODUCT_COUNT, records.size()));
+    put_all(files, kInsa, 2, records);
+    files.close(kInsa);
+  }
 }
 
 void StoreBuilder::form_layout(int base, const std::array<dos::Record, 9>& records) {

@@ -10,11 +10,12 @@
 
 #include <array>
 #include <cstdint>
-#include <utility>
 #include <deque>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/record.h"
@@ -77,8 +78,14 @@ class StoreBuilder {
   dos::Record& clerk(std::string_view password, std::string_view name, std::string_view code = "",
                      std::string_view level = "");
 
-  // A GLACCTS account with its GLINDEX entry.
+  // A GLACCTS account with its GLINDEX entry, no budget cell in use.
   dos::Record& account(std::string_view account_no, std::string_view name);
+  // Gives the account (as account() returned it) its next budget cell for
+  // division_key (division + profit centre) with a new GLBUDGET record, all
+  // balances 0 and no entries; returns the record's number (from 1).
+  int16_t budget_cell(dos::Record& account, std::string_view division_key);
+  // The GLBUDGET record of that number, to set balances before writing.
+  dos::Record& budget(int16_t record) { return budgets_.at(static_cast<size_t>(record - 1)); }
   // GLSPACCT special account k (1-15), flagged "@".
   dos::Record& special_account(int k, std::string_view account_no);
   // A GLSPACCT distribution rule.
@@ -116,6 +123,20 @@ class StoreBuilder {
                       int16_t kind, float qty_a, int32_t next);
   int32_t serial_count() const { return static_cast<int32_t>(serials_.size()); }
 
+  // Records of the files posting writes, appended after their count
+  // record (record 1, its count set when written), amounts 0, other bytes
+  // blank; each returns the record and its number. An open item of ARBKET
+  // (ARB_RATE 1, chained by nobody: the caller links it); a customer's
+  // sales of ARSALE<year_suffix>; a product's history of
+  // INSA<loc><year_suffix>.
+  struct Added {
+    dos::Record& record;
+    int16_t number;
+  };
+  Added open_item(std::string_view customer);
+  Added customer_sales(std::string_view year_suffix, std::string_view customer);
+  Added product_history(std::string_view year_suffix, std::string_view product);
+
   // An ARSALREP representative record.
   dos::Record& rep(std::string_view code, std::string_view name,
                    std::string_view commission_method = "2", std::string_view pattern = "???");
@@ -132,8 +153,9 @@ class StoreBuilder {
   // Writes every file of the store into the open data folder of files:
   // PSCC, SYSPARAM, SYSPASWD, GLACCTS, GLINDEX, GLSPACCT, ARCUSTS, ARINDEX,
   // INVENT<loc>, INDEX<loc>, ARSALREP, INPRLINE, ARTERM and ARTYPE (these
-  // three when they have entries), PSBDY, PSHDR and INSERIAL (each .RND),
-  // using file numbers 200-216 and closing them again.
+  // three when they have entries), PSBDY, PSHDR and INSERIAL, and GLBUDGET,
+  // ARBKET, ARSALE<yy> and INSA<loc><yy> when they hold records (each .RND),
+  // using file numbers 200-220 and closing them again.
   void write(dos::FileTable& files) const;
   // The same into a host folder (drive C of a station of its own).
   void write(const std::string& folder) const;
@@ -152,6 +174,7 @@ class StoreBuilder {
   void write_transactions(dos::FileTable& files) const;
   void write_ledger(dos::FileTable& files) const;
   void write_system(dos::FileTable& files) const;
+  void write_posting_files(dos::FileTable& files) const;
 
   dos::Record settings_;
   std::vector<dos::Record> tender_rows_;  // records 1-20, index = record - 1
@@ -160,6 +183,10 @@ class StoreBuilder {
   std::deque<dos::Record> serials_;
   std::deque<dos::Record> clerks_;
   std::deque<dos::Record> accounts_;
+  std::deque<dos::Record> budgets_;
+  std::deque<dos::Record> open_items_;
+  std::map<std::string, std::deque<dos::Record>> customer_sales_;   // by year suffix
+  std::map<std::string, std::deque<dos::Record>> product_history_;  // by year suffix
   std::vector<dos::Record> special_accounts_;  // records 2-16
   std::deque<dos::Record> rules_;
   dos::Record customer_header_;

@@ -7,6 +7,7 @@
 #include "shared/basic/formula.h"
 #include "shared/block/shared_block.h"
 #include "store/ledger_files.h"
+#include "store/posting_layouts.h"
 #include "store/system_files.h"
 #include "store/transaction_layouts.h"
 #include "store/transaction_walk.h"
@@ -117,6 +118,52 @@ TEST_F(StandardStoreTest, MasterRecordsAreFoundThroughTheirIndexesInEitherRun) {
   dos::Record account;
   ASSERT_GT(find_master_record(files(), 7, GLINDEX, 8, "510000", account), 0);
   EXPECT_EQ(glaccts::ACCOUNT_NAME.get(account).substr(0, 14), "Store expenses");
+}
+
+// Budget cells lead each account to its GLBUDGET record; the posting files
+// are counted from record 1.
+TEST(StoreBuilder, BudgetCellsAndThePostingFilesReadBack) {
+  dos::TempFolder folder;
+  Station station(folder.path());
+  StoreBuilder store;
+  dos::Record& sales = store.account("401000", "Sales");
+  EXPECT_EQ(store.budget_cell(sales, "01AA"), 1);
+  EXPECT_EQ(store.budget_cell(sales, "02  "), 2);
+  glbudget::set_period_cell(store.budget(2), 24, {150.25, 0, 0});
+  store.customer("C00001", "Ann Rivers");
+  const StoreBuilder::Added item = store.open_item("C00001");
+  arbket::ARB_AMOUNT.set(item.record, 12.5);
+  EXPECT_EQ(item.number, 2);
+  EXPECT_EQ(store.customer_sales("96", "C00001").number, 2);
+  EXPECT_EQ(store.product_history("96", "WIDGET").number, 2);
+  store.write(station.files());
+
+  dos::FileTable& files = station.files();
+  files.open(1, "GLACCTS.RND", dos::FileMode::kRandom, glaccts::kRecordLength);
+  files.open(2, "GLBUDGET.RND", dos::FileMode::kRandom, glbudget::kRecordLength);
+  dos::Record account, budget;
+  files.get(1, 1, account);
+  EXPECT_TRUE(glaccts::budget_cell_in_use(account, 1));
+  EXPECT_TRUE(glaccts::budget_cell_in_use(account, 2));
+  EXPECT_FALSE(glaccts::budget_cell_in_use(account, 3));
+  EXPECT_EQ(glaccts::DIVISION_KEY.get(account, 2), "02  ");
+  files.get(2, glaccts::BUDGET_RECORD_NO.get(account, 2), budget);
+  EXPECT_EQ(glbudget::BUDGET_KEY.get(budget), "40100002  ");
+  EXPECT_EQ(glbudget::period_cell(budget, 24).balance, 150.25);
+  EXPECT_EQ(glbudget::period_cell(budget, 1).balance, 0.0);
+  files.open(3, "ARBKET.RND", dos::FileMode::kRandom, arbket::kRecordLength);
+  dos::Record r;
+  files.get(3, 1, r);
+  EXPECT_EQ(arbket::ARBKET_ITEM_COUNT.get(r), 1);
+  files.get(3, 2, r);
+  EXPECT_EQ(arbket::ARB_AMOUNT.get(r), 12.5);
+  EXPECT_EQ(arbket::ARB_RATE.get(r), 1.0);
+  files.open(4, "ARSALE96.RND", dos::FileMode::kRandom, arsale::kRecordLength);
+  files.get(4, 1, r);
+  EXPECT_EQ(arsale::ARSALE_CUSTOMER_COUNT.get(r), 1);
+  files.open(5, "INSA0196.RND", dos::FileMode::kRandom, insa::kRecordLength);
+  files.get(5, 2, r);
+  EXPECT_EQ(insa::PRODUCT_CODE.get(r), "WIDGET      ");
 }
 
 // The builder's PSBDY against one made by hand from the record tables, byte

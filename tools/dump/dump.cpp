@@ -9,6 +9,7 @@
 
 #include "shared/index/sorted_index.h"
 #include "store/ledger_layouts.h"
+#include "store/posting_layouts.h"
 #include "store/product_lines.h"
 #include "store/system_files.h"
 #include "store/terms_and_types.h"
@@ -89,26 +90,30 @@ using Records = std::vector<dos::Record>;
 using Classifier = std::function<std::vector<Kind>(const Records&)>;
 
 struct FileKind {
-  std::string_view name;  // upper case, without ending; INVENT and INDEX take a location
-  bool takes_location;
+  std::string_view name;  // upper case, without ending
+  // The characters a name takes after it: a location (INVENT, INDEX), a
+  // period or year suffix (GLBKET, ARPROF, ARSALE), both (INSA).
+  int suffix_length;
   int record_length;
   Classifier classify;
 };
 
-int count_in(const Records& recs, const Int16Field& field) {
-  return recs.empty() ? 0 : std::max<int>(0, field.get(recs[0]));
+template <class CountField>
+int count_in(const Records& recs, const CountField& field) {
+  return recs.empty() ? 0 : static_cast<int>(std::clamp<int64_t>(field.get(recs[0]), 0, INT32_MAX - 1));
 }
 
 // Record 1 through first_layout, records first .. first + count - 1 through
 // layout (count from record 1's field), every other record raw.
-Classifier counted(const RecordLayout& first_layout, const Int16Field& count, int first,
+template <class CountField>
+Classifier counted(const RecordLayout& first_layout, const CountField& count, int first,
                    const RecordLayout& layout) {
   return [&first_layout, &count, first, &layout](const Records& recs) {
     std::vector<Kind> kinds(recs.size(), Kind{nullptr, "not in use"});
     if (recs.empty()) return kinds;
     kinds[0] = {&first_layout, ""};
     const int n = count_in(recs, count);
-    for (int r = first; r < first + n && r <= static_cast<int>(recs.size()); ++r)
+    for (int r = first; r - first < n && r <= static_cast<int>(recs.size()); ++r)
       kinds[static_cast<size_t>(r - 1)] = {&layout, ""};
     return kinds;
   };
@@ -198,30 +203,37 @@ Classifier two_runs(const RecordLayout& header, const RecordLayout& entry) {
 
 const std::vector<FileKind>& catalogue() {
   static const std::vector<FileKind> files = {
-      {"PSBDY", false, kTransactionRecordLength, classify_psbdy},
-      {"PSHDR", false, kTransactionRecordLength,
+      {"PSBDY", 0, kTransactionRecordLength, classify_psbdy},
+      {"PSHDR", 0, kTransactionRecordLength,
        counted(pshdr::kControl, pshdr::PSHDR_COUNT, 2, pshdr::kDetail)},
-      {"PSCC", false, pscc::kRecordLength, classify_pscc},
-      {"SYSPARAM", false, sysparam::kRecordLength, classify_sysparam},
-      {"SYSPASWD", false, syspaswd::kRecordLength,
+      {"PSCC", 0, pscc::kRecordLength, classify_pscc},
+      {"SYSPARAM", 0, sysparam::kRecordLength, classify_sysparam},
+      {"SYSPASWD", 0, syspaswd::kRecordLength,
        counted(syspaswd::kCount, syspaswd::CLERK_COUNT, 2, syspaswd::kClerk)},
-      {"GLACCTS", false, glaccts::kRecordLength, every(glaccts::kAccount)},
-      {"GLINDEX", false, GLINDEX.record_length,
+      {"GLACCTS", 0, glaccts::kRecordLength, every(glaccts::kAccount)},
+      {"GLINDEX", 0, GLINDEX.record_length,
        counted(kGlIndexHeader, RUN_B_COUNT, 2, kGlIndexEntry)},
-      {"GLSPACCT", false, glspacct::kRecordLength, classify_glspacct},
-      {"ARCUSTS", false, arcusts::kRecordLength,
+      {"GLSPACCT", 0, glspacct::kRecordLength, classify_glspacct},
+      {"ARCUSTS", 0, arcusts::kRecordLength,
        counted(arcusts::kHeader, arcusts::CUSTOMER_COUNT, 2, arcusts::kCustomer)},
-      {"ARINDEX", false, ARINDEX.record_length, two_runs(kArIndexHeader, kArIndexEntry)},
-      {"INVENT", true, invent::kRecordLength, every(invent::kProduct)},
-      {"INDEX", true, INDEX.record_length, two_runs(kProductIndexHeader, kProductIndexEntry)},
-      {"INSERIAL", false, inserial::kRecordLength, every(inserial::kSerial)},
-      {"ARSALREP", false, arsalrep::kRecordLength,
+      {"ARINDEX", 0, ARINDEX.record_length, two_runs(kArIndexHeader, kArIndexEntry)},
+      {"INVENT", 2, invent::kRecordLength, every(invent::kProduct)},
+      {"INDEX", 2, INDEX.record_length, two_runs(kProductIndexHeader, kProductIndexEntry)},
+      {"INSERIAL", 0, inserial::kRecordLength, every(inserial::kSerial)},
+      {"ARSALREP", 0, arsalrep::kRecordLength,
        counted(arsalrep::kCount, arsalrep::REP_RECORD_COUNT, 2, arsalrep::kRep)},
-      {"INPRLINE", false, inprline::kRecordLength,
+      {"INPRLINE", 0, inprline::kRecordLength,
        counted(inprline::kCount, inprline::PRODUCT_LINE_COUNT, 2, inprline::kLine)},
-      {"ARTERM", false, arterm::kRecordLength,
+      {"GLBKET", 2, glbket::kRecordLength, counted(glbket::kHeader, glbket::ENTRY_COUNT, 2, glbket::kEntry)},
+      {"GLBUDGET", 0, glbudget::kRecordLength, every(glbudget::kBudget)},
+      {"ARBKET", 0, arbket::kRecordLength, counted(arbket::kCount, arbket::ARBKET_ITEM_COUNT, 2, arbket::kItem)},
+      {"ARSALE", 2, arsale::kRecordLength,
+       counted(arsale::kCount, arsale::ARSALE_CUSTOMER_COUNT, 2, arsale::kCustomer)},
+      {"INSA", 4, insa::kRecordLength, counted(insa::kCount, insa::INSA_PRODUCT_COUNT, 2, insa::kProduct)},
+      {"ARPROF", 2, arprof::kRecordLength, counted(arprof::kCount, arprof::ARPROF_COUNT, 2, arprof::kRecord)},
+      {"ARTERM", 0, arterm::kRecordLength,
        counted(arterm::kCount, arterm::TERMS_RECORD_COUNT, 2, arterm::kTerm)},
-      {"ARTYPE", false, artype::kRecordLength,
+      {"ARTYPE", 0, artype::kRecordLength,
        counted(artype::kCount, artype::TYPE_RECORD_COUNT, 2, artype::kType)},
   };
   return files;
@@ -240,7 +252,9 @@ const FileKind* kind_of(std::string_view file_name) {
   const std::string name = base_name(file_name);
   for (const FileKind& k : catalogue()) {
     if (name == k.name) return &k;
-    if (k.takes_location && name.size() == k.name.size() + 2 && name.starts_with(k.name)) return &k;
+    if (k.suffix_length > 0 && name.size() == k.name.size() + static_cast<size_t>(k.suffix_length) &&
+        name.starts_with(k.name))
+      return &k;
   }
   return nullptr;
 }

@@ -114,6 +114,27 @@ TEST_F(DumpTest, ProductLinesAreCountedFromRecordOne) {
       << out;
 }
 
+// The files posting writes are known by their names with a period, year or
+// location-and-year suffix, and counted from record 1.
+TEST(Dump, PostingFilesAreKnownByTheirSuffixedNames) {
+  struct Case {
+    const char* name;
+    int length;
+    const char* record_2;
+  };
+  for (const Case& c : {Case{"GLBKET24.RND", 160, "GLBKET entry record"}, Case{"ARPROF24.RND", 106, "ARPROF record"},
+                        Case{"ARSALE96.RND", 220, "ARSALE customer record"}, Case{"ARBKET.RND", 103, "ARBKET item record"},
+                        Case{"INSA0196.RND", 400, "INSA product record"}, Case{"GLBUDGET.RND", 800, "GLBUDGET record"}}) {
+    const std::string count = std::string(c.name).starts_with("GLBKET") ? test::le32(1) : test::le16(1);
+    const std::string bytes = test::RawRecord(c.length).put(1, count).bytes() + test::RawRecord(c.length).bytes();
+    const std::string out = dump_file(c.name, bytes);
+    EXPECT_NE(out.find("-- record 2: " + std::string(c.record_2) + "\n"), std::string::npos) << c.name << "\n" << out;
+  }
+  EXPECT_FALSE(known_file("INSA01.RND"));
+  const std::string budget = dump_file("GLBUDGET.RND", test::RawRecord(800).put(211 + 8, test::le_double(2.5)).bytes());
+  EXPECT_NE(budget.find("CURRENT_YEARS_BALANCE(1) = 2.5\n"), std::string::npos) << budget;
+}
+
 // The receivables lists are counted from record 1 like the product lines:
 // entries named by their fields, the module's own bytes shown as they stand.
 TEST_F(DumpTest, CustomerTermsAndTypesAreCountedFromRecordOne) {
