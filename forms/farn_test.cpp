@@ -261,6 +261,23 @@ TEST_F(FarnTest, TheSaveStoresExactlyWhatWasTyped) {
   }
 }
 
+// The standard forms from the menu: the 40-column receipt saved on Y, an
+// invoice whose set-up is declined left as it was; the menu comes back.
+TEST_F(FarnTest, StandardFormsFromTheMenu) {
+  store_layouts({});
+  const std::string before = sysparam();
+  ASSERT_EQ(run("3NN2YYY{ESC}").kind, dos::Ending::Kind::kHandOver);
+  const auto records = forms::layout_records(receipt);
+  const std::string after = sysparam();
+  for (int n = 1; n <= 170; ++n) {
+    if (n >= 130 && n <= 138) {
+      EXPECT_EQ(record(after, n), records[static_cast<size_t>(n - 130)].bytes()) << "record " << n;
+    } else {
+      EXPECT_EQ(record(after, n), record(before, n)) << "record " << n;
+    }
+  }
+}
+
 // The rules between the items: a heading column typed on line 0 is kept;
 // PgUp on page 2 goes back to page 1; a first detail line of 0 is not
 // passed with Enter or Down; limited detail lines clear the lines between
@@ -406,10 +423,10 @@ class FarnGridTest : public FarnTest {
   bool ready_seen_ = false, left_ = false;
 
   static std::string grid_keys(int columns, int lines, int pitch, const std::string& after_ready = "",
-                               const std::string& back_keys = "") {
+                               const std::string& back_keys = "", const std::string& at_ready = "") {
     const bool unusual = lines > 68 || columns > 132;
     return "1Y{TAB}" + std::to_string(columns) + "{ENTER}{TAB}" + std::to_string(lines) + "{ENTER}{TAB}" +
-           std::to_string(pitch) + "{ENTER}" + (unusual ? "Y" : "") + "Y{SPACE}" + after_ready + back_keys;
+           std::to_string(pitch) + "{ENTER}" + (unusual ? "Y" : "") + "Y" + at_ready + "{SPACE}" + after_ready + back_keys;
   }
   static std::string grid_golden(const std::string& name) {
     return test::read_host_file(test::golden_path(name).string());
@@ -441,8 +458,11 @@ TEST_F(FarnGridTest, GridsAtEachPitch) {
 // The grid goes where the "Ready" prompt sends it: a serial port, or the
 // screen-report file, shown by the viewer, which comes back to FARN.
 TEST_F(FarnGridTest, GridGoesToTheDestinationOfTheReadyPrompt) {
-  set_form_printer(block, FORM_REPORTS, {PRN_EPSON, 5});
-  ASSERT_EQ(run(grid_keys(12, 3, 10, "", "{ESC}")).kind, dos::Ending::Kind::kHandOver);
+  // F9 at the prompt: the same printer, its report settings kept, the port
+  // switched to COM1 (item E of the port list), the settings saved.
+  const std::string to_com1 = "{F9}{ENTER}{ENTER}{ENTER}YE{ENTER}{ENTER}";
+  const dos::Ending to_port = run(grid_keys(12, 3, 10, "", "{ESC}", to_com1));
+  ASSERT_EQ(to_port.kind, dos::Ending::Kind::kHandOver) << to_port.failure;
   EXPECT_EQ(printed("COM1"), grid_golden("farn_grid_12x3_10cpi.txt"));
   EXPECT_EQ(tm.devices.bytes("LPT1"), "");
 

@@ -27,6 +27,8 @@ constexpr int kReadBodyStatement = 110;
 constexpr int kReadSettingsStatement = 120;
 constexpr std::string_view kTypeLetters = "SRLDPCGX";
 constexpr std::string_view kAlternateLetters = "RLPC";
+// What pick_sale() answers for F3, the invoice look-up.
+constexpr int kLookUpPicked = -2;
 
 }  // namespace
 
@@ -42,8 +44,13 @@ void SalesProgram::job() {
       break;
     }
     const int picked = pick_sale();
-    if (picked < 0) break;
-    hand_on(sales_[static_cast<size_t>(picked)]);
+    if (picked == kLookUpPicked) {
+      look_up_invoice();
+    } else if (picked < 0) {
+      break;
+    } else {
+      hand_on(sales_[static_cast<size_t>(picked)]);
+    }
     block().TRANSACTION_RECORD = 0;  // not installed: the list again
   }
   block().TRANSACTION_RECORD = 0;
@@ -133,6 +140,7 @@ int SalesProgram::pick_sale() {
     screen.color(b.COLOUR_NORMAL, b.COLOUR_BACKGROUND);
     const std::string key = machine().keys.read_key();
     if (key == dos::keys::kEsc || key == b.KEY_F10) return -1;
+    if (key == b.KEY_F3) return kLookUpPicked;
     if (key == dos::keys::kEnter) return lit;
     if (key == b.KEY_DOWN) lit = std::min(lit + 1, count - 1);
     if (key == b.KEY_UP) lit = std::max(lit - 1, 0);
@@ -141,6 +149,18 @@ int SalesProgram::pick_sale() {
     if (key == b.KEY_HOME) lit = 0;
     if (key == b.KEY_END) lit = count - 1;
   }
+}
+
+// The invoice look-up of the printing program: started with no transaction
+// and without this program's name (printing sends a start by the sales
+// program without a transaction straight back), it finds and prints a past
+// invoice and comes back here. After a sale that name is this program's own:
+// the front end's, where the sale cycle began, stands in its place.
+void SalesProgram::look_up_invoice() {
+  SharedBlock& b = block();
+  b.TRANSACTION_RECORD = 0;
+  if (b.CALLER_NAME == own_name()) b.CALLER_NAME = program_name("WINQ");
+  start_program({message(25) + message(8), program_name("TOVY"), true}, message(23));
 }
 
 bool SalesProgram::realtime_posting() {

@@ -9,13 +9,16 @@
 // straight to TOVY to print. When a sale comes back (TRANSACTION_RECORD
 // above 0) it says what became of it (posted, or back from printing) and
 // offers the list again with TRANSACTION_RECORD 0.
-// Esc or F10 on the list goes back to the point-of-sale menu.
+// F3 on the list starts the printing program's invoice look-up (no
+// transaction, CALLER_NAME as it came), which comes back here. Esc or F10 on
+// the list goes back to the point-of-sale menu.
 //
 // Resource: MESS 1 the title, 2 the key hint, 3 the column heading, 4 "There
 // are no unposted transactions.", 5 "Invoice ", 6 " is back from printing.",
 // 7 the exit text to the menu, 8 ". Please wait ...", 9 the exit text to
 // posting, 10 to printing, 11-18 the type words of S R L D P C G X, 19-22 the
-// alternate words of R L P C, 23 " is not installed.", 24 " has been posted.".
+// alternate words of R L P C, 23 " is not installed.", 24 " has been posted.",
+// 25 the exit text to the invoice look-up.
 #pragma once
 
 #include <string>
@@ -53,6 +56,7 @@ class SalesProgram : public StandIn {
   int pick_sale();
   // Returns only when the program to hand on to is not installed.
   void hand_on(const UnpostedSale& sale);
+  void look_up_invoice();
   bool realtime_posting();
 
   std::vector<UnpostedSale> sales_;

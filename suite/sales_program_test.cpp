@@ -77,6 +77,26 @@ TEST_F(SalesProgramTest, APickedSaleGoesToPostingOrPrintingAsAFinishedSale) {
   }
 }
 
+// F3 starts the printing program's invoice look-up: no transaction, and the
+// name the sales program came with, so printing takes it for a look-up.
+TEST_F(SalesProgramTest, F3StartsTheInvoiceLookUp) {
+  const struct {
+    const char* came_as;
+    const char* handed;
+  } cases[] = {{"WINQ0702", "WINQ0702"}, {"LURF0702", "WINQ0702"}, {"MENU0702", "MENU0702"}};
+  for (const auto& c : cases) {
+    block.CALLER_NAME = c.came_as;
+    block.FORM_MODE = 3;
+    const dos::Ending ending = run("{F3}");
+    ASSERT_EQ(ending.kind, dos::Ending::Kind::kHandOver) << ending.failure;
+    EXPECT_EQ(ending.hand_over.target, "TOVY0702");
+    const SharedBlock handed = handed_block(ending, BlockForm::kLong);
+    EXPECT_EQ(handed.CALLER_NAME, c.handed) << c.came_as;
+    EXPECT_EQ(handed.TRANSACTION_RECORD, 0);
+    EXPECT_EQ(handed.FORM_MODE, 3);
+  }
+}
+
 // A sale handed on opens the drawer the front end set up; without one
 // nothing is opened.
 TEST_F(SalesProgramTest, AFinishedSaleOpensTheDrawerSetUp) {

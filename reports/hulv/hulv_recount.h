@@ -1,0 +1,135 @@
+// The independent recount of HULV's tests: the fixture's PSBDY read as raw
+// bytes at the stored offsets and worked with FNROUND alone, with nothing of
+// reports/. It walks the transactions of division 01 from header to header,
+// takes tax codes and unit factors from the fixture's table, and gives each
+// transaction's invoice total and layaway balance and the report's totals.
+// Header-only, for the tests.
+#pragma once
+
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "reports/hulv/hulv_test_store.h"
+#include "shared/basic/formula.h"
+
+namespace orv::test::hulv_recount {
+
+struct Raw {
+  std::string bytes;
+  std::string rec(int r) const { return bytes.substr(static_cast<size_t>(r - 1) * 128, 128); }
+  int records() const { return static_cast<int>(bytes.size() / 128); }
+};
+inline uint64_t le(const std::string& rec, int pos, int width) {
+  uint64_t v = 0;
+  for (int i = width - 1; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(rec[static_cast<size_t>(pos - 1 + i)]);
+  return v;
+}
+inline int16_t i16(const std::string& rec, int pos) { return static_cast<int16_t>(le(rec, pos, 2)); }
+inline int32_t i32(const std::string& rec, int pos) { return static_cast<int32_t>(le(rec, pos, 4)); }
+inline double f32(const std::string& rec, int pos) { return std::bit_cast<float>(static_cast<uint32_t>(le(rec, pos, 4))); }
+inline double f64(const std::string& rec, int pos) { return std::bit_cast<double>(le(rec, pos, 8)); }
+inline std::string at(const std::string& rec, int pos, int len) { return rec.substr(static_cast<size_t>(pos - 1), static_cast<size_t>(len)); }
+inline std::string rtrim(std::string s) { return s.erase(s.find_last_not_of(' ') + 1); }
+inline double r2(double v) { return FNROUND(v, 2); }
+
+struct Invoice {
+  char type = ' ';
+  double total = 0;    // as printed: signed
+  double balance = 0;  // type L
+};
+struct Recount {
+  std::vector<Invoice> invoices;
+  double invoiced = 0, received = 0;
+};
+
+// pick: which headers the report takes (type letter, alternate, outstanding).
+template <class Pick>
+Recount recount(const Raw& raw, Pick pick, const std::string& company = "") {
+  Recount out;
+  const auto products = hulv_product_table();
+  const int last = std::min(i32(raw.rec(1), 1) + 1, raw.records());
+  for (int r = 2; r <= last;) {
+    const std::string h = raw.rec(r);
+    if (h[0] != 'H') {
+      ++r;
+      continue;
+    }
+    const int items = std::clamp<int>(i16(h, 62), 0, std::min(999, last - r));
+    const int pays = std::clamp<int>(i16(h, 64), 0, std::min(5, last - r - items));
+    const int next = r + 1 + items + pays;
+    const char type = h[15];
+    if (at(h, 14, 2) != "01" || !pick(type, h[81] == 'Y', h[67] == 'Y', at(h, 30, 6))) {
+      r = next;
+      continue;
+    }
+    const int sign = (type == 'R' || type == 'C' || type == 'X') ? -1 : 1;
+    const bool tax_on_tax = at(h, 71, 2) == "BB";  // the fixture's only flagged profit centre
+    std::string city = rtrim(at(h, 58, 4));
+    if (city == "Incl") city = "I";
+    const double city_rate = f32(h, 54);
+    double sub = 0, ctax = 0, taxable = 0, r_lines = 0;
+    for (int k = 1; k <= items; ++k) {
+      const std::string it = raw.rec(r + k);
+      if (it[0] != 'B') break;
+      const auto found = products.find(at(it, 2, 12));
+      const char code = found == products.end() ? 'E' : found->second.first;
+      const double uf = found == products.end() ? 1 : found->second.second;
+      const double a = r2(f32(it, 49) * f32(it, 90) * (1 - f32(it, 61) / 100) * f64(it, 53) / uf);
+      double c = 0;
+      if (code == 'E' || code == 'I') {
+        if (city == "E") ctax += c = FNROUND(city_rate * a / 100, 4);
+        if (city == "I") c = r2(city_rate / (city_rate + 100) * a);
+      }
+      if (it[75] == 'E') {
+        const double b = a + (tax_on_tax && city != "I" ? c : 0) - (!tax_on_tax && city == "I" ? c : 0);
+        taxable += b;
+        if (company.substr(0, 15) == "QUILLMEREBAXTON" && it[64] == 'R') r_lines += b;
+      }
+      sub += a;
+    }
+    double stax = 0;
+    if (rtrim(at(h, 46, 8)) == "E") {
+      if (r_lines < 4) taxable -= r_lines;
+      stax = f32(h, 20) * taxable / 100;
+    }
+    double tendered = 0;
+    for (int p = 1; p <= pays; ++p) {
+      const std::string pay = raw.rec(r + items + p);
+      double amount = r2(f64(pay, 19));
+      if (pay[1] == '0' && type == 'C') amount = -amount;
+      tendered += amount;
+    }
+    if (type != 'G' && type != 'X') {
+      const float disc = h[39] == 'Y' ? static_cast<float>(f32(h, 36) * sub / 100) : static_cast<float>(f32(h, 36));
+      const float restock =
+          h[44] == 'Y' ? static_cast<float>((sub - disc) * f32(h, 41) / 100) : static_cast<float>(f32(h, 41));
+      const double s = sub;
+      sub = s - r2(disc) - r2(restock);
+      const auto reduced = [&](double tax, double extra) {
+        const double v = s > 0 ? r2(tax - (static_cast<double>(disc) + restock) * tax / s + extra) : r2(tax);
+        return tax >= 0 && v < 0 ? 0.0 : v;
+      };
+      ctax = reduced(ctax, 0);
+      stax = reduced(stax, static_cast<double>(0.0001f));
+    }
+    Invoice invoice;
+    invoice.type = type;
+    invoice.total = sign * (sub + ctax + stax);
+    if (type == 'L') {
+      invoice.balance = sub + ctax + (stax - tendered);
+      if (r2(invoice.balance) == 0) invoice.balance = 0;
+    }
+    out.invoices.push_back(invoice);
+    if (!(type == 'C' || (type == 'L' && h[67] != 'Y') || at(h, 24, 6) == "*VOID*")) {
+      out.invoiced += sign * (sub + ctax + stax);
+      out.received += sign * tendered;
+    }
+    r = next;
+  }
+  return out;
+}
+
+}  // namespace orv::test::hulv_recount

@@ -1,0 +1,643 @@
+#include "reports/hulv/hulv_report.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/file_table.h"
+#include "platform/keyboard.h"
+#include "platform/screen.h"
+#include "printing/print_job.h"
+#include "printing/printer.h"
+#include "shared/basic/basic_number.h"
+#include "shared/basic/basic_text.h"
+#include "shared/basic/dates.h"
+#include "shared/basic/formula.h"
+#include "shared/basic/line_taxes.h"
+#include "shared/basic/print_template.h"
+#include "shared/entry/file_closing.h"
+#include "shared/index/data_files.h"
+#include "store/ledger_layouts.h"
+#include "store/system_files.h"
+#include "store/transaction_layouts.h"
+
+namespace orv {
+
+using namespace psbdy;
+
+namespace {
+
+constexpr char kEsc = '\x1b';
+constexpr int kPaymentLines = 8;  // the title, five payments, their total, the charge
+
+char first_char(std::string_view text) { return text.empty() ? ' ' : text[0]; }
+
+std::string number_text(double value, bool single, bool sign_blank) {
+  std::string text = single ? str_single(static_cast<float>(value)) : str_double(value);
+  if (!sign_blank && !text.empty() && text[0] == ' ') text.erase(0, 1);
+  return text;
+}
+
+int decimals_of(const std::string& text) {
+  const size_t point = text.find('.');
+  if (point == std::string::npos || text.find_first_of("ED") != std::string::npos) return 0;
+  return static_cast<int>(text.size() - point - 1);
+}
+
+// Every amount is rounded to cents before its template.
+std::string money(std::string_view print_template, double amount) {
+  return print_using(print_template, {FNROUND(amount, 2)});
+}
+
+}  // namespace
+
+std::string fitted_number(double value, int width, bool single, bool sign_blank) {
+  std::string text = number_text(value, single, sign_blank);
+  for (int d = decimals_of(text) - 1; static_cast<int>(text.size()) > width && d >= 0; --d)
+    text = number_text(FNROUND(value, d), single, sign_blank);
+  return static_cast<int>(text.size()) >= width ? text : FNRJUST(text, width);
+}
+
+HulvReport::HulvReport(PrintOutput& out, SelectionHost host, const ReportSelection& selection,
+                       const TenderList& tenders, const HulvChoice& choice, HulvTotals& totals)
+    : out_(out), block_(out.block), host_(std::move(host)), selection_(selection), tenders_(tenders),
+      choice_(choice), totals_(totals), line_(out.machine.files, out.statements, kHulvPrintStatement),
+      summary_(choice.REPORT_TYPE == 2), by_cashier_(!is_blank(selection.REPORT_CASHIER)),
+      by_rep_(!is_blank(selection.REPORT_REP)), payment_(kTransactionRecordLength),
+      master_(invent::kRecordLength), details_(kTransactionRecordLength),
+      products_(out.machine.files, kProductIndexFile, selection.RUN_A_COUNT, selection.RUN_B_COUNT) {}
+
+void HulvReport::run() {
+  prepare();
+  scan();
+  if (!totals_.REPORT_CANCELLED && !totals_.FIRST_PAGE) {
+    print_end();
+  } else if (condensed_sent_) {
+    line_.print_text(block_.CONDENSED_OFF);
+  }
+  SPSPOOL(out_, 1, block_.SPOOL_ARGUMENT, 0);
+  SPCLOSE(out_.machine.files, block_);
+  out_.machine.screen.locate(24, 1);
+  out_.machine.screen.print(std::string(24, ' '));
+}
+
+void HulvReport::prepare() {
+  PAGE_NUMBER = 0;
+  PAGE_LINE = 0;
+  company_ = rtrim_text(block_.COMPANY_NAME);
+  division_text_ = FNRJUST(rtrim_text(selection_.REPORT_DIVISION), 3);
+  cashier_text_ = selection_.REPORT_CASHIER_NAME.empty() ? host_.message(24) : selection_.REPORT_CASHIER_NAME;
+  rep_text_ = is_blank(selection_.REPORT_REP) ? host_.message(24) : selection_.REPORT_REP;
+  if (choice_.REPORT_TYPE == 3 || choice_.REPORT_TYPE == 5) {
+    SPREPDAT(selection_.REPORT_START_DATE, start_long_);
+    SPREPDAT(selection_.REPORT_END_DATE, end_long_);
+  }
+  restock_company_ = block_.COMPANY_NAME.substr(0, 15) == "QUILLMEREBAXTON";
+  clerk_keys_.assign(1, "");
+  for (size_t k = 1; k < selection_.CLERK_LIST.size(); ++k)
+    clerk_keys_.push_back(clerk_key(mid_text(selection_.CLERK_LIST[k], 1, 12), selection_.password_key()));
+
+  SPSPOOL(out_, 1, block_.SPOOL_ARGUMENT, -1);
+  int16_t form = -1;
+  SPREADY(out_, 1, -1, form, 23);
+
+  dos::Screen& screen = out_.machine.screen;
+  screen.locate(23, 23);
+  screen.print(host_.message(39) + print_using("[######]", {choice_.BODY_RECORD_COUNT + 1}));
+  screen.locate(24, 1);
+  screen.print(FNCENTRE(block_, screen, host_.message(40)));
+  screen.color(block_.COLOUR_NORMAL);
+  totals_ = HulvTotals{};
+}
+
+// From header to header by the counts: a payment record whose first byte
+// happens to be "H" is never taken for a transaction. A record that is no
+// header (outside any transaction) is passed over alone.
+void HulvReport::scan() {
+  const int32_t last_record = choice_.BODY_RECORD_COUNT + 1;
+  dos::Record record;
+  for (int32_t r = 2; r <= last_record;) {
+    show_record_number(r);
+    read(kHulvReadTransactionStatement, r, record);
+    const std::string key = out_.machine.keys.inkey();
+    if (key.size() == 1 && key[0] == kEsc) {
+      totals_.REPORT_CANCELLED = true;
+      return;
+    }
+    if (RECORD_KIND.view(record) != "H") {
+      ++r;
+      continue;
+    }
+    const TransactionExtent extent = transaction_extent(record, r, last_record);
+    if (picked(record)) process(record, extent);
+    r = extent.next_record();
+  }
+}
+
+void HulvReport::show_record_number(int32_t record) {
+  out_.machine.screen.locate(23, 39);
+  record_number_.clear();
+  append_using(record_number_, "######", {record});
+  out_.machine.screen.print(record_number_);
+}
+
+void HulvReport::read(int statement, int64_t record, dos::Record& into) {
+  host_.stmt(statement, [&] { out_.machine.files.get(kTransactionFile, record, into); });
+}
+
+bool HulvReport::picked(const dos::Record& header) const {
+  if (RECORD_KIND.view(header) != "H" || HDR_DIVISION.view(header) != selection_.REPORT_DIVISION) return false;
+  const int type_no = choice_.REPORT_TYPE;
+  const bool alternate = HDR_ALTERNATE.view(header) == "Y";
+  if (!((choice_.LAYAWAY_REPORT && !alternate) || (choice_.RENTAL_REPORT && alternate) || type_no > 3)) return false;
+  const char type = first_char(HDR_TRANS_TYPE.view(header));
+  if (type_no <= 2) {
+    if (type != TRANSACTION_TYPE::LAYAWAY || HDR_OUTSTANDING.view(header) != "Y") return false;
+  } else if (type_no == 3) {
+    if (type != TRANSACTION_TYPE::CANCELLATION && type != TRANSACTION_TYPE::LAYAWAY && type != TRANSACTION_TYPE::PICK_UP)
+      return false;
+  }
+  if (type_no == 3 || type_no == 5) {
+    const std::string_view date = HDR_DATE.view(header);
+    if (date < selection_.REPORT_START_DATE || date > selection_.REPORT_END_DATE) return false;
+  }
+  if (by_cashier_ &&
+      clerk_key(HDR_CLERK_PASSWORD.view(header), selection_.password_key()) != selection_.REPORT_CASHIER)
+    return false;
+  return !by_rep_ || HDR_SALESREP.view(header) == selection_.REPORT_REP;
+}
+
+std::string HulvReport::cashier_name(const dos::Record& header) const {
+  if (!selection_.REPORT_CASHIER_NAME.empty()) return selection_.REPORT_CASHIER_NAME;
+  const std::string key = clerk_key(HDR_CLERK_PASSWORD.view(header), selection_.password_key());
+  if (key.empty()) return "";
+  for (size_t k = 1; k < clerk_keys_.size(); ++k)
+    if (clerk_keys_[k] == key) return selection_.CLERK_LIST[k].size() > 12 ? selection_.CLERK_LIST[k].substr(12) : "";
+  return "";
+}
+
+std::string HulvReport::type_label(char type, bool alternate, int32_t link, std::string_view customer) const {
+  int k = 0;
+  switch (type) {
+    case TRANSACTION_TYPE::SALE: k = customer == kCashCustomer ? 41 : 42; break;
+    case TRANSACTION_TYPE::RETURN: k = 43; break;
+    case TRANSACTION_TYPE::PICK_UP: k = alternate ? 44 : 45; break;
+    case TRANSACTION_TYPE::LAYAWAY: k = link > 0 && choice_.REPORT_TYPE > 2 ? 46 : alternate ? 47 : 48; break;
+    case TRANSACTION_TYPE::CANCELLATION: k = alternate ? 50 : 49; break;
+    case TRANSACTION_TYPE::GIFT_CERTIFICATE: k = 51; break;
+    case TRANSACTION_TYPE::EXPENSE: k = 52; break;
+    default: break;
+  }
+  return FNPAD(k == 0 ? std::string_view() : std::string_view(host_.message(k)), 8);
+}
+
+void HulvReport::look_up_product(std::string_view product, char& tax_code, double& unit_factor) {
+  tax_code = 'E';
+  unit_factor = 1;
+  int16_t pointer = 0;
+  host_.stmt(kHulvReadProductStatement, [&] { pointer = products_.find(product); });
+  if (pointer == 0) return;
+  bool held = false;
+  dos::FileTable& files = out_.machine.files;
+  host_.stmt(kHulvReadProductStatement, [&] { held = read_held_record(files, kProductMasterFile, pointer, master_); });
+  if (!held) return;
+  tax_code = first_char(invent::PRODUCT_TAX_CODE.view(master_));
+  unit_factor = invent::unit_factor(master_);
+}
+
+void HulvReport::add_payment_line(std::string text, double amount) {
+  payment_lines_.push_back({std::move(text), amount});
+}
+
+// The 16 characters after a payment's label: its reference (a card's
+// masked but for its last four), or for cash paid in the second currency
+// the smaller of the two amounts the till kept, as stored.
+std::string HulvReport::payment_text(int code, const dos::Record& payment) const {
+  const std::string_view reference = PAY_REFERENCE.view(payment);
+  const int cards = tenders_.count() - 6;
+  if (code >= TENDER_CODE::FIRST_CARD && code < TENDER_CODE::FIRST_CARD + cards)
+    return FNPAD(masked(std::string(reference)), 16);
+  if (code != TENDER_CODE::CASH || basic_val(reference) <= 0) return std::string(reference);
+  const std::string_view expiry = PAY_EXPIRY.view(payment);
+  const std::string text = trim_text(basic_val(expiry) < basic_val(reference) ? expiry : reference);
+  return FNPAD("( " + text + (block_.COUNTRY_CODE == "C" ? " U.S.)" : " Cdn)"), 16);
+}
+
+void HulvReport::process(const dos::Record& header, const TransactionExtent& extent) {
+  const SharedBlock& b = block_;
+  const int32_t r = extent.header_record;
+  const char t = first_char(HDR_TRANS_TYPE.view(header));
+  const bool alternate = HDR_ALTERNATE.view(header) == "Y";
+  const int32_t link = HDR_LINK.get(header);
+  const bool gift_or_expense = t == TRANSACTION_TYPE::GIFT_CERTIFICATE || t == TRANSACTION_TYPE::EXPENSE;
+  const std::string invoice = FNRJUST(rtrim_text(HDR_INVOICE_NO.view(header)), 6);
+  const std::string customer(t == TRANSACTION_TYPE::EXPENSE ? kCashCustomer : HDR_CUSTOMER.view(header));
+  std::string city_status = rtrim_text(HDR_CITY_TAX_STATUS.view(header));
+  if (city_status == "Incl") city_status = "I";
+  const std::string state_status = rtrim_text(HDR_STATE_TAX_STATUS.view(header));
+  const int sign = TYPE_SIGN(t);
+  transaction_sign_ = sign;
+  const std::string cashier = cashier_name(header);
+  const std::string label = type_label(t, alternate, link, customer);
+
+  bool has_details = false;
+  host_.stmt(kHulvReadCashCustomerStatement, [&] {
+    has_details = read_cash_customer(out_.machine.files, kCashCustomerFile, choice_.PSHDR_COUNT, header, r, details_);
+  });
+  const auto detail = [&](const TextField& field) { return has_details ? field.get(details_) : std::string(); };
+
+  // The item lines: product, amount, cost, taxes. An item record that is
+  // not one ends the lines read.
+  LineTaxInput rule;
+  rule.city = city_status == "E" ? CityTaxStatus::kExtra : city_status == "I" ? CityTaxStatus::kIncluded
+                                                                              : CityTaxStatus::kNone;
+  rule.city_rate = HDR_CITY_TAX_RATE.get(header);
+  rule.tax_on_tax = sysparam::tax_on_tax(b, HDR_DIVISION.view(header), HDR_PROFIT_CENTER.view(header));
+  double subtotal = 0, cost_total = 0, city_tax = 0, state_taxable = 0, restock_lines = 0;
+  size_t read_lines = 0;
+  for (int k = 1; k <= extent.item_count; ++k) {
+    show_record_number(r + k);
+    if (lines_.size() == read_lines) lines_.emplace_back();
+    Line& line = lines_[read_lines];
+    read(kHulvReadLineStatement, r + k, line.item);
+    if (RECORD_KIND.view(line.item) != "B") break;
+    char tax_code = 'E';
+    double unit_factor = 1;
+    look_up_product(ITEM_PRODUCT.view(line.item), tax_code, unit_factor);
+    const double qty = ITEM_QTY.get(line.item), multiplier = ITEM_MULTIPLIER.get(line.item);
+    line.cost = ITEM_UNIT_COST.get(line.item) * qty * multiplier;
+    line.amount = FNROUND(qty * multiplier * (1 - ITEM_DISC_PCT.get(line.item) / 100) * ITEM_PRICE.get(line.item) /
+                              unit_factor,
+                          2);
+    rule.amount = line.amount;
+    rule.city_taxable = tax_code == 'E' || tax_code == 'I';
+    rule.state_taxable = first_char(ITEM_STATE_TAX_FLAG.view(line.item)) == 'E';
+    rule.r_line = restock_company_ && first_char(ITEM_PRODUCT_LINE.view(line.item)) == 'R';
+    const LineTaxes taxes = line_taxes(rule);
+    city_tax += taxes.city_tax;
+    state_taxable += taxes.state_base;
+    restock_lines += taxes.r_base;
+    subtotal += line.amount;
+    cost_total += line.cost;
+    ++read_lines;
+  }
+
+  const std::string city_text = city_status == "E"   ? host_.message(55)
+                                : city_status == "I" ? host_.message(56)
+                                                     : host_.message(57) + city_status;
+  std::string state_text;
+  double state_tax = 0;
+  if (state_status == "E") {
+    state_text = host_.message(55);
+    if (restock_lines < 4.00) state_taxable -= restock_lines;
+    state_tax = HDR_STATE_TAX_RATE.get(header) * state_taxable / 100;
+  } else {
+    state_text = host_.message(57) + state_status;
+  }
+
+  // Payments: the block's lines and the tender of each code.
+  INVOICE_TENDERS.assign(static_cast<size_t>(std::max(tenders_.count(), 9)) + 1, 0.0);
+  payment_lines_.clear();
+  add_payment_line("H", 0);
+  double tendered = 0, received = 0;
+  for (int p = 1; p <= extent.payment_count; ++p) {
+    const int32_t record = extent.first_payment() + p - 1;
+    show_record_number(record);
+    read(kHulvReadPaymentStatement, record, payment_);
+    const int code = pay_tender(payment_);
+    double amount = FNROUND(PAY_AMOUNT.get(payment_), 2);
+    if (code == TENDER_CODE::DEPOSIT_APPLIED && t == TRANSACTION_TYPE::CANCELLATION) amount = -amount;
+    double& element = INVOICE_TENDERS[static_cast<size_t>(code)];
+    element = sign * amount;
+    received += element;
+    tendered += amount;
+    const std::string tender_label = code <= tenders_.count() ? tenders_.TENDER_LABELS[static_cast<size_t>(code)] : "";
+    add_payment_line(tender_label + " " + payment_text(code, payment_), element);
+  }
+  if (received != 0) add_payment_line(host_.message(58), received);
+
+  // Discount and restocking, and the taxes after them.
+  const double s = subtotal;
+  float discount = 0, restock = 0;
+  if (!gift_or_expense) {
+    discount = HDR_DISCOUNT_IS_PCT.view(header) == "Y" ? static_cast<float>(HDR_DISCOUNT.get(header) * s / 100)
+                                                       : HDR_DISCOUNT.get(header);
+    restock = HDR_RESTOCK_IS_PCT.view(header) == "Y" ? static_cast<float>((s - discount) * HDR_RESTOCK.get(header) / 100)
+                                                     : HDR_RESTOCK.get(header);
+    subtotal = s - FNROUND(discount, 2) - FNROUND(restock, 2);
+    const double reduction = static_cast<double>(discount) + static_cast<double>(restock);
+    // A tax negative before the reduction stays so, as on the receipt; one
+    // that the reduction turns negative is 0.
+    const auto reduced = [&](double tax, double extra) {
+      const double after = s > 0 ? FNROUND(tax - reduction * tax / s + extra, 2) : FNROUND(tax, 2);
+      return tax >= 0 && after < 0 ? 0.0 : after;
+    };
+    city_tax = reduced(city_tax, 0);
+    state_tax = reduced(state_tax, static_cast<double>(0.0001f));
+  }
+  const double total = subtotal + city_tax + state_tax;
+
+  // The charge to an account customer.
+  const double charged = t == TRANSACTION_TYPE::CANCELLATION ? tendered - restock : total;
+  if (FNROUND(charged - tendered, 2) > 0 && t != TRANSACTION_TYPE::LAYAWAY && t != TRANSACTION_TYPE::GIFT_CERTIFICATE &&
+      customer != kCashCustomer) {
+    double& element = INVOICE_TENDERS[static_cast<size_t>(tenders_.CHARGE_TENDER)];
+    element = sign * (charged - tendered);
+    if (payment_lines_.size() < 6) payment_lines_.resize(6);
+    add_payment_line(host_.message(67) + customer, element);
+  }
+  double balance = 0;
+  if (t == TRANSACTION_TYPE::LAYAWAY) {
+    balance = subtotal + city_tax + (state_tax - tendered);
+    if (FNROUND(balance, 2) == 0) balance = 0;
+  }
+  payment_lines_.resize(std::max<size_t>(payment_lines_.size(), 7));
+
+  ++totals_.picked;
+  const bool counted = !(t == TRANSACTION_TYPE::CANCELLATION ||
+                         (t == TRANSACTION_TYPE::LAYAWAY && HDR_OUTSTANDING.view(header) != "Y") ||
+                         invoice == kVoidInvoice);
+
+  if (summary_) {
+    if (totals_.FIRST_PAGE) {
+      if (b.WIDE_CONDENSED != 0) {
+        line_.send_control(b.CONDENSED_ON);
+        condensed_sent_ = true;
+      }
+      print_heading();
+      totals_.FIRST_PAGE = false;
+    }
+    line_.print_text(invoice);
+    line_.tab_to(12);
+    line_.print_text(FNDATFMT(b, HDR_DATE.view(header)));
+    line_.tab_to(24);
+    line_.print_text(customer);
+    line_.tab_to(34);
+    line_.print_text(detail(pshdr::PSHDR_NAME));
+    line_.tab_to(68);
+    line_.print_text(detail(pshdr::PSHDR_PHONE));
+    line_.tab_to(87);
+    line_.print_text(money("#####,###.##", sign * total));
+    line_.tab_to(104);
+    line_.print_text(money("#####,###.##", sign * tendered));
+    line_.tab_to(121);
+    line_.print_line(money("#####,###.##", sign * balance));
+    ++PAGE_LINE;
+    if (PAGE_LINE + 9 > b.PAGE_LENGTH) print_heading();
+  } else {
+    // The block as it prints: the first line, the item lines, the dashes
+    // (an empty line for a gift certificate or expense, whose first line
+    // ends before its items), seven lines, the eighth when the charge has
+    // one of its own, and the closing dashes.
+    const int n = extent.item_count;
+    fit_on_page((gift_or_expense ? n + 10 : n == 0 ? 9 : n + 9) + (payment_lines_.size() > 7 ? 1 : 0));
+
+    line_.print_text(label + invoice + " " + FNDATFMT(b, HDR_DATE.view(header)) + " ");
+    if (t == TRANSACTION_TYPE::EXPENSE) line_.print_line(HDR_EXPENSE_ACCOUNT.get(header));
+    if (t == TRANSACTION_TYPE::GIFT_CERTIFICATE) line_.print_line("");
+    for (size_t k = 0; k < read_lines; ++k) print_item_line(lines_[k]);
+    for (int k = static_cast<int>(read_lines); k < n; ++k) line_.print_line("");
+    if (!gift_or_expense) {
+      line_.tab_to(107);
+      line_.print_text(std::string(11, '-'));
+      if (choice_.cost_and_margin) {
+        line_.tab_to(119);
+        line_.print_text(std::string(7, '-') + " " + std::string(6, '-'));
+      }
+    }
+    line_.print_line("");
+
+    // Block line 1: the cashier, the payments' title, the subtotal.
+    line_.print_text(host_.message(59) + " " + cashier + " ");
+    print_payment_line(1);
+    if (!gift_or_expense) {
+      line_.tab_to(87);
+      line_.print_text(choice_.cost_and_margin ? host_.message(60) + "s" : " " + host_.message(60));
+      line_.tab_to(107);
+      line_.print_text(money("########.##", sign * s));
+      if (choice_.cost_and_margin) {
+        line_.print_text(money("#####.## ", sign * cost_total));
+        print_margin(s, cost_total);
+      }
+    }
+    line_.print_line("");
+    // 2: the representative, the discount.
+    line_.print_text(host_.message(62) + HDR_SALESREP.get(header));
+    print_payment_line(2);
+    if (!gift_or_expense) {
+      print_percentage(host_.message(63), HDR_DISCOUNT_IS_PCT.view(header) == "Y", HDR_DISCOUNT.get(header));
+      line_.tab_to(106);
+      line_.print_text(money("(########.##)", sign * static_cast<double>(discount)));
+    }
+    line_.print_line("");
+    // 3: the customer, the restocking charge.
+    line_.print_text(host_.message(64) + customer);
+    print_payment_line(3);
+    if (!gift_or_expense) {
+      print_percentage(host_.message(65), HDR_RESTOCK_IS_PCT.view(header) == "Y", HDR_RESTOCK.get(header));
+      line_.tab_to(106);
+      line_.print_text(money("(########.##)", sign * static_cast<double>(restock)));
+    }
+    line_.print_line("");
+    // 4-5: the cash customer's name and address, the taxes.
+    line_.print_text(std::string(10, ' ') + detail(pshdr::PSHDR_NAME));
+    print_payment_line(4);
+    if (!gift_or_expense) {
+      print_rate("City Tax", HDR_CITY_TAX_RATE.get(header));
+      line_.tab_to(107);
+      line_.print_text(money("########.## ", sign * city_tax) + city_text);
+    }
+    line_.print_line("");
+    line_.print_text(std::string(10, ' ') + detail(pshdr::PSHDR_ADDRESS1));
+    print_payment_line(5);
+    if (!gift_or_expense) {
+      print_rate("StateTax", HDR_STATE_TAX_RATE.get(header));
+      line_.tab_to(107);
+      line_.print_text(money("########.## ", sign * state_tax) + state_text);
+    }
+    line_.print_line("");
+    // 6: the invoice total.
+    line_.print_text(std::string(10, ' ') + detail(pshdr::PSHDR_ADDRESS2));
+    print_payment_line(6);
+    if (!gift_or_expense) {
+      line_.tab_to(87);
+      line_.print_text(host_.message(66));
+      line_.tab_to(107);
+      line_.print_text(money("########.##", sign * total));
+    }
+    line_.print_line("");
+    // 7: the telephone, the last payment line, the layaway's balance.
+    line_.print_text(std::string(10, ' ') + detail(pshdr::PSHDR_PHONE));
+    print_payment_line(7);
+    if (t == TRANSACTION_TYPE::LAYAWAY) {
+      line_.tab_to(87);
+      line_.print_text(host_.message(68));
+      line_.tab_to(107);
+      line_.print_text(money("########.##", balance));
+    }
+    line_.print_line("");
+    if (payment_lines_.size() > 7) {
+      print_payment_line(8);
+      line_.print_line("");
+    }
+    line_.print_line(std::string(132, '-'));
+  }
+
+  if (counted) {
+    totals_.REPORT_TOTAL_INVOICED += sign * total;
+    totals_.REPORT_TOTAL_RECEIVED += sign * tendered;
+  }
+}
+
+// The page fit of a detail block of `lines` lines, worked in int so that a
+// long block on a long page cannot wrap the line count.
+void HulvReport::fit_on_page(int lines) {
+  const SharedBlock& b = block_;
+  if (totals_.FIRST_PAGE) {
+    if (b.WIDE_CONDENSED != 0) {
+      line_.send_control(b.CONDENSED_ON);
+      condensed_sent_ = true;
+    }
+    print_heading();
+    totals_.FIRST_PAGE = false;
+  } else if (static_cast<int>(PAGE_LINE) + lines + 9 > b.PAGE_LENGTH) {
+    print_heading();
+  }
+  PAGE_LINE = static_cast<int16_t>(std::min<int>(PAGE_LINE + lines, INT16_MAX));
+}
+
+void HulvReport::print_item_line(const Line& line) {
+  const dos::Record& item = line.item;
+  line_.tab_to(25);
+  const std::string_view product = ITEM_PRODUCT.view(item);
+  if (is_blank(product)) {
+    line_.print_line(FNPAD("Comments", 13) + ITEM_DESCRIPTION.get(item));
+    return;
+  }
+  std::string text(product);
+  text += ' ';
+  text += ITEM_DESCRIPTION.view(item);
+  text += ' ';
+  text += ITEM_PRODUCT_LINE.view(item);
+  text += ' ';
+  text += fitted_number(ITEM_QTY.get(item), 5, true);
+  text += ' ';
+  text += ITEM_UOM.view(item);
+  const double price = ITEM_PRICE.get(item);
+  if (FNROUND(price, 5) == FNROUND(price, 2)) {
+    append_using(text, "#####.##", {price});
+  } else {
+    text += fitted_number(FNROUND(price, 5), 8, false);
+  }
+  text += fitted_number(ITEM_MULTIPLIER.get(item), 6, true, true);
+  text += ' ';
+  const float discount = ITEM_DISC_PCT.get(item);
+  text += fitted_number(discount, 4, true, true);
+  text += "% ";
+  if (line.amount == 0) {
+    text += FNRJUST(host_.message(56), 11);
+  } else if (discount > 99.9f) {
+    text += FNRJUST("N/C", 11);
+  } else {
+    append_using(text, "########.##", {transaction_sign_ * line.amount});
+  }
+  text += first_char(ITEM_STATE_TAX_FLAG.view(item)) == 'E' ? ' ' : 'X';
+  line_.print_text(text);
+  if (choice_.cost_and_margin) {
+    line_.print_text(money("####.## ", transaction_sign_ * line.cost));
+    print_margin(line.amount, line.cost);
+  }
+  line_.print_line("");
+}
+
+void HulvReport::print_margin(double amount, double cost) {
+  if (amount == 0) {
+    line_.print_text(host_.message(61));
+    return;
+  }
+  line_.print_text(fitted_number(FNROUND((amount - cost) / amount * 100, 1), 5, false, true) + "%");
+}
+
+// A tax line's label and its rate: " @" and the rate rounded to 4 decimals
+// in 5 columns and "%".
+void HulvReport::print_rate(const char* label, double rate) {
+  const double r4 = FNROUND(rate, 4);
+  line_.tab_to(87);
+  line_.print_text(std::string(label) + " @" + (r4 == 0 ? std::string(" 0.00") : fitted_number(r4, 5, false)) + "%");
+}
+
+void HulvReport::print_percentage(const std::string& label, bool percentage, float value) {
+  line_.tab_to(87);
+  line_.print_text(percentage ? label + " @" + fitted_number(value, 4, true, true) + "%" : label);
+}
+
+void HulvReport::print_payment_line(int k) {
+  if (k > static_cast<int>(payment_lines_.size())) return;
+  const PaymentLine& p = payment_lines_[static_cast<size_t>(k - 1)];
+  if (p.text.empty()) return;
+  if (p.text == "H") {
+    line_.tab_to(61);
+    line_.print_text("PAYMENTS");
+    return;
+  }
+  line_.tab_to(46);
+  line_.print_text(p.text);
+  line_.tab_to(72);
+  line_.print_text(money("########.##", p.amount));
+}
+
+void HulvReport::print_heading() {
+  const SharedBlock& b = block_;
+  SPTOF(out_, PAGE_NUMBER, PAGE_LINE);
+  line_.print_text(company_);
+  line_.tab_to(125);
+  line_.print_line(host_.message(71) + print_using("###", {static_cast<int32_t>(PAGE_NUMBER)}));
+  line_.print_text(FNDATFMT(b, b.ACCOUNTING_DATE));
+  line_.tab_to(120);
+  line_.print_line(host_.message(72) + division_text_);
+  line_.print_text(host_.message(59) + cashier_text_);
+  line_.tab_to(120);
+  line_.print_line(host_.message(62) + rep_text_);
+  line_.print_line("");
+  SPTITLE(out_, choice_.REPORT_TITLE, 132, b.WIDE_CONDENSED);
+  const int16_t type_no = choice_.REPORT_TYPE;
+  if (type_no == 3 || type_no == 5)
+    SPTITLE(out_,
+            selection_.REPORT_START_DATE == selection_.REPORT_END_DATE ? host_.message(73) + start_long_
+                                                                       : start_long_ + host_.message(74) + end_long_,
+            132, b.WIDE_CONDENSED);
+  line_.print_line("");
+  if (summary_) {
+    line_.print_line(host_.message(75) + host_.message(76) + host_.message(77));
+    line_.print_line(host_.message(78) + host_.message(79) + host_.message(80));
+  } else {
+    line_.print_line(host_.message(81) + host_.message(82) + host_.message(83));
+  }
+  line_.print_line(std::string(132, '-'));
+  PAGE_LINE = type_no == 1 || type_no == 4 ? 8 : 9;
+}
+
+void HulvReport::print_end() {
+  const SharedBlock& b = block_;
+  const double invoiced = totals_.REPORT_TOTAL_INVOICED, received = totals_.REPORT_TOTAL_RECEIVED;
+  const double outstanding = FNROUND(invoiced - received, 2);
+  if (summary_) {
+    line_.print_text(host_.message(69));
+    line_.tab_to(87);
+    line_.print_text(money("#####,###.##", invoiced));
+    line_.tab_to(104);
+    line_.print_text(money("#####,###.##", received));
+    line_.tab_to(121);
+    line_.print_line(money("#####,###.##", outstanding));
+    PAGE_LINE = static_cast<int16_t>(std::min<int>(PAGE_LINE + 1, INT16_MAX));
+  } else {
+    line_.print_line(host_.message(66) + money("  #####,###.##", invoiced));
+    line_.print_line(host_.message(58) + money(" #####,###.##", received));
+    line_.print_line(host_.message(70) + money("#####,###.##", outstanding));
+    PAGE_LINE = static_cast<int16_t>(std::min<int>(PAGE_LINE + 3, INT16_MAX));
+  }
+  int16_t page = 1;
+  SPTOF(out_, page, PAGE_LINE);
+  if (b.WIDE_CONDENSED != 0) line_.print_text(b.CONDENSED_OFF);
+}
+
+}  // namespace orv
