@@ -188,6 +188,22 @@ TEST_F(JebaTest, BatchScreenAtTheQuestionAndWhilePosting) {
   test::expect_golden("jeba_batch_posting.txt", while_posting);
 }
 
+TEST_F(JebaTest, EscBetweenSalesAsksAndYStopsAfterTheSaleJustPosted) {
+  the_day();
+  // Esc after the first sale, kept on with N; nothing typed after the void
+  // sale and the return; Esc again after the sale posted before, and Y
+  // stops there: the last sale is left for the next run.
+  keys.type("Y{ESC}N{NONE}{NONE}{ESC}Y");
+  const dos::Ending ending = run();
+  ASSERT_EQ(ending.kind, dos::Ending::Kind::kHandOver) << ending.failure;
+  EXPECT_EQ(ending.hand_over.target, "MENU0702");
+  EXPECT_TRUE(outcome.cancelled);
+  EXPECT_EQ(posted(headers[0]), 'Y');
+  EXPECT_EQ(posted(headers[2]), 'Y');
+  EXPECT_EQ(posted(headers[4]), 'N');
+  EXPECT_TRUE(row_24_showed("Are you sure, you want to stop posting."));
+}
+
 TEST_F(JebaTest, NoAtTheQuestionChangesNoFile) {
   the_day();
   store.write(tm.files);
@@ -349,6 +365,53 @@ TEST_F(JebaTest, SecondCurrencySplitsOnlyWithASecondCurrencyAccount) {
     EXPECT_EQ(settings.SPLIT_CURRENCY, c.split);
     EXPECT_EQ(handed(ending).BANK_ACCOUNTS, "1000001234567");
   }
+}
+
+TEST_F(JebaTest, SpecialAccountsThirteenAndFourteenHaveASecondSource) {
+  struct Case {
+    const char* name;
+    bool flag_18, flag_19;
+    std::string thirteen, fourteen;
+  };
+  const std::vector<Case> cases = {
+      {"both replaced", true, true, "180000", "190000"},
+      {"neither flagged: records 14 and 15 hold", false, false, "130000", "140000"},
+      {"only 18", true, false, "180000", "140000"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string glspacct(19 * 17, ' ');
+    glspacct[0] = glspacct[1] = '\0';
+    const auto put = [&](int record, bool flagged, const std::string& account) {
+      glspacct.replace(static_cast<size_t>(record - 1) * 17, 7, (flagged ? "@" : " ") + account);
+    };
+    put(14, true, "130000");
+    put(15, true, "140000");
+    put(18, c.flag_18, "180000");
+    put(19, c.flag_19, "190000");
+    store.write(tm.files);
+    tm.folder.write("GLSPACCT.RND", glspacct);
+    keys.type("N");
+    const dos::Ending ending = run_on_written_store();
+    ASSERT_EQ(ending.kind, dos::Ending::Kind::kHandOver) << ending.failure;
+    EXPECT_EQ(settings.special_accounts[13], c.thirteen);
+    EXPECT_EQ(settings.special_accounts[14], c.fourteen);
+    EXPECT_EQ(settings.special_accounts[12], "");
+  }
+}
+
+TEST_F(JebaTest, ATenderFileOfTheCashRecordAloneGivesNoCards) {
+  store.write(tm.files);
+  std::string pscc(15 * 80, ' ');
+  pscc.replace(14 * 80 + 49, 6, "101000");
+  tm.folder.write("PSCC.RND", pscc);
+  keys.type("N");
+  const dos::Ending ending = run_on_written_store();
+  ASSERT_EQ(ending.kind, dos::Ending::Kind::kHandOver) << ending.failure;
+  EXPECT_TRUE(settings.cards.empty());
+  EXPECT_EQ(settings.cash_bank_account, "101000");
+  EXPECT_EQ(handed(ending).CARD_COUNT, 0);
+  EXPECT_EQ(handed(ending).GL_POST, "N");
 }
 
 TEST_F(JebaTest, UnbalancedLedgerEntriesLeaveTheSaleUnpostedAndNamed) {

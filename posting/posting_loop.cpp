@@ -15,6 +15,7 @@
 #include "store/event_log.h"
 #include "store/inventory.h"
 #include "store/ledger_layouts.h"
+#include "store/posting_layouts.h"
 #include "store/system_files.h"
 #include "store/transaction_layouts.h"
 
@@ -340,7 +341,7 @@ void PostingLoop::post_one(PostingTransaction& t) {
   stmt(kOpenLedgerStatement, [&] {
     open_data_file(files, block_, kGlIndexFile, GLINDEX.name, GLINDEX.record_length);
     open_data_file(files, block_, kGlAcctsFile, "GLACCTS", glaccts::kRecordLength);
-    open_data_file(files, block_, kGlBudgetFile, "GLBUDGET", 800);
+    open_data_file(files, block_, kGlBudgetFile, "GLBUDGET", glbudget::kRecordLength);
     writes.lock(kGlIndexFile, GLINDEX.name);
     writes.lock(kGlAcctsFile, "GLACCTS");
     writes.lock(kGlBudgetFile, "GLBUDGET");
@@ -362,7 +363,7 @@ void PostingLoop::open_period_files(PostingTransaction& t, WriteSet& writes) {
   dos::FileTable& files = machine_.files;
   const std::string entries = "GLBKET" + t.PERIOD_SUFFIX;
   stmt(kOpenEntriesStatement, [&] {
-    open_data_file(files, block_, kGlBketFile, entries, 160);
+    open_data_file(files, block_, kGlBketFile, entries, glbket::kRecordLength);
     writes.lock(kGlBketFile, entries);
   });
   index_run_a_ = index_run_b_ = 0;
@@ -371,7 +372,7 @@ void PostingLoop::open_period_files(PostingTransaction& t, WriteSet& writes) {
   stmt(kOpenInventoryStatement, [&] {
     open_data_file(files, block_, kProductIndexFile, "INDEX" + t.INVENTORY_LOCATION, INDEX.record_length);
     open_data_file(files, block_, kInventFile, invent, invent::kRecordLength);
-    open_data_file(files, block_, kInsaFile, "INSA" + t.INVENTORY_LOCATION + t.YEAR_SUFFIX, 400);
+    open_data_file(files, block_, kInsaFile, "INSA" + t.INVENTORY_LOCATION + t.YEAR_SUFFIX, insa::kRecordLength);
     writes.lock(kInventFile, invent);
     const IndexCounts counts = read_index_counts(files, kProductIndexFile, INDEX);
     index_run_a_ = counts.run_a;
@@ -466,6 +467,7 @@ void PostingLoop::item_pass_2(PostingTransaction& t, PostingContext& context) {
       stmt(kReadProductStatement, [&] { context.writes.read(kInventFile, at, product); });
       if (type == TRANSACTION_TYPE::SALE || type == TRANSACTION_TYPE::RETURN || type == TRANSACTION_TYPE::PICK_UP)
         ledgers_.post_line(context, t, i, product);
+      after_step(kProductRow, message_(kProductMessage) + print_using("[\\             \\]", {""}));
     }
   }
 }
@@ -557,6 +559,10 @@ bool PostingLoop::esc_stops() {
     outcome_.cancelled = true;
     return true;
   }
+  // Posting goes on: row 24 says so again.
+  screen.locate(24, 1);
+  screen.print(FNCENTRE(block_, screen, message_(kPostingMessage)));
+  screen.color(block_.COLOUR_NORMAL);
   return false;
 }
 
@@ -574,6 +580,13 @@ void PostingLoop::progress(int row, const std::string& text) {
     screen.locate(row, 5);
   }
   screen.print(text);
+}
+
+// After a step the batch line is written again with blanks in its field;
+// the single run's row is cleared.
+void PostingLoop::after_step(int row, const std::string& blank_line) {
+  if (single_) clear_progress(row, 0);
+  else progress(row, blank_line);
 }
 
 void PostingLoop::clear_progress(int row, int width) {

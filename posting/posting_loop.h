@@ -185,6 +185,7 @@ class PostingLoop {
   void log_line(const std::string& text);
   bool esc_stops();
   void progress(int row, const std::string& text);
+  void after_step(int row, const std::string& blank_line);
   void clear_progress(int row, int width);
 
   dos::Machine& machine_;

@@ -9,6 +9,7 @@
 
 #include "shared/index/sorted_index.h"
 #include "store/ledger_layouts.h"
+#include "store/posting_journal.h"
 #include "store/posting_layouts.h"
 #include "store/product_lines.h"
 #include "store/system_files.h"
@@ -283,9 +284,39 @@ std::string dump_record(const dos::Record& record, const RecordLayout& layout) {
   return out;
 }
 
-bool known_file(std::string_view file_name) { return kind_of(file_name) != nullptr; }
+// POSTJRNL: the journal head, each entry's head with its old and new image,
+// and what the journal amounts to.
+std::string dump_journal(std::string_view bytes) {
+  std::string out = "== POSTJRNL: " + std::to_string(bytes.size()) + " bytes\n";
+  const postjrnl::Reading reading = postjrnl::decode(bytes);
+  if (reading.state != postjrnl::State::kCommitted) {
+    out += reading.state == postjrnl::State::kEmpty ? "(empty: no plan)\n"
+                                                     : "(no whole committed plan: dropped at the next run)\n";
+    return out + (bytes.empty() ? "" : "(bytes 1-" + std::to_string(bytes.size()) + ") = " + unnamed_value(bytes) + "\n");
+  }
+  dos::Record head(postjrnl::kHeadLength);
+  head.assign(bytes.substr(0, postjrnl::kHeadLength));
+  out += "(committed: finished at the next run)\n-- " + std::string(postjrnl::kHead.name) + "\n" +
+         dump_record(head, postjrnl::kHead);
+  int k = 0;
+  for (const postjrnl::Entry& e : reading.plan.entries) {
+    dos::Record entry(postjrnl::kEntryHeadLength);
+    entry.bytes().assign(postjrnl::kEntryHeadLength, ' ');
+    postjrnl::ENTRY_FILE.set(entry, e.file);
+    postjrnl::ENTRY_RECORD_LENGTH.set(entry, static_cast<int16_t>(e.record_length));
+    postjrnl::ENTRY_RECORD.set(entry, e.record);
+    out += "-- entry " + std::to_string(++k) + "\n" + dump_record(entry, postjrnl::kEntryHead);
+    out += "old image = " + unnamed_value(e.old_image) + "\nnew image = " + unnamed_value(e.new_image) + "\n";
+  }
+  return out;
+}
+
+bool known_file(std::string_view file_name) {
+  return kind_of(file_name) != nullptr || base_name(file_name) == postjrnl::kName;
+}
 
 std::string dump_file(std::string_view file_name, std::string_view bytes) {
+  if (base_name(file_name) == postjrnl::kName) return dump_journal(bytes);
   const FileKind* kind = kind_of(file_name);
   if (kind == nullptr) return "unknown data file: " + std::string(file_name) + "\n";
   const size_t length = static_cast<size_t>(kind->record_length);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/temp_folder.h"
+#include "store/posting_journal.h"
 #include "store/transaction_layouts.h"
 #include "tests/support/raw_bytes.h"
 #include "tests/support/store_builder.h"
@@ -156,6 +157,24 @@ TEST_F(DumpTest, CustomerTermsAndTypesAreCountedFromRecordOne) {
     const std::string out = dump(c.file);
     EXPECT_NE(out.find(c.expected), std::string::npos) << c.file << "\n" << out;
   }
+}
+
+TEST(Dump, ThePostingJournalShowsItsPlanAndWhatItAmountsTo) {
+  postjrnl::Plan plan;
+  plan.header_record = 9;
+  plan.invoice_no = "000123";
+  plan.date = "940315";
+  plan.type = 'S';
+  plan.entries.push_back({"INVENT01", 4, 3, "abcd", "abCD"});
+  const std::string body = postjrnl::encode(plan);
+  const std::string out = dump_file("POSTJRNL.RND", body + std::string(postjrnl::kCommitMark));
+  EXPECT_NE(out.find("(committed: finished at the next run)\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("JOURNAL_HEADER_RECORD = 9\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("-- entry 1\nENTRY_FILE = \"INVENT01    \"\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("old image = \"abcd\"\nnew image = \"abCD\"\n"), std::string::npos) << out;
+  EXPECT_NE(dump_file("POSTJRNL.RND", body).find("(no whole committed plan: dropped at the next run)"),
+            std::string::npos);
+  EXPECT_TRUE(known_file("C:\\DATA\\POSTJRNL.RND"));
 }
 
 }  // namespace
