@@ -380,7 +380,7 @@ void open_printer(PrintState& s) {
     s.PAGE_WIDTH = {40, 40, 40};
   else if (b.PRINTER_TYPE == 4)
     s.PAGE_WIDTH = {24, 24, 24};
-  if (b.PRINTER_TYPE == 4)
+  if (b.PRINTER_TYPE == 4 && printer_bytes_wanted(s))
     s.run.statements.stmt(kSpoolFileStatement, [&] {
       s.files().close(kOutputFile);
       s.files().open(kOutputFile, "SANYO.LX", dos::FileMode::kOutput);
@@ -416,10 +416,10 @@ void end_of_job(PrintState& s) {
   SharedBlock& b = s.block();
   s.run.statements.stmt(kEndOfJobStatement, [&] {
     s.files().print(kOutputFile, b.PITCH12_OFF);
-    if (b.PRINTER_TYPE == 11 && b.PRINTER_PORT.substr(0, 3) != "COM")
+    if (b.PRINTER_TYPE == 11 && b.PRINTER_PORT.substr(0, 3) != "COM" && printer_bytes_wanted(s))
       for (int i = 0; i < 300; ++i) s.files().print(kOutputFile, std::string(1, '\0'));
   });
-  if (b.PRINTER_TYPE != 4) return;
+  if (b.PRINTER_TYPE != 4 || !printer_bytes_wanted(s)) return;
   s.run.statements.stmt(kSecondPortStatement, [&] {
     s.files().close(kOutputFile);
     s.files().open(kOutputFile, "SANYO.LX", dos::FileMode::kInput);

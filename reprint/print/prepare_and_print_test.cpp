@@ -5,8 +5,10 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <tuple>
 
 #include "reprint/print/print_test_support.h"
+#include "shared/basic/basic_text.h"
 #include "tests/support/golden.h"
 
 namespace orv::reprint {
@@ -237,12 +239,12 @@ TEST_F(MendTest, AOneCentDiscountOrRestockingChargeIsACent) {
     std::vector<std::string> totals;  // from the dashes on, trailing blanks cut
   } cases[] = {
       {"221", 'S', false, 104.99,
-       {at_l + "----------", at_l16 + "Sub-Total      100.00", at_l16 + "Discount        0.01",
-        at_l16 + "Sub-Total       99.99", at_l16 + "City Sales Tax        5.00", at_l16 + "Total        104.99",
+       {at_l + "----------", at_l16 + "Sub-Total           100.00", at_l16 + "Discount              0.01",
+        at_l16 + "Sub-Total            99.99", at_l16 + "City Sales Tax        5.00", at_l16 + "Total               104.99",
         std::string(67, ' ') + "CASH               104.99", std::string(80, ' ') + "Paid in full"}},
       {"222", 'R', true, 99.99,
-       {at_l + "----------", at_l16 + "Sub-Total      100.00", at_l16 + "Restock        0.01",
-        at_l16 + "Total       99.99cr", std::string(67, ' ') + "CASH                99.99",
+       {at_l + "----------", at_l16 + "Sub-Total           100.00", at_l16 + "Restock               0.01",
+        at_l16 + "Total              99.99cr", std::string(67, ' ') + "CASH                99.99",
         std::string(80, ' ') + "Paid in full"}},
   };
   for (const auto& c : cases) {
@@ -295,7 +297,7 @@ TEST_F(MendTest, AnAmountThatIsNotANumberPrintsNothingAndNamesTheInvoice) {
     if (!c.printed) f.m.keys.type("{SPACE}");
     const std::string out = f.print(c.invoice, 20);
     if (c.printed) {
-      EXPECT_NE(out.find("Total         10.00"), std::string::npos) << c.invoice << out;
+      EXPECT_NE(out.find("Total                10.00"), std::string::npos) << c.invoice << out;
       continue;
     }
     EXPECT_EQ(out, "") << c.invoice;
@@ -336,6 +338,52 @@ TEST(PrintPages, EndWhateverTheLayout) {
   }
 }
 
+TEST(PrintPages, AFixedFormIsItsLengthAndEveryJobEndsItsLastLine) {
+  // The general messages as heading fields at the form's foot, after the
+  // totals and payments; two copies; then a second job on the same printer.
+  const struct {
+    const char* what;
+    int16_t form_offset, form_lines, message_line, lines_between;
+    int expected;  // line ends of each copy; 0: roll paper
+    bool on_their_lines;  // the messages stand on their lines (below the totals)
+  } cases[] = {
+      {"standard invoice, messages on lines 40 and 41", 20, 42, 40, 0, 42, true},
+      {"66-line form, messages on its last two lines", 20, 66, 65, 0, 66, true},
+      {"body and totals running past a 20-line form: two whole forms", 20, 20, 19, 0, 40, false},
+      {"roll paper, no lines between receipts", 0, 0, 30, 0, 0, false},
+  };
+  for (const auto& c : cases) {
+    test::PrintFixture g;
+    forms::FormLayout& l = c.form_offset == 20 ? g.invoice : g.receipt;
+    l.FORM_LINES = c.form_lines;
+    l.LINES_BETWEEN_RECEIPTS = c.lines_between;
+    l.COPIES = 2;
+    for (int k : {26, 27}) {
+      l.heading[static_cast<size_t>(k)].line = static_cast<int16_t>(c.message_line + k - 26);
+      l.heading[static_cast<size_t>(k)].column = 10;
+    }
+    g.write(&g.receipt, &g.invoice);
+    const std::string first_job = g.print("1", c.form_offset);
+    const std::string second_job = g.print("1", c.form_offset);
+    EXPECT_EQ(second_job, first_job) << c.what;
+    const std::string end_of_job = g.block.PITCH12_OFF;
+    ASSERT_GE(first_job.size(), end_of_job.size() + 2) << c.what;
+    EXPECT_EQ(first_job.substr(first_job.size() - end_of_job.size() - 2), "\r\n" + end_of_job)
+        << c.what << ": the next job starts on a line of its own";
+    const std::vector<std::string> lines = printed_lines(first_job);
+    if (c.expected == 0) continue;
+    ASSERT_EQ(occurrences(first_job, "\r\n"), 2u * static_cast<size_t>(c.expected)) << c.what;
+    for (size_t copy : {0u, 1u}) {
+      const size_t top = copy * static_cast<size_t>(c.expected);
+      if (c.on_their_lines) {
+        EXPECT_EQ(lines[top + static_cast<size_t>(c.message_line) - 1].find("THANK YOU"), 9u) << c.what << " " << copy;
+        EXPECT_EQ(lines[top + static_cast<size_t>(c.message_line)].find("HAVE A NICE DAY"), 9u) << c.what << " " << copy;
+      }
+      EXPECT_NE(lines[top + 3].find("12.01.96"), std::string::npos) << c.what << ": the date on line 4 of copy " << copy;
+    }
+  }
+}
+
 TEST_F(MendTest, CountsPastTheFileReadOnlyTheRecordsThere) {
   orv::test::Transaction& t = f.store.transaction('S', "207", "961220");
   t.item("WIDGET", "Widget, blue", 1, 1.00);
@@ -346,7 +394,7 @@ TEST_F(MendTest, CountsPastTheFileReadOnlyTheRecordsThere) {
   f.write(&f.receipt, &f.invoice);
   const std::string out = f.print("207", 20);
   EXPECT_NE(out.find("Gadget, large"), std::string::npos);
-  EXPECT_NE(out.find("Total          3.00"), std::string::npos);
+  EXPECT_NE(out.find("Total" + std::string(17, ' ') + "3.00"), std::string::npos);
   EXPECT_LT(out.size(), 10000u);
 }
 
@@ -407,6 +455,26 @@ TEST_F(GridTest, QuantitiesOfThisInvoiceBySizeAndColour) {
   sale("301", 1);
   f.write(&f.receipt, &f.invoice);
   orv::test::expect_golden("tovy_size_grid.txt", orv::test::printed_text(f.print("301", 20)));
+}
+
+TEST_F(GridTest, ARowWithoutAQuantityIsLeftOutWhateverItsLabel) {
+  using namespace inserial;
+  // Sizes "11" (counted with quantity 0) and "12" (1): a numeric label is
+  // not a quantity, so row 11 prints nothing, not even its label.
+  for (auto [row, qty, next] : {std::tuple{"11", 0.0f, 2}, {"12", 1.0f, 0}}) {
+    dos::Record& r = f.store.serial("SHIRT", row, "RED", 13, qty, next);
+    SERIAL_CUSTOMER.set(r, "CASH  ");
+    SERIAL_INVOICE_NO.set(r, "   306");
+  }
+  sale("306", 1);
+  f.write(&f.receipt, &f.invoice);
+  const std::vector<std::string> lines = printed_lines(f.print("306", 20));
+  size_t item = 0;
+  while (item < lines.size() && lines[item].find("Shirt, cotton") == std::string::npos) ++item;
+  ASSERT_LT(item + 3, lines.size());
+  EXPECT_EQ(lines[item + 1], "    12 RED");
+  EXPECT_EQ(lines[item + 2], std::string(9, ' ') + "1");
+  EXPECT_EQ(lines[item + 3], std::string(82, ' ') + "----------") << "no line for size 11";
 }
 
 TEST_F(GridTest, CellsPerLineByTheLabelAndCellWidths) {
@@ -644,6 +712,73 @@ TEST(PrintPrinter, SpooledAndStarPrintersGetTheirEndOfJob) {
   const std::string cut = "Have A Nice Day" + std::string(20, ' ') + "\r\n" + repeated("\r\n", 9) + "\x1b" "d0" +
                           repeated("\r\n", 4) + star.block.PITCH12_OFF + std::string(300, '\0');
   EXPECT_TRUE(out.ends_with(cut)) << orv::test::printed_text(out.substr(out.size() - 360));
+}
+
+}  // namespace
+}  // namespace orv::reprint
+
+namespace orv::reprint {
+namespace {
+
+TEST(PrintPrinter, TheScreenReportGetsNoneOfAPrintersOwnBytes) {
+  // "Print to Screen" chosen with F9 at the receipt's "Ready" prompt: the
+  // paper cut, the Star printer's closing NULs, a backspace over a field and
+  // the spooled printer's hand-off to LPT2 stay out of SCREEN.REP.
+  for (int type : {11, 6, 4}) {
+    test::PrintFixture f;
+    test::special_transactions(f.store);
+    f.printer_type(type);
+    f.forty.LINES_BETWEEN_RECEIPTS = 9;
+    f.forty.AUTO_PRINT = "N";
+    f.write(&f.forty, &f.invoice);
+    f.m.keys.type("{F9}O");
+    const std::string printed = f.print("104", 0);  // the foreign change places a field left of the head
+    EXPECT_EQ(printed, "") << type << ": nothing went to the printer";
+    const std::string report = f.m.folder.read("SCREEN.REP");
+    EXPECT_NE(report.find("Gadget, large"), std::string::npos) << type;
+    for (char c : {'\x1b', '\0', '\b'}) EXPECT_EQ(report.find(c), std::string::npos) << type << " " << int{c};
+    EXPECT_TRUE(report.ends_with("\r\n")) << type;
+    EXPECT_EQ(f.m.devices.bytes("LPT2"), "") << type;
+  }
+}
+
+}  // namespace
+}  // namespace orv::reprint
+
+namespace orv::reprint {
+namespace {
+
+TEST(PrintTotals, EveryAmountEndsUnderTheAmountColumnInBothLanguages) {
+  // A discount and a restocking charge with both taxes, and a balance due;
+  // the GST part of the city tax line only outside the United States.
+  const struct {
+    const char* french;
+    const char* country;
+  } cases[] = {{"N", "U"}, {"N", "C"}, {"Y", "U"}, {"Y", "C"}};
+  for (const auto& c : cases) {
+    for (int16_t offset : {int16_t{0}, int16_t{20}}) {
+      test::PrintFixture f;
+      test::special_transactions(f.store);
+      f.block.COUNTRY_CODE = c.country;
+      f.gst_number = "R123456789";
+      f.receipt.PRINT_FRENCH = f.invoice.PRINT_FRENCH = c.french;
+      f.write(&f.receipt, &f.invoice);
+      const std::vector<std::string> lines = printed_lines(f.print("101", offset));
+      const std::string what = std::string(c.french) + c.country + std::to_string(offset);
+      size_t rule = 0;
+      while (rule < lines.size() && !rtrim_text(lines[rule]).ends_with("----------")) ++rule;
+      ASSERT_LT(rule, lines.size()) << what;
+      const size_t column_end = rtrim_text(lines[rule]).size();
+      // Seven totals lines, the payment and the balance due, then the
+      // general messages.
+      ASSERT_LT(rule + 10, lines.size()) << what;
+      for (size_t k = rule + 1; k <= rule + 9; ++k) {
+        const std::string line = rtrim_text(lines[k]);
+        EXPECT_EQ(line.size(), column_end) << what << ": " << line;
+      }
+      EXPECT_NE(lines[rule + 10].find("THANK YOU"), std::string::npos) << what;
+    }
+  }
 }
 
 }  // namespace

@@ -28,6 +28,19 @@ std::string image(const PrintState& s, int pos, int len) { return s.PRINT_IMAGE.
 bool product_line(const LineImage& l) { return l.product != std::string(12, ' '); }
 bool has_customer(const PrintState& s) { return s.run.block.CUSTOMER_RECORD > 0; }
 
+// The form line the head stands on at the start of a line: one below the
+// lines ended on this page.
+int16_t head_line(const PrintState& s) { return static_cast<int16_t>(s.PAGE_LINES + 1); }
+
+// The end of a page of a fixed-length form: a line the head stands in is
+// ended, then line ends follow until the page holds FORM_LINES of them (a
+// whole number of forms when what it printed ran past the form's end), so
+// that the next page, copy or job starts at the top of a form.
+void end_form(PrintState& s) {
+  if (s.files().column(kOutputFile) > 1) line_end(s);
+  while (s.PAGE_LINES == 0 || s.PAGE_LINES % s.layout.FORM_LINES != 0) line_end(s);
+}
+
 // The discount line under a discounted item: where the layout places a
 // description and a price but no discount column, for a discount above 0
 // and below 99.99 on a price above 0. It carries the line's amount, which
@@ -230,7 +243,7 @@ void print_grid(PrintState& s, const LineImage& l, int16_t marker_line) {
     }
     if (page_full(s, marker_line)) {
       ++s.PAGE_NO;
-      while (s.PAGE_LINES < s.layout.FORM_LINES) line_end(s);
+      end_form(s);
       s.PAGE_LINES = 0;
       for (int i = 1; i < marker_line; ++i) line_end(s);
       s.CURRENT_LINE = s.PAGE_LINES = static_cast<int16_t>(std::max(0, marker_line - 1));
@@ -246,7 +259,9 @@ void print_grid(PrintState& s, const LineImage& l, int16_t marker_line) {
       if (basic_val(s.grid.at(i, k)) != 0) row_empty = false;
     for (int j = 0; j <= cols; ++j) {
       if (s.grid.at(i, 0).empty() && s.grid.at(0, j).empty()) continue;
-      const bool shown = basic_val(s.grid.at(i, j)) != 0 || (j == 0 && !row_empty);
+      // A row's label shows only with a quantity in the row: read as a
+      // number, a label such as "11" would print a row of nothing.
+      const bool shown = j == 0 ? !row_empty : basic_val(s.grid.at(i, j)) != 0;
       if (!shown) continue;
       if (labels.empty()) {
         const std::string lead(static_cast<size_t>(label_width + 1), ' ');
@@ -309,6 +324,7 @@ void body(PrintState& s, int16_t marker_line) {
     }
     s.CURRENT_LINE = s.BODY_LINE;
     print_grid(s, l, marker_line);
+    s.CURRENT_LINE = s.BODY_LINE = head_line(s);  // the grid's lines too
     ++printed;
     if (page_full(s, marker_line)) break;
   }
@@ -321,6 +337,15 @@ void totals_line(PrintState& s, int column, const std::string& text) {
   line_end(s);
 }
 
+// A totals or payment line with an amount: label and amount template are
+// as long as the French form (26 characters from column - 16, so the
+// amount ends where a "###,###.##" at the column ends); a line of another
+// length (a city-tax label with the GST number) starts where its amount
+// still ends there.
+void amount_line(PrintState& s, int column, const std::string& text) {
+  totals_line(s, column + 10 - static_cast<int>(text.size()), text);
+}
+
 void totals(PrintState& s) {
   const Totals& t = s.totals;
   const dos::Record& h = s.run.header;
@@ -331,24 +356,24 @@ void totals(PrintState& s) {
   else totals_line(s, L, std::string(10, '-'));
   const double discount = psbdy::HDR_DISCOUNT.get(h), restock = psbdy::HDR_RESTOCK.get(h);
   auto subtotal = [&](double v) {
-    totals_line(s, L - 16, fr ? using1("SOUS-TOTAL      ###,###.##", v) : s.message(28) + using1("###,###.##", v));
+    amount_line(s, L, fr ? using1("SOUS-TOTAL      ###,###.##", v) : s.message(28) + using1("###,###.##", v));
   };
   if (std::abs(discount) > 0 || restock > 0) {
     subtotal(t.GROSS_SUBTOTAL);
     if (std::abs(discount) > 0) {
       if (psbdy::HDR_DISCOUNT_IS_PCT.get(h) == "Y")
-        totals_line(s, L - 16, fr ? print_using("ESCOMPTE @##.#% ###,###.##", {discount, t.INVOICE_DISCOUNT})
+        amount_line(s, L, fr ? print_using("ESCOMPTE @##.#% ###,###.##", {discount, t.INVOICE_DISCOUNT})
                                   : s.message(24) + print_using("@###.#%    ###,###.##", {discount, t.INVOICE_DISCOUNT}));
       else
-        totals_line(s, L - 16, fr ? using1("ESCOMPTE        ###,###.##", t.INVOICE_DISCOUNT)
+        amount_line(s, L, fr ? using1("ESCOMPTE        ###,###.##", t.INVOICE_DISCOUNT)
                                   : s.message(25) + using1("###,###.##", t.INVOICE_DISCOUNT));
     }
     if (restock > 0) {
       if (psbdy::HDR_RESTOCK_IS_PCT.get(h) == "Y")
-        totals_line(s, L - 16, fr ? print_using("REMIS ST @##.#% ###,###.##", {restock, t.RESTOCK_CHARGE})
+        amount_line(s, L, fr ? print_using("REMIS ST @##.#% ###,###.##", {restock, t.RESTOCK_CHARGE})
                                   : s.message(26) + print_using("@##.#%       ####.##", {restock, t.RESTOCK_CHARGE}));
       else
-        totals_line(s, L - 16, fr ? using1("REMIS ST        ###,###.##", t.RESTOCK_CHARGE)
+        amount_line(s, L, fr ? using1("REMIS ST        ###,###.##", t.RESTOCK_CHARGE)
                                   : s.message(27) + using1("###,###.##", t.RESTOCK_CHARGE));
     }
   }
@@ -356,19 +381,23 @@ void totals(PrintState& s) {
   if (t.CITY_TAX > 0) {
     const SharedBlock& b = s.run.block;
     const std::string gst = b.COUNTRY_CODE == "U" ? "" : is_blank(s.run.GST_NUMBER) ? std::string(11, ' ') : "#" + s.run.GST_NUMBER;
-    totals_line(s, L - 16, (fr ? "TPS " : s.message(29)) + gst + using1("  ##,###.##", t.CITY_TAX));
+    // Without a GST part (country U) the French label takes the 15 columns
+    // the English one does.
+    std::string label = (fr ? "TPS " : s.message(29)) + gst;
+    if (label.size() < 15) label.resize(15, ' ');
+    amount_line(s, L, label + using1("  ##,###.##", t.CITY_TAX));
   }
   if (t.STATE_TAX > 0.009)
-    totals_line(s, L - 16, fr ? using1("TVP              ##,###.##", t.STATE_TAX)
+    amount_line(s, L, fr ? using1("TVP              ##,###.##", t.STATE_TAX)
                               : s.message(30) + using1("##,###.##", t.STATE_TAX));
   if (no_total) {
     place(s, std::max(1, L - 16));
     line_end(s);
   } else if (s.type == 'R') {
-    totals_line(s, L - 16, fr ? using1("TOTAL         ###,###.##CR", t.INVOICE_TOTAL)
+    amount_line(s, L, fr ? using1("TOTAL         ###,###.##CR", t.INVOICE_TOTAL)
                               : s.message(31) + using1("###,###.##cr", t.INVOICE_TOTAL));
   } else {
-    totals_line(s, L - 16, fr ? using1("TOTAL           ###,###.##", t.INVOICE_TOTAL)
+    amount_line(s, L, fr ? using1("TOTAL           ###,###.##", t.INVOICE_TOTAL)
                               : s.message(31) + using1("  ###,###.##", t.INVOICE_TOTAL));
   }
 }
@@ -448,16 +477,16 @@ void payments(PrintState& s) {
       out(s, using1("###,###.##", s.LAST_CHANGE));
       line_end(s);
     } else {
-      totals_line(s, P5 - 16, fr ? using1("MONNAIE        ####,###.##", s.LAST_CHANGE)
+      amount_line(s, P5, fr ? using1("MONNAIE        ####,###.##", s.LAST_CHANGE)
                                  : s.message(33) + using1("####,###.##", s.LAST_CHANGE));
     }
   } else if (FNROUND(t.TOTAL_PAID, 2) >= FNROUND(t.INVOICE_TOTAL, 2) || s.type == 'C') {
     totals_line(s, fr ? P5 - 3 : P5 - 2, fr ? "PAYE" : s.message(34));
   } else if (has_customer(s) && s.type != 'L' && s.type != 'D') {
-    totals_line(s, P5 - 16, fr ? using1("CHARGE         ####,###.##", t.INVOICE_TOTAL - t.TOTAL_PAID)
+    amount_line(s, P5, fr ? using1("CHARGE         ####,###.##", t.INVOICE_TOTAL - t.TOTAL_PAID)
                                : s.message(35) + using1("####,###.##", t.INVOICE_TOTAL - t.TOTAL_PAID));
   } else {
-    totals_line(s, P5 - 17, fr ? using1("BALANCE         ####,###.##", t.INVOICE_TOTAL - t.TOTAL_PAID)
+    amount_line(s, P5, fr ? using1("BALANCE         ####,###.##", t.INVOICE_TOTAL - t.TOTAL_PAID)
                                : s.message(36) + using1("####,###.##", t.INVOICE_TOTAL - t.TOTAL_PAID));
   }
   if (t.INCLUDED_CITY_TAX != 0) {
@@ -491,11 +520,14 @@ void trailer(PrintState& s) {
     }
   }
   if (s.layout.FORM_LINES > 0) {
-    while (s.PAGE_LINES < s.layout.FORM_LINES) line_end(s);
+    end_form(s);
     return;
   }
+  // A copy never ends inside a line: the next copy or job starts on a line
+  // of its own.
+  if (s.files().column(kOutputFile) > 1) line_end(s);
   for (int i = 0; i < s.layout.LINES_BETWEEN_RECEIPTS; ++i) line_end(s);
-  if (s.layout.LINES_BETWEEN_RECEIPTS != sysparam::PAPER_CUT_LINES) return;
+  if (s.layout.LINES_BETWEEN_RECEIPTS != sysparam::PAPER_CUT_LINES || !printer_bytes_wanted(s)) return;
   const char* cut = b.PRINTER_TYPE == 6 ? "\x1bi" : b.PRINTER_TYPE == 11 ? "\x1b" "d0" : nullptr;
   if (cut == nullptr) return;
   out(s, cut);
@@ -518,7 +550,7 @@ void place(PrintState& s, int c) {
   if (c <= 0) return;
   const int head = s.files().column(kOutputFile);
   if (head > c) {
-    if (s.run.block.PRINTER_PORT.substr(0, 4) == "LPT1") {
+    if (s.run.block.PRINTER_PORT.substr(0, 4) == "LPT1" && printer_bytes_wanted(s)) {
       out(s, std::string(static_cast<size_t>(head - c), '\b'));
     } else {
       line_end(s);
@@ -559,6 +591,9 @@ void print_copy(PrintState& s) {
       if (s.ITEMS_DONE >= static_cast<int>(s.lines.size())) {
         totals(s);
         payments(s);
+        // The heading fields placed below the body (the general messages
+        // at a form's foot) count from the line the totals left the head on.
+        s.CURRENT_LINE = s.BODY_LINE = head_line(s);
       }
     }
     // A further page only while it prints items: a layout whose body never
@@ -567,7 +602,7 @@ void print_copy(PrintState& s) {
                       s.ITEMS_DONE > items_before && s.layout.FORM_LINES > 0;
     if (!more) break;
     ++s.PAGE_NO;
-    while (s.PAGE_LINES < s.layout.FORM_LINES) line_end(s);
+    end_form(s);
     s.CURRENT_LINE = 1;
     s.PAGE_LINES = 0;
     top_lines(s);

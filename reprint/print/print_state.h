@@ -117,6 +117,11 @@ void line_end(PrintState& s);
 // backspaces, elsewhere the field starts at c on the next line.
 void place(PrintState& s, int c);
 
+// False when the job goes to the screen-report file: what only a printer
+// understands (paper cut, backspaces over a field, the Star printer's
+// closing NULs, the spooled printer's hand-off) stays out of it.
+inline bool printer_bytes_wanted(const PrintState& s) { return !s.run.output.to_screen_report(); }
+
 // Prints one copy (the receipt or invoice as laid out).
 void print_copy(PrintState& s);
 
