@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <string>
@@ -17,6 +18,7 @@
 #include "shared/basic/formula.h"
 #include "store/system_layouts.h"
 #include "tests/support/golden.h"
+#include "tools/dump/dump.h"
 #include "tests/support/host_file.h"
 #include "tests/support/station.h"
 #include "tests/support/test_machine.h"
@@ -72,6 +74,15 @@ class FarnTest : public ::testing::Test {
     tm.folder.write("SYSPARAM.RND", file);
   }
   std::string sysparam() const { return tm.folder.read("SYSPARAM.RND"); }
+  static std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> lines;
+    for (size_t at = 0; at < text.size();) {
+      const size_t end = std::min(text.find('\n', at), text.size());
+      lines.push_back(text.substr(at, end - at));
+      at = end + 1;
+    }
+    return lines;
+  }
   static std::string record(const std::string& file, int n) { return file.substr(static_cast<size_t>(n - 1) * 73, 73); }
 
   dos::Ending run(const std::string& keys) {
@@ -251,6 +262,20 @@ TEST_F(FarnTest, TheSaveStoresExactlyWhatWasTyped) {
   const auto records = forms::layout_records(want);
   const std::string after = sysparam();
   ASSERT_EQ(after.size(), before.size());
+  // As the dump tool shows the file: only the typed values changed.
+  const std::vector<std::string> dumped_before = lines_of(dump::dump_file("SYSPARAM.RND", before));
+  const std::vector<std::string> dumped_after = lines_of(dump::dump_file("SYSPARAM.RND", after));
+  ASSERT_EQ(dumped_after.size(), dumped_before.size());
+  std::vector<std::string> changed;
+  for (size_t i = 0; i < dumped_after.size(); ++i)
+    if (dumped_after[i] != dumped_before[i]) changed.push_back(dumped_after[i]);
+  EXPECT_EQ(changed, (std::vector<std::string>{
+                         "HEAD_POSITIONS_1(1) = 2", "HEAD_POSITIONS_1(2) = 5", "HEAD_POSITIONS_2(1) = 3",
+                         "HEAD_POSITIONS_2(2) = 40", "DETAIL_COLUMNS(1) = 7", "DETAIL_SEPARATOR = 5",
+                         "FORM_LINES = 30", "FORM_CPI = 17", "GENERAL_MESSAGE_1 = \"SEE YOU SOON                       \"",
+                         "HEADER_LINE_1 = \"OPEN SUNDAYS                       \"", "HEADER_EXPAND_1 = \"Y\"",
+                         "SIGNATURE_LINE = \"Y\"", "AUTO_PRINT_AMOUNT = 2500.5", "COPIES = 3", "AUTO_PRINT = \"Y\"",
+                         "PRINT_FRENCH = \"Y\""}));
   for (int n = 1; n <= 170; ++n) {
     if (n >= 150 && n <= 158) {
       const dos::Record& r = records[static_cast<size_t>(n - 150)];
