@@ -99,6 +99,7 @@ size_t glyphs_end(std::string_view text, size_t from) {
 // stand where print_item() would have put them, and the item's fit to the
 // row, measured from the glyphs, is the same from there.
 void Screen::print(std::string_view text) {
+  settle();
   if (wrap_pending_ || column_ - 1 + text.size() >= static_cast<size_t>(kScreenColumns)) return print_item(text);
   const unsigned char attr = attribute_;
   unsigned char* const cells = &memory_[static_cast<size_t>(offset(row_, column_))];
@@ -139,6 +140,32 @@ void Screen::print_item(std::string_view text) {
     }
     i = glyphs + 1;
     glyphs = glyphs_end(text, i);
+  }
+}
+
+// Only the value is kept while the field stays where it is: a count
+// rewritten in place costs a few stores until someone looks.
+void Screen::print_number(int64_t value, int width, NumberText text) {
+  if (wrap_pending_ || width < 1 || column_ - 1 + width >= kScreenColumns) {
+    settle();
+    text(value, pending_text_);
+    return print(pending_text_);
+  }
+  const int at = offset(row_, column_);
+  const PendingNumber& p = pending_;
+  if (p.text != nullptr && (p.at != at || p.width != width || p.attr != attribute_ || p.text != text)) settle_number();
+  pending_ = {text, at, width, attribute_, value};
+  column_ += width;
+}
+
+void Screen::settle_number() const {
+  const PendingNumber p = pending_;
+  pending_.text = nullptr;
+  p.text(p.value, pending_text_);
+  unsigned char* cell = &memory_[static_cast<size_t>(p.at)];
+  for (size_t k = 0; k < static_cast<size_t>(p.width); ++k) {
+    cell[2 * k] = static_cast<unsigned char>(k < pending_text_.size() ? pending_text_[k] : ' ');
+    cell[2 * k + 1] = p.attr;
   }
 }
 
@@ -191,6 +218,7 @@ void Screen::advance_line() {
 }
 
 void Screen::scroll_up() {
+  settle();
   const int bottom = bottom_row();
   const auto row_bytes = 2 * kScreenColumns;
   std::copy(memory_.begin() + row_bytes, memory_.begin() + bottom * row_bytes, memory_.begin());
@@ -198,6 +226,7 @@ void Screen::scroll_up() {
 }
 
 void Screen::blank_row(int row, unsigned char attr) {
+  settle();
   for (int c = 1; c <= kScreenColumns; ++c) {
     memory_[offset(row, c)] = ' ';
     memory_[offset(row, c) + 1] = attr;
@@ -213,16 +242,19 @@ void Screen::cls() {
 
 unsigned char Screen::character_at(int row, int column) const {
   require(on_screen(row, column), "SCREEN outside the screen");
+  settle();
   return memory_[offset(row, column)];
 }
 
 unsigned char Screen::attribute_at(int row, int column) const {
   require(on_screen(row, column), "SCREEN outside the screen");
+  settle();
   return memory_[offset(row, column) + 1];
 }
 
 std::string Screen::row_text(int row) const {
   require(row >= 1 && row <= kScreenRows, "row outside the screen");
+  settle();
   std::string out;
   for (int c = 1; c <= kScreenColumns; ++c) out += static_cast<char>(memory_[offset(row, c)]);
   return out;
@@ -252,6 +284,7 @@ void Screen::set_key_label(int n, std::string_view text) {
 // Ten labels of 8 columns: the key number, 6 label characters in reverse,
 // a blank (the number 10 takes the blank's place).
 void Screen::draw_key_line() {
+  settle();
   int column = 1;
   auto cell = [&](char ch, unsigned char attr) {
     memory_[offset(kScreenRows, column)] = static_cast<unsigned char>(ch);

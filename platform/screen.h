@@ -8,6 +8,14 @@
 // cells when present() is called, which the keyboard does before every read,
 // so what a program drew is seen before it waits.
 //
+// A number that a program rewrites in place far more often than the screen
+// is looked at (the record count of a scan, written for every record while
+// the terminal is drawn at most every 50 ms) is held by print_number as the
+// value alone and turned into its text only when its cells are next looked
+// at (present(), SCREEN(), the screen memory, a row's text) or written over:
+// whoever looks sees the number last written, and no text is made for the
+// values nobody saw.
+//
 // Rows and columns are counted from 1. A call outside the screen or with a
 // colour outside its range throws dos::Error(kIllegalFunctionCall) and
 // changes nothing, as the BASIC run time did.
@@ -94,6 +102,14 @@ class Screen {
   // of the scrolling area (row 25, or row 24 while the label line is shown)
   // scrolls that area up by one row.
   void print_line(std::string_view text = {});
+  // The text of a number in a field of fixed width: exactly the field's
+  // glyphs (no control characters), for every value the field is given.
+  using NumberText = void (*)(int64_t value, std::string& text);
+  // PRINT of text(value), a field of width glyphs at the cursor in the
+  // current colours, the cursor moved past it: as print() of that text, the
+  // text made only when the cells are looked at. A field that would reach
+  // column 80, or start at a pending wrap, is printed at once.
+  void print_number(int64_t value, int width, NumberText text);
   // CLS: every cell of the scrolling area a blank in the current colours,
   // cursor to row 1, column 1.
   void cls();
@@ -111,8 +127,14 @@ class Screen {
   // in mode 7, B800h otherwise. Both name this screen's memory.
   unsigned segment() const { return video_mode_ == 7 ? 0xB000u : 0xB800u; }
   // The screen memory that VIDSAVE and VIDREST copy, kScreenMemorySize bytes.
-  std::span<unsigned char, kScreenMemorySize> memory() { return memory_; }
-  std::span<const unsigned char, kScreenMemorySize> memory() const { return memory_; }
+  std::span<unsigned char, kScreenMemorySize> memory() {
+    settle();
+    return memory_;
+  }
+  std::span<const unsigned char, kScreenMemorySize> memory() const {
+    settle();
+    return memory_;
+  }
 
   // KEY ON / KEY OFF: the function-key label line on row 25. While shown the
   // row holds the labels and is left out of scrolling and CLS.
@@ -132,8 +154,25 @@ class Screen {
   void scroll_up();
   void blank_row(int row, unsigned char attr);
   void draw_key_line();
+  // The pending number's text written into its cells (nothing when none is
+  // pending): before any look at the cells and any other write to them.
+  void settle() const {
+    if (pending_.text != nullptr) settle_number();
+  }
+  void settle_number() const;
 
-  std::array<unsigned char, kScreenMemorySize> memory_{};
+  // The cells; a pending number's cells are filled on the first look, which
+  // may be a const one.
+  mutable std::array<unsigned char, kScreenMemorySize> memory_{};
+  struct PendingNumber {
+    NumberText text = nullptr;  // nullptr: none pending
+    int at = 0;                 // offset of its first cell
+    int width = 0;
+    unsigned char attr = 0;
+    int64_t value = 0;
+  };
+  mutable PendingNumber pending_;
+  mutable std::string pending_text_;
   ScreenPresenter* presenter_ = nullptr;
   int video_mode_;
   int row_ = 1;

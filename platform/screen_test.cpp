@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <random>
 #include <string>
 
@@ -216,6 +217,82 @@ TEST(Screen, KeyLineHoldsRow25OutOfScrolling) {
   EXPECT_EQ(screen_row_text(s, 25).substr(0, 5), "1HELP");
   s.show_key_line(false);
   EXPECT_EQ(screen_row_text(s, 25), "");
+}
+
+// The text of a number in six columns, counting the texts made.
+int number_texts = 0;
+void six_columns(int64_t value, std::string& text) {
+  ++number_texts;
+  text = std::to_string(value);
+  text.insert(0, 6 - std::min<size_t>(6, text.size()), ' ');
+}
+
+// A number printed in place shows as print() of its text would, to whoever
+// looks and however they look; only the texts someone looked at are made.
+TEST(Screen, ANumberPrintedInPlaceIsMadeOnlyWhenTheScreenIsLookedAt) {
+  Screen s;
+  HeadlessPresenter presenter;
+  s.attach(&presenter);
+  number_texts = 0;
+  s.color(14, 1);
+  for (int64_t record = 1; record <= 1000; ++record) {
+    s.locate(23, 39);
+    s.print_number(record, 6, six_columns);
+  }
+  EXPECT_EQ(s.column(), 45);
+  EXPECT_EQ(number_texts, 0);
+  s.present();
+  EXPECT_EQ(number_texts, 1);
+  EXPECT_EQ(screen_row_text(s, 23), std::string(38, ' ') + "  1000");
+  EXPECT_EQ(s.attribute_at(23, 44), 0x1E);
+
+  // Each way of looking, and each write that may cover it, sees the last
+  // number written.
+  const struct {
+    const char* look;
+    std::function<std::string(Screen&)> see;
+  } looks[] = {
+      {"SCREEN()", [](Screen& t) { return std::string(1, static_cast<char>(t.character_at(23, 44))); }},
+      {"memory", [](Screen& t) { return std::string(1, static_cast<char>(t.memory()[2 * (22 * 80 + 43)])); }},
+      {"present", [&](Screen& t) {
+         t.present();
+         const std::string& text = presenter.last_text();
+         size_t line = 0;
+         for (int row = 1; row < 23; ++row) line = text.find('\n', line) + 1;
+         return text.substr(line + 43, 1);
+       }},
+      {"a print over its last cell", [](Screen& t) {
+         t.locate(23, 44);
+         t.print("");
+         return std::string(1, static_cast<char>(t.character_at(23, 44)));
+       }},
+      {"a scroll", [](Screen& t) {
+         t.locate(25, 1);
+         t.print_line("");
+         return std::string(1, static_cast<char>(t.character_at(22, 44)));
+       }},
+  };
+  for (const auto& l : looks) {
+    Screen t;
+    t.attach(&presenter);
+    for (int64_t n : {7, 8, 9}) {
+      t.locate(23, 39);
+      t.print_number(n, 6, six_columns);
+    }
+    EXPECT_EQ(l.see(t), "9") << l.look;
+  }
+  // Printed over, the newer text stands; a field that would reach column 80
+  // is printed at once.
+  s.locate(23, 39);
+  s.print_number(123456, 6, six_columns);
+  s.locate(23, 41);
+  s.print("ab");
+  EXPECT_EQ(screen_row_text(s, 23), std::string(38, ' ') + "12ab56");
+  number_texts = 0;
+  s.locate(5, 75);
+  s.print_number(42, 6, six_columns);
+  EXPECT_EQ(number_texts, 1);
+  EXPECT_EQ(screen_row_text(s, 5), std::string(74, ' ') + "    42");
 }
 
 TEST(HeadlessScreen, DumpsGlyphsAsUtf8WithTrailingBlanksCut) {

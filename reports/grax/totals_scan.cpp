@@ -158,13 +158,26 @@ void TotalsScan::load_product_lines() {
   totals_.PRODUCT_LINE_FILE_COUNT = static_cast<int>(totals_.PRODUCT_LINE_TOTALS.size());
 }
 
-// The number is formatted into a string kept from record to record: the
-// line is written for every record the scan reads.
+namespace {
+
+// A record number through "######": six glyphs for every number the file can
+// count up to 999999.
+constexpr int32_t kMostRecordsInPlace = 999999;
+void record_number_text(int64_t record, std::string& text) {
+  text.clear();
+  append_using(text, "######", {static_cast<int32_t>(record)});
+}
+
+}  // namespace
+
+// Written for every record the scan reads, and drawn only when the screen is
+// shown: the number is made into its text only then.
 void TotalsScan::show_record_number(int32_t record) {
-  machine_.screen.locate(23, 39);
-  record_number_.clear();
-  append_using(record_number_, "######", {record});
-  machine_.screen.print(record_number_);
+  dos::Screen& screen = machine_.screen;
+  screen.locate(23, 39);
+  if (record <= kMostRecordsInPlace) return screen.print_number(record, 6, record_number_text);
+  record_number_text(record, record_number_);
+  screen.print(record_number_);
 }
 
 void TotalsScan::read(int statement, int file, int64_t record, dos::Record& into) {
