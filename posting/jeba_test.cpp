@@ -465,27 +465,40 @@ class WaitingClock : public dos::FakeClock {
   std::function<void()> on_pause;
 };
 
-TEST_F(JebaTest, AStationHoldingTheTransactionFileIsWaitedForWithoutLimit) {
-  the_day();
-  keys.type("Y");
-  store.write(tm.files);
-  std::unique_ptr<test::Station> other = tm.second_station();
-  open_data_file(other->files(), block, 30, "PSBDY", 128);
-  other->files().lock(30);
-  WaitingClock clock;
-  int pauses = 0;
-  std::string shown;
-  clock.on_pause = [&] {
-    if (++pauses == 1) shown = trimmed(tm.row_text(24));
-    if (pauses == 50) other->files().unlock(30);
+TEST_F(JebaTest, AStationHoldingAFileIsWaitedForWithoutLimit) {
+  struct Case {
+    const char* file;
+    int record_length;
+    int statement;
   };
-  dos::Machine machine{tm.files, tm.screen, tm.keys, clock, tm.devices, tm.shell, tm.control};
-  Jeba jeba(machine, block, &recording);
-  const dos::Ending ending = dos::run_in_process([&] { jeba.run(); });
-  ASSERT_EQ(ending.kind, dos::Ending::Kind::kHandOver) << ending.failure;
-  EXPECT_EQ(pauses, 50);
-  EXPECT_EQ(shown, FNCENTRE(block, tm.screen, "Another user is using the files at line 7210. Please wait"));
-  EXPECT_EQ(posted(headers[0]), 'Y');
+  const std::vector<Case> cases = {
+      {"PSBDY", 128, 7210}, {"GLBKET15", 160, 7305}, {"INVENT01", 256, 7312}, {"GLBUDGET", 800, 7355}};
+  the_day();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    keys.type("Y");
+    store.write(tm.files);
+    std::unique_ptr<test::Station> other = tm.second_station();
+    open_data_file(other->files(), block, 30, c.file, c.record_length);
+    other->files().lock(30);
+    WaitingClock clock;
+    int pauses = 0;
+    std::string shown;
+    clock.on_pause = [&] {
+      if (++pauses == 1) shown = trimmed(tm.row_text(24));
+      if (pauses == 50) other->files().unlock(30);
+    };
+    dos::Machine machine{tm.files, tm.screen, tm.keys, clock, tm.devices, tm.shell, tm.control};
+    Jeba jeba(machine, block, &recording);
+    const dos::Ending ending = dos::run_in_process([&] { jeba.run(); });
+    ASSERT_EQ(ending.kind, dos::Ending::Kind::kHandOver) << ending.failure;
+    EXPECT_EQ(pauses, 50);
+    EXPECT_EQ(shown, FNCENTRE(block, tm.screen,
+                              "Another user is using the files at line " + std::to_string(c.statement) + ". Please wait"));
+    EXPECT_EQ(posted(headers[0]), 'Y');
+    EXPECT_EQ(posted(headers[4]), 'Y');
+    tm.files.close_all();
+  }
 }
 
 TEST_F(JebaTest, APostingCutOffIsFinishedAtTheNextStart) {

@@ -41,6 +41,10 @@ constexpr int kCloseFilesStatement = 7370;
 constexpr int kMarkStatement = 7380;
 constexpr int kLogStatement = 7390;
 constexpr int kUnlockBodyStatement = 7400;
+constexpr int kLockEntriesStatement = 7305;
+constexpr int kLockInventoryStatement = 7312;
+constexpr int kReadIndexCountsStatement = 7315;
+constexpr int kLockLedgerStatement = 7355;
 
 // The batch screen's progress rows.
 constexpr int kTransactionRow = 10;
@@ -189,8 +193,8 @@ PostingOutcome PostingLoop::POST_TRANSACTIONS(int period, bool single) {
 void PostingLoop::open_transaction_files() {
   dos::FileTable& files = machine_.files;
   stmt(kOpenBodyStatement, [&] {
-    open_data_file(files, block_, kPsbdyFile, "PSBDY", kTransactionRecordLength);
-    open_data_file(files, block_, kPshdrFile, "PSHDR", kTransactionRecordLength);
+    reopen(kPsbdyFile, "PSBDY", kTransactionRecordLength);
+    reopen(kPshdrFile, "PSHDR", kTransactionRecordLength);
     pshdr_count_ = read_pshdr_count(files, kPshdrFile);
   });
 }
@@ -281,10 +285,8 @@ void PostingLoop::read_customer(PostingTransaction& t) {
   }
   if (t.customer == psbdy::kCashCustomer) return;
   stmt(kReadCustomerStatement, [&] {
-    if (!files.is_open(kArIndexFile)) {
-      open_data_file(files, block_, kArIndexFile, ARINDEX.name, ARINDEX.record_length);
-      open_data_file(files, block_, kArCustsFile, "ARCUSTS", arcusts::kRecordLength);
-    }
+    if (!files.is_open(kArIndexFile)) open_data_file(files, block_, kArIndexFile, ARINDEX.name, ARINDEX.record_length);
+    if (!files.is_open(kArCustsFile)) open_data_file(files, block_, kArCustsFile, "ARCUSTS", arcusts::kRecordLength);
     dos::Record customer;
     if (find_master_record(files, kArIndexFile, ARINDEX, kArCustsFile, t.customer, customer) > 0) {
       t.customer_name = arcusts::CUSTOMER_NAME.get(customer);
@@ -337,11 +339,14 @@ void PostingLoop::post_one(PostingTransaction& t) {
     t.POST_KEPT_DEPOSIT = t.POST_DEPOSITS - (t.POST_RECEIVED + t.POST_OTHER_TENDERS);
     t.POST_RECEIVED = t.POST_DEPOSITS;
   }
-  dos::FileTable& files = machine_.files;
   stmt(kOpenLedgerStatement, [&] {
-    open_data_file(files, block_, kGlIndexFile, GLINDEX.name, GLINDEX.record_length);
-    open_data_file(files, block_, kGlAcctsFile, "GLACCTS", glaccts::kRecordLength);
-    open_data_file(files, block_, kGlBudgetFile, "GLBUDGET", glbudget::kRecordLength);
+    reopen(kGlIndexFile, GLINDEX.name, GLINDEX.record_length);
+    reopen(kGlAcctsFile, "GLACCTS", glaccts::kRecordLength);
+    reopen(kGlBudgetFile, "GLBUDGET", glbudget::kRecordLength);
+  });
+  // Each lock is taken once: a retry after another station's lock goes on
+  // with the files not yet locked.
+  stmt(kLockLedgerStatement, [&] {
     writes.lock(kGlIndexFile, GLINDEX.name);
     writes.lock(kGlAcctsFile, "GLACCTS");
     writes.lock(kGlBudgetFile, "GLBUDGET");
@@ -362,22 +367,29 @@ void PostingLoop::post_one(PostingTransaction& t) {
 void PostingLoop::open_period_files(PostingTransaction& t, WriteSet& writes) {
   dos::FileTable& files = machine_.files;
   const std::string entries = "GLBKET" + t.PERIOD_SUFFIX;
-  stmt(kOpenEntriesStatement, [&] {
-    open_data_file(files, block_, kGlBketFile, entries, glbket::kRecordLength);
-    writes.lock(kGlBketFile, entries);
-  });
+  stmt(kOpenEntriesStatement, [&] { reopen(kGlBketFile, entries, glbket::kRecordLength); });
+  stmt(kLockEntriesStatement, [&] { writes.lock(kGlBketFile, entries); });
   index_run_a_ = index_run_b_ = 0;
   if (!location_names_a_file(t.INVENTORY_LOCATION)) return;
   const std::string invent = "INVENT" + t.INVENTORY_LOCATION;
   stmt(kOpenInventoryStatement, [&] {
-    open_data_file(files, block_, kProductIndexFile, "INDEX" + t.INVENTORY_LOCATION, INDEX.record_length);
-    open_data_file(files, block_, kInventFile, invent, invent::kRecordLength);
-    open_data_file(files, block_, kInsaFile, "INSA" + t.INVENTORY_LOCATION + t.YEAR_SUFFIX, insa::kRecordLength);
-    writes.lock(kInventFile, invent);
+    reopen(kProductIndexFile, "INDEX" + t.INVENTORY_LOCATION, INDEX.record_length);
+    reopen(kInventFile, invent, invent::kRecordLength);
+    reopen(kInsaFile, "INSA" + t.INVENTORY_LOCATION + t.YEAR_SUFFIX, insa::kRecordLength);
+  });
+  stmt(kLockInventoryStatement, [&] { writes.lock(kInventFile, invent); });
+  stmt(kReadIndexCountsStatement, [&] {
     const IndexCounts counts = read_index_counts(files, kProductIndexFile, INDEX);
     index_run_a_ = counts.run_a;
     index_run_b_ = counts.run_b;
   });
+}
+
+// A file opened afresh on its number: a statement tried again after a
+// failure finds it open already.
+void PostingLoop::reopen(int file_no, std::string_view name, int record_length) {
+  machine_.files.close(file_no);
+  open_data_file(machine_.files, block_, file_no, name, record_length);
 }
 
 void PostingLoop::close_period_files() {

@@ -179,6 +179,7 @@ class PostingLoop {
   void item_pass_1(PostingTransaction& t, WriteSet& writes);
   void item_pass_2(PostingTransaction& t, PostingContext& context);
   void payment_pass(PostingTransaction& t);
+  void reopen(int file_no, std::string_view name, int record_length);
   void close_period_files();
   void mark_only(PostingTransaction& t);
   void not_posted(PostingTransaction& t, const std::string& reason);

@@ -89,6 +89,59 @@ Standing standing(const std::string& now, const postjrnl::Entry& e) {
   return Standing::kTorn;
 }
 
+// The files of a plan being finished, opened from kRecoveryFile on, one
+// number each, and locked; unlocked and closed however the finish ends.
+class RecoveryFiles {
+ public:
+  RecoveryFiles(dos::FileTable& files, const SharedBlock& block, const postjrnl::Plan& plan) : files_(files) {
+    try {
+      for (const postjrnl::Entry& e : plan.entries) {
+        if (number_of_or_0(e.file) != 0) continue;
+        const int number = kRecoveryFile + static_cast<int>(names_.size());
+        if (number >= kLastRecoveryFile) throw dos::Error(dos::kTooManyFiles, "the posting journal names too many files");
+        open_data_file(files_, block, number, e.file, e.record_length);
+        names_.push_back(e.file);
+        files_.lock(number);
+      }
+    } catch (...) {
+      release();
+      throw;
+    }
+  }
+  ~RecoveryFiles() { release(); }
+  RecoveryFiles(const RecoveryFiles&) = delete;
+  RecoveryFiles& operator=(const RecoveryFiles&) = delete;
+
+  int number_of(const std::string& name) const { return number_of_or_0(name); }
+  void keep_on_disk() {
+    for (size_t i = 0; i < names_.size(); ++i) orv::keep_on_disk(files_, kRecoveryFile + static_cast<int>(i));
+  }
+
+ private:
+  void release() {
+    for (size_t i = 0; i < names_.size(); ++i) {
+      const int number = kRecoveryFile + static_cast<int>(i);
+      try {
+        files_.unlock(number);
+      } catch (...) {
+        // Closing the file releases its lock too.
+      }
+      files_.close(number);
+    }
+    names_.clear();
+  }
+  // The file numbers a recovery may use, below those kept across programs.
+  static constexpr int kLastRecoveryFile = 50;
+  int number_of_or_0(const std::string& name) const {
+    for (size_t i = 0; i < names_.size(); ++i)
+      if (names_[i] == name) return kRecoveryFile + static_cast<int>(i);
+    return 0;
+  }
+
+  dos::FileTable& files_;
+  std::vector<std::string> names_;
+};
+
 }  // namespace
 
 WriteSet::~WriteSet() {
@@ -204,6 +257,7 @@ JournalFinish finish_journal(dos::FileTable& files, const SharedBlock& block, in
   JournalFinish result;
   const std::string name = journal_name(block);
   if (files.find(name).empty()) return result;
+  files.close(kJournalFile);  // a retry after a lock finds it open
   files.open(kJournalFile, name, dos::FileMode::kBinary);
   const int64_t length = files.lof(kJournalFile);
   const std::string bytes = length > 0 ? files.get_bytes(kJournalFile, 1, static_cast<int>(length)) : "";
@@ -216,14 +270,15 @@ JournalFinish finish_journal(dos::FileTable& files, const SharedBlock& block, in
   }
   const postjrnl::Plan& plan = reading.plan;
   result.invoice_no = plan.invoice_no;
+  // The plan's files, each open and locked while its records are looked at
+  // and written, as the run that planned them held them.
+  RecoveryFiles opened(files, block, plan);
   // Every record is looked at before any is written: a plan that meets a
   // record another station has changed writes nothing.
   std::vector<bool> to_write;
   for (const postjrnl::Entry& e : plan.entries) {
-    open_data_file(files, block, kRecoveryFile, e.file, e.record_length);
     dos::Record now;
-    files.get(kRecoveryFile, e.record, now);
-    files.close(kRecoveryFile);
+    files.get(opened.number_of(e.file), e.record, now);
     const Standing s = standing(now.bytes(), e);
     if (s == Standing::kChanged) {
       files.close(kJournalFile);
@@ -237,13 +292,11 @@ JournalFinish finish_journal(dos::FileTable& files, const SharedBlock& block, in
   for (size_t i = 0; i < plan.entries.size(); ++i) {
     if (!to_write[i]) continue;
     const postjrnl::Entry& e = plan.entries[i];
-    open_data_file(files, block, kRecoveryFile, e.file, e.record_length);
     dos::Record image(e.record_length);
     image.assign(e.new_image);
-    files.put(kRecoveryFile, e.record, image);
-    keep_on_disk(files, kRecoveryFile);
-    files.close(kRecoveryFile);
+    files.put(opened.number_of(e.file), e.record, image);
   }
+  opened.keep_on_disk();
   const int32_t header_record = find_planned_header(files, psbdy_file, plan);
   if (header_record > 0) {
     dos::Record header;

@@ -29,7 +29,8 @@ namespace orv {
 
 struct SharedBlock;
 
-// The file numbers of the journal and of the files a recovery opens.
+// The file number of the journal, and the first of those a recovery opens
+// the plan's files with (one each, below 50).
 inline constexpr int kJournalFile = 23;
 inline constexpr int kRecoveryFile = 24;
 

@@ -9,6 +9,7 @@
 #include "shared/block/shared_block.h"
 #include "shared/index/data_files.h"
 #include "store/transaction_layouts.h"
+#include "platform/dos_error.h"
 #include "tests/support/station.h"
 #include "tests/support/test_machine.h"
 
@@ -240,6 +241,32 @@ TEST_F(WriteSetTest, ARecordChangedByAnotherStationIsReportedNotOverwritten) {
   EXPECT_EQ(finish.invoice_no, "000123");
   EXPECT_EQ(contents(), before);
   EXPECT_FALSE(posted());
+}
+
+TEST_F(WriteSetTest, AFinishWaitsForAFileAnotherStationHoldsLocked) {
+  EXPECT_THROW(post(tm.files,
+                    [&](CommitStep step, int) {
+                      if (step == CommitStep::kJournalCommitted) throw Stop{};
+                    }),
+               Stop);
+  const auto before = contents();
+  std::unique_ptr<test::Station> other = tm.second_station();
+  open_data_file(other->files(), block, 30, "GLBUDGET", 800);
+  other->files().lock(30);
+  open_data_file(tm.files, block, kPsbdy, "PSBDY", kTransactionRecordLength);
+  tm.files.lock(kPsbdy);
+  try {
+    finish_journal(tm.files, block, kPsbdy);
+    ADD_FAILURE() << "the finish went past the lock";
+  } catch (const dos::Error& e) {
+    EXPECT_EQ(e.number(), dos::kPermissionDenied);
+  }
+  EXPECT_EQ(contents(), before);
+  // The statement is tried again, with the files as the failed try left them.
+  other->files().unlock(30);
+  EXPECT_EQ(finish_journal(tm.files, block, kPsbdy).kind, JournalFinish::Kind::kFinished);
+  tm.files.close_all();
+  EXPECT_TRUE(posted());
 }
 
 TEST_F(WriteSetTest, AHeaderMovedByARemovalIsFoundByInvoiceDateAndType) {
