@@ -207,7 +207,11 @@ TEST_F(FarnTest, PagesOfBothPersonalisations) {
 TEST_F(FarnTest, LeavingWithoutSavingLeavesTheFileByteForByte) {
   store_layouts({&receipt, &invoice});
   const std::string before = sysparam();
-  for (const char* keys : {"5{PGDN}{ESC}N{ESC}", "4{PGDN}12{ENTER}{ESC}N{ESC}", "4{ESC}N{ESC}"}) {
+  // Esc on page 2, after an edit, on page 1, on the form's length and on a
+  // header line's text: straight to the save question.
+  for (const char* keys : {"5{PGDN}{ESC}N{ESC}", "4{PGDN}12{ENTER}{ESC}N{ESC}", "4{ESC}N{ESC}",
+                           "5{PGDN}{PGDN}{PGDN}{DOWN}{DOWN}{DOWN}{DOWN}{DOWN}{ESC}N{ESC}",
+                           "5{PGDN}{PGDN}{PGDN}{DOWN}{DOWN}{DOWN}{DOWN}{DOWN}{ENTER}{ENTER}{ENTER}{ENTER}X{ESC}N{ESC}"}) {
     ASSERT_EQ(run(keys).kind, dos::Ending::Kind::kHandOver) << keys;
     EXPECT_EQ(sysparam(), before) << keys;
   }

@@ -275,8 +275,10 @@ class LayoutEditor {
   std::string form_length_item() {
     const int word = static_cast<int>(l_.form_word.size());
     if (l_.MAX_DETAIL_LINES > 0) {
-      do number_field(13, word + 31, 3, l_.FORM_LINES);
+      std::string key;
+      do key = number_field(13, word + 31, 3, l_.FORM_LINES);
       while (l_.FORM_LINES == 0);
+      if (key == b_.KEY_F10) return key;  // Esc leaves at once, as everywhere
     }
     centred(24, message(kFormCpiHint));
     std::string key;
