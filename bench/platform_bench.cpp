@@ -8,8 +8,17 @@
 //                    INVENT01 read per item; floor: cat of the three files.
 //   Inkey            inkey() polls at a terminal with nothing typed; floor:
 //                    one poll() of the terminal (counter "polls_per_s" too).
+//   ScanWhileOtherLocked  the unlocked scan while another station holds
+//                    the lock of another file (PSCC) of the folder; floor:
+//                    cat of PSBDY.
 //   LockPair         a whole-file LOCK and UNLOCK; floor: one lock and unlock
 //                    of the host (fcntl) on the same file.
+//   Put              PUT of a PSBDY record, under its momentary range lock;
+//                    floor: the host's pwrite of the same bytes.
+//   Flush            PUT and flush of one record; floor: pwrite and fsync.
+//   Replace          a small file written, flushed and put in the place of
+//                    another in one step; floor: the same write, fsync and
+//                    the host's rename.
 //   Chain            a CHAIN from one program to the next (exec, hand-over
 //                    file, block read); floor: starting the same executable
 //                    and exec-ing it once more, with no hand-over.
@@ -168,6 +177,108 @@ void BM_Inkey(benchmark::State& state) {
   state.counters["polls_per_s"] = benchmark::Counter(kPolls, benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_Inkey)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// Another station, here a second file table of this process, holds the
+// lock of the tender file throughout.
+void BM_ScanWhileOtherLocked(benchmark::State& state) {
+  const auto& store = bench_store();
+  const double floor = cat_seconds({store.path("PSBDY")});
+  orv::test::Station station(store.folder), other(store.folder);
+  dos::FileTable& files = station.files();
+  open_store(files, false);
+  other.files().open(1, "PSCC.RND", dos::FileMode::kRandom, 128);
+  other.files().lock(1);
+  dos::Record r;
+  int64_t headers = 0;
+  timed(state, floor, [&] {
+    for (int64_t n = 1; n <= store.psbdy_records; ++n) {
+      files.get(kPsbdy, n, r);
+      headers += orv::psbdy::RECORD_KIND.get(r) == "H";
+    }
+  });
+  benchmark::DoNotOptimize(headers);
+}
+BENCHMARK(BM_ScanWhileOtherLocked)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+// A scratch data folder with a host descriptor of its file for the floors.
+struct Scratch {
+  dos::TempFolder folder;
+  orv::test::Station station{folder.path()};
+  dos::FileTable& files = station.files();
+};
+
+void host_write(int fd, const std::string& bytes, off_t at) {
+  if (pwrite(fd, bytes.data(), bytes.size(), at) != static_cast<ssize_t>(bytes.size()))
+    throw std::runtime_error("pwrite");
+}
+
+void BM_Put(benchmark::State& state) {
+  constexpr int kPuts = 20000;
+  Scratch scratch;
+  const std::string bytes(orv::kTransactionRecordLength, 'x');
+  scratch.folder.write("FLOOR.RND", "");
+  const int fd = ::open((scratch.folder / "FLOOR.RND").c_str(), O_RDWR);
+  const double floor = best_of(5, [&] {
+    for (int n = 0; n < kPuts; ++n) host_write(fd, bytes, static_cast<off_t>(n % 1000) * orv::kTransactionRecordLength);
+  });
+  ::close(fd);
+  scratch.files.open(1, "PSBDY.RND", dos::FileMode::kRandom, orv::kTransactionRecordLength);
+  dos::Record r(orv::kTransactionRecordLength);
+  r.assign(bytes);
+  timed(state, floor, [&] {
+    for (int n = 0; n < kPuts; ++n) scratch.files.put(1, n % 1000 + 1, r);
+  });
+}
+BENCHMARK(BM_Put)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_Flush(benchmark::State& state) {
+  constexpr int kFlushes = 50;
+  Scratch scratch;
+  const std::string bytes(orv::kTransactionRecordLength, 'x');
+  scratch.folder.write("FLOOR.RND", "");
+  const int fd = ::open((scratch.folder / "FLOOR.RND").c_str(), O_RDWR);
+  const double floor = best_of(3, [&] {
+    for (int n = 0; n < kFlushes; ++n) {
+      host_write(fd, bytes, static_cast<off_t>(n) * orv::kTransactionRecordLength);
+      if (fsync(fd) != 0) throw std::runtime_error("fsync");
+    }
+  });
+  ::close(fd);
+  scratch.files.open(1, "PSJRNL.RND", dos::FileMode::kRandom, orv::kTransactionRecordLength);
+  dos::Record r(orv::kTransactionRecordLength);
+  r.assign(bytes);
+  timed(state, floor, [&] {
+    for (int n = 0; n < kFlushes; ++n) {
+      scratch.files.put(1, n + 1, r);
+      scratch.files.flush(1);
+    }
+  });
+}
+BENCHMARK(BM_Flush)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_Replace(benchmark::State& state) {
+  constexpr int kReplaces = 20;
+  Scratch scratch;
+  const std::string bytes(64 * 1024, 'x');
+  const double floor = best_of(3, [&] {
+    for (int n = 0; n < kReplaces; ++n) {
+      const std::string from = scratch.folder / "FLOOR.NEW", to = scratch.folder / "FLOOR.RND";
+      const int fd = ::open(from.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0644);
+      host_write(fd, bytes, 0);
+      if (fsync(fd) != 0 || ::close(fd) != 0 || ::rename(from.c_str(), to.c_str()) != 0)
+        throw std::runtime_error("fsync and rename");
+    }
+  });
+  timed(state, floor, [&] {
+    for (int n = 0; n < kReplaces; ++n) {
+      scratch.files.open(1, "PSBDY.NEW", dos::FileMode::kBinary);
+      scratch.files.put_bytes(1, 1, bytes);
+      scratch.files.close(1);
+      scratch.files.replace("PSBDY.NEW", "PSBDY.RND");
+    }
+  });
+}
+BENCHMARK(BM_Replace)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_LockPair(benchmark::State& state) {
   const auto& store = bench_store();

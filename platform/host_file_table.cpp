@@ -191,6 +191,7 @@ struct HostFileTable::Shared {
   const char* map = nullptr;
   size_t capacity = 0;  // length of the mapping, which may reach past the end of the file
   size_t known = 0;     // bytes of the file known to exist (all inside the mapping)
+  int64_t at_least = 0;  // the length the file had when last looked at or written to
 
   ~Shared() {
     unmap();
@@ -204,9 +205,10 @@ struct HostFileTable::Shared {
     known = 0;
   }
 
-  int64_t size() const {
+  int64_t size() {
     struct stat st {};
     if (fstat(fd, &st) != 0) throw_host_error(errno, "file length");
+    at_least = st.st_size;
     return st.st_size;
   }
 
@@ -575,7 +577,11 @@ void HostFileTable::write_guarded(Channel& c, int64_t offset, std::string_view b
 // length the file had, so no partial record stays behind.
 void HostFileTable::write_at(Channel& c, int64_t offset, std::string_view bytes) {
   if (!c.file->writable) throw Error(kPathFileAccessError, c.dos_name + " is read-only");
-  const int64_t length_before = c.file->size();
+  // A write inside what the file was last seen to hold does not extend it
+  // (unless another program shortened the file meanwhile): the host is
+  // asked for the length only for one that may.
+  const int64_t end = offset + static_cast<int64_t>(bytes.size());
+  const int64_t length_before = end <= c.file->at_least ? end : c.file->size();
   size_t done = 0;
   while (done < bytes.size()) {
     const ssize_t n = pwrite(c.file->fd, bytes.data() + done, bytes.size() - done, offset + static_cast<off_t>(done));
@@ -589,6 +595,7 @@ void HostFileTable::write_at(Channel& c, int64_t offset, std::string_view bytes)
     }
     done += static_cast<size_t>(n);
   }
+  c.file->at_least = std::max(c.file->at_least, end);
 }
 
 // The channel of a record access: one load for an open random file, the
