@@ -120,7 +120,7 @@ TEST_F(HulvTest, EachReportTypePrintsAsItsGolden) {
       {"QUAM0702", form_keys("1{ENTER}Y{SPACE}"), false, "hulv_layaway_detail_outstanding.txt"},
       {"QUAM0702", form_keys("2Y{SPACE}"), false, "hulv_layaway_summary.txt"},
       {"QUAM0702", form_keys(std::string("3") + kTwoDays + "NY{SPACE}"), false, "hulv_layaway_all.txt"},
-      {"RYDO0702", form_keys(std::string("3") + kTwoDays + "{ENTER}Y{SPACE}"), false, "hulv_rental_all.txt"},
+      {"RYDO0702", form_keys("3{ENTER}{ENTER}{ENTER}Y{SPACE}"), false, "hulv_rental_all.txt"},
       {"MENU0702", form_keys("1{ENTER}Y{SPACE}"), true, "hulv_transactions_all_condensed.txt"},
       {"MENU0702", form_keys(std::string("2") + kTwoDays + "NY{SPACE}"), false, "hulv_transactions_selected.txt"},
   };
@@ -134,6 +134,42 @@ TEST_F(HulvTest, EachReportTypePrintsAsItsGolden) {
     EXPECT_EQ(ending.hand_over.target, "MENU0702");
     EXPECT_EQ(handed(ending).CALLER_NAME, "HULV0702");
     test::expect_golden(c.golden, printout());
+  }
+}
+
+// One sale of a small store printed alone: the lines of its block that show
+// the rule at work.
+TEST_F(HulvTest, RestockingLinesAndTheSecondCurrencyAsTheStoreIsSetUp) {
+  struct Case {
+    const char* company;
+    const char* country;
+    double r_line_price;  // a state-taxable line of an "R" product line
+    const char* state_tax_line;
+    const char* cash_line;
+  };
+  const Case cases[] = {
+      {"QUILLMEREBAXTON SUPPLY", "C", 3.99, "StateTax @    7%           0.00 Extra   ", "( 15.00 U.S.)"},
+      {"QUILLMEREBAXTON SUPPLY", "C", 4.00, "StateTax @    7%           0.28 Extra   ", "( 15.00 U.S.)"},
+      {"HARBOUR HARDWARE", "U", 3.99, "StateTax @    7%           0.28 Extra   ", "( 15.00 Cdn)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.company) + " " + c.country);
+    store = std::make_unique<test::StoreBuilder>();
+    test::hulv_store_setup(*store);
+    test::Transaction& sale = store->transaction('S', "1", "940215");
+    test::hulv_taxed(sale, 0, "N", 7, "E");
+    test::hulv_item(sale, "RENT-TUX", "Tuxedo rental", 1, c.r_line_price, "R01");
+    dos::Record& cash = sale.payment(TENDER_CODE::CASH, 20.00);
+    PAY_REFERENCE.set(cash, "20.00");
+    PAY_EXPIRY.set(cash, "15.00");
+    block.COMPANY_NAME = c.company;
+    block.COUNTRY_CODE = c.country;
+    tm.devices = dos::FakeDevices{};
+    const dos::Ending ending = run(form_keys("1NY{SPACE}"));
+    ASSERT_EQ(ending.kind, dos::Ending::Kind::kHandOver) << ending.failure;
+    const std::string printed = printout();
+    EXPECT_NE(printed.find(c.state_tax_line), std::string::npos) << printed;
+    EXPECT_NE(printed.find(std::string("Cash     ") + c.cash_line), std::string::npos) << printed;
   }
 }
 
