@@ -8,6 +8,7 @@
 #include "shared/basic/basic_text.h"
 #include "shared/basic/formula.h"
 #include "shared/basic/heap_sort.h"
+#include "shared/basic/print_template.h"
 #include "shared/entry/code_list.h"
 #include "shared/entry/date_field.h"
 #include "shared/entry/field_editor.h"
@@ -457,6 +458,24 @@ TenderList ReportSelection::build_tender_list(const TextResource& resource, int 
   });
   files_.close(kListFile);
   return tenders;
+}
+
+namespace {
+
+constexpr int32_t kMostRecordsInPlace = 999999;  // six glyphs through "######"
+void record_number_text(int64_t record, std::string& text) {
+  text.clear();
+  append_using(text, "######", {static_cast<int32_t>(record)});
+}
+
+}  // namespace
+
+void show_record_number(dos::Screen& screen, int32_t record) {
+  screen.locate(23, 39);
+  if (record <= kMostRecordsInPlace) return screen.print_number(record, 6, record_number_text);
+  std::string text;
+  record_number_text(record, text);
+  screen.print(text);
 }
 
 }  // namespace orv
