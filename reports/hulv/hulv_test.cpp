@@ -197,6 +197,8 @@ TEST_F(HulvTest, TheTotalsPrintedEqualTheRecountFromTheRawBytes) {
   EXPECT_EQ(received, r2(want.received));
   EXPECT_EQ(due, r2(r2(want.invoiced) - r2(want.received)));
   EXPECT_NEAR(hulv->totals().REPORT_TOTAL_INVOICED, want.invoiced, 1e-9);
+  EXPECT_EQ(hulv->totals().picked, static_cast<int32_t>(want.invoices.size()))
+      << "a payment record whose first byte is H is no transaction";
 }
 
 // The form of the layaway report: its title, three types with the summary
