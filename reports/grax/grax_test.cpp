@@ -9,6 +9,7 @@
 #include "reports/grax/grax_test_store.h"
 #include "tests/support/golden.h"
 #include "tests/support/host_file.h"
+#include "tests/support/releasing_clock.h"
 #include "tests/support/station.h"
 #include "tests/support/test_machine.h"
 
@@ -17,20 +18,7 @@ namespace {
 
 using namespace psbdy;
 
-// The clock of the lock tests: after a number of pauses of a waiting error
-// handler it lets the other station's lock go.
-class ReleasingClock : public dos::FakeClock {
- public:
-  using dos::FakeClock::FakeClock;
-  void pause(double seconds) override {
-    dos::FakeClock::pause(seconds);
-    ++pauses;
-    if (pauses == release_after && release) release();
-  }
-  int pauses = 0;
-  int release_after = -1;
-  std::function<void()> release;
-};
+using test::ReleasingClock;
 
 class GraxTest : public ::testing::Test {
  protected:

@@ -12,6 +12,7 @@
 #include "reports/hulv/hulv_test_store.h"
 #include "tests/support/golden.h"
 #include "tests/support/host_file.h"
+#include "tests/support/releasing_clock.h"
 #include "tests/support/station.h"
 #include "tests/support/test_machine.h"
 
@@ -38,20 +39,7 @@ TEST(FittedNumber, LosesDecimalsBeforeItsWholePart) {
     EXPECT_EQ(fitted_number(c.value, c.width, c.single, c.sign_blank), c.text) << c.value << " in " << c.width;
 }
 
-// The clock of the lock tests: after a number of pauses of a waiting error
-// handler it lets the other station's lock go.
-class ReleasingClock : public dos::FakeClock {
- public:
-  using dos::FakeClock::FakeClock;
-  void pause(double seconds) override {
-    dos::FakeClock::pause(seconds);
-    ++pauses;
-    if (pauses == release_after && release) release();
-  }
-  int pauses = 0;
-  int release_after = -1;
-  std::function<void()> release;
-};
+using test::ReleasingClock;
 
 class HulvTest : public ::testing::Test {
  protected:
@@ -432,6 +420,36 @@ TEST_F(HulvTest, EveryPageHoldsItsLengthExactly) {
     }
     EXPECT_EQ(starts, c.page_starts);
   }
+}
+
+// The screen report's page of 32000 lines and blocks of 999 items: the page
+// fit cannot wrap the line count, so the second heading comes where the
+// 32nd block would pass the page.
+TEST_F(HulvTest, LongBlocksOnTheScreenReportKeepTheirPageFit) {
+  store = std::make_unique<test::StoreBuilder>();
+  test::hulv_store_setup(*store);
+  for (int k = 0; k < 33; ++k) {
+    test::Transaction& t = store->transaction('S', std::to_string(6000 + k), "940215");
+    for (int i = 0; i < 999; ++i) t.item("WIDGET", "Widget", 1, 1.00);
+    t.payment(TENDER_CODE::CASH, 999.00);
+  }
+  set_form_printer(block, FORM_REPORTS, {15, 1});
+  const dos::Ending ending = run(form_keys("1NY"));
+  ASSERT_EQ(ending.kind, dos::Ending::Kind::kHandOver) << ending.failure;
+  EXPECT_EQ(block.PAGE_LENGTH, 32000);
+  const std::string report = tm.folder.read("SCREEN.REP");
+  std::vector<int> headings;
+  int block_no = -1;
+  for (size_t at = 0; at < report.size();) {
+    size_t end = report.find("\r\n", at);
+    if (end == std::string::npos) end = report.size();
+    const std::string_view line(report.data() + at, end - at);
+    if (line.starts_with("CashSale ")) ++block_no;
+    if (line.starts_with("HARBOUR HARDWARE")) headings.push_back(block_no + 1);
+    at = end + 2;
+  }
+  EXPECT_EQ(headings, (std::vector<int>{0, 31}));
+  EXPECT_EQ(hulv->totals().picked, 33);
 }
 
 // A second station's lock on PSBDY while the report runs: retried silently

@@ -225,6 +225,22 @@ void ReportSelection::clear_message_rows(bool row_23) {
   io_.screen.print(std::string(79, ' '));
 }
 
+void ReportSelection::move_by_key(int16_t last_field) {
+  const SharedBlock& b = io_.block;
+  int16_t& current = CURRENT_FIELD;
+  if (FIELD_KEY == b.KEY_UP) {
+    if (current > 1) --current;
+  } else if (FIELD_KEY == b.KEY_DOWN || FIELD_KEY.empty()) {
+    ++current;
+  } else if (FIELD_KEY == b.KEY_HOME) {
+    current = 1;
+  } else if (FIELD_KEY == b.KEY_END) {
+    current = last_field;
+  } else if (FIELD_KEY == b.KEY_F10) {
+    current = 0;
+  }
+}
+
 void ReportSelection::run_field(int field) {
   switch (field) {
     case 1: return division_field();

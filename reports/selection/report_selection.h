@@ -150,6 +150,12 @@ class ReportSelection {
   TenderList build_tender_list(const TextResource& resource, int open_statement, int read_statement,
                                SecondCurrency second_currency);
 
+  // The form loop's move after a field, by the FIELD_KEY that ended it: Up
+  // one field up (not above field 1), Down and Enter one down, Home to field
+  // 1, End to last_field, F10 to 0 (the form is left); any other key stays
+  // on the field.
+  void move_by_key(int16_t last_field);
+
   // The line and input column of CURRENT_FIELD.
   int16_t field_line() const;
   int16_t input_column() const;
