@@ -414,6 +414,24 @@ TEST_F(JebaTest, ATenderFileOfTheCashRecordAloneGivesNoCards) {
   EXPECT_EQ(handed(ending).GL_POST, "N");
 }
 
+TEST_F(JebaTest, ABatchRunAlwaysEndsAtTheMenu) {
+  // An empty transaction file, and an empty tender file with a block that
+  // the sale cycle left asking for printing.
+  for (const bool empty_tenders : {false, true}) {
+    SCOPED_TRACE(empty_tenders);
+    store.write(tm.files);
+    if (empty_tenders) tm.folder.write("PSCC.RND", "");
+    block.GL_POST = "Y";
+    block.FORM_OFFSET = 0;
+    keys.type("Y");
+    const dos::Ending ending = run_on_written_store();
+    ASSERT_EQ(ending.kind, dos::Ending::Kind::kHandOver) << ending.failure;
+    EXPECT_EQ(ending.hand_over.target, "MENU0702");
+    EXPECT_TRUE(outcome.nothing_to_post);
+    EXPECT_EQ(handed(ending).GL_POST, "N");
+  }
+}
+
 TEST_F(JebaTest, UnbalancedLedgerEntriesLeaveTheSaleUnpostedAndNamed) {
   the_day();
   recording.plan = [](PostingContext&, PostingTransaction& t) {

@@ -528,10 +528,7 @@ void PostingLoop::payment_pass(PostingTransaction& t) {
 void PostingLoop::mark_only(PostingTransaction& t) {
   dos::Record marked = t.header;
   psbdy::HDR_POSTED.set(marked, "Y");
-  stmt(kMarkStatement, [&] {
-    machine_.files.put(kPsbdyFile, t.extent.header_record, marked);
-    machine_.files.flush(kPsbdyFile);
-  });
+  stmt(kMarkStatement, [&] { machine_.files.put(kPsbdyFile, t.extent.header_record, marked); });
 }
 
 void PostingLoop::not_posted(PostingTransaction& t, const std::string& reason) {

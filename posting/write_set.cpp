@@ -55,10 +55,14 @@ void empty_journal(dos::FileTable& files, const SharedBlock& block) {
   files.kill(name);
 }
 
-void mark_posted(dos::FileTable& files, int psbdy_file, int32_t record, dos::Record header) {
+// HDR_POSTED "Y" in the header. After a plan's records the mark is kept on
+// disk before the journal goes, or a crash could leave the records posted,
+// the journal gone and the sale unposted, to be posted twice. A transaction
+// with nothing planned loses nothing if a crash takes its mark.
+void mark_posted(dos::FileTable& files, int psbdy_file, int32_t record, dos::Record header, bool keep) {
   psbdy::HDR_POSTED.set(header, "Y");
   files.put(psbdy_file, record, header);
-  keep_on_disk(files, psbdy_file);
+  if (keep) keep_on_disk(files, psbdy_file);
 }
 
 bool same_header(const dos::Record& r, const postjrnl::Plan& plan) {
@@ -221,7 +225,7 @@ void WriteSet::commit(const HeaderToMark& header, const CommitWatch& watch) {
     }
     for (const int file_no : touched) keep_on_disk(files_, file_no);
   }
-  mark_posted(files_, header.psbdy_file, header.record, header.header);
+  mark_posted(files_, header.psbdy_file, header.record, header.header, !order_.empty());
   if (watch) watch(CommitStep::kHeaderMarked, 0);
   if (!order_.empty()) {
     empty_journal(files_, block_);
@@ -301,7 +305,7 @@ JournalFinish finish_journal(dos::FileTable& files, const SharedBlock& block, in
   if (header_record > 0) {
     dos::Record header;
     files.get(psbdy_file, header_record, header);
-    mark_posted(files, psbdy_file, header_record, header);
+    mark_posted(files, psbdy_file, header_record, header, true);
   }
   empty_journal(files, block);
   result.kind = JournalFinish::Kind::kFinished;

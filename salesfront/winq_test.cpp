@@ -476,5 +476,41 @@ TEST_F(WinqTest, ATenderFileLockedByAnotherStationIsWaitedFor) {
   EXPECT_EQ(handed(ending).CARD_COUNT, 2);
 }
 
+// One representative is the sale's default one; without the receivables
+// interface the receivables lists stay as the block held them and the tax
+// statuses at their defaults.
+TEST_F(WinqTest, OneRepresentativeAndASaleWithoutReceivables) {
+  store = std::make_unique<StoreBuilder>();
+  complete_store(*store);
+  const dos::Ending with_both = run("{ENTER}", [&] {
+    patch("ARSALREP.RND", 64, 1, [](dos::Record& r) { arsalrep::REP_RECORD_COUNT.set(r, 1); });
+  });
+  ASSERT_EQ(with_both.kind, dos::Ending::Kind::kHandOver) << with_both.failure;
+  const SharedBlock one = handed(with_both);
+  EXPECT_EQ(one.REP_COUNT, 1);
+  EXPECT_EQ(one.REP_TABLE[1], "R02Carl Stone               ");
+  EXPECT_EQ(one.DEFAULT_REP, one.REP_TABLE[1]);
+
+  tm.files.close_all();
+  block.AR_INTERFACE_FLAG = "N";
+  block.TERMS_COUNT = 0;
+  block.TYPE_COUNT = 0;
+  block.AR_INDEX_COUNT = 17;
+  block.CUSTOMER_RECORD = 9;
+  const dos::Ending without = run("{ENTER}");
+  ASSERT_EQ(without.kind, dos::Ending::Kind::kHandOver) << without.failure;
+  const SharedBlock b = handed(without);
+  EXPECT_EQ(without.hand_over.target, "LURF0702");
+  EXPECT_EQ(b.TERMS_COUNT, 0);
+  EXPECT_EQ(b.TYPE_COUNT, 0);
+  EXPECT_EQ(b.AR_INDEX_COUNT, 17);
+  EXPECT_EQ(b.CUSTOMER_RECORD, 9);
+  EXPECT_EQ(b.CASH_CUSTOMER_RECORD, 0);
+  EXPECT_EQ(b.CITY_TAX_STATUS, "E       ");
+  EXPECT_EQ(b.STATE_TAX_STATUS, "E       ");
+  EXPECT_EQ(b.REP_COUNT, 2);
+  EXPECT_EQ(b.DEFAULT_REP, std::string(10, ' '));
+}
+
 }  // namespace
 }  // namespace orv
