@@ -29,6 +29,7 @@ using test::StoreBuilder;
 using test::Transaction;
 
 constexpr int kPsbdyFile = 1;
+constexpr int kPshdrFile = 2;
 constexpr int kChunk = 1000;  // transactions made by one builder before they are written
 
 // A generator that gives the same numbers on every host: the engine's output
@@ -101,7 +102,30 @@ Transaction* transaction(StoreBuilder& chunk, int number, Draw& draw, const std:
     const double price = (100 + draw.upto(20000)) / 100.0;
     dos::Record& item = t.item(code, "Product " + code, qty, price);
     ITEM_PRODUCT_LINE.set(item, kLines[draw.upto(8)]);
+    ITEM_UNIT_COST.set(item, FNROUND(price * 0.6, 2));
     total += qty * price;
+  }
+  // Layaways and rentals: every fourth a further deposit without items,
+  // linked to the layaway before it (append sets the link); of the others
+  // one in three a rental and half still outstanding. Every tenth sale
+  // has its cash customer's details. Worked out from the number alone, so
+  // the generator's draws, and the rest of the store, stay as they were.
+  if (type == TRANSACTION_TYPE::LAYAWAY) {
+    if (number % 4 == 0) {
+      t.items.clear();
+      HDR_LINK.set(t.header, -1);
+      total = 20;
+    } else {
+      if (number % 3 == 0) HDR_ALTERNATE.set(t.header, "Y");
+      if (number % 2 == 0) HDR_OUTSTANDING.set(t.header, "Y");
+      total = FNROUND(total / 4, 2);
+    }
+  }
+  if (type == TRANSACTION_TYPE::SALE && number % 10 == 0) {
+    dos::Record& details = t.details("Customer " + std::to_string(number));
+    pshdr::PSHDR_ADDRESS1.set(details, "12 Harbour Road");
+    pshdr::PSHDR_ADDRESS2.set(details, "Port Alder");
+    pshdr::PSHDR_PHONE.set(details, "555-0100");
   }
   if (draw.chance(20)) {
     t.payment(TENDER_CODE::FIRST_CARD + draw.upto(2), FNROUND(total / 2, 2));
@@ -112,18 +136,38 @@ Transaction* transaction(StoreBuilder& chunk, int number, Draw& draw, const std:
   return &t;
 }
 
-// Appends the chunk's transactions to PSBDY from record body + 1 on; returns
-// the last record written.
-int64_t append(dos::FileTable& files, const std::deque<Transaction*>& chunk, int64_t body) {
+// Where append has got to: the last PSBDY and PSHDR records written and the
+// header of the last layaway, which a further deposit links to.
+struct Appended {
+  int64_t body = 1;
+  int16_t details = 1;
+  int32_t last_layaway = 0;
+};
+
+// Appends the chunk's transactions to PSBDY from record body + 1 on, and
+// their cash customers' details to PSHDR.
+void append(dos::FileTable& files, const std::deque<Transaction*>& chunk, Appended& at) {
+  int64_t& body = at.body;
   for (const Transaction* t : chunk) {
     dos::Record header = t->header;
     psbdy::HDR_ITEM_COUNT.set(header, static_cast<int16_t>(t->items.size()));
     psbdy::HDR_PAYMENT_COUNT.set(header, static_cast<int16_t>(t->payments.size()));
+    const int32_t header_record = static_cast<int32_t>(body + 1);
+    if (psbdy::HDR_LINK.get(header) < 0) {
+      psbdy::HDR_LINK.set(header, at.last_layaway);
+    } else if (psbdy::HDR_TRANS_TYPE.view(header) == "L") {
+      at.last_layaway = header_record;
+    }
+    if (t->cash_customer && at.details < INT16_MAX) {
+      dos::Record detail = *t->cash_customer;
+      pshdr::PSHDR_BODY_REC.set(detail, header_record);
+      files.put(kPshdrFile, ++at.details, detail);
+      psbdy::HDR_PSHDR_REC.set(header, at.details);
+    }
     files.put(kPsbdyFile, ++body, header);
     for (const dos::Record& r : t->items) files.put(kPsbdyFile, ++body, r);
     for (const dos::Record& r : t->payments) files.put(kPsbdyFile, ++body, r);
   }
-  return body;
 }
 
 }  // namespace
@@ -141,14 +185,20 @@ BenchStore write_bench_store(const std::string& folder, const BenchStoreSize& si
   dos::FileTable& files = station.files();
   files.open(kPsbdyFile, "PSBDY.RND", dos::FileMode::kRandom, kTransactionRecordLength);
   files.lock(kPsbdyFile);
-  int64_t body = 1;
+  files.open(kPshdrFile, "PSHDR.RND", dos::FileMode::kRandom, kTransactionRecordLength);
+  Appended at;
   for (int first = 1; first <= size.transactions; first += kChunk) {
     StoreBuilder chunk;
     std::deque<Transaction*> made;  // the builder keeps them, in a deque: the pointers stay good
     for (int n = first; n < first + kChunk && n <= size.transactions; ++n)
       made.push_back(transaction(chunk, n, draw, store.product_codes));
-    body = append(files, made, body);
+    append(files, made, at);
   }
+  const int64_t body = at.body;
+  dos::Record pshdr_control = blank_record(pshdr::kControl);
+  pshdr::PSHDR_COUNT.set(pshdr_control, static_cast<int16_t>(at.details - 1));
+  files.put(kPshdrFile, 1, pshdr_control);
+  files.close(kPshdrFile);
   dos::Record control = blank_record(psbdy::kControl);
   psbdy::BODY_RECORD_COUNT.set(control, static_cast<int32_t>(body - 1));
   psbdy::POSTED_LAYAWAY_COUNT.set(control, 0);

@@ -6,10 +6,13 @@
 //
 // With the default sizes: 100,000 transactions in PSBDY (a header, 1-8 items
 // and 1-2 payments each; sales, returns, layaways, deposits, pick-ups,
-// cancellations, gift certificates and expenses; dates of 1996 and 1997),
-// 5,000 products in INVENT01 and INDEX01 (run A, with the last 200 in run B
-// by the addition rule), a few divisions, clerks, tenders, accounts,
-// customers and representatives. The same seed gives the same files.
+// cancellations, gift certificates and expenses; dates of 1996 and 1997;
+// layaways and rentals outstanding and settled, further deposits linked to
+// their layaway; unit costs on every line), a cash customer's details in
+// PSHDR for every tenth sale, 5,000 products in INVENT01 and INDEX01 (run A,
+// with the last 200 in run B by the addition rule), a few divisions, clerks,
+// tenders, accounts, customers and representatives. The same seed gives the
+// same files.
 #pragma once
 
 #include <cstdint>

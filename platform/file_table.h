@@ -56,9 +56,11 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "platform/record.h"
 
@@ -67,6 +69,26 @@ namespace dos {
 class Drives;
 
 enum class FileMode { kRandom, kBinary, kInput, kOutput, kAppend };
+
+class FileTable;
+
+// The look of look_at_records: a reference to a callable that takes the
+// records' bytes and answers a record number, neither copied nor owned, so
+// that a search makes no allocation for it.
+class FileTableRecordsLook {
+ public:
+  template <class F, class = std::enable_if_t<!std::is_same_v<std::decay_t<F>, FileTableRecordsLook>>>
+  FileTableRecordsLook(F&& f)  // NOLINT(google-explicit-constructor): lambdas pass straight in
+      : object_(const_cast<void*>(static_cast<const void*>(std::addressof(f)))),
+        call_([](void* object, const char* records) -> int64_t {
+          return (*static_cast<std::remove_reference_t<F>*>(object))(records);
+        }) {}
+  int64_t operator()(const char* records) const { return call_(object_, records); }
+
+ private:
+  void* object_;
+  int64_t (*call_)(void*, const char*);
+};
 
 class FileTable {
  public:
@@ -102,6 +124,20 @@ class FileTable {
   // in out. Copies the first min(out.size(), record length) bytes of the
   // record and returns the record length.
   virtual int get_leading(int number, int64_t record, std::span<char> out);
+
+  // A look at records first .. first + count - 1 of an open random file
+  // where they lie, for a search that probes many of them: look(records) is
+  // called with the bytes of record first at records and every next record
+  // record-length bytes on, all count of them inside the file, good only
+  // during the call (which the table may make more than once: look must set
+  // everything it changes), and answers the last record it looked at, where
+  // GET of it would leave the position. The same checks and lock failures
+  // as GET of every record of the range. False, and whatever look found not
+  // to be used, where the table has no such view of the file, the file does
+  // not hold all count records, or it was shortened while look looked: the
+  // caller then reads the records one by one. This table has no such view.
+  using RecordsLook = FileTableRecordsLook;
+  virtual bool look_at_records(int number, int64_t first, int64_t count, RecordsLook look);
 
   // LOF: the length of the file in bytes (0 for a device).
   virtual int64_t lof(int number) = 0;

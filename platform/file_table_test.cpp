@@ -82,6 +82,23 @@ class FileTableTest : public ::testing::Test {
   TempFolder folder;
   StubDevices devices;
   HostFileTable files{drives(), devices};
+
+  // An index of 3000 entries of 16 bytes, INDEX01.RND, open as random file
+  // 3 and binary file 4 here and on a table without lock presence maps, and
+  // as random file 3 on another station; its bytes.
+  std::string open_index(HostFileTable& other, HostFileTable& mapless) {
+    folder.write("INDEX01.RND", "");
+    mapless.use_lock_presence_maps(false);
+    for (HostFileTable* t : {&files, &mapless}) {
+      t->open(3, "INDEX01.RND", FileMode::kRandom, 16);
+      t->open(4, "INDEX01.RND", FileMode::kBinary);
+    }
+    other.open(3, "INDEX01.RND", FileMode::kRandom, 16);
+    std::string image;
+    for (int k = 0; k < 3000; ++k) image += "KEY" + std::to_string(100000 + k) + "   \x80" + std::string(1, char(k)) + "xy";
+    folder.write("INDEX01.RND", image);
+    return image;
+  }
 };
 
 TEST_F(FileTableTest, RandomOpenCreatesTheMissingFileInUpperCase) {
@@ -354,18 +371,9 @@ TEST_F(FileTableTest, AFileShortenedFromOutsideReadsAsItsNewLength) {
 // position, on a map-less table as on one with a map, while another station
 // holds the lock and after another program shortened the file.
 TEST_F(FileTableTest, LeadingBytesOfARecordReadAsTheWholeRecordDoes) {
-  folder.write("INDEX01.RND", "");
   HostFileTable other(drives(), devices);
   HostFileTable mapless(drives(), devices);
-  mapless.use_lock_presence_maps(false);
-  for (HostFileTable* t : {&files, &mapless}) {
-    t->open(3, "INDEX01.RND", FileMode::kRandom, 16);
-    t->open(4, "INDEX01.RND", FileMode::kBinary);
-  }
-  other.open(3, "INDEX01.RND", FileMode::kRandom, 16);
-  std::string image;
-  for (int k = 0; k < 3000; ++k) image += "KEY" + std::to_string(100000 + k) + "   \x80" + std::string(1, char(k)) + "xy";
-  folder.write("INDEX01.RND", image);
+  const std::string image = open_index(other, mapless);
   Record whole;
   // get_leading of record into n bytes: the error number (0 for none), the bytes and what get gave.
   auto both = [&](HostFileTable& t, int number, int64_t record, size_t n) {
@@ -420,6 +428,70 @@ TEST_F(FileTableTest, LeadingBytesOfARecordReadAsTheWholeRecordDoes) {
   std::string leading(16, '?');
   files.get_leading(3, 3, leading);
   EXPECT_EQ(leading, image.substr(32, 8) + std::string(8, '\0'));  // the part the file still holds
+}
+
+// A look at records where the file holds them sees the bytes get reads,
+// leaves the position get of the last record looked at leaves, and answers
+// false, for the caller to read record by record, where the file does not
+// hold the range or was shortened while the look looked.
+TEST_F(FileTableTest, ALookAtRecordsInPlaceSeesWhatGetReads) {
+  HostFileTable other(drives(), devices);
+  HostFileTable mapless(drives(), devices);
+  const std::string image = open_index(other, mapless);
+  const struct {
+    int number;
+    int64_t first, count;
+    bool looked;
+    int error;  // as get's of a record of the range
+  } cases[] = {{3, 1, 3000, true, 0},  {3, 2990, 11, true, 0},          {3, 2990, 12, false, 0},
+               {3, 5000, 1, false, 0}, {3, 0, 5, false, 0},             {3, 1, 0, false, 0},
+               {4, 1, 10, false, kBadFileMode}, {9, 1, 10, false, kBadFileNumber}};
+  Record r;
+  for (HostFileTable* t : {&files, &mapless}) {
+    for (const auto& c : cases) {
+      std::string seen;
+      bool looked = false;
+      const int error = error_of([&] {
+        looked = t->look_at_records(c.number, c.first, c.count, [&](const char* records) -> int64_t {
+          seen.assign(records, static_cast<size_t>(c.count) * 16);
+          return c.first + c.count / 2;
+        });
+      });
+      EXPECT_EQ(error, c.error) << c.first << "+" << c.count << " #" << c.number;
+      EXPECT_EQ(looked, c.looked) << c.first << "+" << c.count << " #" << c.number;
+      if (!looked) continue;
+      EXPECT_EQ(seen, image.substr(static_cast<size_t>(c.first - 1) * 16, static_cast<size_t>(c.count) * 16));
+      const int64_t position = t->position(3);
+      EXPECT_FALSE(t->eof(3));
+      t->get(3, c.first + c.count / 2, r);
+      EXPECT_EQ(position, t->position(3)) << "as get of the last record looked at leaves it";
+    }
+  }
+  const auto look = [&](HostFileTable& t) {
+    return t.look_at_records(3, 1, 3000, [](const char* records) -> int64_t { return records[0] == 'K' ? 1 : 0; });
+  };
+  other.lock(3);
+  EXPECT_EQ(error_of([&] { look(files); }), kPermissionDenied);
+  other.unlock(3);
+  EXPECT_TRUE(look(files));
+
+  // Shortened from outside while the look reads past the new end: the look
+  // is not used, and the file reads on as its new length says.
+  bool shortened = false;
+  const bool looked = files.look_at_records(3, 1, 3000, [&](const char* records) -> int64_t {
+    if (!shortened) {
+      EXPECT_EQ(::truncate((folder / "INDEX01.RND").c_str(), 100 * 16), 0);
+      shortened = true;
+    }
+    return records[2500 * 16] == 'K' ? 2501 : 0;
+  });
+  EXPECT_FALSE(looked);
+  files.get(3, 2500, r);
+  EXPECT_EQ(r.bytes(), std::string(16, '\0'));
+  files.get(3, 100, r);
+  EXPECT_EQ(r.bytes(), image.substr(99 * 16, 16));
+  EXPECT_FALSE(files.look_at_records(3, 1, 101, [](const char*) -> int64_t { return 1; }));
+  EXPECT_TRUE(files.look_at_records(3, 1, 100, [](const char*) -> int64_t { return 1; }));
 }
 
 TEST_F(FileTableTest, SequentialLinesAndItems) {

@@ -653,6 +653,27 @@ int HostFileTable::get_leading(int number, int64_t record, std::span<char> out) 
   return c.record_length;
 }
 
+// The records' bytes where the map holds them, guarded as a read of the
+// whole range is: a look that met a page gone missing (the file shortened
+// meanwhile) is not used, and the map is made again for the next read.
+bool HostFileTable::look_at_records(int number, int64_t first, int64_t count, RecordsLook look) {
+  Channel& c = random_channel(number);
+  if (first < 1 || count < 1) return false;
+  Shared& f = *c.file;
+  const int64_t start = (first - 1) * c.record_length, end = (first - 1 + count) * c.record_length;
+  if (end > static_cast<int64_t>(f.known) && static_cast<int64_t>(f.view(end)) < end) return false;
+  int64_t last = 0;
+  bool whole = true;
+  guarded(c, start, end - start, [&] { whole = look_in_mapping([&] { last = look(f.map + start); }); });
+  if (!whole) {
+    f.shortened();
+    return false;
+  }
+  c.past_end = false;
+  c.position = last * c.record_length;
+  return true;
+}
+
 // A record inside the bytes the view already knows the file to hold is
 // held: the file reached that far, and one shortened since reads as get()
 // reads it (zero bytes past its new end), just as it would had it been

@@ -70,6 +70,8 @@ class HostFileTable : public FileTable {
   void get(int number, int64_t record, Record& buffer) override;
   bool get_held(int number, int64_t record, Record& buffer) override;
   int get_leading(int number, int64_t record, std::span<char> out) override;
+  // Straight out of the file's map, under the checks of a record read.
+  bool look_at_records(int number, int64_t first, int64_t count, RecordsLook look) override;
   void put(int number, int64_t record, const Record& buffer) override;
   int record_length(int number) const override;
   int64_t lof(int number) override;

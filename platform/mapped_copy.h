@@ -50,4 +50,21 @@ inline bool copy_from_mapping(char* out, const char* from, size_t count) {
   return false;
 }
 
+// Runs look, which reads straight out of a mapped file, as copy_from_mapping
+// copies: false when a page it read was gone (it read zero bytes there, and
+// the map must be made again before it is read from once more).
+// REQUIRES: catch_missing_pages() was called.
+template <class Look>
+inline bool look_in_mapping(Look&& look) {
+  using namespace mapped_copy_detail;
+  copying = true;
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  look();
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  copying = false;
+  if (!page_went_missing) return true;
+  page_went_missing = false;
+  return false;
+}
+
 }  // namespace dos

@@ -92,18 +92,7 @@ void Grax::form_loop() {
     while (current >= 1 && current <= LAST_FIELD) {
       selection_.FIELD_ROW = static_cast<int16_t>(selection_.field_line() + 2);
       run_field(current);
-      const std::string& key = selection_.FIELD_KEY;
-      if (key == b.KEY_UP) {
-        if (current > 1) --current;
-      } else if (key == b.KEY_DOWN || key.empty()) {
-        ++current;
-      } else if (key == b.KEY_HOME) {
-        current = 1;
-      } else if (key == b.KEY_END) {
-        current = LAST_FIELD;
-      } else if (key == b.KEY_F10) {
-        current = 0;
-      }
+      selection_.move_by_key(LAST_FIELD);
     }
     if (current == 0) return;
     int16_t column = 0;

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "reports/grax/grax_test_store.h"
+#include "tests/support/raw_bytes.h"
 #include "shared/basic/basic_text.h"
 #include "shared/basic/formula.h"
 
@@ -23,21 +24,7 @@ namespace orv::test::grax_recount {
 
 inline constexpr int kTenders = 9, kCharge = 8, kCdn = 9;
 
-struct Raw {
-  std::string bytes;
-  std::string rec(int r) const { return bytes.substr(static_cast<size_t>(r - 1) * 128, 128); }
-  int records() const { return static_cast<int>(bytes.size() / 128); }
-};
-inline uint64_t le(const std::string& rec, int pos, int width) {
-  uint64_t v = 0;
-  for (int i = width - 1; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(rec[static_cast<size_t>(pos - 1 + i)]);
-  return v;
-}
-inline int16_t i16(const std::string& rec, int pos) { return static_cast<int16_t>(le(rec, pos, 2)); }
-inline int32_t i32(const std::string& rec, int pos) { return static_cast<int32_t>(le(rec, pos, 4)); }
-inline double f32(const std::string& rec, int pos) { return std::bit_cast<float>(static_cast<uint32_t>(le(rec, pos, 4))); }
-inline double f64(const std::string& rec, int pos) { return std::bit_cast<double>(le(rec, pos, 8)); }
-inline std::string at(const std::string& rec, int pos, int len) { return rec.substr(static_cast<size_t>(pos - 1), static_cast<size_t>(len)); }
+using namespace raw;
 inline double r2(double v) { return FNROUND(v, 2); }
 
 struct Recount {

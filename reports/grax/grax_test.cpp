@@ -9,6 +9,7 @@
 #include "reports/grax/grax_test_store.h"
 #include "tests/support/golden.h"
 #include "tests/support/host_file.h"
+#include "tests/support/releasing_clock.h"
 #include "tests/support/station.h"
 #include "tests/support/test_machine.h"
 
@@ -17,20 +18,7 @@ namespace {
 
 using namespace psbdy;
 
-// The clock of the lock tests: after a number of pauses of a waiting error
-// handler it lets the other station's lock go.
-class ReleasingClock : public dos::FakeClock {
- public:
-  using dos::FakeClock::FakeClock;
-  void pause(double seconds) override {
-    dos::FakeClock::pause(seconds);
-    ++pauses;
-    if (pauses == release_after && release) release();
-  }
-  int pauses = 0;
-  int release_after = -1;
-  std::function<void()> release;
-};
+using test::ReleasingClock;
 
 class GraxTest : public ::testing::Test {
  protected:
@@ -297,10 +285,11 @@ TEST_F(GraxTest, AnAmountThatIsNotANumberStopsTheReportNamingItsInvoice) {
   test::Transaction& t = store->transaction('S', "4102", "940215");
   ITEM_PRODUCT_LINE.set(t.item("WIDGET", "Widget", 1, 10.00), "HW1");
   PAY_AMOUNT.set(t.payment(TENDER_CODE::CASH, 10.00), std::nan(""));
-  std::string report;
+  std::string report, progress;
   tm.keys.on_read([&] {
     if (!report.empty() || tm.row_text(24).find("Error code") == std::string::npos) return;
     report = tm.row_text(24) + "|" + tm.row_text(25);
+    progress = tm.row_text(23);
     tm.keys.type("{SPACE}");
   });
   for (const bool detail : {false, true}) {
@@ -315,6 +304,11 @@ TEST_F(GraxTest, AnAmountThatIsNotANumberStopsTheReportNamingItsInvoice) {
               std::string::npos) << report;
     EXPECT_NE(report.find("Press <space> to continue."), std::string::npos) << report;
     EXPECT_EQ(grax->totals().DAMAGED_INVOICE, "4102");
+    // The record shown is the one read last: the invoice's payment, the
+    // file's last record.
+    const size_t shown = progress.find("Reading record [");
+    ASSERT_NE(shown, std::string::npos) << progress;
+    EXPECT_EQ(progress.substr(shown + 15, 8), progress.substr(shown + 15 + 12, 8)) << progress;
     const std::string printed = printout();
     if (detail) {
       EXPECT_NE(printed.find("  1001 02.14.94 Sale"), std::string::npos) << printed;

@@ -158,27 +158,7 @@ void TotalsScan::load_product_lines() {
   totals_.PRODUCT_LINE_FILE_COUNT = static_cast<int>(totals_.PRODUCT_LINE_TOTALS.size());
 }
 
-namespace {
-
-// A record number through "######": six glyphs for every number the file can
-// count up to 999999.
-constexpr int32_t kMostRecordsInPlace = 999999;
-void record_number_text(int64_t record, std::string& text) {
-  text.clear();
-  append_using(text, "######", {static_cast<int32_t>(record)});
-}
-
-}  // namespace
-
-// Written for every record the scan reads, and drawn only when the screen is
-// shown: the number is made into its text only then.
-void TotalsScan::show_record_number(int32_t record) {
-  dos::Screen& screen = machine_.screen;
-  screen.locate(23, 39);
-  if (record <= kMostRecordsInPlace) return screen.print_number(record, 6, record_number_text);
-  record_number_text(record, record_number_);
-  screen.print(record_number_);
-}
+void TotalsScan::show_record_number(int32_t record) { orv::show_record_number(machine_.screen, record); }
 
 void TotalsScan::read(int statement, int file, int64_t record, dos::Record& into) {
   host_.stmt(statement, [&] { machine_.files.get(file, record, into); });
@@ -241,7 +221,7 @@ void TotalsScan::take_row(int n, double amount) {
 }
 
 bool TotalsScan::stop_for_damage(std::string_view number, int32_t header_record) {
-  if (damage_ == 0) return false;
+  if (!damaged_) return false;
   totals_.INVOICE_DAMAGED = true;
   totals_.DAMAGED_INVOICE = trim_text(std::string(number));
   host_.stmt(kDamagedInvoiceStatement, [&] {
@@ -277,7 +257,7 @@ bool TotalsScan::process_invoice(const dos::Record& header, int32_t header_recor
     ++totals_.VOID_COUNT;
     return true;
   }
-  damage_ = 0;
+  damaged_ = false;
 
   TaxRule rule;
   const char city_status = first_char(HDR_CITY_TAX_STATUS.view(header));

@@ -24,8 +24,10 @@
 #pragma once
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <span>
 #include <string>
 #include <string_view>
@@ -167,8 +169,9 @@ class TotalsScan {
   // False when the invoice stopped the report.
   bool process_invoice(const dos::Record& header, int32_t header_record, int32_t last_record);
   // A figure of the invoice being worked, or a total it went into: one that
-  // is not a number (NaN, infinite) leaves damage_ other than 0.
-  void note(double figure) { damage_ += figure * 0; }
+  // is not a number (NaN, infinite) sets damaged_. A comparison, not a sum,
+  // so that the figures' checks do not wait on one another.
+  void note(double figure) { damaged_ |= !(std::fabs(figure) <= std::numeric_limits<double>::max()); }
   // When the invoice's figures are damaged: the report stops at it, through
   // the program's handler (kDamagedInvoiceStatement); true then.
   bool stop_for_damage(std::string_view number, int32_t header_record);
@@ -193,7 +196,7 @@ class TotalsScan {
 
   // Worked out once per report at preparation.
   bool restock_company_ = false;
-  double damage_ = 0;
+  bool damaged_ = false;
 
   // The buffers of one invoice, kept from invoice to invoice so that the
   // common invoice is worked without a heap allocation: its lines (only the
@@ -205,7 +208,6 @@ class TotalsScan {
   dos::Record payment_;
   ProductSearch products_;
   dos::Record master_;
-  std::string record_number_;
   DetailInvoice invoice_;
 };
 

@@ -28,6 +28,15 @@ void Hulv::after_rights_check() {
   RENTAL_REPORT = block().CALLER_NAME == program_name("RYDO");
 }
 
+// A transaction holding an amount that is not a number: the clerk reads
+// which invoice, and the report stops there.
+std::optional<dos::Resume> Hulv::own_error_case(const dos::Error&, int statement) {
+  if (statement != kHulvDamagedInvoiceStatement) return std::nullopt;
+  machine().screen.beep();
+  SPSPACE(io(), unprintable_invoice_report(statement, totals_.DAMAGED_INVOICE), 24, block().COLOUR_MESSAGE);
+  return dos::Resume::kNext;
+}
+
 void Hulv::job() {
   selection_.load_prompts(resource());
   dos::Screen& screen = machine().screen;
@@ -66,20 +75,9 @@ void Hulv::form_loop() {
     while (current >= 1 && current <= LAST_FIELD) {
       selection_.FIELD_ROW = static_cast<int16_t>(selection_.field_line() + 2);
       run_field(current);
-      const std::string& key = selection_.FIELD_KEY;
-      if (key == b.KEY_UP) {
-        if (current > 1) --current;
-      } else if (key == b.KEY_DOWN || key.empty()) {
-        ++current;
-      } else if (key == b.KEY_HOME) {
-        current = 1;
-      } else if (key == b.KEY_END) {
-        current = LAST_FIELD;
-      } else if (key == b.KEY_F10) {
-        current = 0;
-      }
+      selection_.move_by_key(LAST_FIELD);
       // Up from the cost-and-margin field lands on the report type.
-      if (current == 6 && key == b.KEY_UP) current = 4;
+      if (current == 6 && selection_.FIELD_KEY == b.KEY_UP) current = 4;
     }
     if (current == 0) return;
     int16_t column = 0;

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
+#include "platform/dos_error.h"
 #include "platform/file_table.h"
 #include "platform/keyboard.h"
 #include "platform/screen.h"
@@ -69,7 +71,7 @@ HulvReport::HulvReport(PrintOutput& out, SelectionHost host, const ReportSelecti
 void HulvReport::run() {
   prepare();
   scan();
-  if (!totals_.REPORT_CANCELLED && !totals_.FIRST_PAGE) {
+  if (!totals_.REPORT_CANCELLED && !totals_.INVOICE_DAMAGED && !totals_.FIRST_PAGE) {
     print_end();
   } else if (condensed_sent_) {
     line_.print_text(block_.CONDENSED_OFF);
@@ -128,7 +130,7 @@ void HulvReport::scan() {
       continue;
     }
     const TransactionExtent extent = transaction_extent(record, r, last_record);
-    if (picked(record)) process(record, extent);
+    if (picked(record) && !process(record, extent)) return;
     r = extent.next_record();
   }
 }
@@ -204,10 +206,6 @@ void HulvReport::look_up_product(std::string_view product, char& tax_code, doubl
   unit_factor = invent::unit_factor(master_);
 }
 
-void HulvReport::add_payment_line(std::string text, double amount) {
-  payment_lines_.push_back({std::move(text), amount});
-}
-
 // The 16 characters after a payment's label: its reference (a card's
 // masked but for its last four), or for cash paid in the second currency
 // the smaller of the two amounts the till kept, as stored.
@@ -222,28 +220,68 @@ std::string HulvReport::payment_text(int code, const dos::Record& payment) const
   return FNPAD("( " + text + (block_.COUNTRY_CODE == "C" ? " U.S.)" : " Cdn)"), 16);
 }
 
-void HulvReport::process(const dos::Record& header, const TransactionExtent& extent) {
+bool HulvReport::process(const dos::Record& header, const TransactionExtent& extent) {
+  work_out(header, extent);
+  if (!figures_are_numbers()) {
+    totals_.INVOICE_DAMAGED = true;
+    totals_.DAMAGED_INVOICE = trim_text(w_.invoice);
+    host_.stmt(kHulvDamagedInvoiceStatement, [&] {
+      throw dos::Error(dos::kOverflow, unprintable_invoice_report(kHulvDamagedInvoiceStatement, w_.invoice) +
+                                           " Its header is record " + std::to_string(extent.header_record) + ".");
+    });
+    return false;
+  }
+  ++totals_.picked;
+  if (summary_) {
+    print_summary_line(header);
+  } else {
+    fit_on_page((w_.gift_or_expense ? extent.item_count + 10 : extent.item_count == 0 ? 9 : extent.item_count + 9) +
+                (payment_lines_.size() > 7 ? 1 : 0));
+    print_block(header, extent.item_count);
+  }
+  const char t = w_.type;
+  const bool counted = !(t == TRANSACTION_TYPE::CANCELLATION ||
+                         (t == TRANSACTION_TYPE::LAYAWAY && HDR_OUTSTANDING.view(header) != "Y") ||
+                         w_.invoice == kVoidInvoice);
+  if (counted) {
+    totals_.REPORT_TOTAL_INVOICED += w_.sign * w_.total;
+    totals_.REPORT_TOTAL_RECEIVED += w_.sign * w_.tendered;
+  }
+  return true;
+}
+
+// Every figure the block or the line prints, and those the totals take.
+bool HulvReport::figures_are_numbers() const {
+  const auto number = [](double v) { return std::fabs(v) <= std::numeric_limits<double>::max(); };
+  const Worked& w = w_;
+  for (const double v : {w.subtotal_before, w.cost, w.city_tax, w.state_tax, w.total, w.tendered, w.balance,
+                         double{w.discount}, double{w.restock}})
+    if (!number(v)) return false;
+  for (size_t k = 0; k < w.read_lines; ++k)
+    if (!number(lines_[k].amount) || !number(lines_[k].cost)) return false;
+  for (const PaymentLine& p : payment_lines_)
+    if (!number(p.amount)) return false;
+  return true;
+}
+
+void HulvReport::work_out(const dos::Record& header, const TransactionExtent& extent) {
   const SharedBlock& b = block_;
+  Worked& w = w_;
   const int32_t r = extent.header_record;
   const char t = first_char(HDR_TRANS_TYPE.view(header));
-  const bool alternate = HDR_ALTERNATE.view(header) == "Y";
-  const int32_t link = HDR_LINK.get(header);
-  const bool gift_or_expense = t == TRANSACTION_TYPE::GIFT_CERTIFICATE || t == TRANSACTION_TYPE::EXPENSE;
-  const std::string invoice = FNRJUST(rtrim_text(HDR_INVOICE_NO.view(header)), 6);
-  const std::string customer(t == TRANSACTION_TYPE::EXPENSE ? kCashCustomer : HDR_CUSTOMER.view(header));
+  w.type = t;
+  w.gift_or_expense = t == TRANSACTION_TYPE::GIFT_CERTIFICATE || t == TRANSACTION_TYPE::EXPENSE;
+  w.sign = TYPE_SIGN(t);
+  w.invoice = FNRJUST(rtrim_text(HDR_INVOICE_NO.view(header)), 6);
+  w.customer = t == TRANSACTION_TYPE::EXPENSE ? kCashCustomer : HDR_CUSTOMER.view(header);
+  w.cashier = cashier_name(header);
+  w.label = type_label(t, HDR_ALTERNATE.view(header) == "Y", HDR_LINK.get(header), w.customer);
+  host_.stmt(kHulvReadCashCustomerStatement, [&] {
+    w.has_details = read_cash_customer(out_.machine.files, kCashCustomerFile, choice_.PSHDR_COUNT, header, r, details_);
+  });
   std::string city_status = rtrim_text(HDR_CITY_TAX_STATUS.view(header));
   if (city_status == "Incl") city_status = "I";
   const std::string state_status = rtrim_text(HDR_STATE_TAX_STATUS.view(header));
-  const int sign = TYPE_SIGN(t);
-  transaction_sign_ = sign;
-  const std::string cashier = cashier_name(header);
-  const std::string label = type_label(t, alternate, link, customer);
-
-  bool has_details = false;
-  host_.stmt(kHulvReadCashCustomerStatement, [&] {
-    has_details = read_cash_customer(out_.machine.files, kCashCustomerFile, choice_.PSHDR_COUNT, header, r, details_);
-  });
-  const auto detail = [&](const TextField& field) { return has_details ? field.get(details_) : std::string(); };
 
   // The item lines: product, amount, cost, taxes. An item record that is
   // not one ends the lines read.
@@ -252,12 +290,13 @@ void HulvReport::process(const dos::Record& header, const TransactionExtent& ext
                                                                               : CityTaxStatus::kNone;
   rule.city_rate = HDR_CITY_TAX_RATE.get(header);
   rule.tax_on_tax = sysparam::tax_on_tax(b, HDR_DIVISION.view(header), HDR_PROFIT_CENTER.view(header));
-  double subtotal = 0, cost_total = 0, city_tax = 0, state_taxable = 0, restock_lines = 0;
-  size_t read_lines = 0;
+  double subtotal = 0, city_tax = 0, state_taxable = 0, restock_lines = 0;
+  w.cost = 0;
+  w.read_lines = 0;
   for (int k = 1; k <= extent.item_count; ++k) {
     show_record_number(r + k);
-    if (lines_.size() == read_lines) lines_.emplace_back();
-    Line& line = lines_[read_lines];
+    if (lines_.size() == w.read_lines) lines_.emplace_back();
+    Line& line = lines_[w.read_lines];
     read(kHulvReadLineStatement, r + k, line.item);
     if (RECORD_KIND.view(line.item) != "B") break;
     char tax_code = 'E';
@@ -277,54 +316,37 @@ void HulvReport::process(const dos::Record& header, const TransactionExtent& ext
     state_taxable += taxes.state_base;
     restock_lines += taxes.r_base;
     subtotal += line.amount;
-    cost_total += line.cost;
-    ++read_lines;
+    w.cost += line.cost;
+    ++w.read_lines;
   }
 
-  const std::string city_text = city_status == "E"   ? host_.message(55)
-                                : city_status == "I" ? host_.message(56)
-                                                     : host_.message(57) + city_status;
-  std::string state_text;
+  w.city_text = city_status == "E"   ? host_.message(55)
+                : city_status == "I" ? host_.message(56)
+                                     : host_.message(57) + city_status;
   double state_tax = 0;
   if (state_status == "E") {
-    state_text = host_.message(55);
+    w.state_text = host_.message(55);
     if (restock_lines < 4.00) state_taxable -= restock_lines;
     state_tax = HDR_STATE_TAX_RATE.get(header) * state_taxable / 100;
   } else {
-    state_text = host_.message(57) + state_status;
+    w.state_text = host_.message(57) + state_status;
   }
 
-  // Payments: the block's lines and the tender of each code.
-  INVOICE_TENDERS.assign(static_cast<size_t>(std::max(tenders_.count(), 9)) + 1, 0.0);
-  payment_lines_.clear();
-  add_payment_line("H", 0);
-  double tendered = 0, received = 0;
-  for (int p = 1; p <= extent.payment_count; ++p) {
-    const int32_t record = extent.first_payment() + p - 1;
-    show_record_number(record);
-    read(kHulvReadPaymentStatement, record, payment_);
-    const int code = pay_tender(payment_);
-    double amount = FNROUND(PAY_AMOUNT.get(payment_), 2);
-    if (code == TENDER_CODE::DEPOSIT_APPLIED && t == TRANSACTION_TYPE::CANCELLATION) amount = -amount;
-    double& element = INVOICE_TENDERS[static_cast<size_t>(code)];
-    element = sign * amount;
-    received += element;
-    tendered += amount;
-    const std::string tender_label = code <= tenders_.count() ? tenders_.TENDER_LABELS[static_cast<size_t>(code)] : "";
-    add_payment_line(tender_label + " " + payment_text(code, payment_), element);
-  }
-  if (received != 0) add_payment_line(host_.message(58), received);
+  work_out_payments(extent);
 
   // Discount and restocking, and the taxes after them.
   const double s = subtotal;
-  float discount = 0, restock = 0;
-  if (!gift_or_expense) {
-    discount = HDR_DISCOUNT_IS_PCT.view(header) == "Y" ? static_cast<float>(HDR_DISCOUNT.get(header) * s / 100)
-                                                       : HDR_DISCOUNT.get(header);
-    restock = HDR_RESTOCK_IS_PCT.view(header) == "Y" ? static_cast<float>((s - discount) * HDR_RESTOCK.get(header) / 100)
-                                                     : HDR_RESTOCK.get(header);
-    subtotal = s - FNROUND(discount, 2) - FNROUND(restock, 2);
-    const double reduction = static_cast<double>(discount) + static_cast<double>(restock);
+  w.subtotal_before = s;
+  w.discount = 0;
+  w.restock = 0;
+  if (!w.gift_or_expense) {
+    w.discount = HDR_DISCOUNT_IS_PCT.view(header) == "Y" ? static_cast<float>(HDR_DISCOUNT.get(header) * s / 100)
+                                                         : HDR_DISCOUNT.get(header);
+    w.restock = HDR_RESTOCK_IS_PCT.view(header) == "Y"
+                    ? static_cast<float>((s - w.discount) * HDR_RESTOCK.get(header) / 100)
+                    : HDR_RESTOCK.get(header);
+    subtotal = s - FNROUND(w.discount, 2) - FNROUND(w.restock, 2);
+    const double reduction = static_cast<double>(w.discount) + static_cast<double>(w.restock);
     // A tax negative before the reduction stays so, as on the receipt; one
     // that the reduction turns negative is 0.
     const auto reduced = [&](double tax, double extra) {
@@ -334,158 +356,167 @@ void HulvReport::process(const dos::Record& header, const TransactionExtent& ext
     city_tax = reduced(city_tax, 0);
     state_tax = reduced(state_tax, static_cast<double>(0.0001f));
   }
-  const double total = subtotal + city_tax + state_tax;
+  w.city_tax = city_tax;
+  w.state_tax = state_tax;
+  w.total = subtotal + city_tax + state_tax;
 
-  // The charge to an account customer.
-  const double charged = t == TRANSACTION_TYPE::CANCELLATION ? tendered - restock : total;
-  if (FNROUND(charged - tendered, 2) > 0 && t != TRANSACTION_TYPE::LAYAWAY && t != TRANSACTION_TYPE::GIFT_CERTIFICATE &&
-      customer != kCashCustomer) {
+  // The charge to an account customer, on a line of its own when the
+  // payments and their total fill the block.
+  const double charged = t == TRANSACTION_TYPE::CANCELLATION ? w.tendered - w.restock : w.total;
+  if (FNROUND(charged - w.tendered, 2) > 0 && t != TRANSACTION_TYPE::LAYAWAY &&
+      t != TRANSACTION_TYPE::GIFT_CERTIFICATE && w.customer != kCashCustomer) {
     double& element = INVOICE_TENDERS[static_cast<size_t>(tenders_.CHARGE_TENDER)];
-    element = sign * (charged - tendered);
+    element = w.sign * (charged - w.tendered);
     if (payment_lines_.size() < 6) payment_lines_.resize(6);
-    add_payment_line(host_.message(67) + customer, element);
-  }
-  double balance = 0;
-  if (t == TRANSACTION_TYPE::LAYAWAY) {
-    balance = subtotal + city_tax + (state_tax - tendered);
-    if (FNROUND(balance, 2) == 0) balance = 0;
+    payment_lines_.push_back({host_.message(67) + w.customer, element});
   }
   payment_lines_.resize(std::max<size_t>(payment_lines_.size(), 7));
+  w.balance = 0;
+  if (t == TRANSACTION_TYPE::LAYAWAY) {
+    w.balance = subtotal + city_tax + (state_tax - w.tendered);
+    if (FNROUND(w.balance, 2) == 0) w.balance = 0;
+  }
+}
 
-  ++totals_.picked;
-  const bool counted = !(t == TRANSACTION_TYPE::CANCELLATION ||
-                         (t == TRANSACTION_TYPE::LAYAWAY && HDR_OUTSTANDING.view(header) != "Y") ||
-                         invoice == kVoidInvoice);
+// The payments (at most five): the block's lines and the tender of each
+// code, what was tendered and the received total.
+void HulvReport::work_out_payments(const TransactionExtent& extent) {
+  Worked& w = w_;
+  INVOICE_TENDERS.assign(static_cast<size_t>(std::max(tenders_.count(), 9)) + 1, 0.0);
+  payment_lines_.clear();
+  payment_lines_.push_back({"H", 0});
+  double received = 0;
+  w.tendered = 0;
+  for (int p = 1; p <= extent.payment_count; ++p) {
+    const int32_t record = extent.first_payment() + p - 1;
+    show_record_number(record);
+    read(kHulvReadPaymentStatement, record, payment_);
+    const int code = pay_tender(payment_);
+    double amount = FNROUND(PAY_AMOUNT.get(payment_), 2);
+    if (code == TENDER_CODE::DEPOSIT_APPLIED && w.type == TRANSACTION_TYPE::CANCELLATION) amount = -amount;
+    double& element = INVOICE_TENDERS[static_cast<size_t>(code)];
+    element = w.sign * amount;
+    received += element;
+    w.tendered += amount;
+    const std::string label = code <= tenders_.count() ? tenders_.TENDER_LABELS[static_cast<size_t>(code)] : "";
+    payment_lines_.push_back({label + " " + payment_text(code, payment_), element});
+  }
+  if (received != 0) payment_lines_.push_back({host_.message(58), received});
+}
 
-  if (summary_) {
-    if (totals_.FIRST_PAGE) {
-      if (b.WIDE_CONDENSED != 0) {
-        line_.send_control(b.CONDENSED_ON);
-        condensed_sent_ = true;
-      }
-      print_heading();
-      totals_.FIRST_PAGE = false;
+void HulvReport::start_first_page() {
+  const SharedBlock& b = block_;
+  if (b.WIDE_CONDENSED != 0) {
+    line_.send_control(b.CONDENSED_ON);
+    condensed_sent_ = true;
+  }
+  print_heading();
+  totals_.FIRST_PAGE = false;
+}
+
+void HulvReport::print_summary_line(const dos::Record& header) {
+  const Worked& w = w_;
+  if (totals_.FIRST_PAGE) start_first_page();
+  const auto detail = [&](const TextField& field) { return w.has_details ? field.get(details_) : std::string(); };
+  line_.print_text(w.invoice);
+  line_.tab_to(12);
+  line_.print_text(FNDATFMT(block_, HDR_DATE.view(header)));
+  line_.tab_to(24);
+  line_.print_text(w.customer);
+  line_.tab_to(34);
+  line_.print_text(detail(pshdr::PSHDR_NAME));
+  line_.tab_to(68);
+  line_.print_text(detail(pshdr::PSHDR_PHONE));
+  line_.tab_to(87);
+  line_.print_text(money("#####,###.##", w.sign * w.total));
+  line_.tab_to(104);
+  line_.print_text(money("#####,###.##", w.sign * w.tendered));
+  line_.tab_to(121);
+  line_.print_line(money("#####,###.##", w.sign * w.balance));
+  ++PAGE_LINE;
+  if (PAGE_LINE + 9 > block_.PAGE_LENGTH) print_heading();
+}
+
+// The detail block as it prints: the first line, the item lines (an empty
+// line for each item the file does not hold), the dashes (an empty line for
+// a gift certificate or expense, whose first line ends before its items),
+// seven lines of the cashier and customer, the payments and the invoice's
+// figures, the eighth when the charge has one of its own, and the closing
+// dashes.
+void HulvReport::print_block(const dos::Record& header, int item_count) {
+  const Worked& w = w_;
+  const int sign = w.sign;
+  line_.print_text(w.label + w.invoice + " " + FNDATFMT(block_, HDR_DATE.view(header)) + " ");
+  if (w.type == TRANSACTION_TYPE::EXPENSE) line_.print_line(HDR_EXPENSE_ACCOUNT.get(header));
+  if (w.type == TRANSACTION_TYPE::GIFT_CERTIFICATE) line_.print_line("");
+  for (size_t k = 0; k < w.read_lines; ++k) print_item_line(lines_[k]);
+  for (int k = static_cast<int>(w.read_lines); k < item_count; ++k) line_.print_line("");
+  if (!w.gift_or_expense) {
+    line_.tab_to(107);
+    line_.print_text(std::string(11, '-'));
+    if (choice_.cost_and_margin) {
+      line_.tab_to(119);
+      line_.print_text(std::string(7, '-') + " " + std::string(6, '-'));
     }
-    line_.print_text(invoice);
-    line_.tab_to(12);
-    line_.print_text(FNDATFMT(b, HDR_DATE.view(header)));
-    line_.tab_to(24);
-    line_.print_text(customer);
-    line_.tab_to(34);
-    line_.print_text(detail(pshdr::PSHDR_NAME));
-    line_.tab_to(68);
-    line_.print_text(detail(pshdr::PSHDR_PHONE));
+  }
+  line_.print_line("");
+
+  const auto detail = [&](const TextField& field) { return w.has_details ? field.get(details_) : std::string(); };
+  const auto amount_at = [&](int column, std::string_view label, std::string_view print_template, double amount) {
     line_.tab_to(87);
-    line_.print_text(money("#####,###.##", sign * total));
-    line_.tab_to(104);
-    line_.print_text(money("#####,###.##", sign * tendered));
-    line_.tab_to(121);
-    line_.print_line(money("#####,###.##", sign * balance));
-    ++PAGE_LINE;
-    if (PAGE_LINE + 9 > b.PAGE_LENGTH) print_heading();
-  } else {
-    // The block as it prints: the first line, the item lines, the dashes
-    // (an empty line for a gift certificate or expense, whose first line
-    // ends before its items), seven lines, the eighth when the charge has
-    // one of its own, and the closing dashes.
-    const int n = extent.item_count;
-    fit_on_page((gift_or_expense ? n + 10 : n == 0 ? 9 : n + 9) + (payment_lines_.size() > 7 ? 1 : 0));
-
-    line_.print_text(label + invoice + " " + FNDATFMT(b, HDR_DATE.view(header)) + " ");
-    if (t == TRANSACTION_TYPE::EXPENSE) line_.print_line(HDR_EXPENSE_ACCOUNT.get(header));
-    if (t == TRANSACTION_TYPE::GIFT_CERTIFICATE) line_.print_line("");
-    for (size_t k = 0; k < read_lines; ++k) print_item_line(lines_[k]);
-    for (int k = static_cast<int>(read_lines); k < n; ++k) line_.print_line("");
-    if (!gift_or_expense) {
-      line_.tab_to(107);
-      line_.print_text(std::string(11, '-'));
-      if (choice_.cost_and_margin) {
-        line_.tab_to(119);
-        line_.print_text(std::string(7, '-') + " " + std::string(6, '-'));
+    line_.print_text(std::string(label));
+    line_.tab_to(column);
+    line_.print_text(money(print_template, amount));
+  };
+  for (int k = 1; k <= 7; ++k) {
+    switch (k) {
+      case 1: line_.print_text(host_.message(59) + " " + w.cashier + " "); break;
+      case 2: line_.print_text(host_.message(62) + HDR_SALESREP.get(header)); break;
+      case 3: line_.print_text(host_.message(64) + w.customer); break;
+      case 4: line_.print_text(std::string(10, ' ') + detail(pshdr::PSHDR_NAME)); break;
+      case 5: line_.print_text(std::string(10, ' ') + detail(pshdr::PSHDR_ADDRESS1)); break;
+      case 6: line_.print_text(std::string(10, ' ') + detail(pshdr::PSHDR_ADDRESS2)); break;
+      default: line_.print_text(std::string(10, ' ') + detail(pshdr::PSHDR_PHONE)); break;
+    }
+    print_payment_line(k);
+    if (w.type == TRANSACTION_TYPE::LAYAWAY && k == 7) amount_at(107, host_.message(68), "########.##", w.balance);
+    if (!w.gift_or_expense) {
+      switch (k) {
+        case 1:
+          amount_at(107, choice_.cost_and_margin ? host_.message(60) + "s" : " " + host_.message(60), "########.##",
+                    sign * w.subtotal_before);
+          if (choice_.cost_and_margin) {
+            line_.print_text(money("#####.## ", sign * w.cost));
+            print_margin(w.subtotal_before, w.cost);
+          }
+          break;
+        case 2:
+          amount_at(106, percentage_label(63, HDR_DISCOUNT_IS_PCT.view(header) == "Y", HDR_DISCOUNT.get(header)),
+                    "(########.##)", sign * static_cast<double>(w.discount));
+          break;
+        case 3:
+          amount_at(106, percentage_label(65, HDR_RESTOCK_IS_PCT.view(header) == "Y", HDR_RESTOCK.get(header)),
+                    "(########.##)", sign * static_cast<double>(w.restock));
+          break;
+        case 4:
+          amount_at(107, rate_label(53, HDR_CITY_TAX_RATE.get(header)), "########.## ", sign * w.city_tax);
+          line_.print_text(w.city_text);
+          break;
+        case 5:
+          amount_at(107, rate_label(54, HDR_STATE_TAX_RATE.get(header)), "########.## ", sign * w.state_tax);
+          line_.print_text(w.state_text);
+          break;
+        case 6: amount_at(107, host_.message(66), "########.##", sign * w.total); break;
+        default: break;
       }
     }
     line_.print_line("");
-
-    // Block line 1: the cashier, the payments' title, the subtotal.
-    line_.print_text(host_.message(59) + " " + cashier + " ");
-    print_payment_line(1);
-    if (!gift_or_expense) {
-      line_.tab_to(87);
-      line_.print_text(choice_.cost_and_margin ? host_.message(60) + "s" : " " + host_.message(60));
-      line_.tab_to(107);
-      line_.print_text(money("########.##", sign * s));
-      if (choice_.cost_and_margin) {
-        line_.print_text(money("#####.## ", sign * cost_total));
-        print_margin(s, cost_total);
-      }
-    }
-    line_.print_line("");
-    // 2: the representative, the discount.
-    line_.print_text(host_.message(62) + HDR_SALESREP.get(header));
-    print_payment_line(2);
-    if (!gift_or_expense) {
-      print_percentage(host_.message(63), HDR_DISCOUNT_IS_PCT.view(header) == "Y", HDR_DISCOUNT.get(header));
-      line_.tab_to(106);
-      line_.print_text(money("(########.##)", sign * static_cast<double>(discount)));
-    }
-    line_.print_line("");
-    // 3: the customer, the restocking charge.
-    line_.print_text(host_.message(64) + customer);
-    print_payment_line(3);
-    if (!gift_or_expense) {
-      print_percentage(host_.message(65), HDR_RESTOCK_IS_PCT.view(header) == "Y", HDR_RESTOCK.get(header));
-      line_.tab_to(106);
-      line_.print_text(money("(########.##)", sign * static_cast<double>(restock)));
-    }
-    line_.print_line("");
-    // 4-5: the cash customer's name and address, the taxes.
-    line_.print_text(std::string(10, ' ') + detail(pshdr::PSHDR_NAME));
-    print_payment_line(4);
-    if (!gift_or_expense) {
-      print_rate("City Tax", HDR_CITY_TAX_RATE.get(header));
-      line_.tab_to(107);
-      line_.print_text(money("########.## ", sign * city_tax) + city_text);
-    }
-    line_.print_line("");
-    line_.print_text(std::string(10, ' ') + detail(pshdr::PSHDR_ADDRESS1));
-    print_payment_line(5);
-    if (!gift_or_expense) {
-      print_rate("StateTax", HDR_STATE_TAX_RATE.get(header));
-      line_.tab_to(107);
-      line_.print_text(money("########.## ", sign * state_tax) + state_text);
-    }
-    line_.print_line("");
-    // 6: the invoice total.
-    line_.print_text(std::string(10, ' ') + detail(pshdr::PSHDR_ADDRESS2));
-    print_payment_line(6);
-    if (!gift_or_expense) {
-      line_.tab_to(87);
-      line_.print_text(host_.message(66));
-      line_.tab_to(107);
-      line_.print_text(money("########.##", sign * total));
-    }
-    line_.print_line("");
-    // 7: the telephone, the last payment line, the layaway's balance.
-    line_.print_text(std::string(10, ' ') + detail(pshdr::PSHDR_PHONE));
-    print_payment_line(7);
-    if (t == TRANSACTION_TYPE::LAYAWAY) {
-      line_.tab_to(87);
-      line_.print_text(host_.message(68));
-      line_.tab_to(107);
-      line_.print_text(money("########.##", balance));
-    }
-    line_.print_line("");
-    if (payment_lines_.size() > 7) {
-      print_payment_line(8);
-      line_.print_line("");
-    }
-    line_.print_line(std::string(132, '-'));
   }
-
-  if (counted) {
-    totals_.REPORT_TOTAL_INVOICED += sign * total;
-    totals_.REPORT_TOTAL_RECEIVED += sign * tendered;
+  if (payment_lines_.size() > 7) {
+    print_payment_line(8);
+    line_.print_line("");
   }
+  line_.print_line(std::string(132, '-'));
 }
 
 // The page fit of a detail block of `lines` lines, worked in int so that a
@@ -493,12 +524,7 @@ void HulvReport::process(const dos::Record& header, const TransactionExtent& ext
 void HulvReport::fit_on_page(int lines) {
   const SharedBlock& b = block_;
   if (totals_.FIRST_PAGE) {
-    if (b.WIDE_CONDENSED != 0) {
-      line_.send_control(b.CONDENSED_ON);
-      condensed_sent_ = true;
-    }
-    print_heading();
-    totals_.FIRST_PAGE = false;
+    start_first_page();
   } else if (static_cast<int>(PAGE_LINE) + lines + 9 > b.PAGE_LENGTH) {
     print_heading();
   }
@@ -538,12 +564,12 @@ void HulvReport::print_item_line(const Line& line) {
   } else if (discount > 99.9f) {
     text += FNRJUST("N/C", 11);
   } else {
-    append_using(text, "########.##", {transaction_sign_ * line.amount});
+    append_using(text, "########.##", {w_.sign * line.amount});
   }
   text += first_char(ITEM_STATE_TAX_FLAG.view(item)) == 'E' ? ' ' : 'X';
   line_.print_text(text);
   if (choice_.cost_and_margin) {
-    line_.print_text(money("####.## ", transaction_sign_ * line.cost));
+    line_.print_text(money("####.## ", w_.sign * line.cost));
     print_margin(line.amount, line.cost);
   }
   line_.print_line("");
@@ -557,17 +583,17 @@ void HulvReport::print_margin(double amount, double cost) {
   line_.print_text(fitted_number(FNROUND((amount - cost) / amount * 100, 1), 5, false, true) + "%");
 }
 
-// A tax line's label and its rate: " @" and the rate rounded to 4 decimals
-// in 5 columns and "%".
-void HulvReport::print_rate(const char* label, double rate) {
+// A tax line's label: " @" and the rate rounded to 4 decimals in 5 columns
+// and "%".
+std::string HulvReport::rate_label(int label, double rate) const {
   const double r4 = FNROUND(rate, 4);
-  line_.tab_to(87);
-  line_.print_text(std::string(label) + " @" + (r4 == 0 ? std::string(" 0.00") : fitted_number(r4, 5, false)) + "%");
+  return host_.message(label) + " @" + (r4 == 0 ? std::string(" 0.00") : fitted_number(r4, 5, false)) + "%";
 }
 
-void HulvReport::print_percentage(const std::string& label, bool percentage, float value) {
-  line_.tab_to(87);
-  line_.print_text(percentage ? label + " @" + fitted_number(value, 4, true, true) + "%" : label);
+// The discount's or restocking charge's label, with " @" and the
+// percentage in 4 columns and "%" when it is one.
+std::string HulvReport::percentage_label(int label, bool percentage, float value) const {
+  return percentage ? host_.message(label) + " @" + fitted_number(value, 4, true, true) + "%" : host_.message(label);
 }
 
 void HulvReport::print_payment_line(int k) {

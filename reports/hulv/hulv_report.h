@@ -18,7 +18,8 @@
 // clerk password that does not decode matches no cashier and names no one;
 // the cash customer's lines come only from a detail record that names this
 // header; a charge to account after five payments and their total gets a
-// line of its own.
+// line of its own; a transaction holding an amount that is no number stops
+// the report before any of it prints, naming its invoice.
 #pragma once
 
 #include <cstdint>
@@ -53,6 +54,10 @@ struct HulvTotals {
   bool REPORT_CANCELLED = false;
   bool FIRST_PAGE = true;
   int32_t picked = 0;  // transactions printed
+  // A transaction holding an amount that is no number stops the report
+  // before it prints; its invoice number.
+  bool INVOICE_DAMAGED = false;
+  std::string DAMAGED_INVOICE;
 };
 
 // Statement numbers of the report.
@@ -61,7 +66,10 @@ inline constexpr int kHulvReadTransactionStatement = 2100;
 inline constexpr int kHulvReadLineStatement = 2110;
 inline constexpr int kHulvReadProductStatement = 2120;
 inline constexpr int kHulvReadPaymentStatement = 2130;
-inline constexpr int kHulvReadCashCustomerStatement = 2140;
+inline constexpr int kHulvReadCashCustomerStatement = 2150;
+// The statement that reports a transaction holding an amount that is not a
+// number (error 6, overflow); answered with next, it stops the report.
+inline constexpr int kHulvDamagedInvoiceStatement = 2140;
 
 inline constexpr int kCashCustomerFile = 5;
 
@@ -101,20 +109,38 @@ class HulvReport {
   void scan();
   void show_record_number(int32_t record);
   void read(int statement, int64_t record, dos::Record& into);
-  void process(const dos::Record& header, const TransactionExtent& extent);
+  // What one transaction came to, worked out before any of it prints.
+  struct Worked {
+    char type = ' ';
+    bool gift_or_expense = false;
+    int sign = 1;
+    std::string invoice, customer, cashier, label, city_text, state_text;
+    bool has_details = false;
+    size_t read_lines = 0;  // item lines read before one that is not one
+    double subtotal_before = 0, cost = 0, city_tax = 0, state_tax = 0, total = 0, tendered = 0, balance = 0;
+    float discount = 0, restock = 0;
+  };
+
+  // False when the transaction stopped the report.
+  bool process(const dos::Record& header, const TransactionExtent& extent);
+  bool figures_are_numbers() const;
+  void work_out(const dos::Record& header, const TransactionExtent& extent);
+  void work_out_payments(const TransactionExtent& extent);
   void look_up_product(std::string_view product, char& tax_code, double& unit_factor);
   std::string cashier_name(const dos::Record& header) const;
   std::string type_label(char type, bool alternate, int32_t link, std::string_view customer) const;
-  void add_payment_line(std::string text, double amount);
   std::string payment_text(int code, const dos::Record& payment) const;
 
   void fit_on_page(int lines);
+  void start_first_page();
+  void print_summary_line(const dos::Record& header);
+  void print_block(const dos::Record& header, int item_count);
   void print_heading();
   void print_item_line(const Line& line);
   void print_payment_line(int k);
   void print_margin(double amount, double cost);
-  void print_rate(const char* label, double rate);
-  void print_percentage(const std::string& label, bool percentage, float value);
+  std::string rate_label(int label, double rate) const;
+  std::string percentage_label(int label, bool percentage, float value) const;
   void print_end();
 
   PrintOutput& out_;
@@ -130,7 +156,6 @@ class HulvReport {
   bool by_rep_;
   bool restock_company_ = false;
   bool condensed_sent_ = false;
-  int transaction_sign_ = 1;
   int16_t PAGE_NUMBER = 0;
   int16_t PAGE_LINE = 0;
   // The heading texts of the run.
@@ -138,6 +163,7 @@ class HulvReport {
   // The clerks' keys of CLERK_LIST, worked out once.
   std::vector<std::string> clerk_keys_;
   // The buffers of one transaction, kept from transaction to transaction.
+  Worked w_;
   std::vector<Line> lines_;
   std::vector<PaymentLine> payment_lines_;
   std::vector<double> INVOICE_TENDERS;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <map>
 
@@ -12,6 +13,7 @@
 #include "reports/hulv/hulv_test_store.h"
 #include "tests/support/golden.h"
 #include "tests/support/host_file.h"
+#include "tests/support/releasing_clock.h"
 #include "tests/support/station.h"
 #include "tests/support/test_machine.h"
 
@@ -38,20 +40,7 @@ TEST(FittedNumber, LosesDecimalsBeforeItsWholePart) {
     EXPECT_EQ(fitted_number(c.value, c.width, c.single, c.sign_blank), c.text) << c.value << " in " << c.width;
 }
 
-// The clock of the lock tests: after a number of pauses of a waiting error
-// handler it lets the other station's lock go.
-class ReleasingClock : public dos::FakeClock {
- public:
-  using dos::FakeClock::FakeClock;
-  void pause(double seconds) override {
-    dos::FakeClock::pause(seconds);
-    ++pauses;
-    if (pauses == release_after && release) release();
-  }
-  int pauses = 0;
-  int release_after = -1;
-  std::function<void()> release;
-};
+using test::ReleasingClock;
 
 class HulvTest : public ::testing::Test {
  protected:
@@ -120,7 +109,7 @@ TEST_F(HulvTest, EachReportTypePrintsAsItsGolden) {
       {"QUAM0702", form_keys("1{ENTER}Y{SPACE}"), false, "hulv_layaway_detail_outstanding.txt"},
       {"QUAM0702", form_keys("2Y{SPACE}"), false, "hulv_layaway_summary.txt"},
       {"QUAM0702", form_keys(std::string("3") + kTwoDays + "NY{SPACE}"), false, "hulv_layaway_all.txt"},
-      {"RYDO0702", form_keys(std::string("3") + kTwoDays + "{ENTER}Y{SPACE}"), false, "hulv_rental_all.txt"},
+      {"RYDO0702", form_keys("3{ENTER}{ENTER}{ENTER}Y{SPACE}"), false, "hulv_rental_all.txt"},
       {"MENU0702", form_keys("1{ENTER}Y{SPACE}"), true, "hulv_transactions_all_condensed.txt"},
       {"MENU0702", form_keys(std::string("2") + kTwoDays + "NY{SPACE}"), false, "hulv_transactions_selected.txt"},
   };
@@ -134,6 +123,42 @@ TEST_F(HulvTest, EachReportTypePrintsAsItsGolden) {
     EXPECT_EQ(ending.hand_over.target, "MENU0702");
     EXPECT_EQ(handed(ending).CALLER_NAME, "HULV0702");
     test::expect_golden(c.golden, printout());
+  }
+}
+
+// One sale of a small store printed alone: the lines of its block that show
+// the rule at work.
+TEST_F(HulvTest, RestockingLinesAndTheSecondCurrencyAsTheStoreIsSetUp) {
+  struct Case {
+    const char* company;
+    const char* country;
+    double r_line_price;  // a state-taxable line of an "R" product line
+    const char* state_tax_line;
+    const char* cash_line;
+  };
+  const Case cases[] = {
+      {"QUILLMEREBAXTON SUPPLY", "C", 3.99, "StateTax @    7%           0.00 Extra   ", "( 15.00 U.S.)"},
+      {"QUILLMEREBAXTON SUPPLY", "C", 4.00, "StateTax @    7%           0.28 Extra   ", "( 15.00 U.S.)"},
+      {"HARBOUR HARDWARE", "U", 3.99, "StateTax @    7%           0.28 Extra   ", "( 15.00 Cdn)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.company) + " " + c.country);
+    store = std::make_unique<test::StoreBuilder>();
+    test::hulv_store_setup(*store);
+    test::Transaction& sale = store->transaction('S', "1", "940215");
+    test::hulv_taxed(sale, 0, "N", 7, "E");
+    test::hulv_item(sale, "RENT-TUX", "Tuxedo rental", 1, c.r_line_price, "R01");
+    dos::Record& cash = sale.payment(TENDER_CODE::CASH, 20.00);
+    PAY_REFERENCE.set(cash, "20.00");
+    PAY_EXPIRY.set(cash, "15.00");
+    block.COMPANY_NAME = c.company;
+    block.COUNTRY_CODE = c.country;
+    tm.devices = dos::FakeDevices{};
+    const dos::Ending ending = run(form_keys("1NY{SPACE}"));
+    ASSERT_EQ(ending.kind, dos::Ending::Kind::kHandOver) << ending.failure;
+    const std::string printed = printout();
+    EXPECT_NE(printed.find(c.state_tax_line), std::string::npos) << printed;
+    EXPECT_NE(printed.find(std::string("Cash     ") + c.cash_line), std::string::npos) << printed;
   }
 }
 
@@ -173,6 +198,8 @@ TEST_F(HulvTest, TheTotalsPrintedEqualTheRecountFromTheRawBytes) {
   EXPECT_EQ(received, r2(want.received));
   EXPECT_EQ(due, r2(r2(want.invoiced) - r2(want.received)));
   EXPECT_NEAR(hulv->totals().REPORT_TOTAL_INVOICED, want.invoiced, 1e-9);
+  EXPECT_EQ(hulv->totals().picked, static_cast<int32_t>(want.invoices.size()))
+      << "a payment record whose first byte is H is no transaction";
 }
 
 // The form of the layaway report: its title, three types with the summary
@@ -345,6 +372,38 @@ TEST_F(HulvTest, EscStopsTheScanWithinOneRecord) {
   EXPECT_TRUE(bytes.ends_with(block.CONDENSED_OFF)) << test::printed_text(bytes);
 }
 
+// An amount whose bytes are no number stops the report at its transaction
+// before any of it prints; the clerk reads which invoice, the condensed
+// print is ended and HULV hands over as after any report.
+TEST_F(HulvTest, AnAmountThatIsNotANumberStopsTheReportNamingItsInvoice) {
+  store = std::make_unique<test::StoreBuilder>();
+  test::hulv_store_setup(*store);
+  test::Transaction& good = store->transaction('S', "4101", "940215");
+  test::hulv_item(good, "WIDGET", "Widget", 1, 10.00, "HW1");
+  good.payment(TENDER_CODE::CASH, 10.00);
+  test::Transaction& t = store->transaction('S', "4102", "940215");
+  test::hulv_item(t, "WIDGET", "Widget", 1, 10.00, "HW1");
+  PAY_AMOUNT.set(t.payment(TENDER_CODE::CASH, 10.00), std::nan(""));
+  std::string report;
+  tm.keys.on_read([&] {
+    if (!report.empty() || tm.row_text(24).find("Error code") == std::string::npos) return;
+    report = tm.row_text(24);
+    tm.keys.type("{SPACE}");
+  });
+  block.WIDE_CONDENSED = -1;
+  const dos::Ending ending = run(form_keys("1NY{SPACE}"));
+  ASSERT_EQ(ending.kind, dos::Ending::Kind::kHandOver) << ending.failure;
+  EXPECT_EQ(ending.hand_over.target, "MENU0702");
+  EXPECT_NE(report.find("Error code  6 in line  2140. Invoice 4102 has an amount that is not a number."),
+            std::string::npos) << report;
+  EXPECT_EQ(hulv->totals().DAMAGED_INVOICE, "4102");
+  const std::string bytes = tm.devices.bytes("LPT1");
+  EXPECT_NE(bytes.find("CashSale  4101"), std::string::npos) << "the transaction before it printed";
+  EXPECT_EQ(bytes.find("4102"), std::string::npos) << "nothing of it printed";
+  EXPECT_EQ(bytes.find("Total Due"), std::string::npos);
+  EXPECT_TRUE(bytes.ends_with(block.CONDENSED_OFF));
+}
+
 TEST_F(HulvTest, TheReportLeavesEveryDataFileAsItWas) {
   store->write(tm.files);
   std::map<std::string, std::string> before;
@@ -396,6 +455,36 @@ TEST_F(HulvTest, EveryPageHoldsItsLengthExactly) {
     }
     EXPECT_EQ(starts, c.page_starts);
   }
+}
+
+// The screen report's page of 32000 lines and blocks of 999 items: the page
+// fit cannot wrap the line count, so the second heading comes where the
+// 32nd block would pass the page.
+TEST_F(HulvTest, LongBlocksOnTheScreenReportKeepTheirPageFit) {
+  store = std::make_unique<test::StoreBuilder>();
+  test::hulv_store_setup(*store);
+  for (int k = 0; k < 33; ++k) {
+    test::Transaction& t = store->transaction('S', std::to_string(6000 + k), "940215");
+    for (int i = 0; i < 999; ++i) t.item("WIDGET", "Widget", 1, 1.00);
+    t.payment(TENDER_CODE::CASH, 999.00);
+  }
+  set_form_printer(block, FORM_REPORTS, {15, 1});
+  const dos::Ending ending = run(form_keys("1NY"));
+  ASSERT_EQ(ending.kind, dos::Ending::Kind::kHandOver) << ending.failure;
+  EXPECT_EQ(block.PAGE_LENGTH, 32000);
+  const std::string report = tm.folder.read("SCREEN.REP");
+  std::vector<int> headings;
+  int block_no = -1;
+  for (size_t at = 0; at < report.size();) {
+    size_t end = report.find("\r\n", at);
+    if (end == std::string::npos) end = report.size();
+    const std::string_view line(report.data() + at, end - at);
+    if (line.starts_with("CashSale ")) ++block_no;
+    if (line.starts_with("HARBOUR HARDWARE")) headings.push_back(block_no + 1);
+    at = end + 2;
+  }
+  EXPECT_EQ(headings, (std::vector<int>{0, 31}));
+  EXPECT_EQ(hulv->totals().picked, 33);
 }
 
 // A second station's lock on PSBDY while the report runs: retried silently

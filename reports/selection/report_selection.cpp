@@ -8,6 +8,7 @@
 #include "shared/basic/basic_text.h"
 #include "shared/basic/formula.h"
 #include "shared/basic/heap_sort.h"
+#include "shared/basic/print_template.h"
 #include "shared/entry/code_list.h"
 #include "shared/entry/date_field.h"
 #include "shared/entry/field_editor.h"
@@ -222,6 +223,22 @@ void ReportSelection::clear_message_rows(bool row_23) {
   }
   io_.screen.locate(24, 1);
   io_.screen.print(std::string(79, ' '));
+}
+
+void ReportSelection::move_by_key(int16_t last_field) {
+  const SharedBlock& b = io_.block;
+  int16_t& current = CURRENT_FIELD;
+  if (FIELD_KEY == b.KEY_UP) {
+    if (current > 1) --current;
+  } else if (FIELD_KEY == b.KEY_DOWN || FIELD_KEY.empty()) {
+    ++current;
+  } else if (FIELD_KEY == b.KEY_HOME) {
+    current = 1;
+  } else if (FIELD_KEY == b.KEY_END) {
+    current = last_field;
+  } else if (FIELD_KEY == b.KEY_F10) {
+    current = 0;
+  }
 }
 
 void ReportSelection::run_field(int field) {
@@ -441,6 +458,24 @@ TenderList ReportSelection::build_tender_list(const TextResource& resource, int 
   });
   files_.close(kListFile);
   return tenders;
+}
+
+namespace {
+
+constexpr int32_t kMostRecordsInPlace = 999999;  // six glyphs through "######"
+void record_number_text(int64_t record, std::string& text) {
+  text.clear();
+  append_using(text, "######", {static_cast<int32_t>(record)});
+}
+
+}  // namespace
+
+void show_record_number(dos::Screen& screen, int32_t record) {
+  screen.locate(23, 39);
+  if (record <= kMostRecordsInPlace) return screen.print_number(record, 6, record_number_text);
+  std::string text;
+  record_number_text(record, text);
+  screen.print(text);
 }
 
 }  // namespace orv

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "platform/file_table.h"
+#include "platform/screen.h"
 #include "platform/statement.h"
 #include "shared/entry/field_io.h"
 #include "utilities/text_resource.h"
@@ -149,6 +150,12 @@ class ReportSelection {
   TenderList build_tender_list(const TextResource& resource, int open_statement, int read_statement,
                                SecondCurrency second_currency);
 
+  // The form loop's move after a field, by the FIELD_KEY that ended it: Up
+  // one field up (not above field 1), Down and Enter one down, Home to field
+  // 1, End to last_field, F10 to 0 (the form is left); any other key stays
+  // on the field.
+  void move_by_key(int16_t last_field);
+
   // The line and input column of CURRENT_FIELD.
   int16_t field_line() const;
   int16_t input_column() const;
@@ -209,5 +216,11 @@ class ReportSelection {
 // The first 6 plain characters of a stored password, padded; empty when the
 // stored form does not decode.
 std::string clerk_key(std::string_view stored, std::string_view key);
+
+// The scan's progress: record through "######" at row 23, column 39, inside
+// the brackets of "Reading record [      ] of ...". Written for every record
+// a report's scan reads and drawn only when the screen is shown, so the
+// number is made into its text only then (a number past 999999 at once).
+void show_record_number(dos::Screen& screen, int32_t record);
 
 }  // namespace orv

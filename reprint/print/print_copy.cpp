@@ -363,18 +363,18 @@ void totals(PrintState& s) {
     if (std::abs(discount) > 0) {
       if (psbdy::HDR_DISCOUNT_IS_PCT.get(h) == "Y")
         amount_line(s, L, fr ? print_using("ESCOMPTE @##.#% ###,###.##", {discount, t.INVOICE_DISCOUNT})
-                                  : s.message(24) + print_using("@###.#%    ###,###.##", {discount, t.INVOICE_DISCOUNT}));
+                          : s.message(24) + print_using("@###.#%    ###,###.##", {discount, t.INVOICE_DISCOUNT}));
       else
         amount_line(s, L, fr ? using1("ESCOMPTE        ###,###.##", t.INVOICE_DISCOUNT)
-                                  : s.message(25) + using1("###,###.##", t.INVOICE_DISCOUNT));
+                          : s.message(25) + using1("###,###.##", t.INVOICE_DISCOUNT));
     }
     if (restock > 0) {
       if (psbdy::HDR_RESTOCK_IS_PCT.get(h) == "Y")
         amount_line(s, L, fr ? print_using("REMIS ST @##.#% ###,###.##", {restock, t.RESTOCK_CHARGE})
-                                  : s.message(26) + print_using("@##.#%       ####.##", {restock, t.RESTOCK_CHARGE}));
+                          : s.message(26) + print_using("@##.#%       ####.##", {restock, t.RESTOCK_CHARGE}));
       else
         amount_line(s, L, fr ? using1("REMIS ST        ###,###.##", t.RESTOCK_CHARGE)
-                                  : s.message(27) + using1("###,###.##", t.RESTOCK_CHARGE));
+                          : s.message(27) + using1("###,###.##", t.RESTOCK_CHARGE));
     }
   }
   if (t.CITY_TAX > 0 || t.STATE_TAX > 0.009) subtotal(t.NET_SUBTOTAL);
@@ -389,16 +389,16 @@ void totals(PrintState& s) {
   }
   if (t.STATE_TAX > 0.009)
     amount_line(s, L, fr ? using1("TVP              ##,###.##", t.STATE_TAX)
-                              : s.message(30) + using1("##,###.##", t.STATE_TAX));
+                      : s.message(30) + using1("##,###.##", t.STATE_TAX));
   if (no_total) {
     place(s, std::max(1, L - 16));
     line_end(s);
   } else if (s.type == 'R') {
     amount_line(s, L, fr ? using1("TOTAL         ###,###.##CR", t.INVOICE_TOTAL)
-                              : s.message(31) + using1("###,###.##cr", t.INVOICE_TOTAL));
+                      : s.message(31) + using1("###,###.##cr", t.INVOICE_TOTAL));
   } else {
     amount_line(s, L, fr ? using1("TOTAL           ###,###.##", t.INVOICE_TOTAL)
-                              : s.message(31) + using1("  ###,###.##", t.INVOICE_TOTAL));
+                      : s.message(31) + using1("  ###,###.##", t.INVOICE_TOTAL));
   }
 }
 
@@ -478,16 +478,16 @@ void payments(PrintState& s) {
       line_end(s);
     } else {
       amount_line(s, P5, fr ? using1("MONNAIE        ####,###.##", s.LAST_CHANGE)
-                                 : s.message(33) + using1("####,###.##", s.LAST_CHANGE));
+                         : s.message(33) + using1("####,###.##", s.LAST_CHANGE));
     }
   } else if (FNROUND(t.TOTAL_PAID, 2) >= FNROUND(t.INVOICE_TOTAL, 2) || s.type == 'C') {
     totals_line(s, fr ? P5 - 3 : P5 - 2, fr ? "PAYE" : s.message(34));
   } else if (has_customer(s) && s.type != 'L' && s.type != 'D') {
     amount_line(s, P5, fr ? using1("CHARGE         ####,###.##", t.INVOICE_TOTAL - t.TOTAL_PAID)
-                               : s.message(35) + using1("####,###.##", t.INVOICE_TOTAL - t.TOTAL_PAID));
+                       : s.message(35) + using1("####,###.##", t.INVOICE_TOTAL - t.TOTAL_PAID));
   } else {
     amount_line(s, P5, fr ? using1("BALANCE         ####,###.##", t.INVOICE_TOTAL - t.TOTAL_PAID)
-                               : s.message(36) + using1("####,###.##", t.INVOICE_TOTAL - t.TOTAL_PAID));
+                       : s.message(36) + using1("####,###.##", t.INVOICE_TOTAL - t.TOTAL_PAID));
   }
   if (t.INCLUDED_CITY_TAX != 0) {
     line_end(s);

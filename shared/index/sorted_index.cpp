@@ -42,7 +42,7 @@ struct Probe {
 // differ lies in the first byte that differs, and that byte decides. A
 // search compares at every probe, and the library's comparison spends more
 // on choosing its method than a key of a word or two takes.
-int compare_keys(std::string_view a, std::string_view b) {
+[[gnu::always_inline]] inline int compare_keys(std::string_view a, std::string_view b) {
   const size_t n = std::min(a.size(), b.size());
   size_t i = 0;
   for (; i + 8 <= n; i += 8) {
@@ -288,58 +288,82 @@ void SPEBINRY(dos::FileTable& files, int16_t& KEY_LEN, int16_t& DATA_LEN, int16_
   } r{FOUND, POSITION, POINTER};
   const int count = COUNT;
   const std::string_view search = SEARCH_KEY;
-  std::string_view key;  // the key of the entry read last
-  ProbeRoom room;
-  EntryReader entries(files, t.file, KEY_LEN, DATA_LEN, room);
-  auto read_at = [&](int at) {
-    const Probe p = entries.read(t.base_a + at);
-    key = p.key;
-    return p.pointer;
-  };
-  int lo = 1;
-  int hi = count;
-  while (lo <= hi && r.found == 0) {
-    // (lo + hi) / 2 to the nearest whole number, a half to the even one.
-    const int sum = lo + hi;
-    const int mid = sum / 2 + (sum % 2 != 0 && (sum / 2) % 2 != 0 ? 1 : 0);
-    r.position = mid;
-    r.pointer = read_at(mid);
-    const int order = compare_keys(search, key);
-    if (order < 0)
-      hi = mid - 1;
-    else if (order > 0)
-      lo = mid + 1;
-    else
-      r.found = -1;
-  }
-  if (plain) return;
-  if (r.found == -1 && r.pointer < 1) {
-    // The key found is deleted; the same key may stand live beside it (a
-    // key deleted and added again, or a key that stands more than once).
-    const int probe = r.position;
-    for (const int way : {-1, 1}) {
-      for (int p = probe + way; p >= 1 && p <= count; p += way) {
-        const int16_t beside = read_at(p);
-        if (key != search) break;
-        if (beside >= 1) {
-          r.position = p;
-          r.pointer = beside;
-          return;
+  // The search over read_at(position of the run) -> the entry's Probe; it
+  // sets all it finds, so that it may run again from the start.
+  int last = 0;  // the position read last
+  const auto search_with = [&](auto&& read_at) {
+    r.found = 0, r.position = 0, r.pointer = 0, last = 0;
+    std::string_view key;  // the key of the entry read last
+    const auto probe = [&](int at) {
+      const Probe p = read_at(at);
+      key = p.key;
+      last = at;
+      return p.pointer;
+    };
+    int lo = 1;
+    int hi = count;
+    while (lo <= hi && r.found == 0) {
+      // (lo + hi) / 2 to the nearest whole number, a half to the even one.
+      const int sum = lo + hi;
+      const int mid = sum / 2 + (sum % 2 != 0 && (sum / 2) % 2 != 0 ? 1 : 0);
+      r.position = mid;
+      r.pointer = probe(mid);
+      // Chosen without a jump: which way a probe goes is a coin toss that
+      // a predicted branch loses half the time.
+      const int order = compare_keys(search, key);
+      hi = order < 0 ? mid - 1 : hi;
+      lo = order > 0 ? mid + 1 : lo;
+      r.found = order == 0 ? -1 : 0;
+    }
+    if (plain) return;
+    if (r.found == -1 && r.pointer < 1) {
+      // The key found is deleted; the same key may stand live beside it (a
+      // key deleted and added again, or a key that stands more than once).
+      const int at = r.position;
+      for (const int way : {-1, 1}) {
+        for (int p = at + way; p >= 1 && p <= count; p += way) {
+          const int16_t beside = probe(p);
+          if (key != search) break;
+          if (beside >= 1) {
+            r.position = p;
+            r.pointer = beside;
+            return;
+          }
         }
       }
+      r.found = 0;
+      r.pointer = 0;
+      key = search;
     }
-    r.found = 0;
-    r.pointer = 0;
-    key = search;
-  }
-  if (r.found == 0) {
-    while (r.position > 0 && (search < key || r.pointer < 1)) {
-      --r.position;
-      if (r.position == 0) break;
-      r.pointer = read_at(r.position);
+    if (r.found == 0) {
+      while (r.position > 0 && (compare_keys(search, key) < 0 || r.pointer < 1)) {
+        --r.position;
+        if (r.position == 0) break;
+        r.pointer = probe(r.position);
+      }
     }
+    if (r.position == 0) r.pointer = 0;
+  };
+  // The run's entries where the file table holds them, when it can show
+  // them so (one call for the whole search, each probe a look at the bytes
+  // it compares); else one read per probe.
+  const int key_len = KEY_LEN, pointer_pos = KEY_LEN + DATA_LEN + 1;
+  if (count > 0 && key_len >= 0 && pointer_pos >= 1) {
+    const int length = files.record_length(t.file);
+    if (key_len <= length && pointer_pos + 1 <= length &&
+        files.look_at_records(t.file, t.base_a + 1, count, [&](const char* records) -> int64_t {
+          search_with([&](int at) {
+            const char* entry = records + static_cast<size_t>(at - 1) * static_cast<size_t>(length);
+            return Probe{std::string_view(entry, static_cast<size_t>(key_len)),
+                         dos::cvi(std::string_view(entry + pointer_pos - 1, 2))};
+          });
+          return last > 0 ? t.base_a + last : 0;
+        }))
+      return;
   }
-  if (r.position == 0) r.pointer = 0;
+  ProbeRoom room;
+  EntryReader entries(files, t.file, KEY_LEN, DATA_LEN, room);
+  search_with([&](int at) { return entries.read(t.base_a + at); });
 }
 
 void SPHIGKEY(dos::FileTable& files, int16_t& KEY_LEN, int16_t& DATA_LEN, int16_t& FILE_NO,

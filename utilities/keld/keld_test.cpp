@@ -58,7 +58,11 @@ TEST_F(KeldDriverTest, HandsOverAsStartedAndAnswered) {
     EXPECT_EQ(ending.hand_over.target, c.target);
     // A program not installed: message 72 took row 24 and was cleared by
     // the space bar before the hand-over through CALLER_NAME.
-    EXPECT_EQ(h.trimmed(h.tm.row_text(24)), *c.missing != '\0' ? "" : c.row_24);
+    // (The exit clears 79 columns: the corner of the tender grid's frame in
+    // column 80 stays.)
+    std::string row = h.tm.row_text(24);
+    if (row.ends_with("\u255D")) row.resize(row.size() - std::string("\u255D").size());
+    EXPECT_EQ(h.trimmed(row), *c.missing != '\0' ? "" : c.row_24);
     EXPECT_EQ(h.handed(ending).CALLER_NAME, c.caller_after);
     EXPECT_EQ(h.handed(ending).MENU_REQUEST, c.menu_request);
     if (*c.missing != '\0') {

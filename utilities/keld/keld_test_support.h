@@ -29,6 +29,11 @@ class KeldHarness {
     tm.folder.write("KELD0702.EXE", read_host_file(ORV_KELD_PROGRAM));
     block.CALLER_NAME = "MENU0702";
     block.ACCOUNTING_DATE = "961206";
+    watch_bottom_rows();
+  }
+
+  // Rows 24 and 25 noted at every key awaited (a test's own hook replaces it).
+  void watch_bottom_rows() {
     tm.keys.on_read([this] {
       for (int r : {24, 25}) {
         const std::string row = trimmed(tm.row_text(r));

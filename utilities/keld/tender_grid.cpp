@@ -232,8 +232,7 @@ void TenderGrid::draw() {
   }
   std::vector<int16_t> head_cols(headings_.size(), 0);
   const int16_t head_count = static_cast<int16_t>(headings_.size() - 1);
-  SPGDBODY(io, kGridTopRow, kRowsShown, head_count, std::span(headings_).subspan(1), kTenderColumns,
-           std::span(titles).subspan(1), std::span(widths).subspan(1), std::span(head_cols).subspan(1));
+  SPGDBODY(io, kGridTopRow, kRowsShown, head_count, headings_, kTenderColumns, titles, widths, head_cols);
   for (int row = 1; row <= kRowsShown; ++row) show_row(row);
 }
 
