@@ -15,6 +15,7 @@
 #include <sched.h>
 #include <sys/mman.h>
 #include <sys/mount.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -74,6 +75,7 @@ class Stations {
   void start(const std::string& root, bool trust_map, const std::function<void(HostFileTable&, Tally&)>& body) {
     const pid_t pid = fork();
     if (pid == 0) {
+      prctl(PR_SET_PDEATHSIG, SIGKILL);  // never outlives the test
       FakeDevices devices;
       HostFileTable station(Drives({{'C', root}}), devices);
       station.use_lock_presence_maps(trust_map);
