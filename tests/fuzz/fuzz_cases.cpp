@@ -2,16 +2,19 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <limits>
 #include <map>
 #include <memory>
 #include <sstream>
 
 #include "platform/dos_error.h"
+#include "platform/headless_screen.h"
 #include "platform/keyboard.h"
 #include "platform/program_control.h"
 #include "platform/program_main.h"
@@ -55,22 +58,29 @@ class Random {
 };
 
 // A keyboard that answers a wait on a dry script with the keys that leave a
-// screen (Esc, Space, F10, N, Enter in a fixed turn) a bounded number of times, so
+// screen (Esc, Space, F10, N, Enter in a fixed turn, and the business day's date where a date is asked for) a bounded number of times, so
 // that damage which changes the program's path still lets it come to an end;
 // past that the script runs dry and the case counts as one that never ends.
 class TailKeyboard : public dos::Keyboard {
  public:
-  explicit TailKeyboard(dos::ScriptedKeyboard& keys) : keys_(keys) {}
+  TailKeyboard(dos::ScriptedKeyboard& keys, const dos::Screen& screen) : keys_(keys), screen_(screen) {}
   std::string inkey() override { return keys_.inkey(); }
   std::string read_key() override {
     static const char* const kTail[] = {"{ESC}", "{SPACE}", "{F10}", "{ESC}", "{F10}", "N", "{SPACE}", "{ENTER}"};
-    if (keys_.keys_left() == 0 && tail_ < kTailLimit) keys_.type(kTail[tail_++ % 8]);
+    if (keys_.keys_left() == 0 && tail_ < kTailLimit) {
+      ++tail_;
+      // A date field asks for a date before any key leaves it.
+      std::string hint = dos::screen_row_text(screen_, 24) + dos::screen_row_text(screen_, 25);
+      std::transform(hint.begin(), hint.end(), hint.begin(), [](unsigned char c) { return std::tolower(c); });
+      keys_.type(hint.find("date") != std::string::npos && tail_ % 3 == 0 ? "120696" : kTail[tail_ % 8]);
+    }
     return keys_.read_key();
   }
   static constexpr int kTailLimit = 400;
 
  private:
   dos::ScriptedKeyboard& keys_;
+  const dos::Screen& screen_;
   int tail_ = 0;
 };
 
@@ -108,11 +118,11 @@ const std::vector<Program>& programs() {
                  run_hulv});
     p.push_back({"TOVY", dir + "/TOVY0702.EXE", tovy_frame(),
                  {"{F3}{F3}{F4}{F4}{F10}", "{F3}{F3}{F3}{F3}{F3}{F3}{F10}", "{F4}{F4}{F4}{F4}{F10}",
-                  "{ENTER}{F10}"},
+                  "{TAB}901{ENTER}{ENTER}", "{TAB}905{ENTER}{ENTER}", "{TAB}920{ENTER}{ENTER}"},
                  [](SharedBlock& b, Random& r) {
                    if (r.below(3) == 0) {
                      b.CALLER_NAME = "LURF0702";
-                     static const std::vector<int32_t> records = {2, 3, 5, 40, 0, -1, 99999, 2147483647};
+                     static const std::vector<int32_t> records = {2, 5, 8, 11, 14, 3, 0, -1, 99999, 2147483647};
                      b.TRANSACTION_RECORD = r.pick(records);
                    }
                  },
@@ -279,8 +289,13 @@ std::string damage_store(std::map<std::string, std::string>& files, Damage kind,
       return what.str();
     }
     case Damage::kCount: {
-      const std::vector<Spot> s = spots(name, bytes, {FieldType::kInt16, FieldType::kLong});
+      std::vector<Spot> s = spots(name, bytes, {FieldType::kInt16, FieldType::kLong});
       if (s.empty()) return "";
+      // Half the time a count of the file's first record, which the readers
+      // trust for the rest of the file.
+      std::vector<Spot> first;
+      std::copy_if(s.begin(), s.end(), std::back_inserter(first), [](const Spot& x) { return x.record == 1; });
+      if (!first.empty() && r.below(2) == 0) s = first;
       const Spot& at = r.pick(s);
       what << at.field << " of record " << at.record << ": ";
       const std::vector<int64_t> values = {-1, 0, 34, 35, 32767, -32768, 65535, static_cast<int64_t>(records) + 1,
@@ -420,6 +435,7 @@ std::map<std::string, std::string> read_data(const dos::TempFolder& folder) {
 
 struct Run {
   std::string ending;
+  size_t printed = 0;  // bytes sent to the devices
   bool fault = false;
   std::map<std::string, std::string> after;
 };
@@ -435,7 +451,7 @@ Run run_program(const Program& p, const std::map<std::string, std::string>& file
     tm.folder.write(std::string(name) + ".EXE", "stand-in");
   tm.folder.write(p.code + "0702.EXE", exe);
   for (const auto& [name, bytes] : files) tm.folder.write("DATA/" + name, bytes);
-  TailKeyboard tail(tm.keys);
+  TailKeyboard tail(tm.keys, tm.screen);
   dos::FakeClock clock(dos::Date{1996, 12, 6}, 10 * 3600.0);
   dos::Machine machine{tm.files, tm.screen, tail, clock, tm.devices, tm.shell, tm.control};
   tm.keys.type(keys);
@@ -465,7 +481,13 @@ Run run_program(const Program& p, const std::map<std::string, std::string>& file
     out.ending = "unknown exception escaped";
     out.fault = true;
   }
+  if (std::getenv("ORV_FUZZ_SCREEN") != nullptr) {
+    out.ending += "\n" + tm.screen_text();
+    for (const auto& open : tm.devices.opens()) out.ending += "opened " + open.name + "\n";
+    for (const auto& e : fs::directory_iterator(tm.folder.path())) out.ending += e.path().filename().string() + " ";
+  }
   tm.files.close_all();
+  for (const auto& open : tm.devices.opens()) out.printed += tm.devices.bytes(open.name).size();
   out.after = read_data(tm.folder);
   return out;
 }
@@ -616,7 +638,8 @@ CaseResult run_case(uint64_t n, const CaseOptions& options) {
   // What the undamaged run writes may change; nothing else may.
   const Run clean = run_program(p, demo_files(), program_file(p.exe), clean_block, out.keys);
   const Run damaged = run_program(p, files, exe, block, out.keys);
-  out.ending = damaged.ending;
+  out.ending = damaged.ending + " (printed " + std::to_string(damaged.printed) + " bytes, undamaged " +
+               std::to_string(clean.printed) + ")";
   out.fault = damaged.fault;
   if (clean.fault) {
     out.fault = true;
