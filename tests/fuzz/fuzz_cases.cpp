@@ -91,6 +91,11 @@ struct Program {
   std::vector<std::string> scripts;
   std::function<void(SharedBlock&, Random&)> tune;  // caller, record, ...
   std::function<void(dos::Machine&, SharedBlock&)> run;
+  // Only reads the data files (GRAX, HULV, TOVY): whatever block it is
+  // handed, it writes none. Of the others, a damaged block may ask for
+  // another job (a batch posting in place of one transaction), so their
+  // files are held only to what the undamaged run leaves alone.
+  bool reads_only = false;
 };
 
 const std::vector<Program>& programs() {
@@ -106,7 +111,7 @@ const std::vector<Program>& programs() {
                    static const std::vector<std::string> callers = {"MENU0702", "FENX0702", "GIRT0702"};
                    b.CALLER_NAME = r.pick(callers);
                  },
-                 run_grax});
+                 run_grax, true});
     p.push_back({"HULV", dir + "/HULV0702.EXE", hulv_frame(),
                  {"01{ENTER}{ENTER}{ENTER}1{ENTER}Y{SPACE}", "01{ENTER}{ENTER}{ENTER}2Y{SPACE}",
                   "01{ENTER}{ENTER}{ENTER}3{ENTER}{ENTER}{ENTER}Y{SPACE}",
@@ -115,7 +120,7 @@ const std::vector<Program>& programs() {
                    static const std::vector<std::string> callers = {"MENU0702", "QUAM0702", "RYDO0702"};
                    b.CALLER_NAME = r.pick(callers);
                  },
-                 run_hulv});
+                 run_hulv, true});
     p.push_back({"TOVY", dir + "/TOVY0702.EXE", tovy_frame(),
                  {"{F3}{F3}{F4}{F4}{F10}", "{F3}{F3}{F3}{F3}{F3}{F3}{F10}", "{F4}{F4}{F4}{F4}{F10}",
                   "{TAB}901{ENTER}{ENTER}", "{TAB}905{ENTER}{ENTER}", "{TAB}920{ENTER}{ENTER}"},
@@ -126,7 +131,7 @@ const std::vector<Program>& programs() {
                      b.TRANSACTION_RECORD = r.pick(records);
                    }
                  },
-                 run_tovy});
+                 run_tovy, true});
     p.push_back({"FARN", dir + "/FARN0702.EXE", farn_frame(),
                  {"{ESC}", "3NN2YYY{ESC}", "4{PGDN}{PGDN}{PGDN}{TAB}12{ENTER}{ESC}N{ESC}", "5{ESC}N{ESC}",
                   "1{ESC}N{ESC}"},
@@ -646,7 +651,7 @@ CaseResult run_case(uint64_t n, const CaseOptions& options) {
     out.ending += "\nthe undamaged run too: " + clean.ending;
   }
   for (const auto& [name, bytes] : files) {
-    if (name[0] == '.') continue;
+    if (name[0] == '.' || (kind == Damage::kBlock && !p.reads_only)) continue;
     const auto before = demo_files().find(name);
     const auto left = clean.after.find(name);
     const bool clean_kept = left != clean.after.end() && before != demo_files().end() && left->second == before->second;
