@@ -27,6 +27,9 @@
 #include "tests/support/test_machine.h"
 #include "tools/demo/demo_store.h"
 #include "tools/dump/dump.h"
+#include "suite/pos_menu.h"
+#include "suite/sales_program.h"
+#include "suite/top_program.h"
 #include "tools/resource/text_resource_builder.h"
 #include "utilities/program_tables.h"
 
@@ -150,6 +153,13 @@ const std::vector<Program>& programs() {
                    }
                  },
                  run_jeba});
+    p.push_back({"ORVANTIS", dir + "/ORVANTIS.EXE", orvantis_frame(),
+                 {"manager{ENTER}LAKE9{ENTER}", "clerk{ENTER}COUNTER{ENTER}", "super{ENTER}FLOOR5{ENTER}"},
+                 nullptr, run_orvantis});
+    p.push_back({"LURF", dir + "/LURF0702.EXE", lurf_frame(),
+                 {"{ESC}", "{DOWN}{ENTER}", "{DOWN}{DOWN}{DOWN}{ENTER}", "{F3}", "{END}{ENTER}"}, nullptr, run_lurf});
+    p.push_back({"MENU", dir + "/MENU0702.EXE", menu_frame(), {"{ESC}", "{DOWN}{ENTER}", "{END}{ENTER}"}, nullptr,
+                 run_menu});
     return p;
   }();
   return list;
@@ -454,7 +464,7 @@ Run run_program(const Program& p, const std::map<std::string, std::string>& file
                            "FARN0702", "TOVY0702", "GRAX0702", "HULV0702", "JEBA0702", "QUAM0702", "RYDO0702",
                            "FENX0702", "GIRT0702", "DUML0702", "HABZ0702", "JOLQ0702", "KIVE0702"})
     tm.folder.write(std::string(name) + ".EXE", "stand-in");
-  tm.folder.write(p.code + "0702.EXE", exe);
+  tm.folder.write(p.frame.plain_name ? p.code + ".EXE" : p.code + "0702.EXE", exe);
   for (const auto& [name, bytes] : files) tm.folder.write("DATA/" + name, bytes);
   TailKeyboard tail(tm.keys, tm.screen);
   dos::FakeClock clock(dos::Date{1996, 12, 6}, 10 * 3600.0);
@@ -472,8 +482,10 @@ Run run_program(const Program& p, const std::map<std::string, std::string>& file
                      std::to_string(e.statement) + ")";
         break;
       case dos::Ending::Kind::kReturned:
+        // The top program ends so when the sign-on is given up; any other
+        // program ends by a hand-over.
         out.ending = "returned without a hand-over";
-        out.fault = true;
+        out.fault = !p.frame.plain_name;
         break;
     }
   } catch (const dos::ScriptExhausted& e) {

@@ -15,5 +15,10 @@ void run_farn(dos::Machine& machine, SharedBlock& block);
 void run_winq(dos::Machine& machine, SharedBlock& block);
 void run_keld(dos::Machine& machine, SharedBlock& block);
 void run_jeba(dos::Machine& machine, SharedBlock& block);
+// The suite's stand-ins that read the store: the sign-on (its own fresh
+// block from the installation's settings), the sales list and the menu.
+void run_orvantis(dos::Machine& machine, SharedBlock& block);
+void run_lurf(dos::Machine& machine, SharedBlock& block);
+void run_menu(dos::Machine& machine, SharedBlock& block);
 
 }  // namespace orv::fuzz
