@@ -75,7 +75,7 @@ class TailKeyboard : public dos::Keyboard {
       // A date field asks for a date before any key leaves it.
       std::string hint = dos::screen_row_text(screen_, 24) + dos::screen_row_text(screen_, 25);
       std::transform(hint.begin(), hint.end(), hint.begin(), [](unsigned char c) { return std::tolower(c); });
-      keys_.type(hint.find("date") != std::string::npos && tail_ % 3 == 0 ? "120696" : kTail[tail_ % 8]);
+      keys_.type(hint.find("date") != std::string::npos && tail_ % 3 == 0 ? "{TAB}120696" : kTail[tail_ % 8]);
     }
     return keys_.read_key();
   }
@@ -99,6 +99,8 @@ struct Program {
   // another job (a batch posting in place of one transaction), so their
   // files are held only to what the undamaged run leaves alone.
   bool reads_only = false;
+  // The data files its main job reads, damaged in most cases.
+  std::vector<std::string> reads = {};
 };
 
 const std::vector<Program>& programs() {
@@ -114,7 +116,9 @@ const std::vector<Program>& programs() {
                    static const std::vector<std::string> callers = {"MENU0702", "FENX0702", "GIRT0702"};
                    b.CALLER_NAME = r.pick(callers);
                  },
-                 run_grax, true});
+                 run_grax, true,
+                 {"PSBDY.RND", "PSHDR.RND", "PSCC.RND", "SYSPARAM.RND", "SYSPASWD.RND", "INVENT01.RND", "INDEX01.RND",
+                  "INPRLINE.RND", "ARSALREP.RND"}});
     p.push_back({"HULV", dir + "/HULV0702.EXE", hulv_frame(),
                  {"01{ENTER}{ENTER}{ENTER}1{ENTER}Y{SPACE}", "01{ENTER}{ENTER}{ENTER}2Y{SPACE}",
                   "01{ENTER}{ENTER}{ENTER}3{ENTER}{ENTER}{ENTER}Y{SPACE}",
@@ -123,7 +127,9 @@ const std::vector<Program>& programs() {
                    static const std::vector<std::string> callers = {"MENU0702", "QUAM0702", "RYDO0702"};
                    b.CALLER_NAME = r.pick(callers);
                  },
-                 run_hulv, true});
+                 run_hulv, true,
+                 {"PSBDY.RND", "PSHDR.RND", "PSCC.RND", "SYSPARAM.RND", "SYSPASWD.RND", "INVENT01.RND", "INDEX01.RND",
+                  "ARSALREP.RND", "ARCUSTS.RND", "ARINDEX.RND"}});
     p.push_back({"TOVY", dir + "/TOVY0702.EXE", tovy_frame(),
                  {"{F3}{F3}{F4}{F4}{F10}", "{F3}{F3}{F3}{F3}{F3}{F3}{F10}", "{F4}{F4}{F4}{F4}{F10}",
                   "{TAB}901{ENTER}{ENTER}", "{TAB}905{ENTER}{ENTER}", "{TAB}920{ENTER}{ENTER}"},
@@ -134,14 +140,16 @@ const std::vector<Program>& programs() {
                      b.TRANSACTION_RECORD = r.pick(records);
                    }
                  },
-                 run_tovy, true});
+                 run_tovy, true,
+                 {"PSBDY.RND", "PSHDR.RND", "PSCC.RND", "SYSPARAM.RND", "INVENT01.RND", "INDEX01.RND", "INSERIAL.RND",
+                  "ARCUSTS.RND", "ARTERM.RND"}});
     p.push_back({"FARN", dir + "/FARN0702.EXE", farn_frame(),
                  {"{ESC}", "3NN2YYY{ESC}", "4{PGDN}{PGDN}{PGDN}{TAB}12{ENTER}{ESC}N{ESC}", "5{ESC}N{ESC}",
                   "1{ESC}N{ESC}"},
-                 nullptr, run_farn});
+                 nullptr, run_farn, false, {"SYSPARAM.RND", "PSCC.RND"}});
     p.push_back({"WINQ", dir + "/WINQ0702.EXE", winq_frame(),
                  {"{SPACE}", "AA{ENTER}{SPACE}", "AA{ENTER}{ENTER}{ENTER}{ESC}", "Y{ENTER}"}, nullptr,
-                 run_winq});
+                 run_winq, false, {"PSCC.RND", "SYSPARAM.RND", "ARTYPE.RND", "ARTERM.RND", "ARSALREP.RND"}});
     p.push_back({"KELD", dir + "/KELD0702.EXE", keld_frame(),
                  {"{ESC}", "1{ESC}", "2{ESC}", "3{ESC}", "{DOWN}{ENTER}{ESC}"}, nullptr, run_keld});
     p.push_back({"JEBA", ORV_JEBA_PROGRAM, jeba_frame(), {"Y", "N", "Y{ESC}N"},
@@ -155,9 +163,10 @@ const std::vector<Program>& programs() {
                  run_jeba});
     p.push_back({"ORVANTIS", dir + "/ORVANTIS.EXE", orvantis_frame(),
                  {"manager{ENTER}LAKE9{ENTER}", "clerk{ENTER}COUNTER{ENTER}", "super{ENTER}FLOOR5{ENTER}"},
-                 nullptr, run_orvantis});
+                 nullptr, run_orvantis, false, {"SYSPASWD.RND", "SYSPARAM.RND", "PSCC.RND"}});
     p.push_back({"LURF", dir + "/LURF0702.EXE", lurf_frame(),
-                 {"{ESC}", "{DOWN}{ENTER}", "{DOWN}{DOWN}{DOWN}{ENTER}", "{F3}", "{END}{ENTER}"}, nullptr, run_lurf});
+                 {"{ESC}", "{DOWN}{ENTER}", "{DOWN}{DOWN}{DOWN}{ENTER}", "{F3}", "{END}{ENTER}"}, nullptr, run_lurf, false,
+                 {"PSBDY.RND", "PSHDR.RND", "PSCC.RND", "SYSPARAM.RND"}});
     p.push_back({"MENU", dir + "/MENU0702.EXE", menu_frame(), {"{ESC}", "{DOWN}{ENTER}", "{END}{ENTER}"}, nullptr,
                  run_menu});
     return p;
@@ -250,10 +259,15 @@ std::string raw(T value) {
 
 // Damages one data file of files; returns what was done, "" when the kind
 // finds nothing to damage in the file chosen.
-std::string damage_store(std::map<std::string, std::string>& files, Damage kind, Random& r) {
+std::string damage_store(std::map<std::string, std::string>& files, const std::vector<std::string>& reads, Damage kind,
+                         Random& r) {
   std::vector<std::string> names;
   for (const auto& [name, bytes] : files)
     if (!bytes.empty() && name[0] != '.') names.push_back(name);  // not the platform's lock table
+  std::vector<std::string> read;
+  for (const std::string& name : reads)
+    if (auto it = files.find(name); it != files.end() && !it->second.empty()) read.push_back(name);
+  if (!read.empty() && r.below(5) != 0) names = read;
   const std::string name = r.pick(names);
   std::string& bytes = files[name];
   const dump::FileRecords f = dump::file_records(name, bytes);
@@ -644,7 +658,7 @@ CaseResult run_case(uint64_t n, const CaseOptions& options) {
       break;
     }
     default:
-      for (int tries = 0; what.empty() && tries < 20; ++tries) what = damage_store(files, kind, r);
+      for (int tries = 0; what.empty() && tries < 20; ++tries) what = damage_store(files, p.reads, kind, r);
   }
   out.what = std::string(damage_name(kind)) + ": " + what;
   if (!options.keep_folder.empty()) {
