@@ -273,5 +273,122 @@ TEST_F(LedgersTest, AccountSalePaidInPartIsASalesJournalBatchAndACashJournalBatc
   EXPECT_EQ(arsale::ARS_PERIOD_SALES.get(next, 3), 0);
 }
 
+// The entries of one invoice, in file order.
+std::vector<dos::Record> of_invoice(const std::vector<dos::Record>& all, const std::string& invoice) {
+  std::vector<dos::Record> out;
+  for (const dos::Record& e : all)
+    if (trim_text(glbket::GLE_INVOICE_NO.view(e)) == invoice || trim_text(glbket::GLE_REFERENCE.view(e)) == invoice)
+      out.push_back(e);
+  return out;
+}
+
+struct Posted {
+  std::string account;
+  double amount;
+  int16_t kind;
+  std::string journal;
+};
+void expect_posted(const std::vector<dos::Record>& got, const std::vector<Posted>& want) {
+  ASSERT_EQ(got.size(), want.size());
+  double sum = 0;
+  for (size_t i = 0; i < got.size(); ++i) {
+    SCOPED_TRACE("entry " + std::to_string(i + 1));
+    EXPECT_EQ(glbket::GLE_ACCOUNT_KEY.get(got[i]).substr(0, 6), want[i].account);
+    EXPECT_NEAR(glbket::GLE_AMOUNT.get(got[i]), want[i].amount, 1e-9);
+    EXPECT_EQ(glbket::GLE_KIND.get(got[i]), want[i].kind);
+    EXPECT_EQ(glbket::GLE_JOURNAL.get(got[i]), want[i].journal);
+    sum += glbket::GLE_AMOUNT.get(got[i]);
+  }
+  EXPECT_NEAR(sum, 0, 0.005);
+}
+
+TEST_F(LedgersTest, LayawayDepositPickUpCancellationGiftAndPaidOutEachBalance) {
+  using namespace psbdy;
+  store.budget_cell(store.account("510000", "Store expenses"), "01  ");
+  auto on_account = [](Transaction& t) { HDR_CUSTOMER.set(t.header, "C00001"); };
+  Transaction& layaway = store.transaction('L', "2001", "940315");
+  on_account(layaway);
+  line(layaway, 1, 100.00, 60.00);
+  layaway.payment(TENDER_CODE::CASH, 30.00);
+  Transaction& deposit = store.transaction('D', "2002", "940316");
+  on_account(deposit);
+  HDR_LINK.set(deposit.header, store.header_record_of(layaway));
+  deposit.item("            ", "Deposit on layaway", 0, 0);
+  PAY_REFERENCE.set(deposit.payment(TENDER_CODE::CHEQUE, 20.00), "  517 ");
+  Transaction& pick_up = store.transaction('P', "2003", "940317");
+  on_account(pick_up);
+  HDR_LINK.set(pick_up.header, store.header_record_of(deposit));
+  line(pick_up, 1, 100.00, 60.00);
+  pick_up.payment(TENDER_CODE::DEPOSIT_APPLIED, 50.00);
+  pick_up.payment(TENDER_CODE::CASH, 50.00);
+  Transaction& second = store.transaction('L', "2004", "940317");
+  on_account(second);
+  line(second, 1, 80.00, 40.00);
+  second.payment(TENDER_CODE::CASH, 40.00);
+  Transaction& cancel = store.transaction('C', "2005", "940318");
+  on_account(cancel);
+  HDR_LINK.set(cancel.header, store.header_record_of(second));
+  line(cancel, 1, 80.00, 40.00);
+  cancel.payment(TENDER_CODE::DEPOSIT_APPLIED, 40.00);
+  cancel.payment(TENDER_CODE::CASH, 10.00);  // paid back, 30.00 kept
+  Transaction& gift = store.transaction('G', "2006", "940318");
+  gift.item("NON", "Gift certificate", 1, 25.00);
+  gift.payment(TENDER_CODE::CASH, 25.00);
+  Transaction& by_credit_note = store.transaction('G', "2007", "940318");
+  by_credit_note.item("NON", "Gift certificate", 1, 25.00);
+  PAY_REFERENCE.set(by_credit_note.payment(TENDER_CODE::credit_note(0), 25.00), "CN77");
+  Transaction& paid_out = store.transaction('X', "2008", "940318");
+  HDR_EXPENSE_ACCOUNT.set(paid_out.header, "510000");
+  paid_out.item("NON", "Window cleaning", 1, 15.00);
+  paid_out.payment(TENDER_CODE::CASH, 15.00);
+  const PostingOutcome outcome = post();
+  EXPECT_EQ(outcome.posted, 8);
+  EXPECT_TRUE(outcome.not_posted.empty()) << outcome.not_posted[0].reason;
+
+  const std::vector<dos::Record> all = entries();
+  expect_posted(of_invoice(all, "2001"), {{kDeposits, -30.00, 7, "CJ"}, {kBank, 30.00, 2, "CJ"}});
+  // A deposit posts as a layaway payment.
+  expect_posted(of_invoice(all, "2002"), {{kDeposits, -20.00, 7, "CJ"}, {kBank, 20.00, 2, "CJ"}});
+  EXPECT_EQ(glbket::GLE_REFERENCE.get(of_invoice(all, "2002")[1]), "   517");
+  // The pick-up: the deposits out of their account, the rest on account,
+  // then the payment.
+  expect_posted(of_invoice(all, "2003"), {{kDeposits, 50.00, 1, "SJ"},
+                                          {kReceivable, 50.00, 1, "SJ"},
+                                          {kSales, -100.00, 1, "SJ"},
+                                          {kCost, 60.00, 1, "SJ"},
+                                          {kInventory, -60.00, 1, "SJ"},
+                                          {kReceivable, -50.00, 2, "CJ"},
+                                          {kBank, 50.00, 2, "CJ"}});
+  // The cancellation: the deposit out of its account, the part kept to the
+  // discounts, the rest paid back.
+  expect_posted(of_invoice(all, "2005"), {{kDeposits, 40.00, 3, "CJ"}, {kDiscounts, -30.00, 4, "CJ"}, {kBank, -10.00, 2, "CJ"}});
+  expect_posted(of_invoice(all, "2006"), {{kDeposits, -25.00, 7, "CJ"}, {kBank, 25.00, 2, "CJ"}});
+  // A certificate paid by credit note takes its credit too.
+  expect_posted(of_invoice(all, "2007"), {{kDeposits, -25.00, 7, "CJ"}, {kReceivable, 25.00, 3, "CJ"}});
+  expect_posted(of_invoice(all, "2008"), {{"510000", 15.00, 3, "CJ"}, {kBank, -15.00, 2, "CJ"}});
+  double sum = 0;
+  for (const dos::Record& e : all) sum += glbket::GLE_AMOUNT.get(e);
+  EXPECT_NEAR(sum, 0, 0.005);
+
+  // The customer's open items: the pick-up's invoice with both deposits
+  // moved behind it as part of it, then its payment; the cancelled
+  // layaway's credit and the cancellation taking it back.
+  using namespace arbket;
+  const dos::Record c = customer(3);
+  std::vector<std::string> chain;
+  double owed = 0;
+  int guard = 0;
+  for (int16_t at = arcusts::ARBKET_HEAD.get(c); at != 0 && ++guard < 20; at = ARBKET_ITEM_LINK.get(open_item(at))) {
+    const dos::Record item = open_item(at);
+    chain.push_back(trim_text(ARB_DOCUMENT.view(item)) + "/" + trim_text(ARB_REFERENCE.view(item)) + "/" +
+                    std::to_string(ARB_KIND.get(item)));
+    owed += ARB_AMOUNT.get(item);
+  }
+  EXPECT_EQ(chain, (std::vector<std::string>{"2003//1", "2003/2001/4", "2003/2002/4", "2003//2", "CREDIT/2004/7",
+                                             "CREDIT/2004/3"}));
+  EXPECT_NEAR(owed, 0, 1e-9);
+  EXPECT_NEAR(arcusts::ACCOUNT_BALANCE.get(c), 0, 1e-9);
+}
+
 }  // namespace
 }  // namespace orv
