@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -65,11 +66,14 @@ class LedgersTest : public ::testing::Test {
     psbdy::HDR_STATE_TAX_STATUS.set(t.header, "E");
   }
 
+  // An unattended run that leaves a transaction unposted ends as failed.
   PostingOutcome post() {
     store.write(tm.files);
     Jeba jeba(tm.machine, block);
     const dos::Ending ending = dos::run_in_process([&] { jeba.run(); });
-    EXPECT_EQ(ending.kind, dos::Ending::Kind::kHandOver) << ending.failure;
+    if (jeba.outcome().not_posted.empty()) {
+      EXPECT_EQ(ending.kind, dos::Ending::Kind::kHandOver) << ending.failure;
+    }
     return jeba.outcome();
   }
 
@@ -388,6 +392,79 @@ TEST_F(LedgersTest, LayawayDepositPickUpCancellationGiftAndPaidOutEachBalance) {
                                              "CREDIT/2004/3"}));
   EXPECT_NEAR(owed, 0, 1e-9);
   EXPECT_NEAR(arcusts::ACCOUNT_BALANCE.get(c), 0, 1e-9);
+}
+
+TEST_F(LedgersTest, AnAmountWithNoPlaceLeavesItsTransactionUnpostedWritingNothing) {
+  using namespace psbdy;
+  store.tender(1, "VISA", "4500123", "");  // a card without its account: code 3
+  store.budget_cell(store.account("510000", "Store expenses"), "01  ");
+  store.account("590000", "Sundries");  // no budget cell in use
+  dos::Record& repairs = store.account("580000", "Repairs");
+  glaccts::DIVISION_KEY.set(repairs, 1, "01  ");
+  glaccts::BUDGET_RECORD_NO.set(repairs, 1, 999);
+  Transaction& good = store.transaction('S', "3000", "940315");
+  line(good, 1, 10.00, 6.00);
+  good.payment(TENDER_CODE::CASH, 10.00);
+  struct Case {
+    std::string invoice, why, reason;
+    std::function<void(Transaction&)> make;
+  };
+  auto sale_paid = [](const std::string& code) {
+    return [code](Transaction& t) {
+      line(t, 1, 10.00, 6.00);
+      PAY_TENDER.set(t.payment(TENDER_CODE::CASH, 10.00), code);
+    };
+  };
+  auto paid_out = [](const char* account) {
+    return [account](Transaction& t) {
+      HDR_TRANS_TYPE.set(t.header, "X");
+      HDR_EXPENSE_ACCOUNT.set(t.header, account);
+      t.item("NON", "Window cleaning", 1, 15.00);
+      t.payment(TENDER_CODE::CASH, 15.00);
+    };
+  };
+  const std::vector<Case> cases = {
+      {"3001", "a card without its account", "has no account", sale_paid("3")},
+      {"3002", "an account without a budget cell", "has no account", paid_out("590000")},
+      {"3003", "an account not in GLINDEX", "has no account", paid_out("999999")},
+      {"3004", "a tender code above the coupons", "no account takes", sale_paid("7")},
+      {"3005", "a tender code that is no digit", "no account takes", sale_paid("A")},
+      {"3006", "a layaway of a customer not in ARINDEX", "not in ARINDEX",
+       [](Transaction& t) {
+         HDR_TRANS_TYPE.set(t.header, "L");
+         HDR_CUSTOMER.set(t.header, "C00099");
+         line(t, 1, 100.00, 60.00);
+         t.payment(TENDER_CODE::CASH, 30.00);
+       }},
+      {"3007", "a budget record outside GLBUDGET", "GLBUDGET record 999", paid_out("580000")},
+  };
+  std::vector<const Transaction*> made;
+  for (const Case& c : cases) {
+    Transaction& t = store.transaction('S', c.invoice, "940315");
+    c.make(t);
+    made.push_back(&t);
+  }
+  std::vector<int32_t> headers;
+  for (const Transaction* t : made) headers.push_back(store.header_record_of(*t));
+  const PostingOutcome outcome = post();
+  EXPECT_EQ(outcome.posted, 1);
+  ASSERT_EQ(outcome.not_posted.size(), cases.size());
+  const std::string body = tm.folder.read("PSBDY.RND");
+  const std::string log = tm.folder.read("PSERRORS.RND");
+  for (size_t i = 0; i < cases.size(); ++i) {
+    SCOPED_TRACE(cases[i].why);
+    EXPECT_EQ(body[static_cast<size_t>(headers[i] - 1) * 128 + 65], 'N');
+    EXPECT_EQ(outcome.not_posted[i].invoice_no, "  " + cases[i].invoice);
+    EXPECT_NE(outcome.not_posted[i].reason.find(cases[i].reason), std::string::npos) << outcome.not_posted[i].reason;
+    EXPECT_NE(log.find("Invoice   " + cases[i].invoice + " not posted"), std::string::npos);
+  }
+  // Only the good sale wrote anything.
+  std::vector<dos::Record> all = entries();
+  EXPECT_EQ(all.size(), 4u);
+  for (const dos::Record& e : all) EXPECT_EQ(glbket::GLE_INVOICE_NO.get(e), "  3000");
+  EXPECT_FALSE(tm.folder.exists("ARBKET.RND") && tm.folder.read("ARBKET.RND").size() > 0);
+  EXPECT_NEAR(glbudget::period_cell(budget(kBank), 15).balance, 10.00, 1e-9);
+  EXPECT_FALSE(tm.folder.exists("POSTJRNL.RND"));
 }
 
 }  // namespace
