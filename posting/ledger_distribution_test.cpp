@@ -45,9 +45,9 @@ class LedgersTest : public ::testing::Test {
     store.special_account(12, kInventory);
     store.special_account(13, kDeposits);
     store.distribution_rule("???", kSales, kCost);
-    store.customer("CASH  ", "Cash customer");
-    store.customer("C00001", "Northwind Traders");
-    store.product("WIDGET", "Widget", "HW1");
+    cash_customer = &store.customer("CASH  ", "Cash customer");
+    account_customer = &store.customer("C00001", "Northwind Traders");
+    widget = &store.product("WIDGET", "Widget", "HW1");
   }
 
   // A line of the product WIDGET (INVENT record 1) at a unit cost.
@@ -138,6 +138,9 @@ class LedgersTest : public ::testing::Test {
   SharedBlock block;
   StoreBuilder store;
   std::map<std::string, int16_t> cells;
+  dos::Record* widget = nullptr;
+  dos::Record* cash_customer = nullptr;
+  dos::Record* account_customer = nullptr;
 };
 
 // GLBKET15 holding one entry of the sales account (record 2) and the
@@ -465,6 +468,131 @@ TEST_F(LedgersTest, AnAmountWithNoPlaceLeavesItsTransactionUnpostedWritingNothin
   EXPECT_FALSE(tm.folder.exists("ARBKET.RND") && tm.folder.read("ARBKET.RND").size() > 0);
   EXPECT_NEAR(glbudget::period_cell(budget(kBank), 15).balance, 10.00, 1e-9);
   EXPECT_FALSE(tm.folder.exists("POSTJRNL.RND"));
+}
+
+TEST_F(LedgersTest, ReturnAndSaleInTwoYearsReachHistoryCustomerSalesAndCommissions) {
+  using namespace psbdy;
+  arsalrep::COMMISSION_RATE_1.set(store.rep("R01", "Ann Rivers", "2", "HW?"), 10);
+  // This year's history of the product exists; next year's does not yet.
+  const auto history = store.product_history("94", "WIDGET");
+  insa::INSA_QUANTITY.set(history.record, 2, 5);
+  invent::SALES_HISTORY_POINTERS.set(*widget, 2, history.number);
+  Transaction& back = store.transaction('R', "4001", "940215");  // period 14
+  HDR_CUSTOMER.set(back.header, "C00001");
+  HDR_SALESREP.set(back.header, "R01");
+  line(back, 2, 10.00, 6.00);
+  back.payment(TENDER_CODE::CASH, 20.00);
+  Transaction& later = store.transaction('S', "4002", "950215");  // period 26
+  HDR_CUSTOMER.set(later.header, "C00001");
+  line(later, 3, 10.00, 6.00);
+  later.payment(TENDER_CODE::CASH, 30.00);
+  EXPECT_EQ(post().posted, 2);
+
+  // Product history: the return in this year's record, the sale in a new
+  // record of next year's file.
+  const dos::Record this_year = record("INSA0194.RND", insa::kRecordLength, history.number);
+  EXPECT_NEAR(insa::INSA_QUANTITY.get(this_year, 2), 3, 1e-9);
+  EXPECT_NEAR(insa::INSA_SALES.get(this_year, 2), -20.00, 1e-9);
+  EXPECT_NEAR(insa::INSA_COST.get(this_year, 2), -12.00, 1e-9);
+  const dos::Record product = record("INVENT01.RND", invent::kRecordLength, 1);
+  EXPECT_EQ(invent::SALES_HISTORY_POINTERS.get(product, 2), history.number);
+  EXPECT_EQ(invent::SALES_HISTORY_POINTERS.get(product, 3), 2);
+  const dos::Record first = record("INSA0195.RND", insa::kRecordLength, 1);
+  EXPECT_EQ(insa::INSA_PRODUCT_COUNT.get(first), 1);
+  EXPECT_EQ(first.view(3, 398), std::string(398, ' '));
+  const dos::Record made = record("INSA0195.RND", insa::kRecordLength, 2);
+  EXPECT_EQ(insa::PRODUCT_CODE.get(made), "WIDGET      ");
+  for (int i = 1; i <= 12; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_NEAR(insa::INSA_QUANTITY.get(made, i), i == 2 ? 3 : 0, 1e-9);
+    EXPECT_NEAR(insa::INSA_SALES.get(made, i), i == 2 ? 30.00 : 0, 1e-9);
+    EXPECT_NEAR(insa::INSA_COST.get(made, i), i == 2 ? 18.00 : 0, 1e-9);
+    EXPECT_EQ(insa::INSA_BLOCK_4.get(made, i), 0);
+  }
+
+  // Customer sales: period 14 into this year's cell 2 and next year's
+  // previous year; period 26 into next year's cell 2 only.
+  const dos::Record c = customer(3);
+  EXPECT_EQ(arcusts::SALES_HISTORY_POINTERS.get(c, 2), 2);
+  EXPECT_EQ(arcusts::SALES_HISTORY_POINTERS.get(c, 3), 2);
+  const dos::Record sales_94 = record("ARSALE94.RND", arsale::kRecordLength, 2);
+  EXPECT_NEAR(arsale::ARS_PERIOD_SALES.get(sales_94, 2), -20.00, 1e-9);
+  EXPECT_NEAR(arsale::ARS_PERIOD_COST.get(sales_94, 2), -12.00, 1e-9);
+  const dos::Record sales_95 = record("ARSALE95.RND", arsale::kRecordLength, 2);
+  EXPECT_NEAR(arsale::ARS_PREVIOUS_YEAR_SALES.get(sales_95), -20.00, 1e-9);
+  EXPECT_NEAR(arsale::ARS_PERIOD_SALES.get(sales_95, 2), 30.00, 1e-9);
+  EXPECT_NEAR(arsale::ARS_PERIOD_COST.get(sales_95, 2), 18.00, 1e-9);
+  EXPECT_FALSE(tm.folder.exists("ARSALE.RND"));
+
+  // The return's refund on account is a credit item of kind 3.
+  const dos::Record refund = open_item(3);
+  EXPECT_EQ(arbket::ARB_DOCUMENT.get(refund), "CREDIT");
+  EXPECT_EQ(arbket::ARB_KIND.get(refund), 3);
+  EXPECT_NEAR(arbket::ARB_AMOUNT.get(refund), 20.00, 1e-9);
+
+  // The return's commission record: every amount negative.
+  using namespace arprof;
+  EXPECT_EQ(ARPROF_COUNT.get(record("ARPROF14.RND", kRecordLength, 1)), 1);
+  const dos::Record profit = record("ARPROF14.RND", kRecordLength, 2);
+  EXPECT_EQ(APR_CUSTOMER.get(profit), "C00001");
+  EXPECT_EQ(APR_INVOICE_NO.get(profit), "  4001");
+  EXPECT_EQ(APR_NAME.get(profit), FNPAD("Northwind Traders", 35));
+  EXPECT_EQ(APR_REP.get(profit), "R01");
+  EXPECT_NEAR(APR_TOTAL.get(profit), -20.00, 1e-9);
+  EXPECT_NEAR(APR_COST.get(profit), -12.00, 1e-9);
+  EXPECT_NEAR(APR_COMMISSION.get(profit), -2.00, 1e-9);
+  const dos::Record sale_profit = record("ARPROF26.RND", kRecordLength, 2);
+  EXPECT_EQ(APR_COMMISSION.get(sale_profit), 0);
+  EXPECT_NEAR(APR_TOTAL.get(sale_profit), 30.00, 1e-9);
+}
+
+TEST_F(LedgersTest, OpenItemsAreKeptInDocumentOrderAndADepositAtTheHeadMovesIt) {
+  using namespace arbket;
+  // C00001 holds items of the documents 1000, 1200 and a credit; the cash
+  // customer a layaway's deposit credit at the head of its chain.
+  auto item = [&](const char* customer, const char* document, const char* reference, int16_t kind, int16_t link) {
+    const auto added = store.open_item(customer);
+    ARB_DOCUMENT.set(added.record, document);
+    ARB_REFERENCE.set(added.record, reference);
+    ARB_KIND.set(added.record, kind);
+    ARBKET_ITEM_LINK.set(added.record, link);
+    return added.number;
+  };
+  const int16_t first = item("C00001", "  1000", "", 1, 3);
+  item("C00001", "  1200", "", 1, 4);
+  item("C00001", "CREDIT", "  0500", 7, 0);
+  arcusts::ARBKET_HEAD.set(*account_customer, first);
+  const int16_t deposit = item("CASH  ", "CREDIT", "  2001", 7, 0);
+  arcusts::ARBKET_HEAD.set(*cash_customer, deposit);
+  Transaction& layaway = store.transaction('L', "2001", "940301");
+  psbdy::HDR_POSTED.set(layaway.header, "Y");
+  layaway.item("WIDGET", "Widget", 1, 100.00);
+  Transaction& sale = store.transaction('S', "1100", "940315");
+  psbdy::HDR_CUSTOMER.set(sale.header, "C00001");
+  line(sale, 1, 10.00, 6.00);
+  // A pick-up paid by gift certificate: its credit sorts after the deposit.
+  Transaction& pick_up = store.transaction('P', "2003", "940315");
+  psbdy::HDR_LINK.set(pick_up.header, store.header_record_of(layaway));
+  line(pick_up, 1, 100.00, 60.00);
+  psbdy::PAY_REFERENCE.set(pick_up.payment(TENDER_CODE::gift_certificate(0), 100.00), "9000");
+  const PostingOutcome outcome = post();
+  EXPECT_EQ(outcome.posted, 2);
+
+  auto chain = [&](int32_t customer_no) {
+    std::vector<int16_t> items;
+    for (int16_t at = arcusts::ARBKET_HEAD.get(customer(customer_no)); at != 0 && items.size() < 10;
+         at = ARBKET_ITEM_LINK.get(open_item(at)))
+      items.push_back(at);
+    return items;
+  };
+  EXPECT_EQ(ARBKET_ITEM_COUNT.get(open_item(1)), 6);
+  EXPECT_EQ(chain(3), (std::vector<int16_t>{2, 6, 3, 4}));  // 1100 between 1000 and 1200
+  EXPECT_EQ(ARB_DOCUMENT.get(open_item(6)), "  1100");
+  // The deposit that headed the chain is moved behind the pick-up's item,
+  // which heads it now.
+  EXPECT_EQ(chain(2), (std::vector<int16_t>{7, deposit}));
+  EXPECT_EQ(ARB_REFERENCE.get(open_item(7)), "  9000");
+  EXPECT_EQ(ARB_KIND.get(open_item(deposit)), 4);
 }
 
 }  // namespace
