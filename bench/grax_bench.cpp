@@ -332,7 +332,10 @@ class RatioReporter : public benchmark::ConsoleReporter {
                       << " transactions): " << floor->second << " ms\n";
     for (const auto& [name, time] : times_) {
       if (name == floor->first) continue;
-      GetOutputStream() << name << ": " << time << " ms, " << time / floor->second << " x the floor (goal: within 3x)\n";
+      // The receipts detail prints a line per invoice: its goal is 5x.
+      const int goal = name == "BM_ReceiptsDetail" ? 5 : 3;
+      GetOutputStream() << name << ": " << time << " ms, " << time / floor->second << " x the floor (goal: within "
+                        << goal << "x)\n";
     }
   }
 

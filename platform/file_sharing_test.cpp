@@ -4,9 +4,11 @@
 // stop them.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <random>
@@ -39,6 +41,7 @@ class StationProcess {
     if (pipe(orders_) != 0 || pipe(answers_) != 0) return;
     pid_ = fork();
     if (pid_ != 0) return;
+    prctl(PR_SET_PDEATHSIG, SIGKILL);  // never outlives the test
     FakeDevices devices;
     HostFileTable station(Drives({{'C', folder}}), devices);
     char order;
@@ -308,6 +311,7 @@ TEST_F(FileSharingTest, AReplaceKilledAtAnyMomentLeavesTheWholeOldOrTheWholeNewF
   for (int round = 0; round < kills; ++round) {
     const pid_t pid = fork();
     if (pid == 0) {
+      prctl(PR_SET_PDEATHSIG, SIGKILL);  // never outlives the test
       FakeDevices none;
       HostFileTable station(Drives({{'C', folder.path()}}), none);
       for (int generation = seen + 1;; ++generation) {
@@ -321,7 +325,7 @@ TEST_F(FileSharingTest, AReplaceKilledAtAnyMomentLeavesTheWholeOldOrTheWholeNewF
       }
     }
     // The moment of the kill is what is random; nothing waits on it.
-    usleep(std::uniform_int_distribution<useconds_t>(0, 40'000)(random));
+    usleep(std::uniform_int_distribution<useconds_t>(0, static_cast<useconds_t>(40'000 * (base >> 20)))(random));
     kill(pid, SIGKILL);
     waitpid(pid, nullptr, 0);
     const std::string now = folder.read("PSBDY.RND");
@@ -333,6 +337,8 @@ TEST_F(FileSharingTest, AReplaceKilledAtAnyMomentLeavesTheWholeOldOrTheWholeNewF
     replaced_under_kill += generation > seen;
     seen = generation;
   }
+  std::printf("%d kills over %lld-byte files: %d found a newer whole file, the rest the one before; last generation %d\n",
+              kills, static_cast<long long>(base), replaced_under_kill, seen);
   EXPECT_GT(replaced_under_kill, 0);
 }
 

@@ -15,6 +15,7 @@
 #include <sched.h>
 #include <sys/mman.h>
 #include <sys/mount.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -74,6 +75,7 @@ class Stations {
   void start(const std::string& root, bool trust_map, const std::function<void(HostFileTable&, Tally&)>& body) {
     const pid_t pid = fork();
     if (pid == 0) {
+      prctl(PR_SET_PDEATHSIG, SIGKILL);  // never outlives the test
       FakeDevices devices;
       HostFileTable station(Drives({{'C', root}}), devices);
       station.use_lock_presence_maps(trust_map);
@@ -227,9 +229,15 @@ TEST_P(LockRace, NoReadOrWriteSlipsPastAHeldLock) {
   // Stations that open the file after what was done from outside.
   start_readers(readers - readers / 2);
   std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds - milliseconds / 3));
+  // On a crowded machine the holder's short lock windows may all fall while
+  // the others wait for a processor: the race goes on, up to ten seconds
+  // more, until a read has met the lock and one has passed it.
+  const Tally& t = *run.tally;
+  for (int extra = 0; extra < 100 && (t.holder_rounds == 0 || t.reads_refused == 0 || t.reads == t.reads_refused);
+       ++extra)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
   run.finish();
 
-  const Tally& t = *run.tally;
   std::printf("%s: %ld holder rounds; %ld reads, %ld refused, %ld through the lock; %ld writes, %ld refused, %ld "
               "inside the lock; %ld other failures (last %d)\n",
               k.name, t.holder_rounds.load(), t.reads.load(), t.reads_refused.load(), t.reads_through_lock.load(),

@@ -4,10 +4,13 @@
 #include <signal.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 
 #include "platform/config.h"
@@ -248,6 +251,7 @@ TEST(HandOverAcrossExec, AHandedOnLockStaysAnnouncedThroughTheExec) {
   for (const bool trusting : {true, true, false}) {
     const pid_t pid = fork();
     if (pid == 0) {
+      prctl(PR_SET_PDEATHSIG, SIGKILL);  // never outlives the test
       NoDevices devices;
       HostFileTable station(Drives({{'C', programs.path()}}), devices);
       station.use_lock_presence_maps(trusting);
@@ -271,7 +275,10 @@ TEST(HandOverAcrossExec, AHandedOnLockStaysAnnouncedThroughTheExec) {
   reads->stop = true;
   for (const pid_t pid : readers) waitpid(pid, nullptr, 0);
   EXPECT_EQ(exit.status, 0) << exit.errors;
-  EXPECT_EQ(programs.read("DATA/ROUNDS.TXT").size(), 10u);
+  const char* rounds = std::getenv("ORV_CHAIN_ROUNDS");  // the probe's rounds, 10 unless a by-hand run asks more
+  EXPECT_EQ(programs.read("DATA/ROUNDS.TXT").size(), rounds != nullptr ? std::strtoul(rounds, nullptr, 10) : 10u);
+  std::printf("hand-overs of a held lock: %ld reads, %ld refused, %ld through the lock\n", reads->done.load(),
+              reads->refused.load(), reads->through_lock.load());
   EXPECT_EQ(reads->through_lock, 0) << reads->done << " reads, " << reads->refused << " refused";
   EXPECT_GT(reads->refused, 0);
   EXPECT_GT(reads->done - reads->refused, 0);

@@ -182,6 +182,7 @@ PostingOutcome PostingLoop::POST_TRANSACTIONS(int period, bool single) {
       }
     }
   }
+  close_period_files();
   stmt(kUnlockBodyStatement, [&] {
     files.unlock(kPsbdyFile);
     files.close(kPsbdyFile);
@@ -340,9 +341,9 @@ void PostingLoop::post_one(PostingTransaction& t) {
     t.POST_RECEIVED = t.POST_DEPOSITS;
   }
   stmt(kOpenLedgerStatement, [&] {
-    reopen(kGlIndexFile, GLINDEX.name, GLINDEX.record_length);
-    reopen(kGlAcctsFile, "GLACCTS", glaccts::kRecordLength);
-    reopen(kGlBudgetFile, "GLBUDGET", glbudget::kRecordLength);
+    keep_open(kGlIndexFile, GLINDEX.name, GLINDEX.record_length);
+    keep_open(kGlAcctsFile, "GLACCTS", glaccts::kRecordLength);
+    keep_open(kGlBudgetFile, "GLBUDGET", glbudget::kRecordLength);
   });
   // Each lock is taken once: a retry after another station's lock goes on
   // with the files not yet locked.
@@ -355,27 +356,34 @@ void PostingLoop::post_one(PostingTransaction& t) {
   const std::string fault = ledger_check(t.planned_entries);
   if (!fault.empty()) {
     writes.drop();
-    close_period_files();
     not_posted(t, fault);
     return;
   }
   stmt(kCommitStatement, [&] { writes.commit({kPsbdyFile, t.extent.header_record, t.header}, commit_watch); });
-  close_period_files();
   ++outcome_.posted;
 }
 
 void PostingLoop::open_period_files(PostingTransaction& t, WriteSet& writes) {
   dos::FileTable& files = machine_.files;
   const std::string entries = "GLBKET" + t.PERIOD_SUFFIX;
-  stmt(kOpenEntriesStatement, [&] { reopen(kGlBketFile, entries, glbket::kRecordLength); });
+  stmt(kOpenEntriesStatement, [&] { keep_open(kGlBketFile, entries, glbket::kRecordLength); });
   stmt(kLockEntriesStatement, [&] { writes.lock(kGlBketFile, entries); });
   index_run_a_ = index_run_b_ = 0;
-  if (!location_names_a_file(t.INVENTORY_LOCATION)) return;
+  if (!location_names_a_file(t.INVENTORY_LOCATION)) {
+    // No inventory: none of another transaction's location stays in use.
+    stmt(kCloseFilesStatement, [&] {
+      for (const int f : {kInsaFile, kInventFile, kProductIndexFile}) {
+        files.close(f);
+        kept_open_.erase(f);
+      }
+    });
+    return;
+  }
   const std::string invent = "INVENT" + t.INVENTORY_LOCATION;
   stmt(kOpenInventoryStatement, [&] {
-    reopen(kProductIndexFile, "INDEX" + t.INVENTORY_LOCATION, INDEX.record_length);
-    reopen(kInventFile, invent, invent::kRecordLength);
-    reopen(kInsaFile, "INSA" + t.INVENTORY_LOCATION + t.YEAR_SUFFIX, insa::kRecordLength);
+    keep_open(kProductIndexFile, "INDEX" + t.INVENTORY_LOCATION, INDEX.record_length);
+    keep_open(kInventFile, invent, invent::kRecordLength);
+    keep_open(kInsaFile, "INSA" + t.INVENTORY_LOCATION + t.YEAR_SUFFIX, insa::kRecordLength);
   });
   stmt(kLockInventoryStatement, [&] { writes.lock(kInventFile, invent); });
   stmt(kReadIndexCountsStatement, [&] {
@@ -392,12 +400,25 @@ void PostingLoop::reopen(int file_no, std::string_view name, int record_length) 
   open_data_file(machine_.files, block_, file_no, name, record_length);
 }
 
+// A file of a transaction's period, location or ledger on its number: one
+// already open under the same name stays open from one transaction to the
+// next (its lock is still taken and released per transaction); another is
+// closed first.
+void PostingLoop::keep_open(int file_no, std::string_view name, int record_length) {
+  std::string& kept = kept_open_[file_no];
+  if (kept == name && machine_.files.is_open(file_no)) return;
+  kept.clear();
+  reopen(file_no, name, record_length);
+  kept = std::string(name);
+}
+
 void PostingLoop::close_period_files() {
   dos::FileTable& files = machine_.files;
   stmt(kCloseFilesStatement, [&] {
     for (const int f : {kInsaFile, kInventFile, kProductIndexFile, kGlBketFile, kGlBudgetFile, kGlAcctsFile, kGlIndexFile})
       files.close(f);
   });
+  kept_open_.clear();
 }
 
 void PostingLoop::item_pass_1(PostingTransaction& t, WriteSet& writes) {

@@ -17,6 +17,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -180,6 +181,7 @@ class PostingLoop {
   void item_pass_2(PostingTransaction& t, PostingContext& context);
   void payment_pass(PostingTransaction& t);
   void reopen(int file_no, std::string_view name, int record_length);
+  void keep_open(int file_no, std::string_view name, int record_length);
   void close_period_files();
   void mark_only(PostingTransaction& t);
   void not_posted(PostingTransaction& t, const std::string& reason);
@@ -202,6 +204,7 @@ class PostingLoop {
   int16_t pshdr_count_ = 0;
   int16_t ar_run_a_ = 0, ar_run_b_ = 0;
   int16_t index_run_a_ = 0, index_run_b_ = 0;
+  std::map<int, std::string> kept_open_;  // file number -> the name it is open under
 };
 
 // The type text of a transaction (the description word of its entries).

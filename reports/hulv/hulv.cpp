@@ -28,6 +28,15 @@ void Hulv::after_rights_check() {
   RENTAL_REPORT = block().CALLER_NAME == program_name("RYDO");
 }
 
+// A transaction holding an amount that is not a number: the clerk reads
+// which invoice, and the report stops there.
+std::optional<dos::Resume> Hulv::own_error_case(const dos::Error&, int statement) {
+  if (statement != kHulvDamagedInvoiceStatement) return std::nullopt;
+  machine().screen.beep();
+  SPSPACE(io(), unprintable_invoice_report(statement, totals_.DAMAGED_INVOICE), 24, block().COLOUR_MESSAGE);
+  return dos::Resume::kNext;
+}
+
 void Hulv::job() {
   selection_.load_prompts(resource());
   dos::Screen& screen = machine().screen;

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,7 @@ class Hulv : public ProgramFrame {
  protected:
   void after_rights_check() override;
   void job() override;
+  std::optional<dos::Resume> own_error_case(const dos::Error& error, int statement) override;
 
  private:
   void open_cash_customers();

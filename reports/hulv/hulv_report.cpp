@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
+#include "platform/dos_error.h"
 #include "platform/file_table.h"
 #include "platform/keyboard.h"
 #include "platform/screen.h"
@@ -69,7 +71,7 @@ HulvReport::HulvReport(PrintOutput& out, SelectionHost host, const ReportSelecti
 void HulvReport::run() {
   prepare();
   scan();
-  if (!totals_.REPORT_CANCELLED && !totals_.FIRST_PAGE) {
+  if (!totals_.REPORT_CANCELLED && !totals_.INVOICE_DAMAGED && !totals_.FIRST_PAGE) {
     print_end();
   } else if (condensed_sent_) {
     line_.print_text(block_.CONDENSED_OFF);
@@ -128,7 +130,7 @@ void HulvReport::scan() {
       continue;
     }
     const TransactionExtent extent = transaction_extent(record, r, last_record);
-    if (picked(record)) process(record, extent);
+    if (picked(record) && !process(record, extent)) return;
     r = extent.next_record();
   }
 }
@@ -218,8 +220,17 @@ std::string HulvReport::payment_text(int code, const dos::Record& payment) const
   return FNPAD("( " + text + (block_.COUNTRY_CODE == "C" ? " U.S.)" : " Cdn)"), 16);
 }
 
-void HulvReport::process(const dos::Record& header, const TransactionExtent& extent) {
+bool HulvReport::process(const dos::Record& header, const TransactionExtent& extent) {
   work_out(header, extent);
+  if (!figures_are_numbers()) {
+    totals_.INVOICE_DAMAGED = true;
+    totals_.DAMAGED_INVOICE = trim_text(w_.invoice);
+    host_.stmt(kHulvDamagedInvoiceStatement, [&] {
+      throw dos::Error(dos::kOverflow, unprintable_invoice_report(kHulvDamagedInvoiceStatement, w_.invoice) +
+                                           " Its header is record " + std::to_string(extent.header_record) + ".");
+    });
+    return false;
+  }
   ++totals_.picked;
   if (summary_) {
     print_summary_line(header);
@@ -236,6 +247,21 @@ void HulvReport::process(const dos::Record& header, const TransactionExtent& ext
     totals_.REPORT_TOTAL_INVOICED += w_.sign * w_.total;
     totals_.REPORT_TOTAL_RECEIVED += w_.sign * w_.tendered;
   }
+  return true;
+}
+
+// Every figure the block or the line prints, and those the totals take.
+bool HulvReport::figures_are_numbers() const {
+  const auto number = [](double v) { return std::fabs(v) <= std::numeric_limits<double>::max(); };
+  const Worked& w = w_;
+  for (const double v : {w.subtotal_before, w.cost, w.city_tax, w.state_tax, w.total, w.tendered, w.balance,
+                         double{w.discount}, double{w.restock}})
+    if (!number(v)) return false;
+  for (size_t k = 0; k < w.read_lines; ++k)
+    if (!number(lines_[k].amount) || !number(lines_[k].cost)) return false;
+  for (const PaymentLine& p : payment_lines_)
+    if (!number(p.amount)) return false;
+  return true;
 }
 
 void HulvReport::work_out(const dos::Record& header, const TransactionExtent& extent) {

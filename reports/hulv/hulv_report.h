@@ -18,7 +18,8 @@
 // clerk password that does not decode matches no cashier and names no one;
 // the cash customer's lines come only from a detail record that names this
 // header; a charge to account after five payments and their total gets a
-// line of its own.
+// line of its own; a transaction holding an amount that is no number stops
+// the report before any of it prints, naming its invoice.
 #pragma once
 
 #include <cstdint>
@@ -53,6 +54,10 @@ struct HulvTotals {
   bool REPORT_CANCELLED = false;
   bool FIRST_PAGE = true;
   int32_t picked = 0;  // transactions printed
+  // A transaction holding an amount that is no number stops the report
+  // before it prints; its invoice number.
+  bool INVOICE_DAMAGED = false;
+  std::string DAMAGED_INVOICE;
 };
 
 // Statement numbers of the report.
@@ -61,7 +66,10 @@ inline constexpr int kHulvReadTransactionStatement = 2100;
 inline constexpr int kHulvReadLineStatement = 2110;
 inline constexpr int kHulvReadProductStatement = 2120;
 inline constexpr int kHulvReadPaymentStatement = 2130;
-inline constexpr int kHulvReadCashCustomerStatement = 2140;
+inline constexpr int kHulvReadCashCustomerStatement = 2150;
+// The statement that reports a transaction holding an amount that is not a
+// number (error 6, overflow); answered with next, it stops the report.
+inline constexpr int kHulvDamagedInvoiceStatement = 2140;
 
 inline constexpr int kCashCustomerFile = 5;
 
@@ -113,7 +121,9 @@ class HulvReport {
     float discount = 0, restock = 0;
   };
 
-  void process(const dos::Record& header, const TransactionExtent& extent);
+  // False when the transaction stopped the report.
+  bool process(const dos::Record& header, const TransactionExtent& extent);
+  bool figures_are_numbers() const;
   void work_out(const dos::Record& header, const TransactionExtent& extent);
   void work_out_payments(const TransactionExtent& extent);
   void look_up_product(std::string_view product, char& tax_code, double& unit_factor);

@@ -4,6 +4,8 @@
 // without reaching the host themselves.
 #pragma once
 
+#include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -20,7 +22,10 @@ inline std::vector<int> run_in_processes(const std::vector<std::function<int()>>
   std::vector<pid_t> pids;
   for (const auto& body : bodies) {
     const pid_t pid = fork();
-    if (pid == 0) _exit(std::clamp(body(), 0, 255));
+    if (pid == 0) {
+      prctl(PR_SET_PDEATHSIG, SIGKILL);  // never outlives the test
+      _exit(std::clamp(body(), 0, 255));
+    }
     pids.push_back(pid);
   }
   std::vector<int> statuses;

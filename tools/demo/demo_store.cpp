@@ -368,6 +368,42 @@ class BusinessDay {
   int minutes_ = 9 * 60;  // the doors open at nine
 };
 
+// The four days before the business day, already posted, so the store has
+// invoices for the removal of posted invoices to take out: a few cash sales
+// a day at the front counter, with numbers below the business day's. Drawn
+// from random numbers of their own, so the business day is the same with
+// them or without.
+class EarlierDays {
+ public:
+  EarlierDays(StoreBuilder& store, uint64_t seed, const std::vector<Product>& products)
+      : store_(store), random_(seed ^ 0x9E3779B97F4A7C15ULL), products_(products) {}
+
+  void run() {
+    using namespace psbdy;
+    int invoice = 900;
+    for (const char* day : kEarlierDays) {
+      for (int n = 0; n < 3; ++n) {
+        Transaction& t = store_.transaction('S', std::to_string(++invoice), day);
+        HDR_POSTED.set(t.header, "Y");
+        HDR_PROFIT_CENTER.set(t.header, "AA");
+        HDR_TIME.set(t.header, std::to_string(10 + 2 * n) + ":15:00");
+        const Product& p = products_[static_cast<size_t>(random_.between(11, static_cast<int>(products_.size()) - 1))];
+        const int qty = random_.between(1, 3);
+        dos::Record& item = t.item(p.code, p.description, static_cast<float>(qty), p.price);
+        ITEM_PRODUCT_LINE.set(item, p.line);
+        ITEM_UNIT_COST.set(item, FNROUND(p.price * 0.6, 2));
+        t.payment(TENDER_CODE::CASH, FNROUND(qty * p.price, 2));
+      }
+    }
+  }
+
+ private:
+  static constexpr const char* kEarlierDays[] = {"961202", "961203", "961204", "961205"};
+  StoreBuilder& store_;
+  DemoRandom random_;
+  const std::vector<Product>& products_;
+};
+
 }  // namespace
 
 void build_demo_store(StoreBuilder& store, uint64_t seed) {
@@ -380,6 +416,7 @@ void build_demo_store(StoreBuilder& store, uint64_t seed) {
   product_lines(store);
   representatives(store);
   receivables_lists(store);
+  EarlierDays(store, seed, stock).run();
   BusinessDay(store, random, stock).run();
 }
 

@@ -128,13 +128,20 @@ TEST_F(DemoStoreContents, ABusinessDayOfEveryTransactionTypeNonePosted) {
   dos::Record header;
   std::set<std::string> kinds;
   bool voided = false;
+  int earlier = 0;
   while (walk.next(place, header)) {
+    if (HDR_DATE.get(header) < kBusinessDay) {  // the days before, posted already
+      EXPECT_EQ(HDR_POSTED.get(header), "Y");
+      ++earlier;
+      continue;
+    }
     EXPECT_EQ(HDR_DATE.get(header), kBusinessDay);
     EXPECT_EQ(HDR_POSTED.get(header), "N");
     kinds.insert(HDR_TRANS_TYPE.get(header) + HDR_ALTERNATE.get(header));
     voided = voided || is_void(header);
   }
   EXPECT_TRUE(voided);
+  EXPECT_EQ(earlier, 12);
   EXPECT_EQ(kinds, (std::set<std::string>{"SN", "RN", "RY", "LN", "LY", "DN", "PN", "PY", "CN", "GN", "XN"}));
 }
 

@@ -217,13 +217,11 @@ Plan plan_removal(std::string_view body, std::string_view details, std::string_v
   return plan;
 }
 
-std::string body_file(const Plan& plan) {
-  return blank_control(kRecordLength, dos::mkl(plan.body_count) + dos::mki(plan.posted_layaways)) + plan.body;
+std::string body_control(const Plan& plan) {
+  return blank_control(kRecordLength, dos::mkl(plan.body_count) + dos::mki(plan.posted_layaways));
 }
 
-std::string details_file(const Plan& plan) {
-  return blank_control(kRecordLength, dos::mki(plan.detail_count)) + plan.details;
-}
+std::string details_control(const Plan& plan) { return blank_control(kRecordLength, dos::mki(plan.detail_count)); }
 
 Names names(const SharedBlock& block) {
   return {FNDATFIL(block, "PSBDY"), FNNEWFIL(block, "PSBDY"), FNDATFIL(block, "PSHDR"), FNNEWFIL(block, "PSHDR"),
@@ -239,8 +237,10 @@ void open_empty(dos::FileTable& files, int number, const std::string& name) {
   files.open_exclusive(number, name, dos::FileMode::kBinary);
 }
 
-void write_whole(dos::FileTable& files, int number, const std::string& image) {
-  if (!image.empty()) files.put_bytes(number, 1, image);
+// The control record and the records after it, then the whole on the disk.
+void write_whole(dos::FileTable& files, int number, const std::string& control, const std::string& records) {
+  files.put_bytes(number, 1, control);
+  if (!records.empty()) files.put_bytes(number, kRecordLength + 1, records);
   files.flush(number);
 }
 
@@ -321,15 +321,15 @@ Outcome remove_posted_invoices(dos::FileTable& files, dos::Statements& statement
   }
 
   const Plan plan = plan_removal(body, details, cut_off, screen);
-  const std::string new_body = body_file(plan);
-  const std::string new_details = details_file(plan);
   statements.stmt(kEmptyNewBodyStatement, [&] { open_empty(files, kNewBodyFile, names.new_body); });
-  statements.stmt(kWriteNewBodyStatement, [&] { write_whole(files, kNewBodyFile, new_body); });
+  statements.stmt(kWriteNewBodyStatement,
+                  [&] { write_whole(files, kNewBodyFile, body_control(plan), plan.body); });
   statements.stmt(kEmptyNewDetailsStatement, [&] { open_empty(files, kNewDetailsFile, names.new_details); });
-  statements.stmt(kWriteNewDetailsStatement, [&] { write_whole(files, kNewDetailsFile, new_details); });
+  statements.stmt(kWriteNewDetailsStatement,
+                  [&] { write_whole(files, kNewDetailsFile, details_control(plan), plan.details); });
   statements.stmt(kWriteMarkerStatement, [&] {
     open_empty(files, kMarkerFile, names.marker);
-    write_whole(files, kMarkerFile, names.body + " " + names.details + "\r\n");
+    write_whole(files, kMarkerFile, names.body + " " + names.details + "\r\n", "");
   });
   replace_both(files, statements, names);
   close_all(files, statements);

@@ -85,10 +85,9 @@ struct Screen {
 Plan plan_removal(std::string_view body, std::string_view details, std::string_view cut_off,
                   const Screen& screen = {});
 
-// The whole new files: the control record (the counts, then blanks) and the
-// records.
-std::string body_file(const Plan& plan);
-std::string details_file(const Plan& plan);
+// The control records of the new files: the counts, then blanks.
+std::string body_control(const Plan& plan);
+std::string details_control(const Plan& plan);
 
 // The DOS names of the job's files.
 struct Names {
