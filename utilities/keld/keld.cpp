@@ -39,7 +39,14 @@ constexpr int kPostingOptionsItem = 9;
 
 }  // namespace
 
-Keld::Keld(dos::Machine& machine, SharedBlock& block) : ProgramFrame(machine, block, keld_frame()) {}
+Keld::Keld(dos::Machine& machine, SharedBlock& block)
+    : ProgramFrame(machine, block, keld_frame()),
+      device_answers_(io(), [this](int k) -> const std::string& { return message(k); }) {}
+
+SetUpJob Keld::set_up_job() {
+  return {io(), machine().files, statements(), [this](int k) -> const std::string& { return message(k); },
+          device_answers_};
+}
 
 void Keld::job() {
   machine().screen.show_cursor(false);
@@ -132,6 +139,11 @@ void Keld::menu() {
   }
 }
 
+// The posting options and the card-authorization package come back to the
+// menu untouched for now.
+void Keld::posting_options() {}
+void Keld::card_authorizations() {}
+
 void Keld::tender_setup() {
   TenderSetupContext context{io(),
                              machine().files,
@@ -155,6 +167,7 @@ void Keld::leave(const std::string& text, const std::string& code, bool keep_cal
 // MENU when no program of that name is there. A program missing there too is
 // a failure of the handler itself: it ends KELD with its report.
 std::optional<dos::Resume> Keld::own_error_case(const dos::Error& error, int statement) {
+  if (const std::optional<dos::Resume> answer = device_answers_.answer(error, statement)) return answer;
   if (error.number() != dos::kFileNotFound || statement != kHandOverStatement) return std::nullopt;
   SharedBlock& b = block();
   SPSPACE(io(), message(kNotInstalled), 24, b.COLOUR_MESSAGE);
