@@ -133,9 +133,7 @@ void Keld::menu() {
   }
 }
 
-// The posting options and the card-authorization package come back to the
-// menu untouched for now.
-void Keld::posting_options() {}
+// The card-authorization package comes back to the menu untouched for now.
 void Keld::card_authorizations() {}
 
 void Keld::tender_setup() {
