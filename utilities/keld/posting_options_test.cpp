@@ -101,3 +101,48 @@ TEST_F(PostingOptionsTest, NotCorrectChangesNothing) {
 
 }  // namespace
 }  // namespace orv
+
+namespace orv {
+namespace {
+
+// The drawer, the pole display, the posting options and the card package
+// saved one after the other, in either order: each byte of the settings
+// record is its own job's, and the bytes no job owns stay as they were.
+TEST(SettingsJobs, EachJobKeepsItsOwnBytesInAnyOrder) {
+  const std::string drawer = "7E{TAB}24{ENTER}{TAB}27{ENTER}{TAB}112{ENTER} N";
+  const std::string pole = "821{TAB}16{ENTER} Y";
+  const std::string posting = "9N201{ENTER}Y";
+  const std::string package = "31";
+  dos::Record expected = pscc::default_settings();
+  pscc::DRAWER_ACTIVE.set(expected, "Y");
+  pscc::DRAWER_PORT.set(expected, 5);
+  pscc::DRAWER_CHAR1.set(expected, 27);
+  pscc::DRAWER_PULSES.set(expected, 24);
+  pscc::DRAWER_CHAR2.set(expected, 112);
+  pscc::DRAWER_CASH_ONLY.set(expected, "N");
+  pscc::POLE_MODEL.set(expected, "2");
+  pscc::POLE_PORT.set(expected, " 1");
+  pscc::POLE_WIDTH.set(expected, "16");
+  pscc::GL_REALTIME.set(expected, "N");
+  pscc::POLLING_ACTIVE.set(expected, "Y");
+  pscc::HEAD_OFFICE.set(expected, "Y");
+  pscc::STORE_DIVISION.set(expected, "01");
+  pscc::AUTO_CARD_AUTH.set(expected, "Y");
+  expected.set_text(40, 6, "KEPT36");
+  for (const std::string& keys : {drawer + pole + posting + package, package + posting + pole + drawer}) {
+    SCOPED_TRACE(keys);
+    test::KeldHarness h;
+    test::standard_store(h.store);
+    h.store.settings().set_text(40, 6, "KEPT36");
+    h.block.DIVISION_COUNT = 1;
+    h.block.DIVISION_TABLE[1] = "01MAIN STORE";
+    h.tm.folder.write("CIWU0701.EXE", "polling program");
+    h.tm.folder.write("NEBU.EXE", "package");
+    h.run(keys + "{F10}");
+    EXPECT_EQ(test::printed_text(h.stored_settings().bytes()), test::printed_text(expected.bytes()));
+    EXPECT_EQ(h.tm.keys.keys_left(), 0u);
+  }
+}
+
+}  // namespace
+}  // namespace orv
