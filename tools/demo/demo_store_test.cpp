@@ -47,7 +47,7 @@ TEST(DemoStore, TheSameSeedGivesTheSameFilesByteForByte) {
   generate(second, 1996);
   generate(other, 7);
   const auto a = files_of(first);
-  EXPECT_EQ(a.size(), 17u);  // the store builder's 13 data files, INPRLINE, ARTERM, ARTYPE and INSERIAL
+  EXPECT_EQ(a.size(), 18u);  // the store builder's 13 data files, INPRLINE, ARTERM, ARTYPE, INSERIAL and GLBUDGET
   EXPECT_EQ(a, files_of(second));
   EXPECT_NE(a.at("PSBDY.RND"), files_of(other).at("PSBDY.RND"));
 }

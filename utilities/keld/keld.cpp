@@ -6,6 +6,7 @@
 #include "shared/basic/heap_sort.h"
 #include "shared/entry/menu_window.h"
 #include "shared/entry/messages.h"
+#include "shared/entry/screen_save.h"
 #include "shared/index/data_files.h"
 #include "store/system_files.h"
 #include "store/system_layouts.h"
@@ -120,13 +121,18 @@ void Keld::menu() {
     const int item = key.empty() ? std::atoi(choice.c_str()) : 0;
     if (item < 1 || item > count || items.codes[static_cast<size_t>(item)] == "MENU")
       leave(message(kReturningToMenu), "MENU", false);
-    switch (item) {
-      case kTenderItem: tender_setup(); continue;
-      case kAuthorizationsItem: card_authorizations(); continue;
-      case kDrawerItem: cash_drawer(); continue;
-      case kPoleItem: pole_display(); continue;
-      case kPostingOptionsItem: posting_options(); continue;
-      default: break;
+    if (item == kTenderItem || item == kAuthorizationsItem || item == kDrawerItem || item == kPoleItem ||
+        item == kPostingOptionsItem) {
+      // The menu comes back over the screen it stood on, not the job's.
+      std::string under;
+      SPGETBKG(screen, 1, 1, 25, 80, under);
+      if (item == kTenderItem) tender_setup();
+      if (item == kAuthorizationsItem) card_authorizations();
+      if (item == kDrawerItem) cash_drawer();
+      if (item == kPoleItem) pole_display();
+      if (item == kPostingOptionsItem) posting_options();
+      SPPUTBKG(screen, 1, 1, under);
+      continue;
     }
     const std::string& code = items.codes[static_cast<size_t>(item)];
     if (code.empty()) continue;
