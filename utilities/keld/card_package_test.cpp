@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -141,7 +140,7 @@ TEST(CardPackageInstall, InstallsIntoTheDataDirectoryOnAnotherDrive) {
   const std::string log = scripts / "log";
   const std::string recorder = scripts / "record.sh";
   scripts.write("record.sh", "#!/bin/sh\nname=$1\nshift\necho \"$name|$(pwd)|$*\" >> '" + log + "'\n");
-  std::filesystem::permissions(recorder, std::filesystem::perms::owner_all);
+  test::make_runnable(recorder);
   for (const char* name : {"ORVANTIS.EXE", "MENU0702.EXE"}) root.write(std::string("c/") + name, "stand-in");
   root.write("c/KELD0702.EXE", test::read_host_file(ORV_KELD_PROGRAM));
   root.write("c/BOMQ0702.EXE", "zip");
@@ -170,8 +169,8 @@ TEST(CardPackageInstall, InstallsIntoTheDataDirectoryOnAnotherDrive) {
   const dos::Ending ending = dos::run_in_process([&] { keld.run(); });
   EXPECT_EQ(ending.hand_over.target, "MENU0702");
 
-  const std::string c_folder = std::filesystem::canonical(root / "c").string();
-  const std::string data_folder = std::filesystem::canonical(root / "d/DATA").string();
+  const std::string c_folder = test::host_real_path(root / "c");
+  const std::string data_folder = test::host_real_path(root / "d/DATA");
   EXPECT_EQ(scripts.read("log"), "PKUNZIP|" + c_folder + "|-O BOMQ0702.EXE D:\\DATA\n" + "DROVAL|" + data_folder +
                                      "|\n");
   EXPECT_EQ(root.read("d/DATA/FAXOND.CFG"), std::string(115, 'a') + "D:\\DATA" + "789ABCDE\r\nMODEM=1\r\n");
