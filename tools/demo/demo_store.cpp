@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
 #include <vector>
 
 #include "forms/form_layout.h"
@@ -85,7 +86,11 @@ void ledger(StoreBuilder& store) {
   store.distribution_rule("???", "400000", "500000");
 }
 
-void customers(StoreBuilder& store, DemoRandom& random) {
+// The customers' names by code, for the details typed in at a layaway.
+using CustomerNames = std::map<std::string, std::string>;
+
+CustomerNames customers(StoreBuilder& store, DemoRandom& random) {
+  CustomerNames names;
   static const char* const kFirst[] = {"Alder", "Birch", "Cedar", "Harbour", "Lakeview", "Maple", "North",
                                        "Pine", "Ridge", "River", "Stone", "Willow", "West", "Summit"};
   static const char* const kKind[] = {"Builders", "Contracting", "Farms", "Hardware", "Homes", "Landscaping",
@@ -95,8 +100,11 @@ void customers(StoreBuilder& store, DemoRandom& random) {
   for (int n = 1; n < 200; ++n) {
     const std::string name = std::string(random.pick(kFirst)) + " " + random.pick(kKind);
     // Customers added since the last index rebuild sit in run B.
-    store.customer(numbered("C", n, 5), name, n > 190 ? IndexRun::kB : IndexRun::kA);
+    const std::string code = numbered("C", n, 5);
+    store.customer(code, name, n > 190 ? IndexRun::kB : IndexRun::kA);
+    names[code] = name;
   }
+  return names;
 }
 
 std::vector<Product> products(StoreBuilder& store, DemoRandom& random) {
@@ -144,6 +152,20 @@ std::vector<Product> products(StoreBuilder& store, DemoRandom& random) {
     out.push_back({code, description, line.line, FNROUND(price, 2)});
   }
   return out;
+}
+
+// The harbour store keeps its own inventory (INVENT02 and its index), of
+// the same catalogue in the same order, so a line's master record number
+// holds in either location and the harbour store sells and reports its own.
+void harbour_stock(StoreBuilder& store, const std::vector<Product>& catalogue) {
+  store.location("02");
+  for (size_t n = 0; n < catalogue.size(); ++n) {
+    const Product& p = catalogue[n];
+    // The products added last sit in run B, as in the main store.
+    dos::Record& master = store.product(p.code, p.description, p.line, n + 20 > catalogue.size() ? IndexRun::kB : IndexRun::kA);
+    invent::PRODUCT_DIVISION.set(master, "02");
+  }
+  store.location("01");
 }
 
 // The receipt and invoice layouts as FARN's standard set-up saves them from
@@ -197,8 +219,9 @@ void receivables_lists(StoreBuilder& store) {
 // The day's transactions at the counters of both divisions.
 class BusinessDay {
  public:
-  BusinessDay(StoreBuilder& store, DemoRandom& random, const std::vector<Product>& products)
-      : store_(store), random_(random), products_(products) {}
+  BusinessDay(StoreBuilder& store, DemoRandom& random, const std::vector<Product>& products,
+              const CustomerNames& names)
+      : store_(store), random_(random), products_(products), names_(names) {}
 
   void run() {
     using namespace psbdy;
@@ -212,6 +235,11 @@ class BusinessDay {
     Transaction& layaway = start('L');
     HDR_OUTSTANDING.set(layaway.header, "Y");
     HDR_CUSTOMER.set(layaway.header, "C00012");
+    // Who holds the layaway and how to reach them, as typed in at the counter.
+    dos::Record& holder = layaway.details(names_.at("C00012"));
+    pshdr::PSHDR_ADDRESS1.set(holder, "27 Mill Lane");
+    pshdr::PSHDR_ADDRESS2.set(holder, "Lakeside");
+    pshdr::PSHDR_PHONE.set(holder, "(555) 014-2290");
     const double layaway_total = add_items(layaway, 2, false);
     pay(layaway, TENDER_CODE::CASH, FNROUND(layaway_total / 4, 2));
     Transaction& deposit = start('D');
@@ -253,6 +281,8 @@ class BusinessDay {
     HDR_EXPENSE_ACCOUNT.set(paid_out.header, "510000");
     paid_out.item("NON", "Window cleaning", 1, 18.0);
     pay(paid_out, TENDER_CODE::CASH, 18.0);
+    out_on_rent();
+    // The day's last transaction, voided at the till.
     Transaction& voided = store_.transaction('S', kVoidInvoice, kBusinessDay);
     stamp(voided);
     add_items(voided, 1, false);
@@ -336,6 +366,23 @@ class BusinessDay {
 
   static void pay(Transaction& t, int tender, double amount) { t.payment(tender, amount); }
 
+  // A rental still out at the end of the day, taken by a walk-in customer
+  // with a deposit down: the rental report has it outstanding.
+  void out_on_rent() {
+    using namespace psbdy;
+    Transaction& rental = start('L');
+    HDR_ALTERNATE.set(rental.header, "Y");
+    HDR_OUTSTANDING.set(rental.header, "Y");
+    at_rental_desk(rental);
+    HDR_SALESREP.set(rental.header, "R04");
+    dos::Record& renter = rental.details("Jo Halvorsen");
+    pshdr::PSHDR_ADDRESS1.set(renter, "3 Quarry Road");
+    pshdr::PSHDR_ADDRESS2.set(renter, "Lakeside");
+    pshdr::PSHDR_PHONE.set(renter, "(555) 017-3318");
+    const double rent = add_items(rental, 2, true);
+    pay(rental, TENDER_CODE::CASH, FNROUND(rent / 2, 0));
+  }
+
   void sale(bool on_account) {
     using namespace psbdy;
     Transaction& t = start('S');
@@ -364,6 +411,7 @@ class BusinessDay {
   StoreBuilder& store_;
   DemoRandom& random_;
   const std::vector<Product>& products_;
+  const CustomerNames& names_;
   int invoice_ = 0;
   int minutes_ = 9 * 60;  // the doors open at nine
 };
@@ -411,13 +459,14 @@ void build_demo_store(StoreBuilder& store, uint64_t seed) {
   company(store);
   form_layouts(store);
   ledger(store);
-  customers(store, random);
+  const CustomerNames names = customers(store, random);
   const std::vector<Product> stock = products(store, random);
   product_lines(store);
   representatives(store);
   receivables_lists(store);
   EarlierDays(store, seed, stock).run();
-  BusinessDay(store, random, stock).run();
+  BusinessDay(store, random, stock, names).run();
+  harbour_stock(store, stock);
 }
 
 }  // namespace orv::demo
