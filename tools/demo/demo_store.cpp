@@ -86,11 +86,18 @@ void ledger(StoreBuilder& store) {
   store.distribution_rule("???", "400000", "500000");
 }
 
-// The customers' names by code, for the details typed in at a layaway.
-using CustomerNames = std::map<std::string, std::string>;
+// A customer's name, address and telephone, as the receivables file holds
+// them and a clerk types them in for a layaway.
+struct Customer {
+  std::string name, street, town, phone;
+};
+using Customers = std::map<std::string, Customer>;
 
-CustomerNames customers(StoreBuilder& store, DemoRandom& random) {
-  CustomerNames names;
+Customers customers(StoreBuilder& store, DemoRandom& random) {
+  static const char* const kStreets[] = {"Mill Lane", "Shore Road", "Quarry Road", "Harbour Street", "Birch Avenue",
+                                         "Ridge Road", "Main Street", "Orchard Way", "Pine Crescent"};
+  static const char* const kTowns[] = {"Lakeside", "North Lakeside", "Harbourview", "Stonebridge"};
+  Customers out;
   static const char* const kFirst[] = {"Alder", "Birch", "Cedar", "Harbour", "Lakeview", "Maple", "North",
                                        "Pine", "Ridge", "River", "Stone", "Willow", "West", "Summit"};
   static const char* const kKind[] = {"Builders", "Contracting", "Farms", "Hardware", "Homes", "Landscaping",
@@ -101,10 +108,17 @@ CustomerNames customers(StoreBuilder& store, DemoRandom& random) {
     const std::string name = std::string(random.pick(kFirst)) + " " + random.pick(kKind);
     // Customers added since the last index rebuild sit in run B.
     const std::string code = numbered("C", n, 5);
-    store.customer(code, name, n > 190 ? IndexRun::kB : IndexRun::kA);
-    names[code] = name;
+    // The address and telephone follow from the number, so the customers'
+    // names and all drawn after them stay as they were before these were kept.
+    const Customer c{name, std::to_string(1 + (n * 7) % 96) + " " + kStreets[n % 9], kTowns[n % 4],
+                     "(555) " + numbered("", 100 + (n * 37) % 900, 3) + "-" + numbered("", (n * 7919) % 10000, 4)};
+    dos::Record& r = store.customer(code, name, n > 190 ? IndexRun::kB : IndexRun::kA);
+    arcusts::CUSTOMER_ADDRESS_1.set(r, c.street);
+    arcusts::CUSTOMER_ADDRESS_2.set(r, c.town);
+    arcusts::CUSTOMER_PHONE.set(r, c.phone);
+    out[code] = c;
   }
-  return names;
+  return out;
 }
 
 std::vector<Product> products(StoreBuilder& store, DemoRandom& random) {
@@ -220,8 +234,8 @@ void receivables_lists(StoreBuilder& store) {
 class BusinessDay {
  public:
   BusinessDay(StoreBuilder& store, DemoRandom& random, const std::vector<Product>& products,
-              const CustomerNames& names)
-      : store_(store), random_(random), products_(products), names_(names) {}
+              const Customers& customers)
+      : store_(store), random_(random), products_(products), customers_(customers) {}
 
   void run() {
     using namespace psbdy;
@@ -236,10 +250,11 @@ class BusinessDay {
     HDR_OUTSTANDING.set(layaway.header, "Y");
     HDR_CUSTOMER.set(layaway.header, "C00012");
     // Who holds the layaway and how to reach them, as typed in at the counter.
-    dos::Record& holder = layaway.details(names_.at("C00012"));
-    pshdr::PSHDR_ADDRESS1.set(holder, "27 Mill Lane");
-    pshdr::PSHDR_ADDRESS2.set(holder, "Lakeside");
-    pshdr::PSHDR_PHONE.set(holder, "(555) 014-2290");
+    const Customer& holder = customers_.at("C00012");
+    dos::Record& details = layaway.details(holder.name);
+    pshdr::PSHDR_ADDRESS1.set(details, holder.street);
+    pshdr::PSHDR_ADDRESS2.set(details, holder.town);
+    pshdr::PSHDR_PHONE.set(details, holder.phone);
     const double layaway_total = add_items(layaway, 2, false);
     pay(layaway, TENDER_CODE::CASH, FNROUND(layaway_total / 4, 2));
     Transaction& deposit = start('D');
@@ -411,7 +426,7 @@ class BusinessDay {
   StoreBuilder& store_;
   DemoRandom& random_;
   const std::vector<Product>& products_;
-  const CustomerNames& names_;
+  const Customers& customers_;
   int invoice_ = 0;
   int minutes_ = 9 * 60;  // the doors open at nine
 };
@@ -459,13 +474,13 @@ void build_demo_store(StoreBuilder& store, uint64_t seed) {
   company(store);
   form_layouts(store);
   ledger(store);
-  const CustomerNames names = customers(store, random);
+  const Customers people = customers(store, random);
   const std::vector<Product> stock = products(store, random);
   product_lines(store);
   representatives(store);
   receivables_lists(store);
   EarlierDays(store, seed, stock).run();
-  BusinessDay(store, random, stock, names).run();
+  BusinessDay(store, random, stock, people).run();
   harbour_stock(store, stock);
 }
 

@@ -8,6 +8,7 @@
 
 #include "forms/form_layout.h"
 #include "platform/temp_folder.h"
+#include "shared/basic/basic_text.h"
 #include "shared/index/data_files.h"
 #include "shared/index/sorted_index.h"
 #include "store/ledger_layouts.h"
@@ -138,17 +139,33 @@ TEST_F(DemoStoreContents, AnOutstandingLayawayAndRentalWithTheirHoldersDetails) 
   TransactionExtent place;
   dos::Record header, details;
   std::map<std::string, std::string> holders;  // alternate flag: name and telephone
+  std::string account_holder;                   // those of the one held by an account customer
   while (walk.next(place, header)) {
     if (HDR_TRANS_TYPE.get(header) != "L" || HDR_OUTSTANDING.get(header) != "Y") continue;
     ASSERT_TRUE(read_cash_customer(files(), 2, pshdr_count, header, place.header_record, details))
         << HDR_INVOICE_NO.get(header);
-    holders[HDR_ALTERNATE.get(header)] = pshdr::PSHDR_NAME.get(details) + "|" + pshdr::PSHDR_PHONE.get(details);
+    holders[HDR_ALTERNATE.get(header)] = rtrim_text(pshdr::PSHDR_NAME.get(details)) + "|" + pshdr::PSHDR_PHONE.get(details);
+    if (HDR_CUSTOMER.get(header) != kCashCustomer) account_holder = holders[HDR_ALTERNATE.get(header)];
   }
   ASSERT_EQ(holders.size(), 2u) << "a layaway (N) and a rental (Y)";
   for (const auto& [alternate, holder] : holders) {
     EXPECT_FALSE(holder.starts_with("|")) << alternate << ": no name";
     EXPECT_FALSE(holder.ends_with("|")) << alternate << ": no telephone";
   }
+  files().close(2);
+  files().close(1);
+  // The layaway's customer is on account: the details typed in are the
+  // customer's own, which the invoice prints from the receivables file.
+  open("ARCUSTS", arcusts::kRecordLength);
+  dos::Record customer(arcusts::kRecordLength);
+  std::string on_file;
+  for (int32_t r = 2; r <= records_held(files(), 1); ++r) {
+    files().get(1, r, customer);
+    if (arcusts::CUSTOMER_CODE.get(customer) != "C00012") continue;
+    on_file = rtrim_text(arcusts::CUSTOMER_NAME.get(customer)) + "|" + arcusts::CUSTOMER_PHONE.get(customer);
+    EXPECT_FALSE(is_blank(arcusts::CUSTOMER_ADDRESS_1.get(customer)));
+  }
+  EXPECT_EQ(on_file, account_holder);
 }
 
 TEST_F(DemoStoreContents, ABusinessDayOfEveryTransactionTypeNonePosted) {
