@@ -1,5 +1,7 @@
 #include "posting/jeba.h"
 
+#include "posting/ledger_distribution.h"
+
 #include "platform/clock.h"
 #include "platform/file_table.h"
 #include "platform/screen.h"
@@ -35,7 +37,7 @@ constexpr int kSecondSourceOf14 = 18;
 
 Jeba::Jeba(dos::Machine& machine, SharedBlock& block, LedgerPostings* ledgers)
     : ProgramFrame(machine, block, jeba_frame()),
-      own_ledgers_(ledgers == nullptr ? std::make_unique<LedgerPostings>() : nullptr),
+      own_ledgers_(ledgers == nullptr ? std::make_unique<StoreLedgers>() : nullptr),
       ledgers_(ledgers == nullptr ? own_ledgers_.get() : ledgers) {}
 
 void Jeba::job() {

@@ -12,8 +12,8 @@
 // leaves transactions unposted, ends with the reason instead of returning
 // to the menu, so the scheduler that started it sees a failure.
 //
-// The ledger updates come in through LedgerPostings; without any, every
-// transaction is read, checked and marked through the journal.
+// The ledger updates come in through LedgerPostings: the store's ledgers
+// (StoreLedgers) unless a test hands in its own.
 #pragma once
 
 #include <memory>

@@ -260,6 +260,27 @@ TEST_F(JebaTest, SingleRunPostsTheSaleAndHandsItOn) {
   }
 }
 
+TEST_F(JebaTest, SingleRunOfARecordNotToBePostedWritesNothing) {
+  the_day();
+  store.write(tm.files);
+  const std::string body_before = body();
+  struct Case {
+    const char* name;
+    int32_t record;
+  };
+  for (const Case& c : {Case{"already posted", headers[3]}, Case{"void", headers[1]},
+                        Case{"an item record", headers[0] + 1}, Case{"past the end", 9999}}) {
+    SCOPED_TRACE(c.name);
+    block.CALLER_NAME = "LURF0702";
+    block.TRANSACTION_RECORD = c.record;
+    const dos::Ending ending = run_on_written_store();
+    ASSERT_EQ(ending.kind, dos::Ending::Kind::kHandOver) << ending.failure;
+    EXPECT_EQ(ending.hand_over.target, "TOVY0702");
+    EXPECT_EQ(body(), body_before);
+    EXPECT_TRUE(recording.transactions.empty());
+  }
+}
+
 TEST_F(JebaTest, SingleRunOutsideTheCalendarPostsNothing) {
   the_day();
   block.CALLER_NAME = "LURF0702";
@@ -348,6 +369,55 @@ TEST_F(JebaTest, PackageSaleSpreadsTheNetOverItsComponentsByCost) {
   EXPECT_TRUE(q.PACKAGE_SALE);
   EXPECT_NEAR(q.LINE_TABLE[0].sales, -100.00, 1e-9);
   EXPECT_NEAR(q.LINE_TABLE[1].sales, 0, 1e-9);
+}
+
+TEST_F(JebaTest, PaymentsAndChainsAreReadAsTheLedgersTakeThem) {
+  pscc::CDN_BANK_ACCOUNT.set(store.settings(), "120000");
+  Transaction& layaway = store.transaction('L', "000601", "940301");
+  layaway.item("WIDGET", "Widget", 1, 100.00);
+  layaway.payment(TENDER_CODE::DEPOSIT_APPLIED, 0);
+  Transaction& sale = store.transaction('S', "000602", "940302");
+  sale.item("WIDGET", "Widget", 1, 100.00);
+  // Two payments of the one card: both amounts, both merchant discounts.
+  psbdy::PAY_DISC_PCT.set(sale.payment(3, 40.00), 2.5f);
+  psbdy::PAY_DISC_PCT.set(sale.payment(3, 30.00), 2.5f);
+  // Cash taken in the second currency: the foreign amount is the smaller
+  // of the two numbers the payment holds as text.
+  dos::Record& cash = sale.payment(TENDER_CODE::CASH, 30.00);
+  psbdy::PAY_REFERENCE.set(cash, "41.10");
+  psbdy::PAY_EXPIRY.set(cash, "40.95");
+  Transaction& pick_up = store.transaction('P', "000603", "940303");
+  pick_up.item("WIDGET", "Widget", 1, 100.00);
+  pick_up.payment(TENDER_CODE::DEPOSIT_APPLIED, 25.00);
+  Transaction& broken = store.transaction('C', "000604", "940303");
+  broken.item("WIDGET", "Widget", 1, 100.00);
+  store.write(tm.files);
+  // The pick-up links to the layaway; the cancellation to an item record.
+  std::string body = tm.folder.read("PSBDY.RND");
+  const auto link = [&](const Transaction& t, int32_t to) {
+    const size_t at = static_cast<size_t>(store.header_record_of(t) - 1) * 128 + 85;
+    for (int i = 0; i < 4; ++i) body[at + static_cast<size_t>(i)] = static_cast<char>((to >> (8 * i)) & 0xFF);
+  };
+  link(pick_up, store.header_record_of(layaway));
+  link(broken, store.header_record_of(layaway) + 1);
+  tm.folder.write("PSBDY.RND", body);
+  keys.type("Y");
+  const dos::Ending ending = run_on_written_store();
+  ASSERT_EQ(ending.kind, dos::Ending::Kind::kHandOver) << ending.failure;
+  ASSERT_EQ(recording.transactions.size(), 4u);
+  const PostingTransaction& s = recording.transactions[1];
+  EXPECT_NEAR(s.TENDER_TOTAL[3], 70.00, 1e-9);
+  EXPECT_NEAR(s.CARD_DISCOUNT[3], 1.75, 1e-9);
+  EXPECT_NEAR(s.POST_RECEIVED, 100.00, 1e-9);
+  EXPECT_NEAR(s.POST_SPLIT_AMOUNT, 30.00, 1e-9);
+  EXPECT_NEAR(s.POST_SPLIT_FOREIGN, 40.95, 1e-9);
+  EXPECT_EQ(s.type_text, "Sale  ");
+  const PostingTransaction& p = recording.transactions[2];
+  EXPECT_EQ(p.chained_invoices, std::vector<std::string>{"000601"});
+  EXPECT_NEAR(p.POST_DEPOSITS, 25.00, 1e-9);
+  EXPECT_EQ(p.type_text, "Pick up  ");
+  EXPECT_TRUE(recording.transactions[3].chained_invoices.empty());
+  EXPECT_EQ(recording.transactions[3].TYPE_SIGN, -1);
 }
 
 TEST_F(JebaTest, SecondCurrencySplitsOnlyWithASecondCurrencyAccount) {

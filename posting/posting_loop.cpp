@@ -88,6 +88,8 @@ std::string type_text(char type, bool alternate, const std::function<const std::
   switch (type) {
     case 'S': return message(kSaleText);
     case 'R': return message(kReturnText);
+    // A deposit is posted as a layaway payment, and described as one.
+    case 'D':
     case 'L': return message(alternate ? kRentalText : kLayawayText);
     case 'P': return message(alternate ? kDropOffText : kPickUpText);
     case 'C': return message(alternate ? kCancelRentalText : kCancelLayawayText);
@@ -318,7 +320,8 @@ void PostingLoop::post_one(PostingTransaction& t) {
   writes.join_locked(kPsbdyFile, "PSBDY");
   PostingContext context{machine_, block_, settings_, writes,
                          [this](int n, dos::StatementBody op) { return statements_.stmt(n, op); },
-                         [this](int row, const std::string& text) { progress(row, text); }};
+                         [this](int row, const std::string& text) { progress(row, text); },
+                         [this](int row, const std::string& text) { after_step(row, text); }, message_};
   open_period_files(t, writes);
   item_pass_1(t, writes);
   t.PACKAGE_SALE = false;
@@ -353,7 +356,7 @@ void PostingLoop::post_one(PostingTransaction& t) {
     writes.lock(kGlBudgetFile, "GLBUDGET");
   });
   ledgers_.post_ledgers(context, t);
-  const std::string fault = ledger_check(t.planned_entries);
+  const std::string fault = t.fault.empty() ? ledger_check(t.planned_entries) : t.fault;
   if (!fault.empty()) {
     writes.drop();
     not_posted(t, fault);
@@ -512,6 +515,12 @@ void PostingLoop::payment_pass(PostingTransaction& t) {
     dos::Record pay;
     stmt(kReadPaymentStatement, [&] { machine_.files.get(kPsbdyFile, t.extent.first_payment() + j - 1, pay); });
     const int k = pay_tender(pay);
+    // A tender no account takes (a code byte that is no digit, which would
+    // read as an applied deposit, or a code above the coupons) leaves the
+    // transaction unposted rather than its money unbooked.
+    const char code = PAY_TENDER.view(pay)[0];
+    if ((code < '0' || code > '9' || k > TENDER_CODE::coupon(cards)) && t.fault.empty())
+      t.fault = "payment " + std::to_string(j) + " has the tender code \"" + std::string(1, code) + "\", which no account takes";
     const double stored = PAY_AMOUNT.get(pay);
     const double a = to_cents(stored);
     if (k == TENDER_CODE::CHEQUE) {

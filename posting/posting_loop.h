@@ -104,6 +104,9 @@ struct PostingTransaction {
   int PERIOD_IN_YEAR = 0, HISTORY_SLOT = 0;
   // What the ledger updates planned for the general ledger.
   std::vector<PlannedEntry> planned_entries;
+  // Why the ledger updates cannot post the transaction (a link or pointer
+  // outside its file, a receivable with no customer); "" when they can.
+  std::string fault;
 };
 
 // The run's side of the loop that the ledger updates use: the write set of
@@ -116,6 +119,11 @@ struct PostingContext {
   std::function<bool(int, dos::StatementBody)> stmt;
   // A progress line (row of the batch screen, text); the single run's row 24.
   std::function<void(int, const std::string&)> progress;
+  // After the step: the batch line again with blanks in its field (given),
+  // the single run's row cleared.
+  std::function<void(int, const std::string&)> after_step;
+  // Message k of the program's MESS section.
+  std::function<const std::string&(int)> message;
 };
 
 // The ledger updates of one transaction, run inside the loop's frame.

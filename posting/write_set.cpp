@@ -1,6 +1,8 @@
 #include "posting/write_set.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <iterator>
 
 #include "platform/dos_error.h"
 #include "platform/file_table.h"
@@ -183,6 +185,13 @@ void WriteSet::read(int file_no, int32_t record, dos::Record& out) {
     return;
   }
   files_.get(file_no, record, out);
+}
+
+int32_t WriteSet::last_planned(int file_no) const {
+  const auto it = plan_.lower_bound({file_no + 1, INT32_MIN});
+  if (it == plan_.begin()) return 0;
+  const auto last = std::prev(it);
+  return last->first.first == file_no ? last->first.second : 0;
 }
 
 void WriteSet::write(int file_no, int32_t record, const dos::Record& image) {

@@ -75,6 +75,10 @@ class WriteSet {
   void write(int file_no, int32_t record, const dos::Record& image);
 
   size_t planned() const { return order_.size(); }
+  // True when the file has joined the transaction (locked or taken in).
+  bool has(int file_no) const { return files_joined_.contains(file_no); }
+  // The last record of the file that the plan writes, 0 when none.
+  int32_t last_planned(int file_no) const;
 
   // Writes the plan whole: the journal (kept on disk, then its commit mark),
   // each record, the header's HDR_POSTED "Y", the journal emptied; then the

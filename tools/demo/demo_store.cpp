@@ -75,7 +75,11 @@ void ledger(StoreBuilder& store) {
       {"500100", "Cost of sales - hardware"}, {"500200", "Cost of sales - plumbing"},
       {"500300", "Cost of rentals"},        {"510000", "Store expenses"},
       {"530000", "Card discounts and coupons"}, {"540000", "Exchange differences"}};
-  for (const auto& [no, name] : kAccounts) store.account(no, name);
+  // Every account keeps its balances per division and profit centre.
+  for (const auto& [no, name] : kAccounts) {
+    dos::Record& account = store.account(no, name);
+    for (const char* key : {"01AA", "01BB", "02  "}) store.budget_cell(account, key);
+  }
   static const std::pair<int, const char*> kSpecial[] = {
       {1, "101000"}, {2, "101500"}, {6, "120000"},  {7, "530000"},  {8, "220000"},  {9, "210000"},
       {10, "210500"}, {12, "130000"}, {13, "230000"}, {14, "101000"}, {15, "540000"}};

@@ -49,8 +49,8 @@ TEST(DemoStore, TheSameSeedGivesTheSameFilesByteForByte) {
   generate(other, 7);
   const auto a = files_of(first);
   // The store builder's 13 data files, INPRLINE, ARTERM, ARTYPE, INSERIAL,
-  // and the harbour store's INVENT02 and INDEX02.
-  EXPECT_EQ(a.size(), 19u);
+  // GLBUDGET, and the harbour store's INVENT02 and INDEX02.
+  EXPECT_EQ(a.size(), 20u);
   EXPECT_EQ(a, files_of(second));
   EXPECT_NE(a.at("PSBDY.RND"), files_of(other).at("PSBDY.RND"));
 }

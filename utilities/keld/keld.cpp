@@ -6,6 +6,7 @@
 #include "shared/basic/heap_sort.h"
 #include "shared/entry/menu_window.h"
 #include "shared/entry/messages.h"
+#include "shared/entry/screen_save.h"
 #include "shared/index/data_files.h"
 #include "store/system_files.h"
 #include "store/system_layouts.h"
@@ -38,7 +39,14 @@ constexpr int kPostingOptionsItem = 9;
 
 }  // namespace
 
-Keld::Keld(dos::Machine& machine, SharedBlock& block) : ProgramFrame(machine, block, keld_frame()) {}
+Keld::Keld(dos::Machine& machine, SharedBlock& block)
+    : ProgramFrame(machine, block, keld_frame()),
+      device_answers_(io(), [this](int k) -> const std::string& { return message(k); }) {}
+
+SetUpJob Keld::set_up_job() {
+  return {io(), machine().files, statements(), [this](int k) -> const std::string& { return message(k); },
+          device_answers_};
+}
 
 void Keld::job() {
   machine().screen.show_cursor(false);
@@ -112,19 +120,29 @@ void Keld::menu() {
     const int item = key.empty() ? std::atoi(choice.c_str()) : 0;
     if (item < 1 || item > count || items.codes[static_cast<size_t>(item)] == "MENU")
       leave(message(kReturningToMenu), "MENU", false);
-    switch (item) {
-      case kTenderItem: tender_setup(); continue;
-      case kAuthorizationsItem: card_authorizations(); continue;
-      case kDrawerItem: cash_drawer(); continue;
-      case kPoleItem: pole_display(); continue;
-      case kPostingOptionsItem: posting_options(); continue;
-      default: break;
+    if (item == kTenderItem || item == kAuthorizationsItem || item == kDrawerItem || item == kPoleItem ||
+        item == kPostingOptionsItem) {
+      // The menu comes back over the screen it stood on, not the job's.
+      std::string under;
+      SPGETBKG(screen, 1, 1, 25, 80, under);
+      if (item == kTenderItem) tender_setup();
+      if (item == kAuthorizationsItem) card_authorizations();
+      if (item == kDrawerItem) cash_drawer();
+      if (item == kPoleItem) pole_display();
+      if (item == kPostingOptionsItem) posting_options();
+      SPPUTBKG(screen, 1, 1, under);
+      continue;
     }
     const std::string& code = items.codes[static_cast<size_t>(item)];
     if (code.empty()) continue;
     leave(items.loading_messages[static_cast<size_t>(item)], code, false);
   }
 }
+
+// The posting options and the card-authorization package come back to the
+// menu untouched for now.
+void Keld::posting_options() {}
+void Keld::card_authorizations() {}
 
 void Keld::tender_setup() {
   TenderSetupContext context{io(),
@@ -149,6 +167,7 @@ void Keld::leave(const std::string& text, const std::string& code, bool keep_cal
 // MENU when no program of that name is there. A program missing there too is
 // a failure of the handler itself: it ends KELD with its report.
 std::optional<dos::Resume> Keld::own_error_case(const dos::Error& error, int statement) {
+  if (const std::optional<dos::Resume> answer = device_answers_.answer(error, statement)) return answer;
   if (error.number() != dos::kFileNotFound || statement != kHandOverStatement) return std::nullopt;
   SharedBlock& b = block();
   SPSPACE(io(), message(kNotInstalled), 24, b.COLOUR_MESSAGE);

@@ -18,14 +18,14 @@
 
 #include "platform/record.h"
 #include "utilities/frame.h"
+#include "utilities/keld/device_answers.h"
+#include "utilities/keld/set_up_job.h"
 
 namespace orv {
 
-// The tender file and the ledger files of the tender set-up, by number.
+// The tender file and the parameter file of the driver and the conversion,
+// by number.
 inline constexpr int kTenderFile = 2;
-inline constexpr int kLedgerIndexFile = 3;
-inline constexpr int kLedgerAccountsFile = 4;
-inline constexpr int kSpecialAccountsFile = 5;
 inline constexpr int kParameterFile = 6;
 
 class Keld : public ProgramFrame {
@@ -70,14 +70,18 @@ class Keld : public ProgramFrame {
   bool finish_interrupted_removal();
   void clear_row(int row);
 
-  // The set-up jobs of the devices and options: the card-authorization
-  // package, the cash drawer, the pole display and the posting options.
-  void card_authorizations() {}
-  void cash_drawer() {}
-  void pole_display() {}
-  void posting_options() {}
+  // The set-up jobs of the devices and options, each in its own file: the
+  // card-authorization package, the cash drawer, the pole display and the
+  // posting options.
+  void card_authorizations();
+  void cash_drawer();
+  void pole_display();
+  void posting_options();
+  SetUpJob set_up_job();
 
   std::vector<std::string> division_codes_;
+  // The drawer's and the pole display's failure marks and texts.
+  DeviceAnswers device_answers_;
   // KELD's copy of the settings record of PSCC (bytes 1-35 are its fields).
   dos::Record settings_;
   // The tender file was converted at this start: the tender set-up runs at

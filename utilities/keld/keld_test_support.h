@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/program_control.h"
+#include "store/system_layouts.h"
 #include "tests/support/host_file.h"
 #include "tests/support/store_builder.h"
 #include "tests/support/test_machine.h"
@@ -34,12 +35,13 @@ class KeldHarness {
 
   // Rows 24 and 25 noted at every key awaited (a test's own hook replaces it).
   void watch_bottom_rows() {
-    tm.keys.on_read([this] {
-      for (int r : {24, 25}) {
-        const std::string row = trimmed(tm.row_text(r));
-        if (!row.empty() && (bottom_rows.empty() || bottom_rows.back() != row)) bottom_rows.push_back(row);
-      }
-    });
+    tm.keys.on_read([this] { note_bottom_rows(); });
+  }
+  void note_bottom_rows() {
+    for (int r : {24, 25}) {
+      const std::string row = trimmed(tm.row_text(r));
+      if (!row.empty() && (bottom_rows.empty() || bottom_rows.back() != row)) bottom_rows.push_back(row);
+    }
   }
 
   // The store's files written, then KELD run on keys to its end.
@@ -68,6 +70,13 @@ class KeldHarness {
     row.erase(0, row.find_first_not_of(' ') == std::string::npos ? row.size() : row.find_first_not_of(' '));
     row.erase(row.find_last_not_of(' ') + 1);
     return row;
+  }
+
+  // Record 1 of PSCC as it is on disk now.
+  dos::Record stored_settings() const {
+    dos::Record r(pscc::kRecordLength);
+    r.assign(tm.folder.read("PSCC.RND").substr(0, pscc::kRecordLength));
+    return r;
   }
 
   // A program file taken away (as if not installed).

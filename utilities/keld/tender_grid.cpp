@@ -402,11 +402,17 @@ bool TenderGrid::enter_account(int row, std::string& key) {
            title);
   if (key == b.KEY_F10) return true;
   if (blank(code)) return false;
+  // The field hands back the account's first GL_ACCOUNT_SPLIT characters,
+  // the part it searched by: the account stored is the whole one of the
+  // master record found.
   if (pointer > 0) {
     dos::Record account(glaccts::kRecordLength);
-    if (read_held_record(files, kAccountsFile, pointer, account) && glaccts::POSTING_TYPE.get(account) == "R") {
-      SPSPACE(io, message(kNotPostingAccount), 25, b.COLOUR_MESSAGE);
-      return false;
+    if (read_held_record(files, kAccountsFile, pointer, account)) {
+      if (glaccts::POSTING_TYPE.get(account) == "R") {
+        SPSPACE(io, message(kNotPostingAccount), 25, b.COLOUR_MESSAGE);
+        return false;
+      }
+      code = glaccts::ACCOUNT_NO.get(account);
     }
   }
   set_cell(row, kAccountColumn, code);

@@ -6,8 +6,10 @@
 
 #include "platform/file_table.h"
 #include "platform/record.h"
+#include "store/ledger_layouts.h"
 #include "store/system_layouts.h"
 #include "tests/support/golden.h"
+#include "tests/support/program_resource.h"
 #include "utilities/keld/keld_test_support.h"
 
 namespace orv {
@@ -86,6 +88,37 @@ TEST_F(TenderGridTest, SavesAShortFileWhole) {
   for (int r = 16; r <= 20; ++r) EXPECT_EQ(record(r), std::string(80, ' ')) << r;
 }
 
+// With dual currency a card's account is looked up in the ledger, and Cash
+// & Checks takes its two banks from the bank list, with the question of the
+// change when they differ.
+TEST_F(TenderGridTest, TakesTheBanksFromTheBankListWithDualCurrency) {
+  block.DUAL_CURRENCY_FLAG = "Y";
+  test::standard_store(store);
+  run("{ENTER}{ENTER}{ENTER}{ENTER}{END}12Y{F10}Y");
+  EXPECT_TRUE(showed("Is change provided in U.S. dollars for Canadian cash sales"));
+  EXPECT_EQ(record(2).substr(49, 6), "110100");
+  EXPECT_EQ(record(15).substr(49, 6), "101000");
+  dos::Record settings(80);
+  settings.assign(record(1));
+  EXPECT_EQ(pscc::SETTING_12.get(settings), "1");
+  EXPECT_EQ(pscc::SETTING_28.get(settings), "2");
+  EXPECT_EQ(pscc::CHANGE_IN_US.get(settings), "Y");
+  EXPECT_EQ(pscc::CDN_BANK_ACCOUNT.get(settings), "101500");
+}
+
+// An account that takes no postings is refused and the cell entered again.
+TEST_F(TenderGridTest, RefusesAnAccountThatTakesNoPostings) {
+  block.DUAL_CURRENCY_FLAG = "Y";
+  store.account("101000", "Bank - main");
+  store.special_account(1, "101000");
+  glaccts::POSTING_TYPE.set(store.account("300000", "Card sales heading"), "R");
+  store.cash_bank("101000");
+  store.tender(1, "VISA", "4500000001", "300000");
+  run("{ENTER}{ENTER}{ENTER}{ENTER} {F10}NN");
+  EXPECT_TRUE(showed("Not a posting account."));
+  EXPECT_TRUE(showed("[Card sales heading"));
+}
+
 // Without ledger accounts the set-up hands over to JOLQ, without a bank
 // among the special accounts to HABZ; CALLER_NAME stays as it was.
 TEST_F(TenderGridTest, HandsOverToTheLedgerSetUpWithoutAccountsOrBank) {
@@ -105,6 +138,20 @@ TEST_F(TenderGridTest, HandsOverToTheLedgerSetUpWithoutAccountsOrBank) {
     EXPECT_TRUE(h.showed(c.text)) << c.target;
     EXPECT_EQ(h.handed(ending).CALLER_NAME, "WINQ0702");
   }
+}
+
+// A grid section whose column count its lines do not hold ends KELD with
+// the report of error 62 before the grid is sized from it.
+TEST_F(TenderGridTest, AColumnCountBeyondTheResourceLinesIsReported) {
+  std::string source = test::resource_source("KELD");
+  const std::string head = "* DBG1: 1;\"Credit card information\";6;4";
+  ASSERT_NE(source.find(head), std::string::npos);
+  source.replace(source.find(head), head.size(), "* DBG1: 1;\"Credit card information\";9000;4");
+  tm.folder.write("KELD0702.EXE", test::dos_image() + resource::build_text_resource(source, {}, "KELD"));
+  test::standard_store(store);
+  const dos::Ending ending = run("");
+  ASSERT_EQ(ending.kind, dos::Ending::Kind::kFailed);
+  EXPECT_EQ(ending.error_number, dos::kInputPastEnd);
 }
 
 TEST(TenderGrid, StoresMerchantNumbersWithoutLeadingBlanks) {
