@@ -22,7 +22,6 @@ namespace {
 // The job's own statements (the device's are KELD's device answers).
 constexpr int kReadDrawerSettingsStatement = 31700;
 constexpr int kSaveDrawerSettingsStatement = 31710;
-constexpr int kCloseDrawerStatement = 31650;
 
 enum : int {
   kDrawerPortTitle = 26,
