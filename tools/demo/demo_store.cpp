@@ -51,9 +51,9 @@ void company(StoreBuilder& store) {
   store.tender(2, "MasterCard", "5100445566", "110200");
   store.tender(3, "American Express", "3700778899", "110300");
   store.cash_bank("101000");
-  // The store posts its day in one batch run, so a sale goes from the sales
-  // program straight to printing.
-  pscc::GL_REALTIME.set(store.settings(), "N");
+  // A sale is posted as it is made, then printed; the rest of the day is
+  // posted in one batch run from the menu.
+  pscc::GL_REALTIME.set(store.settings(), "Y");
 
   store.division("01", "Lakeside Main Store", 7.0f, 6.0f, "AA", "Front counter");
   sysparam::PROFIT_CENTER_FLAG.set(store.division("01", "Lakeside Main Store", 7.0f, 0.0f, "BB", "Rental desk"), "Y");
