@@ -42,6 +42,11 @@ inline void make_runnable(const std::string& path) {
   std::filesystem::permissions(path, std::filesystem::perms::owner_all);
 }
 
+// Moves a host file or folder (a folder taken away under a running program).
+inline void rename_host_path(const std::string& from, const std::string& to) {
+  std::filesystem::rename(from, to);
+}
+
 // The host folder's path as the host reports it to a program run in it
 // (links resolved), "" when it is missing.
 inline std::string host_real_path(const std::string& path) {

@@ -131,6 +131,69 @@ TEST_F(CardPackageTest, AMissingConfigurationFileIsAnOptionNotInstalled) {
   EXPECT_EQ(tm.files.drives().current_directory(), "C:\\");
 }
 
+// A failure while the package runs in the data directory: the question is
+// asked from the programs' directory, so that N starts ORVANTIS from there;
+// Y goes back to the data directory and runs the program again.
+TEST_F(CardPackageTest, TheHandlerAsksFromTheProgramsDirectory) {
+  tm.folder.write("DATA/NEBU.EXE", "exe");
+  tm.folder.write("DATA/PSCC.RND", tender_file("N"));
+  for (const char* answer : {"N", "Y"}) {
+    SCOPED_TRACE(answer);
+    test::KeldHarness h;
+    h.block.DATA_DIRECTORY = "\\DATA";
+    h.tm.folder.write("DATA/NEBU.EXE", "exe");
+    h.tm.folder.write("DATA/PSCC.RND", tender_file("N"));
+    int runs = 0;
+    Lines where;
+    h.tm.shell.on_run([&](std::string_view) {
+      where.push_back(h.tm.files.drives().current_directory());
+      if (runs++ == 0) throw dos::Error(dos::kDeviceFault, "the package's program");
+    });
+    std::string asked_from;
+    h.tm.keys.on_read([&] {
+      if (asked_from.empty() && h.tm.row_text(25).find("Do you wish to wait?") != std::string::npos)
+        asked_from = h.tm.files.drives().current_directory();
+    });
+    const dos::Ending ending = h.run(std::string("31") + answer + (*answer == 'Y' ? "{F10}" : ""));
+    EXPECT_EQ(asked_from, "C:\\");
+    EXPECT_EQ(h.tm.files.drives().current_directory(), "C:\\");
+    if (*answer == 'N') {
+      EXPECT_EQ(ending.hand_over.target, "ORVANTIS");
+      EXPECT_EQ(where, Lines({"C:\\DATA"}));
+    } else {
+      EXPECT_EQ(ending.hand_over.target, "MENU0702");
+      EXPECT_EQ(where, Lines({"C:\\DATA", "C:\\DATA"}));
+      EXPECT_EQ(h.tm.folder.read("DATA/PSCC.RND").substr(12, 1), "Y");
+    }
+  }
+}
+
+// A data directory that cannot be reached when the package is to run
+// there (taken away while the archive was unpacked): neither the patch nor
+// the package's program runs.
+TEST_F(CardPackageTest, NothingRunsWhereTheDataDirectoryIsNotReached) {
+  tm.folder.write("BOMQ0702.EXE", "zip");
+  tm.folder.write("FAXOND.CFG", "cfg\r\n");
+  bool away = false;
+  tm.shell.on_run([&](std::string_view line) {
+    if (!line.starts_with("COPY")) return;
+    test::rename_host_path(tm.folder / "DATA", tm.folder / "AWAY");
+    away = true;
+  });
+  tm.keys.on_read([&] {
+    note_bottom_rows();
+    if (away && tm.row_text(24).find("Invalid directory") != std::string::npos) {
+      test::rename_host_path(tm.folder / "AWAY", tm.folder / "DATA");
+      away = false;
+    }
+  });
+  run("31 {F10}");
+  EXPECT_EQ(tm.shell.lines(), Lines({"PKUNZIP.EXE -O BOMQ0702.EXE \\DATA > PS.BAT", "COPY FAXOND.CFG \\DATA > PS.BAT"}));
+  EXPECT_TRUE(showed("Invalid directory"));
+  EXPECT_EQ(tm.files.drives().current_directory(), "C:\\");
+  EXPECT_EQ(tm.keys.keys_left(), 0u);
+}
+
 // The whole installation with the data directory on drive D: the
 // archiver, the copy and the settlement program as configured host
 // programs, each recording where it ran and what it was given.
