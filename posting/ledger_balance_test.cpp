@@ -5,12 +5,8 @@
 // reported in PSERRORS and change no file.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cmath>
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
 #include <map>
 #include <random>
 #include <string>
@@ -31,46 +27,16 @@
 #include "store/ledger_layouts.h"
 #include "store/posting_layouts.h"
 #include "store/transaction_layouts.h"
-#include "tests/support/host_file.h"
+#include "tests/support/memory_folder.h"
 #include "tests/support/program_resource.h"
 #include "tests/support/store_builder.h"
 
 namespace orv {
 namespace {
 
-namespace fs = std::filesystem;
-
 constexpr int kTransactions = 5000;
 
-// A data folder in memory when the host has one: the journal's flushes
-// then cost nothing, and thousands of runs stay quick.
-class Folder {
- public:
-  Folder() {
-    const fs::path base = fs::is_directory("/dev/shm") && access("/dev/shm", W_OK) == 0 ? fs::path("/dev/shm")
-                                                                                        : fs::temp_directory_path();
-    std::string pattern = (base / "orv-balance-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("no temporary folder");
-    path = pattern;
-  }
-  ~Folder() {
-    std::error_code ec;
-    fs::remove_all(path, ec);
-  }
-  std::string read(const std::string& name) const {
-    return fs::exists(path + "/" + name) ? test::read_host_file(path + "/" + name) : "";
-  }
-  // length bytes of a file from offset (fewer at its end).
-  std::string read(const std::string& name, int64_t offset, int64_t length) const {
-    std::ifstream in(path + "/" + name, std::ios::binary);
-    std::string bytes(static_cast<size_t>(length), '\0');
-    in.seekg(offset);
-    in.read(bytes.data(), length);
-    bytes.resize(static_cast<size_t>(std::max<std::streamsize>(in.gcount(), 0)));
-    return bytes;
-  }
-  std::string path;
-};
+using Folder = test::MemoryFolder;
 
 class Draw {
  public:
@@ -195,7 +161,7 @@ class LedgerBalance : public ::testing::Test {
   };
   static Run run_jeba(const Folder& folder, SharedBlock block) {
     dos::FakeDevices devices;
-    dos::HostFileTable files(dos::Drives({{'C', folder.path}}), devices);
+    dos::HostFileTable files(dos::Drives({{'C', folder.path()}}), devices);
     dos::Screen screen;
     dos::HeadlessPresenter presenter;
     screen.attach(&presenter);
@@ -211,13 +177,13 @@ class LedgerBalance : public ::testing::Test {
     return run;
   }
   static void write_store(const Seeded& s, const Folder& folder) {
-    s.store.write(folder.path);
+    s.store.write(folder.path());
     for (const char* name : {"ORVANTIS.EXE", "MENU0702.EXE", "LURF0702.EXE", "TOVY0702.EXE"})
-      std::ofstream(folder.path + "/" + name, std::ios::binary) << "stand-in";
+      folder.write(name, "stand-in");
     // The program's resource behind a load image of one page, as the
     // program reads its own executable.
-    std::ofstream(folder.path + "/JEBA0702.EXE", std::ios::binary)
-        << test::dos_image() + resource::build_text_resource(test::resource_source("JEBA"), {"MESS"}, "JEBA");
+    folder.write("JEBA0702.EXE",
+                 test::dos_image() + resource::build_text_resource(test::resource_source("JEBA"), {"MESS"}, "JEBA"));
   }
   // The amounts of entries from..to of a GLBKET file (bytes from record from on).
   static double entries_sum(const std::string& bytes, int32_t from, int32_t to) {
@@ -237,8 +203,7 @@ class LedgerBalance : public ::testing::Test {
   }
   static std::map<std::string, std::string> ledger_files(const Folder& folder) {
     std::map<std::string, std::string> all;
-    for (const auto& entry : fs::directory_iterator(folder.path)) {
-      const std::string name = entry.path().filename().string();
+    for (const std::string& name : folder.file_names()) {
       if (name != "PSBDY.RND" && name != "PSERRORS.RND" && name.ends_with(".RND")) all[name] = folder.read(name);
     }
     return all;
