@@ -143,10 +143,24 @@ Result records_whole(const Store& s) {
   return c.done();
 }
 
+// The invoices that ledger entries name: posted, whatever became of them since.
+std::set<std::string> invoices_with_entries(const Store& s) {
+  std::set<std::string> invoices;
+  for (const auto& [name, file] : s.entries) {
+    const int64_t held = records_of(file, kEntry);
+    if (held == 0) continue;
+    const int64_t last = std::min<int64_t>(number_at<int32_t>(file, 1) + 1, held);
+    for (int64_t r = 2; r <= last; ++r) invoices.emplace(field(record_at(file, kEntry, r), 81, 6));
+  }
+  return invoices;
+}
+
 // Each till's sales: a sale done is in PSBDY once, whole, or was removed
-// once it was posted; a sale begun but not done is there once or not at all;
-// nothing is there that no till wrote and the store did not start with.
+// once it was posted (a run said so, or the ledger holds its entries); a sale
+// begun but not done is there once or not at all; nothing is there that no
+// till wrote and the store did not start with.
 Result sales_once(const Store& s, const Evidence& e) {
+  const std::set<std::string> posted_to_ledger = invoices_with_entries(s);
   Collector c("every sale once and whole");
   std::map<std::string, std::vector<Transaction>> found;
   for (Transaction& t : transactions(s.body)) found[std::string(field(t.header, 24, 6))].push_back(std::move(t));
@@ -163,7 +177,7 @@ Result sales_once(const Store& s, const Evidence& e) {
       continue;
     }
     if (times == 0) {
-      if (sale.done && !e.posted.contains(sale.invoice))
+      if (sale.done && !e.posted.contains(sale.invoice) && !posted_to_ledger.contains(sale.invoice))
         c.fault("invoice " + sale.invoice + " was written but is not in PSBDY, and no run posted it");
       continue;
     }
@@ -392,7 +406,9 @@ Result grand_z_recount(const std::string& printout, const std::string& body, con
   const int net = count["SN"] + count["RN"] + count["RY"] + count["PN"] + count["PY"];
   expect("Sales", count["SN"], std::nullopt);
   expect("Returns", count["RN"], std::nullopt);
-  expect("Purchases", count["RY"], std::nullopt);
+  // Purchases have a line of their own only under a returns line; they are
+  // in Net Sales either way.
+  expect("Purchases", count["RN"] > 0 ? count["RY"] : 0, std::nullopt);
   expect("Pickup Lay", count["PN"], std::nullopt);
   expect("DropOfRent", count["PY"], std::nullopt);
   expect("Net Sales", net, std::nullopt);

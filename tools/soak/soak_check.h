@@ -62,7 +62,8 @@ std::vector<Result> check_store(const Store& store, const Evidence& evidence);
 
 // The grand Z's figures that count transactions by kind, recounted from
 // PSBDY for one division and day: the sales distribution's numbers (sales,
-// returns, purchases, pick-ups, drop-offs and net sales), the voids, the gift
+// returns, purchases (printed only beside returns), pick-ups, drop-offs and
+// net sales), the voids, the gift
 // certificates and expenses with their payments, the layaway and rental
 // deposits (initial and cancelled) with theirs, and the layaways and rentals
 // created. printout is what the report printed (control strings and all).

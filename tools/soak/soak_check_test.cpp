@@ -112,7 +112,12 @@ TEST(SoakCheck, EachDamageFailsTheCheckThatNamesIt) {
                                            "GLBUDGET balances equal the entries and add up to 0.00"};
   const Case cases[] = {
       {"a sale twice", [](Fixture& f) { f.rebuild({0, 1, 0}); }, {"every sale once and whole"}},
-      {"a sale done but gone, never posted", [](Fixture& f) { f.rebuild({0}); }, {"every sale once and whole"}},
+      {"a sale done but gone, never posted",
+       [](Fixture& f) {
+         f.rebuild({0});
+         f.store.entries.clear();
+         f.store.balances.clear();
+       }, {"every sale once and whole"}},
       {"an item's byte changed", [](Fixture& f) { f.store.body[3 * 128 + 60] ^= 1; }, {"every sale once and whole"}},
       {"a sale no till wrote",
        [](Fixture& f) { f.store.body += header("999999", 0, 0, 'Y'), put<int32_t>(f.store.body, 1, 7); },
@@ -151,6 +156,9 @@ TEST(SoakCheck, WhatAKillOrARemovalMayLeaveIsNoFault) {
   f.evidence.sales[1].done = true;
   f.rebuild({0});
   f.evidence.posted.insert("100002");
+  EXPECT_EQ(f.failed(), std::vector<std::string>{});
+  // Or the ledger names it: posted by a run whose words were not kept.
+  f.evidence.posted.clear();
   // A line a run means to write; a fresh store's own lines.
   f.store.events_at_start = std::string(80, 'a');
   f.store.events = f.store.events_at_start + "12.06.96 10:00 AM Invoice 100009 not posted" + std::string(37, ' ');
@@ -204,6 +212,14 @@ TEST(SoakCheck, TheGrandZsCountsAndPaymentsByKindAreRecountedFromTheTransactions
     EXPECT_FALSE(grand_z_recount(changed, body, "01", "961206").passed) << recounted;
   }
   EXPECT_FALSE(grand_z_recount("", body, "01", "961206").passed);
+  // A purchase has no line without returns, but counts in Net Sales.
+  std::string purchase = sale("  1005", 'R', 4);
+  purchase[81] = 'Y';
+  std::string with_purchase = body + purchase;
+  put<int32_t>(with_purchase, 1, static_cast<int32_t>(with_purchase.size() / 128 - 1));
+  std::string net_three = report;
+  net_three.replace(net_three.find("Net Sales        2"), 18, "Net Sales        3");
+  EXPECT_TRUE(grand_z_recount(net_three, with_purchase, "01", "961206").passed);
 }
 
 }  // namespace
