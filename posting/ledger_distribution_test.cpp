@@ -67,8 +67,8 @@ class LedgersTest : public ::testing::Test {
   }
 
   // An unattended run that leaves a transaction unposted ends as failed.
-  PostingOutcome post() {
-    store.write(tm.files);
+  PostingOutcome post(bool write_store = true) {
+    if (write_store) store.write(tm.files);
     Jeba jeba(tm.machine, block);
     const dos::Ending ending = dos::run_in_process([&] { jeba.run(); });
     if (jeba.outcome().not_posted.empty()) {
@@ -405,6 +405,12 @@ TEST_F(LedgersTest, AnAmountWithNoPlaceLeavesItsTransactionUnpostedWritingNothin
   dos::Record& repairs = store.account("580000", "Repairs");
   glaccts::DIVISION_KEY.set(repairs, 1, "01  ");
   glaccts::BUDGET_RECORD_NO.set(repairs, 1, 999);
+  // A customer whose open items run in a circle, and a product whose
+  // history pointer leads past its file's count.
+  const auto circle = store.open_item("C00002");
+  arbket::ARBKET_ITEM_LINK.set(circle.record, circle.number);
+  arcusts::ARBKET_HEAD.set(store.customer("C00002", "Blue Lake Cafe"), circle.number);
+  invent::SALES_HISTORY_POINTERS.set(store.product("BROKEN", "Broken", "HW1"), 2, 99);
   Transaction& good = store.transaction('S', "3000", "940315");
   line(good, 1, 10.00, 6.00);
   good.payment(TENDER_CODE::CASH, 10.00);
@@ -440,6 +446,18 @@ TEST_F(LedgersTest, AnAmountWithNoPlaceLeavesItsTransactionUnpostedWritingNothin
          t.payment(TENDER_CODE::CASH, 30.00);
        }},
       {"3007", "a budget record outside GLBUDGET", "GLBUDGET record 999", paid_out("580000")},
+      {"3008", "open items that never end", "do not end inside ARBKET",
+       [](Transaction& t) {
+         HDR_CUSTOMER.set(t.header, "C00002");
+         line(t, 1, 10.00, 6.00);
+       }},
+      {"3009", "a history pointer past its count", "record 99 of INSA0194",
+       [](Transaction& t) {
+         dos::Record& item = line(t, 1, 10.00, 6.00);
+         ITEM_PRODUCT.set(item, "BROKEN");
+         ITEM_INVENT_REC.set(item, 2);
+         t.payment(TENDER_CODE::CASH, 10.00);
+       }},
   };
   std::vector<const Transaction*> made;
   for (const Case& c : cases) {
@@ -465,7 +483,8 @@ TEST_F(LedgersTest, AnAmountWithNoPlaceLeavesItsTransactionUnpostedWritingNothin
   std::vector<dos::Record> all = entries();
   EXPECT_EQ(all.size(), 4u);
   for (const dos::Record& e : all) EXPECT_EQ(glbket::GLE_INVOICE_NO.get(e), "  3000");
-  EXPECT_FALSE(tm.folder.exists("ARBKET.RND") && tm.folder.read("ARBKET.RND").size() > 0);
+  EXPECT_EQ(arbket::ARBKET_ITEM_COUNT.get(open_item(1)), 1);
+  EXPECT_EQ(invent::SALES_HISTORY_POINTERS.get(record("INVENT01.RND", invent::kRecordLength, 2), 2), 99);
   EXPECT_NEAR(glbudget::period_cell(budget(kBank), 15).balance, 10.00, 1e-9);
   EXPECT_FALSE(tm.folder.exists("POSTJRNL.RND"));
 }
@@ -593,6 +612,43 @@ TEST_F(LedgersTest, OpenItemsAreKeptInDocumentOrderAndADepositAtTheHeadMovesIt) 
   EXPECT_EQ(chain(2), (std::vector<int16_t>{7, deposit}));
   EXPECT_EQ(ARB_REFERENCE.get(open_item(7)), "  9000");
   EXPECT_EQ(ARB_KIND.get(open_item(deposit)), 4);
+}
+
+TEST_F(LedgersTest, APolePortOfMinusOneSendsOneSalesTaxesAsideAndAPortNumberStays) {
+  store.budget_cell(store.account("6010", "Sales while the pole is off"), "01  ");
+  store.budget_cell(store.account("210500", "City tax, other"), "01  ");
+  store.special_account(10, "210500");
+  Transaction* sales[3];
+  for (int i = 0; i < 3; ++i) {
+    Transaction& t = store.transaction('S', std::to_string(5001 + i), "940315");
+    taxes(t, 7, 0);
+    line(t, 1, 100.00, 60.00);
+    t.payment(TENDER_CODE::CASH, 107.00);
+    sales[i] = &t;
+  }
+  // A single run with the pole display on port 3 keeps the port.
+  block.POLE_PORT_NO = 3;
+  block.TRANSACTION_RECORD = store.header_record_of(*sales[0]);
+  block.CURRENT_PERIOD = 15;
+  block.GL_POST = "Y";
+  block.FORM_OFFSET = -1;
+  block.CALLER_NAME = "LURF0702";
+  EXPECT_EQ(post().posted, 1);
+  EXPECT_EQ(block.POLE_PORT_NO, 3);
+  // A batch run with -1: the first sale's sales and city tax aside, then cleared.
+  block.POLE_PORT_NO = -1;
+  block.TRANSACTION_RECORD = 0;
+  block.CALLER_NAME = "MENU0702";
+  EXPECT_EQ(post(false).posted, 2);
+  EXPECT_EQ(block.POLE_PORT_NO, 0);
+  std::vector<std::string> sales_and_city;
+  for (const dos::Record& e : entries()) {
+    const std::string account = glbket::GLE_ACCOUNT_KEY.get(e).substr(0, 6);
+    if (glbket::GLE_AMOUNT.get(e) < 0 && account != kInventory)
+      sales_and_city.push_back(trim_text(glbket::GLE_INVOICE_NO.view(e)) + " " + account);
+  }
+  EXPECT_EQ(sales_and_city, (std::vector<std::string>{"5001 400000", "5001 210000", "5002 6010  ", "5002 210500",
+                                                      "5003 400000", "5003 210000"}));
 }
 
 }  // namespace
