@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <sstream>
 
 namespace orv::soak {
@@ -140,10 +143,24 @@ Result records_whole(const Store& s) {
   return c.done();
 }
 
+// The invoices that ledger entries name: posted, whatever became of them since.
+std::set<std::string> invoices_with_entries(const Store& s) {
+  std::set<std::string> invoices;
+  for (const auto& [name, file] : s.entries) {
+    const int64_t held = records_of(file, kEntry);
+    if (held == 0) continue;
+    const int64_t last = std::min<int64_t>(number_at<int32_t>(file, 1) + 1, held);
+    for (int64_t r = 2; r <= last; ++r) invoices.emplace(field(record_at(file, kEntry, r), 81, 6));
+  }
+  return invoices;
+}
+
 // Each till's sales: a sale done is in PSBDY once, whole, or was removed
-// once it was posted; a sale begun but not done is there once or not at all;
-// nothing is there that no till wrote and the store did not start with.
+// once it was posted (a run said so, or the ledger holds its entries); a sale
+// begun but not done is there once or not at all; nothing is there that no
+// till wrote and the store did not start with.
 Result sales_once(const Store& s, const Evidence& e) {
+  const std::set<std::string> posted_to_ledger = invoices_with_entries(s);
   Collector c("every sale once and whole");
   std::map<std::string, std::vector<Transaction>> found;
   for (Transaction& t : transactions(s.body)) found[std::string(field(t.header, 24, 6))].push_back(std::move(t));
@@ -160,7 +177,7 @@ Result sales_once(const Store& s, const Evidence& e) {
       continue;
     }
     if (times == 0) {
-      if (sale.done && !e.posted.contains(sale.invoice))
+      if (sale.done && !e.posted.contains(sale.invoice) && !posted_to_ledger.contains(sale.invoice))
         c.fault("invoice " + sale.invoice + " was written but is not in PSBDY, and no run posted it");
       continue;
     }
@@ -259,7 +276,154 @@ Result ledger_once(const Store& s, const Evidence& e) {
   return c.done();
 }
 
+// A figure of the printout: its number and its total, each empty when the
+// line leaves it blank.
+struct Figure {
+  std::string number, total;
+};
+
+// The report's lines without their line ends and control strings (ESC ! n,
+// ESC = n, ESC z), each figure keyed by its section and its 10-column label.
+std::map<std::string, Figure> printed_figures(const std::string& printout) {
+  std::string text;
+  for (size_t k = 0; k < printout.size(); ++k) {
+    const char c = printout[k];
+    if (c == '\x1b' && k + 1 < printout.size()) {
+      k += printout[k + 1] == 'z' ? 1 : 2;
+      continue;
+    }
+    if (c != '\r') text += c;
+  }
+  std::map<std::string, Figure> figures;
+  std::string section;
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);) {
+    if (!line.empty() && line.back() == ':') {
+      section = line;
+      continue;
+    }
+    if (line.find_first_not_of(' ') == std::string::npos) section.clear();  // a section ends at its blank line
+    if (line.size() <= 10) continue;
+    std::string label = line.substr(0, 10);
+    label.erase(label.find_last_not_of(' ') + 1);
+    std::istringstream rest(line.substr(10));
+    std::vector<std::string> words;
+    for (std::string w; rest >> w;) words.push_back(w);
+    Figure f;
+    if (words.size() == 3) f = {words[0], words[2]};
+    if (words.size() == 1) (label == "Voids" ? f.number : f.total) = words[0];
+    if (words.empty() || words.size() == 2 || words.size() > 3) continue;
+    figures.emplace(section + label, f);  // the first of a label in its section
+  }
+  return figures;
+}
+
+std::string money(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.2f", std::fabs(value) < 0.005 ? 0.0 : value);
+  return text;
+}
+// A printed amount as the recount writes it: commas dropped.
+std::string plain(std::string printed) {
+  std::erase(printed, ',');
+  return printed;
+}
+
+// The balance of fiscal period p (1-36) of a GLBUDGET record: 16-byte cells
+// from byte 19 for periods 1-12, 24-byte cells from byte 211 (the balance 8
+// bytes in) for 13-36.
+double period_balance(std::string_view budget, int p) {
+  return p <= 12 ? number_at<double>(budget, 19 + (p - 1) * 16) : number_at<double>(budget, 219 + (p - 13) * 24);
+}
+
+// Each period's GLBUDGET balances: every account's moved by what the period's
+// entries add up to for it, and all of them together 0.00.
+Result balances_recounted(const Store& s) {
+  Collector c("GLBUDGET balances equal the entries and add up to 0.00");
+  constexpr size_t kBudget = 800;
+  std::map<std::string, std::string_view> before;
+  for (int64_t r = 1; r <= records_of(s.balances_at_start, kBudget); ++r) {
+    const std::string_view b = record_at(s.balances_at_start, kBudget, r);
+    before.emplace(std::string(field(b, 1, 10)), b);
+  }
+  for (const auto& [name, file] : s.entries) {
+    const int p = std::atoi(name.substr(6, 2).c_str());
+    if (p < 1 || p > 36 || records_of(file, kEntry) == 0) continue;
+    std::map<std::string, double> moved;
+    const int64_t last = std::min<int64_t>(number_at<int32_t>(file, 1) + 1, records_of(file, kEntry));
+    for (int64_t r = 2; r <= last; ++r) {
+      const std::string_view e = record_at(file, kEntry, r);
+      moved[std::string(field(e, 1, 10))] += number_at<double>(e, 25);
+    }
+    double all = 0;
+    for (int64_t r = 1; r <= records_of(s.balances, kBudget); ++r) {
+      const std::string_view b = record_at(s.balances, kBudget, r);
+      const std::string key(field(b, 1, 10));
+      const double start = before.contains(key) ? period_balance(before.at(key), p) : 0;
+      const double change = period_balance(b, p) - start;
+      all += period_balance(b, p);
+      if (std::fabs(change - moved[key]) >= 0.005)
+        c.fault("account " + key + " period " + std::to_string(p) + ": balance moved " + money(change) +
+                ", its entries add up to " + money(moved[key]));
+      moved.erase(key);
+    }
+    for (const auto& [key, amount] : moved)
+      if (std::fabs(amount) >= 0.005) c.fault(name + " posts " + money(amount) + " to account " + key + ", which GLBUDGET lacks");
+    if (std::fabs(all) >= 0.005) c.fault("period " + std::to_string(p) + "'s balances add up to " + money(all));
+  }
+  return c.done();
+}
+
 }  // namespace
+
+Result grand_z_recount(const std::string& printout, const std::string& body, const std::string& division,
+                       const std::string& day) {
+  Collector c("grand Z equals the recount");
+  // Transactions and their payments (amount less change) by kind: the type
+  // letter and the alternate mark, or VOID.
+  std::map<std::string, int> count;
+  std::map<std::string, double> paid;
+  for (const Transaction& t : transactions(body)) {
+    if (field(t.header, 14, 2) != division || field(t.header, 30, 6) != day) continue;
+    const bool is_void = field(t.header, 24, 6) == "*VOID*";
+    const std::string kind = is_void ? "VOID" : std::string{t.header[15], t.header[81] == 'Y' ? 'Y' : 'N'};
+    ++count[kind];
+    for (const std::string& p : t.payments) paid[kind] += number_at<double>(p, 19) - number_at<double>(p, 31);
+  }
+  const std::map<std::string, Figure> printed = printed_figures(printout);
+  auto expect = [&](const std::string& key, int number, std::optional<double> total) {
+    const auto it = printed.find(key);
+    const std::string want = number == 0 ? "" : std::to_string(number);
+    if (it == printed.end()) {
+      if (number != 0) c.fault("the grand Z has no line " + key + "; the recount is " + want);
+      return;
+    }
+    if (plain(it->second.number) != want && !(want.empty() && it->second.number == "0"))
+      c.fault(key + ": printed " + it->second.number + ", recounted " + (want.empty() ? "none" : want));
+    if (total && plain(it->second.total) != money(*total) && !(it->second.total.empty() && money(*total) == "0.00"))
+      c.fault(key + ": printed total " + it->second.total + ", recounted " + money(*total));
+  };
+  const int net = count["SN"] + count["RN"] + count["RY"] + count["PN"] + count["PY"];
+  expect("Sales", count["SN"], std::nullopt);
+  expect("Returns", count["RN"], std::nullopt);
+  // Purchases have a line of their own only under a returns line; they are
+  // in Net Sales either way.
+  expect("Purchases", count["RN"] > 0 ? count["RY"] : 0, std::nullopt);
+  expect("Pickup Lay", count["PN"], std::nullopt);
+  expect("DropOfRent", count["PY"], std::nullopt);
+  expect("Net Sales", net, std::nullopt);
+  expect("Voids", count["VOID"], std::nullopt);
+  expect("Gift Cert", count["GN"] + count["GY"], paid["GN"] + paid["GY"]);
+  expect("Expenses", count["XN"] + count["XY"], paid["XN"] + paid["XY"]);
+  expect("Layaway Deposits:Initial", count["LN"], paid["LN"]);
+  expect("Layaway Deposits:Cancels", count["CN"], -paid["CN"]);
+  expect("Rental Deposits:Initial", count["LY"], paid["LY"]);
+  expect("Rental Deposits:Cancels", count["CY"], -paid["CY"]);
+  expect("Layaways Created:SalesValue", count["LN"], std::nullopt);
+  expect("Rentals Created:SalesValue", count["LY"], std::nullopt);
+  if (printed.empty()) c.fault("no grand Z was printed");
+  return c.done();
+}
 
 bool holds_ledger_entries(const Store& store) {
   for (const auto& [name, file] : store.entries)
@@ -318,7 +482,10 @@ std::vector<Transaction> transactions(const std::string& body) {
 std::vector<Result> check_store(const Store& store, const Evidence& evidence) {
   std::vector<Result> results = {records_whole(store), sales_once(store, evidence), headers_posted(store),
                                  journal_empty(store), events_meant(store, evidence)};
-  if (holds_ledger_entries(store)) results.push_back(ledger_once(store, evidence));
+  if (holds_ledger_entries(store)) {
+    results.push_back(ledger_once(store, evidence));
+    results.push_back(balances_recounted(store));
+  }
   return results;
 }
 

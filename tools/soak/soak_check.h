@@ -34,6 +34,8 @@ struct Store {
   std::string events;     // PSERRORS.RND
   std::string events_at_start;  // PSERRORS.RND of the fresh store
   std::map<std::string, std::string> entries;  // GLBKETpp.RND by name
+  std::string balances;           // GLBUDGET.RND
+  std::string balances_at_start;  // GLBUDGET.RND of the fresh store
 };
 
 struct Result {
@@ -54,8 +56,19 @@ bool holds_ledger_entries(const Store& store);
 
 // Every check, in order: records whole, sales once and whole, headers posted,
 // journal empty, event lines meant, and, when the store holds ledger entry
-// files, the ledger entries once per invoice and balanced.
+// files, the ledger entries once per invoice and balanced, and the balances
+// of each period's accounts what its entries add to them, 0.00 in all.
 std::vector<Result> check_store(const Store& store, const Evidence& evidence);
+
+// The grand Z's figures that count transactions by kind, recounted from
+// PSBDY for one division and day: the sales distribution's numbers (sales,
+// returns, purchases (printed only beside returns), pick-ups, drop-offs and
+// net sales), the voids, the gift
+// certificates and expenses with their payments, the layaway and rental
+// deposits (initial and cancelled) with theirs, and the layaways and rentals
+// created. printout is what the report printed (control strings and all).
+Result grand_z_recount(const std::string& printout, const std::string& body, const std::string& division,
+                       const std::string& day);
 
 // The headers of PSBDY by invoice number (a recount the report check uses):
 // each header's record number and the bytes of its transaction.
