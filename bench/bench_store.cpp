@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <memory>
 #include <random>
+#include <utility>
 #include <stdexcept>
 
 #include "platform/file_table.h"
@@ -59,9 +60,16 @@ void masters(StoreBuilder& store, const BenchStoreSize& size, Draw& draw, std::v
   store.division("01", "Main Street Store", 7.0f, 8.0f, "AA", "Front counter");
   store.division("02", "Harbour Store", 6.0f, 5.0f, "AA", "Front counter");
   for (const char* clerk : kClerks) store.clerk(clerk, clerk);
-  for (const char* no : {"101000", "110100", "110200", "120000", "210000", "220000", "400000", "500000"})
-    store.account(no, no);
+  // Every account keeps its balances per division, so the store posts.
+  for (const char* no : {"101000", "110100", "110200", "120000", "130000", "210000", "220000", "230000", "400000",
+                         "500000", "530000"}) {
+    dos::Record& account = store.account(no, no);
+    for (const char* key : {"01AA", "02AA", "01  ", "02  "}) store.budget_cell(account, key);
+  }
   store.special_account(1, "101000");
+  for (const auto& [k, no] : {std::pair{6, "120000"}, {7, "530000"}, {8, "220000"}, {9, "210000"}, {10, "210000"},
+                              {12, "130000"}, {13, "230000"}, {14, "101000"}, {15, "101000"}})
+    store.special_account(k, no);
   store.distribution_rule("???", "400000", "500000");
   store.customer("CASH  ", "Cash customer");
   for (int c = 1; c <= 50; ++c) store.customer("C000" + two_digits(c), "Customer " + std::to_string(c));

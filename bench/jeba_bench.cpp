@@ -1,14 +1,18 @@
-// JEBA over the benchmark store (100,000 transactions of 1996 and 1997):
-// the unattended batch run in process from its start to its hand-over to
-// the menu, every transaction read with its items (each product found in
-// INVENT01) and payments, checked and marked posted. Before each run the
-// transaction file is put back unposted (not timed). Beside its floor, cat
-// of the files the run reads (PSBDY, INDEX01, INVENT01), measured in the
-// same run (the counter "x_floor", the mean run over the best cat;
-// "floor_s" the cat in seconds):
-//   Batch/AllUnposted   the whole file posted
+// JEBA over a benchmark store of 10,000 transactions (1996): the unattended
+// batch run in process from its start to its hand-over to the menu, every
+// transaction read with its items (each product found in INVENT01) and
+// payments, posted into the ledgers (entries and balances, open items and
+// customer sales, product history and commissions) through the journal, and
+// marked posted. Before each run the data folder is put back as it was
+// written (not timed). Beside its floor, cat of the files the run reads,
+// measured in the same run (the counter "x_floor", the mean run over the
+// best cat; "floor_s" the cat in seconds; "tx_per_s" the transactions
+// posted per second):
+//   Batch/TenThousand   the whole file posted
 #include <benchmark/benchmark.h>
 
+#include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -22,6 +26,7 @@
 #include "platform/machine.h"
 #include "platform/program_control.h"
 #include "platform/screen.h"
+#include "platform/temp_folder.h"
 #include "posting/jeba.h"
 #include "shared/block/shared_block.h"
 #include "tests/support/host_file.h"
@@ -40,22 +45,28 @@ std::string calendar_year(int yy) {
   return text;
 }
 
+// The transactions of the store the run posts.
+constexpr int kTransactions = 10000;
+
 struct PostingStore {
-  const orv::bench::BenchStore& store = orv::bench::bench_store();
-  std::string unposted;  // PSBDY as written, every transaction unposted
+  dos::TempFolder folder;
+  orv::bench::BenchStore store = orv::bench::write_bench_store(folder.path(), {kTransactions, 5000, 1996});
+  std::map<std::string, std::string> written;  // every file of the folder as written
   std::vector<std::string> files_read;
   PostingStore() {
-    orv::test::Station station(store.folder);
-    const std::string program = orv::test::read_host_file(ORV_JEBA_PROGRAM);
-    dos::FileTable& files = station.files();
-    files.open(1, "JEBA0702.EXE", dos::FileMode::kBinary);
-    files.put_bytes(1, 1, program);
-    files.close(1);
-    files.open(1, "MENU0702.EXE", dos::FileMode::kBinary);
-    files.put_bytes(1, 1, "the menu");
-    files.close(1);
-    unposted = orv::test::read_host_file(store.path("PSBDY"));
-    for (const char* name : {"PSBDY", "INDEX01", "INVENT01"}) files_read.push_back(store.path(name));
+    folder.write("JEBA0702.EXE", orv::test::read_host_file(ORV_JEBA_PROGRAM));
+    folder.write("MENU0702.EXE", "the menu");
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
+      written[entry.path().filename().string()] = folder.read(entry.path().filename().string());
+    for (const char* name : {"PSBDY", "PSHDR", "INDEX01", "INVENT01", "GLINDEX", "GLACCTS", "GLBUDGET", "GLSPACCT",
+                             "ARINDEX", "ARCUSTS", "ARSALREP", "PSCC"})
+      files_read.push_back(store.path(name));
+  }
+  // The folder as it was written: the files the last run made removed.
+  void restore() const {
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
+      if (!written.contains(entry.path().filename().string())) std::filesystem::remove(entry.path());
+    for (const auto& [name, bytes] : written) folder.write(name, bytes);
   }
 };
 
@@ -78,7 +89,7 @@ bool run_jeba(const PostingStore& store, orv::SharedBlock block) {
   orv::Jeba jeba(machine, block);
   const dos::Ending ending = dos::run_in_process([&] { jeba.run(); });
   return ending.kind == dos::Ending::Kind::kHandOver && ending.hand_over.target == "MENU0702" &&
-         jeba.outcome().posted > 0;
+         jeba.outcome().posted == kTransactions;
 }
 
 void BM_BatchPosting(benchmark::State& state) {
@@ -93,15 +104,11 @@ void BM_BatchPosting(benchmark::State& state) {
   const double floor_seconds = orv::bench::cat_seconds(store.files_read);
   for (auto _ : state) {
     state.PauseTiming();
-    {
-      orv::test::Station station(store.store.folder);
-      station.files().open(1, "PSBDY.RND", dos::FileMode::kBinary);
-      station.files().put_bytes(1, 1, store.unposted);
-      station.files().close(1);
-    }
+    store.restore();
     state.ResumeTiming();
-    if (!run_jeba(store, block)) state.SkipWithError("JEBA did not post and hand over to MENU0702");
+    if (!run_jeba(store, block)) state.SkipWithError("JEBA did not post every transaction and hand over to MENU0702");
   }
+  state.counters["tx_per_s"] = benchmark::Counter(kTransactions, benchmark::Counter::kIsIterationInvariantRate);
   state.counters["floor_s"] = floor_seconds;
   state.counters["x_floor"] =
       benchmark::Counter(floor_seconds, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
@@ -109,6 +116,6 @@ void BM_BatchPosting(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_BatchPosting)->Name("Batch/AllUnposted")->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_BatchPosting)->Name("Batch/TenThousand")->Unit(benchmark::kMillisecond)->Iterations(1);
 
 BENCHMARK_MAIN();

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -44,9 +45,9 @@ class LedgersTest : public ::testing::Test {
     store.special_account(12, kInventory);
     store.special_account(13, kDeposits);
     store.distribution_rule("???", kSales, kCost);
-    store.customer("CASH  ", "Cash customer");
-    store.customer("C00001", "Northwind Traders");
-    store.product("WIDGET", "Widget", "HW1");
+    cash_customer = &store.customer("CASH  ", "Cash customer");
+    account_customer = &store.customer("C00001", "Northwind Traders");
+    widget = &store.product("WIDGET", "Widget", "HW1");
   }
 
   // A line of the product WIDGET (INVENT record 1) at a unit cost.
@@ -65,11 +66,14 @@ class LedgersTest : public ::testing::Test {
     psbdy::HDR_STATE_TAX_STATUS.set(t.header, "E");
   }
 
-  PostingOutcome post() {
-    store.write(tm.files);
+  // An unattended run that leaves a transaction unposted ends as failed.
+  PostingOutcome post(bool write_store = true) {
+    if (write_store) store.write(tm.files);
     Jeba jeba(tm.machine, block);
     const dos::Ending ending = dos::run_in_process([&] { jeba.run(); });
-    EXPECT_EQ(ending.kind, dos::Ending::Kind::kHandOver) << ending.failure;
+    if (jeba.outcome().not_posted.empty()) {
+      EXPECT_EQ(ending.kind, dos::Ending::Kind::kHandOver) << ending.failure;
+    }
     return jeba.outcome();
   }
 
@@ -134,6 +138,9 @@ class LedgersTest : public ::testing::Test {
   SharedBlock block;
   StoreBuilder store;
   std::map<std::string, int16_t> cells;
+  dos::Record* widget = nullptr;
+  dos::Record* cash_customer = nullptr;
+  dos::Record* account_customer = nullptr;
 };
 
 // GLBKET15 holding one entry of the sales account (record 2) and the
@@ -271,6 +278,377 @@ TEST_F(LedgersTest, AccountSalePaidInPartIsASalesJournalBatchAndACashJournalBatc
   EXPECT_NEAR(arsale::ARS_PREVIOUS_YEAR_SALES.get(next), 200.00, 1e-9);
   EXPECT_NEAR(arsale::ARS_PREVIOUS_YEAR_COST.get(next), 120.00, 1e-9);
   EXPECT_EQ(arsale::ARS_PERIOD_SALES.get(next, 3), 0);
+}
+
+// The entries of one invoice, in file order.
+std::vector<dos::Record> of_invoice(const std::vector<dos::Record>& all, const std::string& invoice) {
+  std::vector<dos::Record> out;
+  for (const dos::Record& e : all)
+    if (trim_text(glbket::GLE_INVOICE_NO.view(e)) == invoice || trim_text(glbket::GLE_REFERENCE.view(e)) == invoice)
+      out.push_back(e);
+  return out;
+}
+
+struct Posted {
+  std::string account;
+  double amount;
+  int16_t kind;
+  std::string journal;
+};
+void expect_posted(const std::vector<dos::Record>& got, const std::vector<Posted>& want) {
+  ASSERT_EQ(got.size(), want.size());
+  double sum = 0;
+  for (size_t i = 0; i < got.size(); ++i) {
+    SCOPED_TRACE("entry " + std::to_string(i + 1));
+    EXPECT_EQ(glbket::GLE_ACCOUNT_KEY.get(got[i]).substr(0, 6), want[i].account);
+    EXPECT_NEAR(glbket::GLE_AMOUNT.get(got[i]), want[i].amount, 1e-9);
+    EXPECT_EQ(glbket::GLE_KIND.get(got[i]), want[i].kind);
+    EXPECT_EQ(glbket::GLE_JOURNAL.get(got[i]), want[i].journal);
+    sum += glbket::GLE_AMOUNT.get(got[i]);
+  }
+  EXPECT_NEAR(sum, 0, 0.005);
+}
+
+TEST_F(LedgersTest, LayawayDepositPickUpCancellationGiftAndPaidOutEachBalance) {
+  using namespace psbdy;
+  store.budget_cell(store.account("510000", "Store expenses"), "01  ");
+  auto on_account = [](Transaction& t) { HDR_CUSTOMER.set(t.header, "C00001"); };
+  Transaction& layaway = store.transaction('L', "2001", "940315");
+  on_account(layaway);
+  line(layaway, 1, 100.00, 60.00);
+  layaway.payment(TENDER_CODE::CASH, 30.00);
+  Transaction& deposit = store.transaction('D', "2002", "940316");
+  on_account(deposit);
+  HDR_LINK.set(deposit.header, store.header_record_of(layaway));
+  deposit.item("            ", "Deposit on layaway", 0, 0);
+  PAY_REFERENCE.set(deposit.payment(TENDER_CODE::CHEQUE, 20.00), "  517 ");
+  Transaction& pick_up = store.transaction('P', "2003", "940317");
+  on_account(pick_up);
+  HDR_LINK.set(pick_up.header, store.header_record_of(deposit));
+  line(pick_up, 1, 100.00, 60.00);
+  pick_up.payment(TENDER_CODE::DEPOSIT_APPLIED, 50.00);
+  pick_up.payment(TENDER_CODE::CASH, 50.00);
+  Transaction& second = store.transaction('L', "2004", "940317");
+  on_account(second);
+  line(second, 1, 80.00, 40.00);
+  second.payment(TENDER_CODE::CASH, 40.00);
+  Transaction& cancel = store.transaction('C', "2005", "940318");
+  on_account(cancel);
+  HDR_LINK.set(cancel.header, store.header_record_of(second));
+  line(cancel, 1, 80.00, 40.00);
+  cancel.payment(TENDER_CODE::DEPOSIT_APPLIED, 40.00);
+  cancel.payment(TENDER_CODE::CASH, 10.00);  // paid back, 30.00 kept
+  Transaction& gift = store.transaction('G', "2006", "940318");
+  gift.item("NON", "Gift certificate", 1, 25.00);
+  gift.payment(TENDER_CODE::CASH, 25.00);
+  Transaction& by_credit_note = store.transaction('G', "2007", "940318");
+  by_credit_note.item("NON", "Gift certificate", 1, 25.00);
+  PAY_REFERENCE.set(by_credit_note.payment(TENDER_CODE::credit_note(0), 25.00), "CN77");
+  Transaction& paid_out = store.transaction('X', "2008", "940318");
+  HDR_EXPENSE_ACCOUNT.set(paid_out.header, "510000");
+  paid_out.item("NON", "Window cleaning", 1, 15.00);
+  paid_out.payment(TENDER_CODE::CASH, 15.00);
+  const PostingOutcome outcome = post();
+  EXPECT_EQ(outcome.posted, 8);
+  EXPECT_TRUE(outcome.not_posted.empty()) << outcome.not_posted[0].reason;
+
+  const std::vector<dos::Record> all = entries();
+  expect_posted(of_invoice(all, "2001"), {{kDeposits, -30.00, 7, "CJ"}, {kBank, 30.00, 2, "CJ"}});
+  // A deposit posts as a layaway payment.
+  expect_posted(of_invoice(all, "2002"), {{kDeposits, -20.00, 7, "CJ"}, {kBank, 20.00, 2, "CJ"}});
+  EXPECT_EQ(glbket::GLE_REFERENCE.get(of_invoice(all, "2002")[1]), "   517");
+  // The pick-up: the deposits out of their account, the rest on account,
+  // then the payment.
+  expect_posted(of_invoice(all, "2003"), {{kDeposits, 50.00, 1, "SJ"},
+                                          {kReceivable, 50.00, 1, "SJ"},
+                                          {kSales, -100.00, 1, "SJ"},
+                                          {kCost, 60.00, 1, "SJ"},
+                                          {kInventory, -60.00, 1, "SJ"},
+                                          {kReceivable, -50.00, 2, "CJ"},
+                                          {kBank, 50.00, 2, "CJ"}});
+  // The cancellation: the deposit out of its account, the part kept to the
+  // discounts, the rest paid back.
+  expect_posted(of_invoice(all, "2005"), {{kDeposits, 40.00, 3, "CJ"}, {kDiscounts, -30.00, 4, "CJ"}, {kBank, -10.00, 2, "CJ"}});
+  expect_posted(of_invoice(all, "2006"), {{kDeposits, -25.00, 7, "CJ"}, {kBank, 25.00, 2, "CJ"}});
+  // A certificate paid by credit note takes its credit too.
+  expect_posted(of_invoice(all, "2007"), {{kDeposits, -25.00, 7, "CJ"}, {kReceivable, 25.00, 3, "CJ"}});
+  expect_posted(of_invoice(all, "2008"), {{"510000", 15.00, 3, "CJ"}, {kBank, -15.00, 2, "CJ"}});
+  double sum = 0;
+  for (const dos::Record& e : all) sum += glbket::GLE_AMOUNT.get(e);
+  EXPECT_NEAR(sum, 0, 0.005);
+
+  // The customer's open items: the pick-up's invoice with both deposits
+  // moved behind it as part of it, then its payment; the cancelled
+  // layaway's credit and the cancellation taking it back.
+  using namespace arbket;
+  const dos::Record c = customer(3);
+  std::vector<std::string> chain;
+  double owed = 0;
+  int guard = 0;
+  for (int16_t at = arcusts::ARBKET_HEAD.get(c); at != 0 && ++guard < 20; at = ARBKET_ITEM_LINK.get(open_item(at))) {
+    const dos::Record item = open_item(at);
+    chain.push_back(trim_text(ARB_DOCUMENT.view(item)) + "/" + trim_text(ARB_REFERENCE.view(item)) + "/" +
+                    std::to_string(ARB_KIND.get(item)));
+    owed += ARB_AMOUNT.get(item);
+  }
+  EXPECT_EQ(chain, (std::vector<std::string>{"2003//1", "2003/2001/4", "2003/2002/4", "2003//2", "CREDIT/2004/7",
+                                             "CREDIT/2004/3"}));
+  EXPECT_NEAR(owed, 0, 1e-9);
+  EXPECT_NEAR(arcusts::ACCOUNT_BALANCE.get(c), 0, 1e-9);
+}
+
+TEST_F(LedgersTest, AnAmountWithNoPlaceLeavesItsTransactionUnpostedWritingNothing) {
+  using namespace psbdy;
+  store.tender(1, "VISA", "4500123", "");  // a card without its account: code 3
+  store.budget_cell(store.account("510000", "Store expenses"), "01  ");
+  store.account("590000", "Sundries");  // no budget cell in use
+  dos::Record& repairs = store.account("580000", "Repairs");
+  glaccts::DIVISION_KEY.set(repairs, 1, "01  ");
+  glaccts::BUDGET_RECORD_NO.set(repairs, 1, 999);
+  // A customer whose open items run in a circle, and a product whose
+  // history pointer leads past its file's count.
+  const auto circle = store.open_item("C00002");
+  arbket::ARBKET_ITEM_LINK.set(circle.record, circle.number);
+  arcusts::ARBKET_HEAD.set(store.customer("C00002", "Blue Lake Cafe"), circle.number);
+  invent::SALES_HISTORY_POINTERS.set(store.product("BROKEN", "Broken", "HW1"), 2, 99);
+  Transaction& good = store.transaction('S', "3000", "940315");
+  line(good, 1, 10.00, 6.00);
+  good.payment(TENDER_CODE::CASH, 10.00);
+  struct Case {
+    std::string invoice, why, reason;
+    std::function<void(Transaction&)> make;
+  };
+  auto sale_paid = [](const std::string& code) {
+    return [code](Transaction& t) {
+      line(t, 1, 10.00, 6.00);
+      PAY_TENDER.set(t.payment(TENDER_CODE::CASH, 10.00), code);
+    };
+  };
+  auto paid_out = [](const char* account) {
+    return [account](Transaction& t) {
+      HDR_TRANS_TYPE.set(t.header, "X");
+      HDR_EXPENSE_ACCOUNT.set(t.header, account);
+      t.item("NON", "Window cleaning", 1, 15.00);
+      t.payment(TENDER_CODE::CASH, 15.00);
+    };
+  };
+  const std::vector<Case> cases = {
+      {"3001", "a card without its account", "has no account", sale_paid("3")},
+      {"3002", "an account without a budget cell", "account 590000 has no budget cell", paid_out("590000")},
+      {"3003", "an account not in GLINDEX", "account 999999 is not in GLINDEX", paid_out("999999")},
+      {"3004", "a tender code above the coupons", "no account takes", sale_paid("7")},
+      {"3005", "a tender code that is no digit", "no account takes", sale_paid("A")},
+      {"3006", "a layaway of a customer not in ARINDEX", "not in ARINDEX",
+       [](Transaction& t) {
+         HDR_TRANS_TYPE.set(t.header, "L");
+         HDR_CUSTOMER.set(t.header, "C00099");
+         line(t, 1, 100.00, 60.00);
+         t.payment(TENDER_CODE::CASH, 30.00);
+       }},
+      {"3007", "a budget record outside GLBUDGET", "GLBUDGET record 999", paid_out("580000")},
+      {"3008", "open items that never end", "do not end inside ARBKET",
+       [](Transaction& t) {
+         HDR_CUSTOMER.set(t.header, "C00002");
+         line(t, 1, 10.00, 6.00);
+       }},
+      {"3009", "a history pointer past its count", "record 99 of INSA0194",
+       [](Transaction& t) {
+         dos::Record& item = line(t, 1, 10.00, 6.00);
+         ITEM_PRODUCT.set(item, "BROKEN");
+         ITEM_INVENT_REC.set(item, 2);
+         t.payment(TENDER_CODE::CASH, 10.00);
+       }},
+  };
+  std::vector<const Transaction*> made;
+  for (const Case& c : cases) {
+    Transaction& t = store.transaction('S', c.invoice, "940315");
+    c.make(t);
+    made.push_back(&t);
+  }
+  std::vector<int32_t> headers;
+  for (const Transaction* t : made) headers.push_back(store.header_record_of(*t));
+  const PostingOutcome outcome = post();
+  EXPECT_EQ(outcome.posted, 1);
+  ASSERT_EQ(outcome.not_posted.size(), cases.size());
+  const std::string body = tm.folder.read("PSBDY.RND");
+  const std::string log = tm.folder.read("PSERRORS.RND");
+  for (size_t i = 0; i < cases.size(); ++i) {
+    SCOPED_TRACE(cases[i].why);
+    EXPECT_EQ(body[static_cast<size_t>(headers[i] - 1) * 128 + 65], 'N');
+    EXPECT_EQ(outcome.not_posted[i].invoice_no, "  " + cases[i].invoice);
+    EXPECT_NE(outcome.not_posted[i].reason.find(cases[i].reason), std::string::npos) << outcome.not_posted[i].reason;
+    EXPECT_NE(log.find("Invoice   " + cases[i].invoice + " not posted"), std::string::npos);
+  }
+  // Only the good sale wrote anything.
+  std::vector<dos::Record> all = entries();
+  EXPECT_EQ(all.size(), 4u);
+  for (const dos::Record& e : all) EXPECT_EQ(glbket::GLE_INVOICE_NO.get(e), "  3000");
+  EXPECT_EQ(arbket::ARBKET_ITEM_COUNT.get(open_item(1)), 1);
+  EXPECT_EQ(invent::SALES_HISTORY_POINTERS.get(record("INVENT01.RND", invent::kRecordLength, 2), 2), 99);
+  EXPECT_NEAR(glbudget::period_cell(budget(kBank), 15).balance, 10.00, 1e-9);
+  EXPECT_FALSE(tm.folder.exists("POSTJRNL.RND"));
+}
+
+TEST_F(LedgersTest, ReturnAndSaleInTwoYearsReachHistoryCustomerSalesAndCommissions) {
+  using namespace psbdy;
+  arsalrep::COMMISSION_RATE_1.set(store.rep("R01", "Ann Rivers", "2", "HW?"), 10);
+  // This year's history of the product exists; next year's does not yet.
+  const auto history = store.product_history("94", "WIDGET");
+  insa::INSA_QUANTITY.set(history.record, 2, 5);
+  invent::SALES_HISTORY_POINTERS.set(*widget, 2, history.number);
+  Transaction& back = store.transaction('R', "4001", "940215");  // period 14
+  HDR_CUSTOMER.set(back.header, "C00001");
+  HDR_SALESREP.set(back.header, "R01");
+  line(back, 2, 10.00, 6.00);
+  back.payment(TENDER_CODE::CASH, 20.00);
+  Transaction& later = store.transaction('S', "4002", "950215");  // period 26
+  HDR_CUSTOMER.set(later.header, "C00001");
+  line(later, 3, 10.00, 6.00);
+  later.payment(TENDER_CODE::CASH, 30.00);
+  EXPECT_EQ(post().posted, 2);
+
+  // Product history: the return in this year's record, the sale in a new
+  // record of next year's file.
+  const dos::Record this_year = record("INSA0194.RND", insa::kRecordLength, history.number);
+  EXPECT_NEAR(insa::INSA_QUANTITY.get(this_year, 2), 3, 1e-9);
+  EXPECT_NEAR(insa::INSA_SALES.get(this_year, 2), -20.00, 1e-9);
+  EXPECT_NEAR(insa::INSA_COST.get(this_year, 2), -12.00, 1e-9);
+  const dos::Record product = record("INVENT01.RND", invent::kRecordLength, 1);
+  EXPECT_EQ(invent::SALES_HISTORY_POINTERS.get(product, 2), history.number);
+  EXPECT_EQ(invent::SALES_HISTORY_POINTERS.get(product, 3), 2);
+  const dos::Record first = record("INSA0195.RND", insa::kRecordLength, 1);
+  EXPECT_EQ(insa::INSA_PRODUCT_COUNT.get(first), 1);
+  EXPECT_EQ(first.view(3, 398), std::string(398, ' '));
+  const dos::Record made = record("INSA0195.RND", insa::kRecordLength, 2);
+  EXPECT_EQ(insa::PRODUCT_CODE.get(made), "WIDGET      ");
+  for (int i = 1; i <= 12; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_NEAR(insa::INSA_QUANTITY.get(made, i), i == 2 ? 3 : 0, 1e-9);
+    EXPECT_NEAR(insa::INSA_SALES.get(made, i), i == 2 ? 30.00 : 0, 1e-9);
+    EXPECT_NEAR(insa::INSA_COST.get(made, i), i == 2 ? 18.00 : 0, 1e-9);
+    EXPECT_EQ(insa::INSA_BLOCK_4.get(made, i), 0);
+  }
+
+  // Customer sales: period 14 into this year's cell 2 and next year's
+  // previous year; period 26 into next year's cell 2 only.
+  const dos::Record c = customer(3);
+  EXPECT_EQ(arcusts::SALES_HISTORY_POINTERS.get(c, 2), 2);
+  EXPECT_EQ(arcusts::SALES_HISTORY_POINTERS.get(c, 3), 2);
+  const dos::Record sales_94 = record("ARSALE94.RND", arsale::kRecordLength, 2);
+  EXPECT_NEAR(arsale::ARS_PERIOD_SALES.get(sales_94, 2), -20.00, 1e-9);
+  EXPECT_NEAR(arsale::ARS_PERIOD_COST.get(sales_94, 2), -12.00, 1e-9);
+  const dos::Record sales_95 = record("ARSALE95.RND", arsale::kRecordLength, 2);
+  EXPECT_NEAR(arsale::ARS_PREVIOUS_YEAR_SALES.get(sales_95), -20.00, 1e-9);
+  EXPECT_NEAR(arsale::ARS_PERIOD_SALES.get(sales_95, 2), 30.00, 1e-9);
+  EXPECT_NEAR(arsale::ARS_PERIOD_COST.get(sales_95, 2), 18.00, 1e-9);
+  EXPECT_FALSE(tm.folder.exists("ARSALE.RND"));
+
+  // The return's refund on account is a credit item of kind 3.
+  const dos::Record refund = open_item(3);
+  EXPECT_EQ(arbket::ARB_DOCUMENT.get(refund), "CREDIT");
+  EXPECT_EQ(arbket::ARB_KIND.get(refund), 3);
+  EXPECT_NEAR(arbket::ARB_AMOUNT.get(refund), 20.00, 1e-9);
+
+  // The return's commission record: every amount negative.
+  using namespace arprof;
+  EXPECT_EQ(ARPROF_COUNT.get(record("ARPROF14.RND", kRecordLength, 1)), 1);
+  const dos::Record profit = record("ARPROF14.RND", kRecordLength, 2);
+  EXPECT_EQ(APR_CUSTOMER.get(profit), "C00001");
+  EXPECT_EQ(APR_INVOICE_NO.get(profit), "  4001");
+  EXPECT_EQ(APR_NAME.get(profit), FNPAD("Northwind Traders", 35));
+  EXPECT_EQ(APR_REP.get(profit), "R01");
+  EXPECT_NEAR(APR_TOTAL.get(profit), -20.00, 1e-9);
+  EXPECT_NEAR(APR_COST.get(profit), -12.00, 1e-9);
+  EXPECT_NEAR(APR_COMMISSION.get(profit), -2.00, 1e-9);
+  const dos::Record sale_profit = record("ARPROF26.RND", kRecordLength, 2);
+  EXPECT_EQ(APR_COMMISSION.get(sale_profit), 0);
+  EXPECT_NEAR(APR_TOTAL.get(sale_profit), 30.00, 1e-9);
+}
+
+TEST_F(LedgersTest, OpenItemsAreKeptInDocumentOrderAndADepositAtTheHeadMovesIt) {
+  using namespace arbket;
+  // C00001 holds items of the documents 1000, 1200 and a credit; the cash
+  // customer a layaway's deposit credit at the head of its chain.
+  auto item = [&](const char* customer, const char* document, const char* reference, int16_t kind, int16_t link) {
+    const auto added = store.open_item(customer);
+    ARB_DOCUMENT.set(added.record, document);
+    ARB_REFERENCE.set(added.record, reference);
+    ARB_KIND.set(added.record, kind);
+    ARBKET_ITEM_LINK.set(added.record, link);
+    return added.number;
+  };
+  const int16_t first = item("C00001", "  1000", "", 1, 3);
+  item("C00001", "  1200", "", 1, 4);
+  item("C00001", "CREDIT", "  0500", 7, 0);
+  arcusts::ARBKET_HEAD.set(*account_customer, first);
+  const int16_t deposit = item("CASH  ", "CREDIT", "  2001", 7, 0);
+  arcusts::ARBKET_HEAD.set(*cash_customer, deposit);
+  Transaction& layaway = store.transaction('L', "2001", "940301");
+  psbdy::HDR_POSTED.set(layaway.header, "Y");
+  layaway.item("WIDGET", "Widget", 1, 100.00);
+  Transaction& sale = store.transaction('S', "1100", "940315");
+  psbdy::HDR_CUSTOMER.set(sale.header, "C00001");
+  line(sale, 1, 10.00, 6.00);
+  // A pick-up paid by gift certificate: its credit sorts after the deposit.
+  Transaction& pick_up = store.transaction('P', "2003", "940315");
+  psbdy::HDR_LINK.set(pick_up.header, store.header_record_of(layaway));
+  line(pick_up, 1, 100.00, 60.00);
+  psbdy::PAY_REFERENCE.set(pick_up.payment(TENDER_CODE::gift_certificate(0), 100.00), "9000");
+  const PostingOutcome outcome = post();
+  EXPECT_EQ(outcome.posted, 2);
+
+  auto chain = [&](int32_t customer_no) {
+    std::vector<int16_t> items;
+    for (int16_t at = arcusts::ARBKET_HEAD.get(customer(customer_no)); at != 0 && items.size() < 10;
+         at = ARBKET_ITEM_LINK.get(open_item(at)))
+      items.push_back(at);
+    return items;
+  };
+  EXPECT_EQ(ARBKET_ITEM_COUNT.get(open_item(1)), 6);
+  EXPECT_EQ(chain(3), (std::vector<int16_t>{2, 6, 3, 4}));  // 1100 between 1000 and 1200
+  EXPECT_EQ(ARB_DOCUMENT.get(open_item(6)), "  1100");
+  // The deposit that headed the chain is moved behind the pick-up's item,
+  // which heads it now.
+  EXPECT_EQ(chain(2), (std::vector<int16_t>{7, deposit}));
+  EXPECT_EQ(ARB_REFERENCE.get(open_item(7)), "  9000");
+  EXPECT_EQ(ARB_KIND.get(open_item(deposit)), 4);
+}
+
+TEST_F(LedgersTest, APolePortOfMinusOneSendsOneSalesTaxesAsideAndAPortNumberStays) {
+  store.budget_cell(store.account("6010", "Sales while the pole is off"), "01  ");
+  store.budget_cell(store.account("210500", "City tax, other"), "01  ");
+  store.special_account(10, "210500");
+  Transaction* sales[3];
+  for (int i = 0; i < 3; ++i) {
+    Transaction& t = store.transaction('S', std::to_string(5001 + i), "940315");
+    taxes(t, 7, 0);
+    line(t, 1, 100.00, 60.00);
+    t.payment(TENDER_CODE::CASH, 107.00);
+    sales[i] = &t;
+  }
+  // A single run with the pole display on port 3 keeps the port.
+  block.POLE_PORT_NO = 3;
+  block.TRANSACTION_RECORD = store.header_record_of(*sales[0]);
+  block.CURRENT_PERIOD = 15;
+  block.GL_POST = "Y";
+  block.FORM_OFFSET = -1;
+  block.CALLER_NAME = "LURF0702";
+  EXPECT_EQ(post().posted, 1);
+  EXPECT_EQ(block.POLE_PORT_NO, 3);
+  // A batch run with -1: the first sale's sales and city tax aside, then cleared.
+  block.POLE_PORT_NO = -1;
+  block.TRANSACTION_RECORD = 0;
+  block.CALLER_NAME = "MENU0702";
+  EXPECT_EQ(post(false).posted, 2);
+  EXPECT_EQ(block.POLE_PORT_NO, 0);
+  std::vector<std::string> sales_and_city;
+  for (const dos::Record& e : entries()) {
+    const std::string account = glbket::GLE_ACCOUNT_KEY.get(e).substr(0, 6);
+    if (glbket::GLE_AMOUNT.get(e) < 0 && account != kInventory)
+      sales_and_city.push_back(trim_text(glbket::GLE_INVOICE_NO.view(e)) + " " + account);
+  }
+  EXPECT_EQ(sales_and_city, (std::vector<std::string>{"5001 400000", "5001 210000", "5002 6010  ", "5002 210500",
+                                                      "5003 400000", "5003 210000"}));
 }
 
 }  // namespace

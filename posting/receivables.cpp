@@ -20,6 +20,10 @@ constexpr int kFindStatement = 7610;
 constexpr int kOpenItemStatement = 7620;
 constexpr int kSalesStatement = 7630;
 
+// ARBKET_ITEM_COUNT and ARSALE_CUSTOMER_COUNT alike: record 1, bytes 1-2.
+constexpr Int16Field kRecordOneCount = arbket::ARBKET_ITEM_COUNT;
+static_assert(arsale::ARSALE_CUSTOMER_COUNT.pos == kRecordOneCount.pos);
+
 constexpr int kBalanceRow = 16;
 constexpr int kSalesRow = 18;
 constexpr int kBalanceMessage = 31;
@@ -65,7 +69,7 @@ int16_t Receivables::FIND_CUSTOMER(std::string_view code) {
 
 bool Receivables::read_count(int file_no, const std::string& name, dos::Record& first, int16_t& count) {
   context_.writes.read(file_no, 1, first);
-  count = Int16Field{"COUNT", 1}.get(first);
+  count = kRecordOneCount.get(first);
   return count_in_file(context_, t_, file_no, name, count);
 }
 

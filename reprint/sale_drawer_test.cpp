@@ -67,6 +67,8 @@ TEST_F(SaleDrawerTest, EachModeSendsItsBytesToThePortNamed) {
       {"LPT1:", 0, 9, 0, 0, "LPT1", std::string("\x1B\x3D\x01\x1B\x70\x00   \r\n", 11)},
       {"LPT1:", 27, 24, 112, 0, "LPT1", "\x1B\x70" + std::string(22, 'Z') + "\r\n"},
       {"COM2:", 7, 5, 0, 0, "COM2", std::string(5, '\x07')},
+      {"COM1:", 27, 24, 112, 0, "COM1", "\x1B\x70" + std::string(22, 'Z') + "\r\n"},
+      {"COM3:", 0, 9, 0, 0, "COM3", std::string("\x1B\x3D\x01\x1B\x70\x00   \r\n", 11)},
   };
   for (const Case& c : cases) {
     test::TestMachine fresh;

@@ -84,6 +84,27 @@ bool merchant_set_up_first_two(const dos::Record& card);
 
 }  // namespace pscc
 
+// The polling transfer record: what a remote store of a multi-store
+// operation sends its head office, read by the suite's polling programs.
+// The file is "POLLING." + the store's division in the data directory (no
+// ".RND"; "POLLING" alone for a blank division), 8-byte records, record 1
+// only: three "Y"/"N" answers and the G/L choice ("N" none, "S" the point of
+// sale's, "A" all), then 4 blanks.
+namespace polling {
+
+inline constexpr int kRecordLength = 8;
+inline constexpr TextField TRANSFER_INVENTORY{"TRANSFER_INVENTORY", 1, 1};
+inline constexpr TextField TRANSFER_AR{"TRANSFER_AR", 2, 1};
+inline constexpr TextField TRANSFER_GL{"TRANSFER_GL", 3, 1};
+inline constexpr TextField TRANSFER_PO{"TRANSFER_PO", 4, 1};
+inline constexpr TextField TRANSFER_FILLER{"TRANSFER_FILLER", 5, 4};
+
+inline constexpr FieldSpec kTransferFields[] = {TRANSFER_INVENTORY, TRANSFER_AR, TRANSFER_GL, TRANSFER_PO,
+                                                TRANSFER_FILLER};
+inline constexpr RecordLayout kTransfer{"POLLING transfer record", kRecordLength, kTransferFields};
+
+}  // namespace polling
+
 // The tender file of the previous release (64-byte records), which KELD
 // converts once: record 1 the old settings, records 2-7 old tenders (not
 // carried over), records 8-48 the old form layouts, which become SYSPARAM

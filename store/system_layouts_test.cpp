@@ -17,7 +17,8 @@ TEST(SystemLayouts, EveryLayoutFitsItsRecordLength) {
   const struct { const RecordLayout* layout; int length; } cases[] = {
       {&pscc::kSettings, 80},      {&pscc::kCard, 80},          {&sysparam::kCount, 73},
       {&sysparam::kGeneral6, 73},  {&sysparam::kDivision, 73},  {&syspaswd::kCount, 62},
-      {&syspaswd::kClerk, 62},    {&old_pscc::kSettings, 64}};
+      {&syspaswd::kClerk, 62},    {&old_pscc::kSettings, 64},
+      {&polling::kTransfer, 8}};
   for (int base : {sysparam::kReceiptLayoutBase, sysparam::kInvoiceLayoutBase})
     for (int k = 0; k < sysparam::kLayoutRecordCount; ++k) {
       EXPECT_EQ(sysparam::form_layout_record(base, k).length, 73);

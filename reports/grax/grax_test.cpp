@@ -214,9 +214,14 @@ TEST_F(GraxTest, FieldsPassedOverWithEndKeepTheirStartingValues) {
 }
 
 TEST_F(GraxTest, OnlyADivisionOfTheListIsTaken) {
-  // "?X" is asked again; a blank takes the current division.
+  // "?X" is asked again; a blank takes the current division, as the
+  // field's hint says.
+  std::vector<std::string> hints;
+  tm.keys.on_read([&] { hints.push_back(tm.row_text(24)); });
   const dos::Ending ending = run("?X{ENTER}{ENTER}{END}{ENTER}N{F10}");
   ASSERT_EQ(ending.kind, dos::Ending::Kind::kHandOver) << ending.failure;
+  ASSERT_FALSE(hints.empty());
+  EXPECT_NE(hints.front().find("Press <Tab><Enter> for the current division."), std::string::npos) << hints.front();
   EXPECT_EQ(grax->selection().REPORT_DIVISION, "01");
   EXPECT_EQ(tm.files.find("INDEX?X.RND"), "");
 }
@@ -568,7 +573,7 @@ TEST_F(GraxTest, WithOneDivisionTheFormStartsAtTheCashier) {
   const dos::Ending ending = run("{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}{HOME}{UP}{F10}");
   ASSERT_EQ(ending.kind, dos::Ending::Kind::kHandOver) << ending.failure;
   EXPECT_EQ(tm.keys.keys_left(), 0u);
-  for (const std::string& row : hints) EXPECT_EQ(row.find("all divisions"), std::string::npos) << row;
+  for (const std::string& row : hints) EXPECT_EQ(row.find("division"), std::string::npos) << row;
   EXPECT_NE(tm.row_text(3).find("Print for division 01"), std::string::npos) << tm.row_text(3);
   int cashier_hints = 0;
   for (const std::string& row : hints) cashier_hints += row.find("all cashiers") != std::string::npos;

@@ -36,4 +36,22 @@ inline std::vector<std::string> host_folder_files(const std::string& folder) {
   return paths;
 }
 
+// A script written by a test made runnable by its owner (a host program the
+// configuration names in place of an outside program).
+inline void make_runnable(const std::string& path) {
+  std::filesystem::permissions(path, std::filesystem::perms::owner_all);
+}
+
+// Moves a host file or folder (a folder taken away under a running program).
+inline void rename_host_path(const std::string& from, const std::string& to) {
+  std::filesystem::rename(from, to);
+}
+
+// The host folder's path as the host reports it to a program run in it
+// (links resolved), "" when it is missing.
+inline std::string host_real_path(const std::string& path) {
+  std::error_code ec;
+  return std::filesystem::canonical(path, ec).string();
+}
+
 }  // namespace orv::test

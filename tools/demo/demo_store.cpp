@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
 #include <vector>
 
 #include "forms/form_layout.h"
@@ -50,9 +51,9 @@ void company(StoreBuilder& store) {
   store.tender(2, "MasterCard", "5100445566", "110200");
   store.tender(3, "American Express", "3700778899", "110300");
   store.cash_bank("101000");
-  // The store posts its day in one batch run, so a sale goes from the sales
-  // program straight to printing.
-  pscc::GL_REALTIME.set(store.settings(), "N");
+  // A sale is posted as it is made, then printed; the rest of the day is
+  // posted in one batch run from the menu.
+  pscc::GL_REALTIME.set(store.settings(), "Y");
 
   store.division("01", "Lakeside Main Store", 7.0f, 6.0f, "AA", "Front counter");
   sysparam::PROFIT_CENTER_FLAG.set(store.division("01", "Lakeside Main Store", 7.0f, 0.0f, "BB", "Rental desk"), "Y");
@@ -89,7 +90,18 @@ void ledger(StoreBuilder& store) {
   store.distribution_rule("???", "400000", "500000");
 }
 
-void customers(StoreBuilder& store, DemoRandom& random) {
+// A customer's name, address and telephone, as the receivables file holds
+// them and a clerk types them in for a layaway.
+struct Customer {
+  std::string name, street, town, phone;
+};
+using Customers = std::map<std::string, Customer>;
+
+Customers customers(StoreBuilder& store, DemoRandom& random) {
+  static const char* const kStreets[] = {"Mill Lane", "Shore Road", "Quarry Road", "Harbour Street", "Birch Avenue",
+                                         "Ridge Road", "Main Street", "Orchard Way", "Pine Crescent"};
+  static const char* const kTowns[] = {"Lakeside", "North Lakeside", "Harbourview", "Stonebridge"};
+  Customers out;
   static const char* const kFirst[] = {"Alder", "Birch", "Cedar", "Harbour", "Lakeview", "Maple", "North",
                                        "Pine", "Ridge", "River", "Stone", "Willow", "West", "Summit"};
   static const char* const kKind[] = {"Builders", "Contracting", "Farms", "Hardware", "Homes", "Landscaping",
@@ -99,8 +111,18 @@ void customers(StoreBuilder& store, DemoRandom& random) {
   for (int n = 1; n < 200; ++n) {
     const std::string name = std::string(random.pick(kFirst)) + " " + random.pick(kKind);
     // Customers added since the last index rebuild sit in run B.
-    store.customer(numbered("C", n, 5), name, n > 190 ? IndexRun::kB : IndexRun::kA);
+    const std::string code = numbered("C", n, 5);
+    // The address and telephone follow from the number, so the customers'
+    // names and all drawn after them stay as they were before these were kept.
+    const Customer c{name, std::to_string(1 + (n * 7) % 96) + " " + kStreets[n % 9], kTowns[n % 4],
+                     "(555) " + numbered("", 100 + (n * 37) % 900, 3) + "-" + numbered("", (n * 7919) % 10000, 4)};
+    dos::Record& r = store.customer(code, name, n > 190 ? IndexRun::kB : IndexRun::kA);
+    arcusts::CUSTOMER_ADDRESS_1.set(r, c.street);
+    arcusts::CUSTOMER_ADDRESS_2.set(r, c.town);
+    arcusts::CUSTOMER_PHONE.set(r, c.phone);
+    out[code] = c;
   }
+  return out;
 }
 
 std::vector<Product> products(StoreBuilder& store, DemoRandom& random) {
@@ -148,6 +170,20 @@ std::vector<Product> products(StoreBuilder& store, DemoRandom& random) {
     out.push_back({code, description, line.line, FNROUND(price, 2)});
   }
   return out;
+}
+
+// The harbour store keeps its own inventory (INVENT02 and its index), of
+// the same catalogue in the same order, so a line's master record number
+// holds in either location and the harbour store sells and reports its own.
+void harbour_stock(StoreBuilder& store, const std::vector<Product>& catalogue) {
+  store.location("02");
+  for (size_t n = 0; n < catalogue.size(); ++n) {
+    const Product& p = catalogue[n];
+    // The products added last sit in run B, as in the main store.
+    dos::Record& master = store.product(p.code, p.description, p.line, n + 20 > catalogue.size() ? IndexRun::kB : IndexRun::kA);
+    invent::PRODUCT_DIVISION.set(master, "02");
+  }
+  store.location("01");
 }
 
 // The receipt and invoice layouts as FARN's standard set-up saves them from
@@ -201,8 +237,9 @@ void receivables_lists(StoreBuilder& store) {
 // The day's transactions at the counters of both divisions.
 class BusinessDay {
  public:
-  BusinessDay(StoreBuilder& store, DemoRandom& random, const std::vector<Product>& products)
-      : store_(store), random_(random), products_(products) {}
+  BusinessDay(StoreBuilder& store, DemoRandom& random, const std::vector<Product>& products,
+              const Customers& customers)
+      : store_(store), random_(random), products_(products), customers_(customers) {}
 
   void run() {
     using namespace psbdy;
@@ -216,6 +253,12 @@ class BusinessDay {
     Transaction& layaway = start('L');
     HDR_OUTSTANDING.set(layaway.header, "Y");
     HDR_CUSTOMER.set(layaway.header, "C00012");
+    // Who holds the layaway and how to reach them, as typed in at the counter.
+    const Customer& holder = customers_.at("C00012");
+    dos::Record& details = layaway.details(holder.name);
+    pshdr::PSHDR_ADDRESS1.set(details, holder.street);
+    pshdr::PSHDR_ADDRESS2.set(details, holder.town);
+    pshdr::PSHDR_PHONE.set(details, holder.phone);
     const double layaway_total = add_items(layaway, 2, false);
     pay(layaway, TENDER_CODE::CASH, FNROUND(layaway_total / 4, 2));
     Transaction& deposit = start('D');
@@ -257,6 +300,8 @@ class BusinessDay {
     HDR_EXPENSE_ACCOUNT.set(paid_out.header, "510000");
     paid_out.item("NON", "Window cleaning", 1, 18.0);
     pay(paid_out, TENDER_CODE::CASH, 18.0);
+    out_on_rent();
+    // The day's last transaction, voided at the till.
     Transaction& voided = store_.transaction('S', kVoidInvoice, kBusinessDay);
     stamp(voided);
     add_items(voided, 1, false);
@@ -340,6 +385,23 @@ class BusinessDay {
 
   static void pay(Transaction& t, int tender, double amount) { t.payment(tender, amount); }
 
+  // A rental still out at the end of the day, taken by a walk-in customer
+  // with a deposit down: the rental report has it outstanding.
+  void out_on_rent() {
+    using namespace psbdy;
+    Transaction& rental = start('L');
+    HDR_ALTERNATE.set(rental.header, "Y");
+    HDR_OUTSTANDING.set(rental.header, "Y");
+    at_rental_desk(rental);
+    HDR_SALESREP.set(rental.header, "R04");
+    dos::Record& renter = rental.details("Jo Halvorsen");
+    pshdr::PSHDR_ADDRESS1.set(renter, "3 Quarry Road");
+    pshdr::PSHDR_ADDRESS2.set(renter, "Lakeside");
+    pshdr::PSHDR_PHONE.set(renter, "(555) 017-3318");
+    const double rent = add_items(rental, 2, true);
+    pay(rental, TENDER_CODE::CASH, FNROUND(rent / 2, 0));
+  }
+
   void sale(bool on_account) {
     using namespace psbdy;
     Transaction& t = start('S');
@@ -368,6 +430,7 @@ class BusinessDay {
   StoreBuilder& store_;
   DemoRandom& random_;
   const std::vector<Product>& products_;
+  const Customers& customers_;
   int invoice_ = 0;
   int minutes_ = 9 * 60;  // the doors open at nine
 };
@@ -415,13 +478,14 @@ void build_demo_store(StoreBuilder& store, uint64_t seed) {
   company(store);
   form_layouts(store);
   ledger(store);
-  customers(store, random);
+  const Customers people = customers(store, random);
   const std::vector<Product> stock = products(store, random);
   product_lines(store);
   representatives(store);
   receivables_lists(store);
   EarlierDays(store, seed, stock).run();
-  BusinessDay(store, random, stock).run();
+  BusinessDay(store, random, stock, people).run();
+  harbour_stock(store, stock);
 }
 
 }  // namespace orv::demo

@@ -8,6 +8,7 @@
 
 #include "forms/form_layout.h"
 #include "platform/temp_folder.h"
+#include "shared/basic/basic_text.h"
 #include "shared/index/data_files.h"
 #include "shared/index/sorted_index.h"
 #include "store/ledger_layouts.h"
@@ -47,7 +48,9 @@ TEST(DemoStore, TheSameSeedGivesTheSameFilesByteForByte) {
   generate(second, 1996);
   generate(other, 7);
   const auto a = files_of(first);
-  EXPECT_EQ(a.size(), 18u);  // the store builder's 13 data files, INPRLINE, ARTERM, ARTYPE, INSERIAL and GLBUDGET
+  // The store builder's 13 data files, INPRLINE, ARTERM, ARTYPE, INSERIAL,
+  // GLBUDGET, and the harbour store's INVENT02 and INDEX02.
+  EXPECT_EQ(a.size(), 20u);
   EXPECT_EQ(a, files_of(second));
   EXPECT_NE(a.at("PSBDY.RND"), files_of(other).at("PSBDY.RND"));
 }
@@ -107,17 +110,62 @@ TEST_F(DemoStoreContents, TwoDivisionsThreeCardsAndTheLedgerPostingNeeds) {
   files().close(1);
 }
 
-TEST_F(DemoStoreContents, TwoHundredCustomersFiveHundredProductsAndTheRepresentatives) {
+TEST_F(DemoStoreContents, TwoHundredCustomersFiveHundredProductsInEachStoreAndTheRepresentatives) {
   EXPECT_EQ(count_of("ARCUSTS", arcusts::kRecordLength, arcusts::CUSTOMER_COUNT), 200);
   EXPECT_EQ(count_of("ARSALREP", arsalrep::kRecordLength, arsalrep::REP_RECORD_COUNT), 4);
-  open("INDEX01", INDEX.record_length);
-  dos::Record header;
-  files().get(1, 1, header);
-  EXPECT_EQ(RUN_A_COUNT.get(header) + RUN_B_COUNT.get(header), 500);
+  for (const char* location : {"01", "02"}) {
+    open(std::string("INDEX") + location, INDEX.record_length);
+    dos::Record header;
+    files().get(1, 1, header);
+    EXPECT_EQ(RUN_A_COUNT.get(header) + RUN_B_COUNT.get(header), 500) << location;
+    files().close(1);
+    open(std::string("INVENT") + location, invent::kRecordLength);
+    EXPECT_EQ(records_held(files(), 1), 500) << location;
+    dos::Record master(invent::kRecordLength);
+    files().get(1, 1, master);
+    EXPECT_EQ(invent::PRODUCT_CODE.get(master), "NON         ") << location;
+    files().close(1);
+  }
+}
+
+// Both summaries have an outstanding transaction to show, with the name
+// and telephone typed in for it.
+TEST_F(DemoStoreContents, AnOutstandingLayawayAndRentalWithTheirHoldersDetails) {
+  using namespace psbdy;
+  open("PSBDY", kTransactionRecordLength);
+  files().open(2, "PSHDR.RND", dos::FileMode::kRandom, kTransactionRecordLength);
+  const int16_t pshdr_count = read_pshdr_count(files(), 2);
+  TransactionWalk walk(files(), 1);
+  TransactionExtent place;
+  dos::Record header, details;
+  std::map<std::string, std::string> holders;  // alternate flag: name and telephone
+  std::string account_holder;                   // those of the one held by an account customer
+  while (walk.next(place, header)) {
+    if (HDR_TRANS_TYPE.get(header) != "L" || HDR_OUTSTANDING.get(header) != "Y") continue;
+    ASSERT_TRUE(read_cash_customer(files(), 2, pshdr_count, header, place.header_record, details))
+        << HDR_INVOICE_NO.get(header);
+    holders[HDR_ALTERNATE.get(header)] = rtrim_text(pshdr::PSHDR_NAME.get(details)) + "|" + pshdr::PSHDR_PHONE.get(details);
+    if (HDR_CUSTOMER.get(header) != kCashCustomer) account_holder = holders[HDR_ALTERNATE.get(header)];
+  }
+  ASSERT_EQ(holders.size(), 2u) << "a layaway (N) and a rental (Y)";
+  for (const auto& [alternate, holder] : holders) {
+    EXPECT_FALSE(holder.starts_with("|")) << alternate << ": no name";
+    EXPECT_FALSE(holder.ends_with("|")) << alternate << ": no telephone";
+  }
+  files().close(2);
   files().close(1);
-  open("INVENT01", invent::kRecordLength);
-  EXPECT_EQ(records_held(files(), 1), 500);
-  files().close(1);
+  // The layaway's customer is on account: the details typed in are the
+  // customer's own, which the invoice prints from the receivables file.
+  open("ARCUSTS", arcusts::kRecordLength);
+  dos::Record customer(arcusts::kRecordLength);
+  std::string on_file;
+  for (int32_t r = 2; r <= records_held(files(), 1); ++r) {
+    files().get(1, r, customer);
+    if (arcusts::CUSTOMER_CODE.get(customer) != "C00012") continue;
+    on_file = rtrim_text(arcusts::CUSTOMER_NAME.get(customer)) + "|" + arcusts::CUSTOMER_PHONE.get(customer);
+    EXPECT_FALSE(is_blank(arcusts::CUSTOMER_ADDRESS_1.get(customer)));
+  }
+  EXPECT_EQ(on_file, account_holder);
 }
 
 TEST_F(DemoStoreContents, ABusinessDayOfEveryTransactionTypeNonePosted) {
@@ -195,10 +243,18 @@ TEST_F(DemoStoreContents, EveryProductLineTheProductsCarryIsAnInventoryProductLi
 namespace orv::demo {
 namespace {
 
-// Every clerk of the demo store starts a sale in division 01: the set-up is
-// complete, level 9 and 5 are asked for the profit centre, level 1 is not.
-TEST(DemoStore, EveryClerkStartsASaleAtTheFrontCounter) {
+// Every clerk of the demo store starts a sale in either division: the set-up
+// is complete; in division 01, of two profit centres, level 9 and 5 are
+// asked for the profit centre, level 1 is not; division 02 has one.
+TEST(DemoStore, EveryClerkStartsASaleInEitherDivision) {
+  struct Counter {
+    const char* division;
+    const char* profit_center;
+    bool two_centres;
+  };
+  for (const Counter& at : {Counter{"01", "AA", true}, Counter{"02", "  ", false}})
   for (const DemoClerk& clerk : kClerks) {
+    SCOPED_TRACE(at.division);
     test::TestMachine tm;
     tm.keys.set_poll_limit(100000);
     for (const char* name : {"ORVANTIS.EXE", "MENU0702.EXE", "LURF0702.EXE"}) tm.folder.write(name, "stand-in");
@@ -211,18 +267,18 @@ TEST(DemoStore, EveryClerkStartsASaleAtTheFrontCounter) {
     open_data_file(tm.files, block, 1, "SYSPARAM", sysparam::kRecordLength);
     sysparam::load_division_table(tm.files, 1, block);
     tm.files.close(1);
-    ASSERT_TRUE(choose_division(block, "01", "AA"));
+    ASSERT_TRUE(choose_division(block, at.division, at.profit_center));
     block.USER_LEVEL = clerk.level;
     block.CALLER_NAME = "MENU0702";
     SharedBlock long_block = from_bytes(to_bytes(block, BlockForm::kShort), BlockForm::kLong);
-    const bool asked = std::string(clerk.level) != "1";
+    const bool asked = at.two_centres && std::string(clerk.level) != "1";
     tm.keys.type(asked ? "{ENTER}" : "");
     Winq winq(tm.machine, long_block);
     const dos::Ending ending = dos::run_in_process([&] { winq.run(); });
     ASSERT_EQ(ending.kind, dos::Ending::Kind::kHandOver) << clerk.code << ": " << ending.failure;
     EXPECT_EQ(ending.hand_over.target, "LURF0702") << clerk.code << "\n" << tm.screen_text();
     const SharedBlock handed = from_bytes(ending.hand_over.block, BlockForm::kLong);
-    EXPECT_EQ(handed.SALE_PROFIT_CENTER, "AA") << clerk.code;
+    EXPECT_EQ(handed.SALE_PROFIT_CENTER, at.profit_center) << clerk.code;
     EXPECT_EQ(handed.TENDER_COUNT, 8) << clerk.code;  // three cards
     EXPECT_EQ(handed.REP_COUNT, 4) << clerk.code;
     EXPECT_EQ(handed.TERMS_COUNT, 4) << clerk.code;

@@ -1,7 +1,8 @@
 // orvdemo FOLDER [SEED]: writes the demo store's data files into FOLDER (an
-// existing folder), generated from SEED (1996 when not given).
+// existing folder), generated from SEED (a whole number, 1996 when not given).
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "tools/demo/demo_store.h"
@@ -11,11 +12,26 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: orvdemo FOLDER [SEED]\n");
     return 2;
   }
-  const uint64_t seed = argc == 3 ? std::strtoull(argv[2], nullptr, 10) : 1996;
+  const std::string folder = argv[1];
+  std::error_code error;
+  if (!std::filesystem::is_directory(folder, error)) {
+    std::fprintf(stderr, "orvdemo: %s is not a folder; make it first\n", folder.c_str());
+    return 2;
+  }
+  uint64_t seed = 1996;
+  if (argc == 3) {
+    const std::string text = argv[2];
+    char* end = nullptr;
+    seed = std::strtoull(text.c_str(), &end, 10);
+    if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos || *end != '\0') {
+      std::fprintf(stderr, "orvdemo: the seed %s is not a whole number\n", text.c_str());
+      return 2;
+    }
+  }
   try {
     orv::test::StoreBuilder store;
     orv::demo::build_demo_store(store, seed);
-    store.write(std::string(argv[1]));
+    store.write(folder);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "orvdemo: %s\n", e.what());
     return 1;

@@ -208,6 +208,7 @@ const std::vector<FileKind>& catalogue() {
       {"PSHDR", 0, kTransactionRecordLength,
        counted(pshdr::kControl, pshdr::PSHDR_COUNT, 2, pshdr::kDetail)},
       {"PSCC", 0, pscc::kRecordLength, classify_pscc},
+      {"POLLING", 0, polling::kRecordLength, every(polling::kTransfer)},
       {"SYSPARAM", 0, sysparam::kRecordLength, classify_sysparam},
       {"SYSPASWD", 0, syspaswd::kRecordLength,
        counted(syspaswd::kCount, syspaswd::CLERK_COUNT, 2, syspaswd::kClerk)},

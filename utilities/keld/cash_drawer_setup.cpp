@@ -22,7 +22,6 @@ namespace {
 // The job's own statements (the device's are KELD's device answers).
 constexpr int kReadDrawerSettingsStatement = 31700;
 constexpr int kSaveDrawerSettingsStatement = 31710;
-constexpr int kCloseDrawerStatement = 31650;
 
 enum : int {
   kDrawerPortTitle = 26,
@@ -104,6 +103,7 @@ bool CashDrawerSetUp::choose_port() {
 
 bool CashDrawerSetUp::enter_port_settings() {
   dos::Screen& screen = job_.io.screen;
+  clear_row(job_, 25);
   screen.locate(25, 11);
   screen.print(job_.message(kEscPosHint));
   int pulses = s_.pulses >= 1 && s_.pulses <= 999 ? s_.pulses : 1;
@@ -127,6 +127,7 @@ bool CashDrawerSetUp::enter_port_settings() {
 
 bool CashDrawerSetUp::enter_number(int prompt, int prompt_column, int entry_column, int digits, int& value) {
   dos::Screen& screen = job_.io.screen;
+  clear_row(job_, 24);
   screen.locate(24, prompt_column);
   screen.print(job_.message(prompt));
   std::string text = std::to_string(value);

@@ -30,6 +30,7 @@ std::optional<dos::Resume> DeviceAnswers::answer(const dos::Error&, int statemen
   switch (statement) {
     case kOpenDrawerComStatement:
     case kOpenDrawerStatement:
+    case kCloseDrawerStatement:
       if (!drawer_told_) tell(message_(kDrawerNotResponding) + drawer_device_ + ".");
       drawer_told_ = drawer_failed_ = true;
       return dos::Resume::kNext;

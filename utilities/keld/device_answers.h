@@ -8,6 +8,8 @@
 //                   + the device + ".";
 //   31200 - 31600   the drawer's sends: only the first failure of the test
 //                   is told, naming the pulses (31500) and the codes sent;
+//   31650           closing the drawer (a device that holds bytes back sends
+//                   them then): told as the open is, unless already told;
 //   34400           opening the pole display: "Pole display not responding
 //                   to " + the whole device text + ".".
 // Each message waits for the space bar on row 24, in COLOUR_MESSAGE.
@@ -34,6 +36,7 @@ inline constexpr int kSendEscPosStatement = 31420;
 inline constexpr int kSendBlock24Statement = 31450;
 inline constexpr int kSendRepeatedStatement = 31500;
 inline constexpr int kSendOnceStatement = 31600;
+inline constexpr int kCloseDrawerStatement = 31650;
 // The pole display's open.
 inline constexpr int kOpenPoleStatement = 34400;
 

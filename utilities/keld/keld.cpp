@@ -6,9 +6,11 @@
 #include "shared/basic/heap_sort.h"
 #include "shared/entry/menu_window.h"
 #include "shared/entry/messages.h"
+#include "shared/entry/screen_save.h"
 #include "shared/index/data_files.h"
 #include "store/system_files.h"
 #include "store/system_layouts.h"
+#include "utilities/keld/card_package.h"
 #include "utilities/keld/tender_grid.h"
 #include "utilities/program_tables.h"
 
@@ -43,7 +45,7 @@ Keld::Keld(dos::Machine& machine, SharedBlock& block)
       device_answers_(io(), [this](int k) -> const std::string& { return message(k); }) {}
 
 SetUpJob Keld::set_up_job() {
-  return {io(), machine().files, statements(), [this](int k) -> const std::string& { return message(k); },
+  return {io(), machine().files, statements(), machine().shell, [this](int k) -> const std::string& { return message(k); },
           device_answers_};
 }
 
@@ -119,24 +121,24 @@ void Keld::menu() {
     const int item = key.empty() ? std::atoi(choice.c_str()) : 0;
     if (item < 1 || item > count || items.codes[static_cast<size_t>(item)] == "MENU")
       leave(message(kReturningToMenu), "MENU", false);
-    switch (item) {
-      case kTenderItem: tender_setup(); continue;
-      case kAuthorizationsItem: card_authorizations(); continue;
-      case kDrawerItem: cash_drawer(); continue;
-      case kPoleItem: pole_display(); continue;
-      case kPostingOptionsItem: posting_options(); continue;
-      default: break;
+    if (item == kTenderItem || item == kAuthorizationsItem || item == kDrawerItem || item == kPoleItem ||
+        item == kPostingOptionsItem) {
+      // The menu comes back over the screen it stood on, not the job's.
+      std::string under;
+      SPGETBKG(screen, 1, 1, 25, 80, under);
+      if (item == kTenderItem) tender_setup();
+      if (item == kAuthorizationsItem) card_authorizations();
+      if (item == kDrawerItem) cash_drawer();
+      if (item == kPoleItem) pole_display();
+      if (item == kPostingOptionsItem) posting_options();
+      SPPUTBKG(screen, 1, 1, under);
+      continue;
     }
     const std::string& code = items.codes[static_cast<size_t>(item)];
     if (code.empty()) continue;
     leave(items.loading_messages[static_cast<size_t>(item)], code, false);
   }
 }
-
-// The posting options and the card-authorization package come back to the
-// menu untouched for now.
-void Keld::posting_options() {}
-void Keld::card_authorizations() {}
 
 void Keld::tender_setup() {
   TenderSetupContext context{io(),
@@ -156,13 +158,16 @@ void Keld::leave(const std::string& text, const std::string& code, bool keep_cal
   orderly_exit({text + message(kPleaseWait), program_name(code), keep_caller_name, true});
 }
 
-// A program that is not installed: message 72, then the hand-over through
+// A program that is not installed (or the card package's configuration file
+// missing where it is installed from): message 72, then the hand-over through
 // CALLER_NAME (KELD's own name on the menu path, so KELD starts again), or to
 // MENU when no program of that name is there. A program missing there too is
 // a failure of the handler itself: it ends KELD with its report.
 std::optional<dos::Resume> Keld::own_error_case(const dos::Error& error, int statement) {
   if (const std::optional<dos::Resume> answer = device_answers_.answer(error, statement)) return answer;
-  if (error.number() != dos::kFileNotFound || statement != kHandOverStatement) return std::nullopt;
+  if (error.number() != dos::kFileNotFound ||
+      (statement != kHandOverStatement && statement != kCardConfigurationStatement))
+    return std::nullopt;
   SharedBlock& b = block();
   SPSPACE(io(), message(kNotInstalled), 24, b.COLOUR_MESSAGE);
   machine().screen.color(b.COLOUR_NORMAL);

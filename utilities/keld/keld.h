@@ -23,11 +23,9 @@
 
 namespace orv {
 
-// The tender file and the ledger files of the tender set-up, by number.
+// The tender file and the parameter file of the driver and the conversion,
+// by number.
 inline constexpr int kTenderFile = 2;
-inline constexpr int kLedgerIndexFile = 3;
-inline constexpr int kLedgerAccountsFile = 4;
-inline constexpr int kSpecialAccountsFile = 5;
 inline constexpr int kParameterFile = 6;
 
 class Keld : public ProgramFrame {

@@ -122,6 +122,7 @@ bool PoleDisplaySetUp::choose_port() {
 // The width: 16-20, anything else taken as 20.
 void PoleDisplaySetUp::enter_width() {
   dos::Screen& screen = job_.io.screen;
+  clear_row(job_, 24);
   screen.locate(24, 17);
   screen.print(job_.message(kWidthPrompt));
   std::string text = std::to_string(width_ >= 16 && width_ <= 20 ? width_ : kDefaultWidth);

@@ -70,6 +70,16 @@ TEST_F(PoleDisplaySetUpTest, AFailedOpenSendsNothingAndStoresNoDisplay) {
   EXPECT_EQ(tm.keys.keys_left(), 0u);
 }
 
+// A display that fails once it is open is no device answer: the frame asks
+// whether to wait, and Y sends again.
+TEST_F(PoleDisplaySetUpTest, AFailedSendAsksWhetherToWait) {
+  tm.devices.fail_writes("COM1", dos::kDeviceTimeout);
+  set_up("21{TAB}16{ENTER}{ENTER}YY");
+  EXPECT_TRUE(showed("Device timeout in line 34410. Do you wish to wait?"));
+  EXPECT_EQ(tm.devices.bytes("COM1"), "!#11234567890123456\r\n!#21234567890123456\r\n");
+  EXPECT_EQ(stored(), "2| 1|16");
+}
+
 // Country "B": the port file gives the options; without it the display is
 // told as "COM" + n.
 TEST_F(PoleDisplaySetUpTest, CountryBTakesThePortFile) {

@@ -14,6 +14,7 @@
 #include "shared/entry/field_io.h"
 
 namespace dos {
+class CommandInterpreter;
 class FileTable;
 }
 
@@ -25,6 +26,7 @@ struct SetUpJob {
   FieldIo& io;
   dos::FileTable& files;
   dos::Statements& statements;
+  dos::CommandInterpreter& shell;
   std::function<const std::string&(int)> message;
   DeviceAnswers& answers;
 };

@@ -9,6 +9,7 @@
 #include "store/ledger_layouts.h"
 #include "store/system_layouts.h"
 #include "tests/support/golden.h"
+#include "tests/support/program_resource.h"
 #include "utilities/keld/keld_test_support.h"
 
 namespace orv {
@@ -137,6 +138,20 @@ TEST_F(TenderGridTest, HandsOverToTheLedgerSetUpWithoutAccountsOrBank) {
     EXPECT_TRUE(h.showed(c.text)) << c.target;
     EXPECT_EQ(h.handed(ending).CALLER_NAME, "WINQ0702");
   }
+}
+
+// A grid section whose column count its lines do not hold ends KELD with
+// the report of error 62 before the grid is sized from it.
+TEST_F(TenderGridTest, AColumnCountBeyondTheResourceLinesIsReported) {
+  std::string source = test::resource_source("KELD");
+  const std::string head = "* DBG1: 1;\"Credit card information\";6;4";
+  ASSERT_NE(source.find(head), std::string::npos);
+  source.replace(source.find(head), head.size(), "* DBG1: 1;\"Credit card information\";9000;4");
+  tm.folder.write("KELD0702.EXE", test::dos_image() + resource::build_text_resource(source, {}, "KELD"));
+  test::standard_store(store);
+  const dos::Ending ending = run("");
+  ASSERT_EQ(ending.kind, dos::Ending::Kind::kFailed);
+  EXPECT_EQ(ending.error_number, dos::kInputPastEnd);
 }
 
 TEST(TenderGrid, StoresMerchantNumbersWithoutLeadingBlanks) {
