@@ -50,7 +50,10 @@ void GeneralLedger::new_group(std::string_view journal) {
   SAVE_POSTING_GROUP();
 }
 
-void GeneralLedger::no_account(double amount) { t_.planned_entries.push_back({"", amount}); }
+void GeneralLedger::no_account(double amount, const std::string& why) {
+  t_.planned_entries.push_back({"", amount});
+  if (!why.empty()) set_fault(t_, why);
+}
 
 std::string GeneralLedger::description(const std::string& invoice) const {
   std::string text;
@@ -68,12 +71,12 @@ void GeneralLedger::POST_LEDGER_AMOUNT(const PendingPosting& p) {
   const double amount = p.sign * p.amount;
   dos::FileTable& files = context_.machine.files;
   const std::string account = FNPAD(p.account, 6);
-  if (is_blank(account)) return no_account(amount);
+  if (is_blank(account)) return no_account(amount, "");
   dos::Record master;
   int16_t at = 0;
   context_.stmt(kFindAccountStatement,
                 [&] { at = find_master_record(files, kGlIndexFile, GLINDEX, kGlAcctsFile, account, master); });
-  if (at == 0) return no_account(amount);
+  if (at == 0) return no_account(amount, "account " + account + " is not in GLINDEX");
   const std::string progress_text = context_.message(kAccountMessage);
   context_.progress(kAccountRow, progress_text + print_using("[\\    \\]", {account}));
 
@@ -85,7 +88,7 @@ void GeneralLedger::POST_LEDGER_AMOUNT(const PendingPosting& p) {
     if (glaccts::budget_cell_in_use(master, c) && glaccts::DIVISION_KEY.view(master, c) == key) cell_no = c;
   for (int c = 1; c <= glaccts::kBudgetCellCount && cell_no == 0; ++c)
     if (glaccts::budget_cell_in_use(master, c)) cell_no = c;
-  if (cell_no == 0) return no_account(amount);
+  if (cell_no == 0) return no_account(amount, "account " + account + " has no budget cell");
   key = glaccts::DIVISION_KEY.get(master, cell_no);
   const int16_t budget_no = glaccts::BUDGET_RECORD_NO.get(master, cell_no);
 

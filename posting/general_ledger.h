@@ -35,7 +35,10 @@ class GeneralLedger {
 
  private:
   void read_header();
-  void no_account(double amount);
+  // An amount that finds no account: planned without one, and why (the
+  // transaction's fault, kept short for the event log) when an account
+  // was named.
+  void no_account(double amount, const std::string& why);
   std::string description(const std::string& invoice) const;
 
   PostingContext& context_;

@@ -434,8 +434,8 @@ TEST_F(LedgersTest, AnAmountWithNoPlaceLeavesItsTransactionUnpostedWritingNothin
   };
   const std::vector<Case> cases = {
       {"3001", "a card without its account", "has no account", sale_paid("3")},
-      {"3002", "an account without a budget cell", "has no account", paid_out("590000")},
-      {"3003", "an account not in GLINDEX", "has no account", paid_out("999999")},
+      {"3002", "an account without a budget cell", "account 590000 has no budget cell", paid_out("590000")},
+      {"3003", "an account not in GLINDEX", "account 999999 is not in GLINDEX", paid_out("999999")},
       {"3004", "a tender code above the coupons", "no account takes", sale_paid("7")},
       {"3005", "a tender code that is no digit", "no account takes", sale_paid("A")},
       {"3006", "a layaway of a customer not in ARINDEX", "not in ARINDEX",
