@@ -1,5 +1,7 @@
 #include "reprint/tovy.h"
 
+#include <optional>
+
 #include "platform/clock.h"
 #include "platform/file_table.h"
 #include "platform/screen.h"
@@ -259,12 +261,15 @@ void Tovy::step_forward() {
 bool Tovy::search(const std::string& entered) {
   const int32_t first = same_invoice(entered, SHOWN_INVOICE) ? std::max<int32_t>(1, SHOWN_RECORD - 1) : 1;
   SHOWN_INVOICE = "";
-  TransactionWalk walk(machine().files, reprint::kPsbdyFile, first);
+  // The walk reads the control record as it starts: another station's lock
+  // on the file is waited for there as at every step.
+  std::optional<TransactionWalk> walk;
+  if (!stmt(kSearchStatement, [&] { walk.emplace(machine().files, reprint::kPsbdyFile, first); })) return false;
   TransactionExtent place;
   dos::Record header(kTransactionRecordLength);
   bool more = true;
   while (more) {
-    if (!stmt(kSearchStatement, [&] { more = walk.next(place, header); })) return false;
+    if (!stmt(kSearchStatement, [&] { more = walk->next(place, header); })) return false;
     if (more && same_invoice(psbdy::HDR_INVOICE_NO.get(header), entered)) {
       show_header(header, place.header_record);
       print(header, place.header_record, true);

@@ -15,6 +15,7 @@
 #include "store/transaction_layouts.h"
 #include "tests/support/host_file.h"
 #include "tests/support/program_resource.h"
+#include "tests/support/releasing_clock.h"
 #include "tests/support/station.h"
 #include "tests/support/store_builder.h"
 #include "tests/support/test_machine.h"
@@ -214,6 +215,36 @@ TEST_F(TovyTest, TypedInvoiceNumberIsFoundShownPrintedAndHandedBack) {
     EXPECT_TRUE(printed[0].found_by_look_up);
     EXPECT_EQ(tm.row_text(3).substr(62, 6), c.invoice) << c.keys;
   }
+}
+
+TEST_F(TovyTest, ATypedNumberWaitsForAnotherStationsLockOnTheTransactionFile) {
+  // A till holds PSBDY locked while the number is typed: the search waits
+  // for it as every read does, then finds and prints the invoice.
+  three_sales();
+  store.write(tm.files);
+  const auto till = tm.second_station();
+  till->files().open(1, "PSBDY.RND", dos::FileMode::kRandom, kTransactionRecordLength);
+  bool locked = false;
+  keys.on_read([&] {
+    if (!locked) till->files().lock(1);
+    locked = true;
+  });
+  test::ReleasingClock clock{dos::Date{1994, 3, 10}, 12 * 3600};
+  clock.release_after = 3;
+  clock.release = [&] { till->files().unlock(1); };
+  dos::Machine machine{tm.files, tm.screen, tm.keys, clock, tm.devices, tm.shell, tm.control};
+  PrintRoutines routines;
+  routines.prepare_and_print = [this](reprint::PrintRun& r) {
+    printed.push_back({r.header_record, r.look_up, psbdy::HDR_INVOICE_NO.get(r.header)});
+  };
+  keys.type("{TAB}101{ENTER}");
+  Tovy tovy(machine, block, routines);
+  const dos::Ending ending = dos::run_in_process([&] { tovy.run(); });
+  ASSERT_EQ(ending.kind, dos::Ending::Kind::kHandOver) << ending.failure;
+  EXPECT_EQ(ending.hand_over.target, "LURF0702");
+  ASSERT_EQ(printed.size(), 1u);
+  EXPECT_EQ(printed[0].record, records[0]);
+  EXPECT_GE(clock.pauses, 3);
 }
 
 TEST_F(TovyTest, UnknownOrEmptyNumberKeepsTheLoopGoing) {

@@ -63,6 +63,9 @@ void SalesProgram::take_back_sale() {
   std::string invoice;
   bool posted = false;
   stmt(kReadBodyStatement, [&] {
+    // A read refused by another station's lock comes back here: the file
+    // is opened afresh.
+    machine().files.close(kBodyFile);
     open_data_file(machine().files, b, kBodyFile, "PSBDY", kTransactionRecordLength);
     dos::Record header;
     if (read_held_record(machine().files, kBodyFile, b.TRANSACTION_RECORD, header)) {
@@ -166,6 +169,7 @@ void SalesProgram::look_up_invoice() {
 bool SalesProgram::realtime_posting() {
   bool realtime = false;
   stmt(kReadSettingsStatement, [&] {
+    machine().files.close(kTenderFile);
     open_data_file(machine().files, block(), kTenderFile, "PSCC", pscc::kRecordLength);
     realtime = pscc::gl_realtime(pscc::read_settings(machine().files, kTenderFile));
     machine().files.close(kTenderFile);

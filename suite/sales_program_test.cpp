@@ -4,6 +4,7 @@
 #include "store/system_layouts.h"
 #include "store/transaction_layouts.h"
 #include "suite/suite_test_support.h"
+#include "tests/support/releasing_clock.h"
 
 namespace orv {
 namespace {
@@ -128,6 +129,30 @@ TEST_F(SalesProgramTest, ASaleHandedBackIsTakenAndTheListOfferedAgain) {
     EXPECT_EQ(ending.hand_over.target, "MENU0702");
     EXPECT_EQ(handed_block(ending, BlockForm::kLong).TRANSACTION_RECORD, 0);
   }
+}
+
+TEST_F(SalesProgramTest, ASaleHandedBackWhileATillHoldsTheFileIsTakenOnceTheLockIsGone) {
+  // The read of the sale waits for the lock and is tried again on the file
+  // opened afresh, not on a second open of the same number.
+  write_store();
+  const auto till = tm.second_station();
+  till->files().open(1, "DATA\\PSBDY.RND", dos::FileMode::kRandom, kTransactionRecordLength);
+  till->files().lock(1);
+  test::ReleasingClock clock{dos::Date{1996, 12, 6}, 12 * 3600};
+  clock.release_after = 3;
+  clock.release = [&] { till->files().unlock(1); };
+  dos::Machine machine{tm.files, tm.screen, tm.keys, clock, tm.devices, tm.shell, tm.control};
+  block.TRANSACTION_RECORD = sale_record;
+  block.CALLER_NAME = "LURF0702";
+  std::string row;
+  keys.on_read([&] { if (row.empty()) row = tm.row_text(23); });
+  keys.type("{ESC}");
+  SalesProgram lurf(machine, block);
+  const dos::Ending ending = dos::run_in_process([&] { lurf.run(); });
+  ASSERT_EQ(ending.kind, dos::Ending::Kind::kHandOver) << ending.failure;
+  EXPECT_EQ(ending.hand_over.target, "MENU0702");
+  EXPECT_EQ(rtrim_text(row), "  Invoice 42 is back from printing.");
+  EXPECT_GE(clock.pauses, 3);
 }
 
 TEST_F(SalesProgramTest, PrintingNotInstalledLeavesTheListOn) {

@@ -1,15 +1,17 @@
-// orvsoakcheck DATA FRESH LOGS [--meant TEXT]... [--grand-z FILE] [--division DV] [--day YYMMDD]
+// orvsoakcheck DATA FRESH LOGS [--meant TEXT]... [--grand-z FILE] [--removals N] [--division DV] [--day YYMMDD]
 // orvsoakcheck --count DATA
 //
 // The soak run's checks on the store in DATA, against the fresh store FRESH
 // it started from and the run's logs in LOGS: every till's log (till-*.log)
 // and the invoices a posting run said it posted (posted.txt, one a line).
-// --meant names a text that a PSERRORS line may hold; --grand-z the
+// --meant names a text that a PSERRORS line may hold; --removals how many
+// removals of posted invoices ran; --grand-z the
 // printout of the last grand Z, recounted for --division (01) and --day
 // (961206). Prints one line per
 // check and each fault found; exits 1 when a check failed. With --count it
 // prints the transactions of DATA's PSBDY and how many are posted.
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -53,6 +55,7 @@ int main(int argc, char** argv) {
     if (option == "--grand-z") grand_z = argv[k + 1];
     if (option == "--division") division = argv[k + 1];
     if (option == "--day") day = argv[k + 1];
+    if (option == "--removals") evidence.removals = std::atoi(argv[k + 1]);
   }
   orv::soak::Store store;
   store.body = read_file(data / "PSBDY.RND");

@@ -155,8 +155,23 @@ std::set<std::string> invoices_with_entries(const Store& s) {
   return invoices;
 }
 
+// A sale that moves no money (every item and payment 0.00, like a rental
+// brought back) posts nothing to any ledger, so nothing but a run's words
+// shows it was posted once it is removed.
+bool moves_no_money(const TillSale& sale) {
+  const std::string_view h = sale.body.front();
+  const size_t items = static_cast<size_t>(std::max<int16_t>(number_at<int16_t>(h, 62), 0));
+  for (size_t k = 1; k < sale.body.size(); ++k) {
+    const std::string_view r = sale.body[k];
+    const double amount = k <= items ? number_at<float>(r, 49) * number_at<double>(r, 53) : number_at<double>(r, 19);
+    if (amount != 0) return false;
+  }
+  return true;
+}
+
 // Each till's sales: a sale done is in PSBDY once, whole, or was removed
-// once it was posted (a run said so, or the ledger holds its entries); a sale
+// once it was posted (a run said so, or the ledger holds its entries, or it
+// moves no money and a removal ran); a sale
 // begun but not done is there once or not at all; nothing is there that no
 // till wrote and the store did not start with.
 Result sales_once(const Store& s, const Evidence& e) {
@@ -177,7 +192,8 @@ Result sales_once(const Store& s, const Evidence& e) {
       continue;
     }
     if (times == 0) {
-      if (sale.done && !e.posted.contains(sale.invoice) && !posted_to_ledger.contains(sale.invoice))
+      if (sale.done && !e.posted.contains(sale.invoice) && !posted_to_ledger.contains(sale.invoice) &&
+          !(e.removals > 0 && moves_no_money(sale)))
         c.fault("invoice " + sale.invoice + " was written but is not in PSBDY, and no run posted it");
       continue;
     }

@@ -48,6 +48,7 @@ struct Result {
 struct Evidence {
   std::vector<TillSale> sales;     // every till's
   std::set<std::string> posted;    // invoices a posting run said it posted
+  int removals = 0;                // removals of posted invoices run
   std::vector<std::string> events_meant;  // PSERRORS texts a run may write
 };
 

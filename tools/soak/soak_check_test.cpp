@@ -159,6 +159,13 @@ TEST(SoakCheck, WhatAKillOrARemovalMayLeaveIsNoFault) {
   EXPECT_EQ(f.failed(), std::vector<std::string>{});
   // Or the ledger names it: posted by a run whose words were not kept.
   f.evidence.posted.clear();
+  // A rental brought back moves no money: gone after a removal, it was posted.
+  f.evidence.sales.push_back({"100004", {header("100004", 1, 0, 'N'), item(0)}, "", true});
+  f.evidence.removals = 1;
+  EXPECT_EQ(f.failed(), std::vector<std::string>{});
+  f.evidence.removals = 0;
+  EXPECT_EQ(f.failed(), std::vector<std::string>{"every sale once and whole"});
+  f.evidence.removals = 1;
   // A line a run means to write; a fresh store's own lines.
   f.store.events_at_start = std::string(80, 'a');
   f.store.events = f.store.events_at_start + "12.06.96 10:00 AM Invoice 100009 not posted" + std::string(37, ' ');
