@@ -73,9 +73,12 @@ class TailKeyboard : public dos::Keyboard {
     if (keys_.keys_left() == 0 && tail_ < kTailLimit) {
       ++tail_;
       // A date field asks for a date before any key leaves it.
-      std::string hint = dos::screen_row_text(screen_, 24) + dos::screen_row_text(screen_, 25);
+      std::string hint = dos::screen_row_text(screen_, 24);
       std::transform(hint.begin(), hint.end(), hint.begin(), [](unsigned char c) { return std::tolower(c); });
-      keys_.type(hint.find("date") != std::string::npos && tail_ % 3 == 0 ? "{TAB}120696" : kTail[tail_ % 8]);
+      if (dos::screen_row_text(screen_, 25).find("Press") != std::string::npos) hint.clear();  // a message waits
+      // In each of the three typing orders a damaged DATE_FORMAT may choose.
+      static const char* const kDates[] = {"{TAB}120696", "{TAB}961206", "{TAB}061296"};
+      keys_.type(hint.find("date") != std::string::npos && tail_ % 3 == 0 ? kDates[(tail_ / 3) % 3] : kTail[tail_ % 8]);
     }
     return keys_.read_key();
   }
