@@ -58,8 +58,9 @@ void Jeba::read_tender_file() {
   SharedBlock& b = block();
   b.CARD_COUNT = 0;
   settings_ = {};
-  // A batch run always returns to the menu, whatever the tender file holds.
-  if (b.TRANSACTION_RECORD == 0) b.GL_POST = "N";
+  // A batch run (no sale handed over) always returns to the menu, whatever
+  // the tender file holds.
+  if (b.TRANSACTION_RECORD <= 0) b.GL_POST = "N";
   stmt(kOpenTenderFileStatement, [&] { open_data_file(files, b, kSettingsFile, "PSCC", pscc::kRecordLength); });
   stmt(kReadTenderFileStatement, [&] {
     settings_.cards.clear();

@@ -485,12 +485,14 @@ TEST_F(JebaTest, ATenderFileOfTheCashRecordAloneGivesNoCards) {
 }
 
 TEST_F(JebaTest, ABatchRunAlwaysEndsAtTheMenu) {
-  // An empty transaction file, and an empty tender file with a block that
-  // the sale cycle left asking for printing.
-  for (const bool empty_tenders : {false, true}) {
-    SCOPED_TRACE(empty_tenders);
+  // An empty transaction file, and an empty tender file, with a block that
+  // the sale cycle left asking for printing; a damaged transaction record
+  // below 0 is a batch run too.
+  for (const bool empty_tenders : {false, true}) for (const int32_t record : {0, -1}) {
+    SCOPED_TRACE(testing::Message() << empty_tenders << " " << record);
     store.write(tm.files);
     if (empty_tenders) tm.folder.write("PSCC.RND", "");
+    block.TRANSACTION_RECORD = record;
     block.GL_POST = "Y";
     block.FORM_OFFSET = 0;
     keys.type("Y");
