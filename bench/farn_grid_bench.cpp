@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_machine.h"
 #include "bench/bench_store.h"
 #include "forms/farn.h"
 #include "platform/clock.h"
@@ -31,6 +32,7 @@
 namespace {
 
 using namespace orv;
+using bench::BenchMachine;
 
 // The program directory of the runs: FARN's executable (its resource read
 // as file 98) beside the stand-ins it may hand over to.
@@ -48,34 +50,12 @@ GridFolder& grid_folder() {
   return folder;
 }
 
-dos::Config output_in(const std::string& folder) {
-  dos::Config config;
-  config.set("device.output", folder + "/output");
-  return config;
-}
-
-// A machine over the folder: host files, no terminal, LPT1 into a file.
-struct BenchMachine {
-  explicit BenchMachine(const std::string& folder)
-      : devices(output_in(folder), folder), files(dos::Drives({{'C', folder}}), devices) {
-    keys.set_poll_limit(1 << 30);
-  }
-  dos::HostDevices devices;
-  dos::HostFileTable files;
-  dos::Screen screen;
-  dos::ScriptedKeyboard keys;
-  dos::FakeClock clock{dos::Date{1996, 12, 6}, 10 * 3600.0};
-  dos::RecordingCommandInterpreter shell;
-  dos::ProgramControl control{files};
-  dos::Machine machine{files, screen, keys, clock, devices, shell, control};
-};
-
 // One grid from the menu's first item; the run ends when the menu is back
 // and waits for a key that the script does not hold.
 void print_grid() {
   GridFolder& g = grid_folder();
   std::filesystem::remove(g.printed_file());  // LPT1 appends to its file
-  BenchMachine m(g.folder.path());
+  BenchMachine m(g.folder.path(), dos::Date{1996, 12, 6}, 10 * 3600.0);
   SharedBlock block = default_short_block();
   block.CALLER_NAME = "MENU0702";
   block.USER_LEVEL = "9";

@@ -6,6 +6,7 @@
 // ratio to that floor.
 #include <benchmark/benchmark.h>
 
+#include "bench/bench_machine.h"
 #include "bench/bench_store.h"
 
 #include <algorithm>
@@ -43,6 +44,7 @@
 namespace {
 
 using namespace orv;
+using bench::BenchMachine;
 using namespace orv::psbdy;
 
 constexpr int kProducts = 150;
@@ -209,29 +211,6 @@ BenchStore& bench_store() {
   return store;
 }
 
-// A machine over the store's folder: host files, no terminal, keys that
-// never run dry, LPT1 into a file of the output folder.
-dos::Config output_in(const std::string& folder) {
-  dos::Config config;
-  config.set("device.output", folder + "/output");
-  return config;
-}
-
-struct BenchMachine {
-  explicit BenchMachine(const std::string& folder)
-      : devices(output_in(folder), folder), files(dos::Drives({{'C', folder}}), devices) {
-    keys.set_poll_limit(1 << 30);
-  }
-  dos::HostDevices devices;
-  dos::HostFileTable files;
-  dos::Screen screen;
-  dos::ScriptedKeyboard keys;
-  dos::FakeClock clock{dos::Date{1994, 2, 28}, 17 * 3600.0};
-  dos::RecordingCommandInterpreter shell;
-  dos::ProgramControl control{files};
-  dos::Machine machine{files, screen, keys, clock, devices, shell, control};
-};
-
 // The error handler of the scan alone: a failure ends the run.
 class LeavingHandler final : public dos::ErrorHandler {
  public:
@@ -252,7 +231,7 @@ void BM_CatFloor(benchmark::State& state) {
 void BM_TotalsScan(benchmark::State& state) {
   BenchStore& store = bench_store();
   for (auto _ : state) {
-    BenchMachine m(store.folder.path());
+    BenchMachine m(store.folder.path(), dos::Date{1994, 2, 28}, 17 * 3600.0);
     SharedBlock block = default_short_block();
     dos::FileTable& files = m.files;
     open_data_file(files, block, 2, "SYSPARAM", 73);
@@ -296,7 +275,7 @@ void BM_TotalsScan(benchmark::State& state) {
 void run_grax(benchmark::State& state, const std::string& caller, const std::string& keys) {
   BenchStore& store = bench_store();
   for (auto _ : state) {
-    BenchMachine m(store.folder.path());
+    BenchMachine m(store.folder.path(), dos::Date{1994, 2, 28}, 17 * 3600.0);
     SharedBlock block = default_short_block();
     block.ACCOUNTING_DATE = "940228";
     block.CALLER_NAME = caller;

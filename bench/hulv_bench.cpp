@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_machine.h"
 #include "bench/bench_store.h"
 #include "platform/clock.h"
 #include "platform/command_interpreter.h"
@@ -33,6 +34,7 @@
 namespace {
 
 using namespace orv;
+using bench::BenchMachine;
 
 // The store of the run, with HULV's executable (its text resource) and the
 // programs it hands over to beside it.
@@ -51,29 +53,6 @@ const bench::BenchStore& hulv_store() {
   }();
   return store;
 }
-
-dos::Config output_in(const std::string& folder) {
-  dos::Config config;
-  config.set("device.output", folder + "/output");
-  return config;
-}
-
-// A machine over the store's folder: host files, no terminal, keys that
-// never run dry, LPT1 into a file of the output folder.
-struct BenchMachine {
-  explicit BenchMachine(const std::string& folder)
-      : devices(output_in(folder), folder), files(dos::Drives({{'C', folder}}), devices) {
-    keys.set_poll_limit(1 << 30);
-  }
-  dos::HostDevices devices;
-  dos::HostFileTable files;
-  dos::Screen screen;
-  dos::ScriptedKeyboard keys;
-  dos::FakeClock clock{dos::Date{1996, 2, 17}, 17 * 3600.0};
-  dos::RecordingCommandInterpreter shell;
-  dos::ProgramControl control{files};
-  dos::Machine machine{files, screen, keys, clock, devices, shell, control};
-};
 
 // A fiscal year of calendar months as the shared block holds it: a blank,
 // then the twelve period ends.
@@ -99,7 +78,7 @@ void run_hulv(benchmark::State& state, const std::string& name, const std::strin
   const bench::BenchStore& store = hulv_store();
   for (auto _ : state) {
     std::filesystem::remove_all(store.folder + "/output");
-    BenchMachine m(store.folder);
+    BenchMachine m(store.folder, dos::Date{1996, 2, 17}, 17 * 3600.0);
     SharedBlock block = default_short_block();
     block.ACCOUNTING_DATE = "960217";
     block.FISCAL_LAST_YEAR = calendar_year(95);

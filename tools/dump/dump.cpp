@@ -316,17 +316,36 @@ bool known_file(std::string_view file_name) {
   return kind_of(file_name) != nullptr || base_name(file_name) == postjrnl::kName;
 }
 
+namespace {
+
+Records whole_records(const FileKind& kind, std::string_view bytes) {
+  const size_t length = static_cast<size_t>(kind.record_length);
+  Records recs;
+  for (size_t at = 0; at + length <= bytes.size(); at += length) {
+    dos::Record r(kind.record_length);
+    r.assign(bytes.substr(at, length));
+    recs.push_back(std::move(r));
+  }
+  return recs;
+}
+
+}  // namespace
+
+FileRecords file_records(std::string_view file_name, std::string_view bytes) {
+  FileRecords out;
+  const FileKind* kind = kind_of(file_name);
+  if (kind == nullptr) return out;
+  out.record_length = kind->record_length;
+  for (const Kind& k : kind->classify(whole_records(*kind, bytes))) out.layouts.push_back(k.layout);
+  return out;
+}
+
 std::string dump_file(std::string_view file_name, std::string_view bytes) {
   if (base_name(file_name) == postjrnl::kName) return dump_journal(bytes);
   const FileKind* kind = kind_of(file_name);
   if (kind == nullptr) return "unknown data file: " + std::string(file_name) + "\n";
   const size_t length = static_cast<size_t>(kind->record_length);
-  Records recs;
-  for (size_t at = 0; at + length <= bytes.size(); at += length) {
-    dos::Record r(kind->record_length);
-    r.assign(bytes.substr(at, length));
-    recs.push_back(std::move(r));
-  }
+  const Records recs = whole_records(*kind, bytes);
   std::string out = "== " + base_name(file_name) + ": " + std::to_string(bytes.size()) +
                     " bytes, " + std::to_string(recs.size()) + " records of " +
                     std::to_string(length) + " bytes\n";

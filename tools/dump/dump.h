@@ -7,6 +7,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/record.h"
 #include "shared/index/record_layout.h"
@@ -20,6 +21,15 @@ std::string dump_record(const dos::Record& record, const RecordLayout& layout);
 // directory and the ending are ignored, case does not matter) and its bytes.
 // A name the tool does not know gives a one-line answer saying so.
 std::string dump_file(std::string_view file_name, std::string_view bytes);
+
+// The record length of a file of this name and the layout of each of its
+// whole records (nullptr for a record no layout names), told by the same
+// rules as the dump; a record length of 0 for a name the tool does not know.
+struct FileRecords {
+  int record_length = 0;
+  std::vector<const RecordLayout*> layouts;
+};
+FileRecords file_records(std::string_view file_name, std::string_view bytes);
 
 // True when the tool knows files of this name.
 bool known_file(std::string_view file_name);

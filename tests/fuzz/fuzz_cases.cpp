@@ -1,0 +1,698 @@
+#include "tests/fuzz/fuzz_cases.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <limits>
+#include <map>
+#include <memory>
+#include <sstream>
+
+#include "platform/dos_error.h"
+#include "platform/headless_screen.h"
+#include "platform/keyboard.h"
+#include "platform/program_control.h"
+#include "platform/program_main.h"
+#include "platform/statement.h"
+#include "shared/block/shared_block.h"
+#include "suite/installation.h"
+#include "tests/fuzz/fuzz_programs.h"
+#include "tests/support/host_file.h"
+#include "tests/support/program_resource.h"
+#include "tests/support/test_machine.h"
+#include "tools/demo/demo_store.h"
+#include "tools/dump/dump.h"
+#include "suite/pos_menu.h"
+#include "suite/sales_program.h"
+#include "suite/top_program.h"
+#include "tools/resource/text_resource_builder.h"
+#include "utilities/program_tables.h"
+
+namespace orv::fuzz {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The case's random numbers: SplitMix64, the same everywhere.
+class Random {
+ public:
+  explicit Random(uint64_t seed) : state_(seed * 0x9E3779B97F4A7C15ull + 1996) {}
+  uint64_t next() {
+    uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+  }
+  // 0 .. n - 1 (n > 0).
+  size_t below(size_t n) { return static_cast<size_t>(next() % n); }
+  template <class T>
+  const T& pick(const std::vector<T>& items) {
+    return items[below(items.size())];
+  }
+
+ private:
+  uint64_t state_;
+};
+
+// A keyboard that answers a wait on a dry script with the keys that leave a
+// screen (Esc, Space, F10, N, Enter in a fixed turn, and the business day's date where a date is asked for) a bounded number of times, so
+// that damage which changes the program's path still lets it come to an end;
+// past that the script runs dry and the case counts as one that never ends.
+class TailKeyboard : public dos::Keyboard {
+ public:
+  TailKeyboard(dos::ScriptedKeyboard& keys, const dos::Screen& screen) : keys_(keys), screen_(screen) {}
+  std::string inkey() override { return keys_.inkey(); }
+  std::string read_key() override {
+    static const char* const kTail[] = {"{ESC}", "{SPACE}", "{F10}", "{ESC}", "{F10}", "N", "{SPACE}", "{ENTER}"};
+    if (keys_.keys_left() == 0 && tail_ < kTailLimit) {
+      ++tail_;
+      // A date field asks for a date before any key leaves it.
+      std::string hint = dos::screen_row_text(screen_, 24) + dos::screen_row_text(screen_, 25);
+      std::transform(hint.begin(), hint.end(), hint.begin(), [](unsigned char c) { return std::tolower(c); });
+      keys_.type(hint.find("date") != std::string::npos && tail_ % 3 == 0 ? "{TAB}120696" : kTail[tail_ % 8]);
+    }
+    return keys_.read_key();
+  }
+  static constexpr int kTailLimit = 400;
+
+ private:
+  dos::ScriptedKeyboard& keys_;
+  const dos::Screen& screen_;
+  int tail_ = 0;
+};
+
+struct Program {
+  std::string code;
+  std::string exe;  // the built program file
+  FrameTable frame;
+  std::vector<std::string> scripts;
+  std::function<void(SharedBlock&, Random&)> tune;  // caller, record, ...
+  std::function<void(dos::Machine&, SharedBlock&)> run;
+  // Only reads the data files (GRAX, HULV, TOVY): whatever block it is
+  // handed, it writes none. Of the others, a damaged block may ask for
+  // another job (a batch posting in place of one transaction), so their
+  // files are held only to what the undamaged run leaves alone.
+  bool reads_only = false;
+  // The data files its main job reads, damaged in most cases.
+  std::vector<std::string> reads = {};
+};
+
+const std::vector<Program>& programs() {
+  static const std::vector<Program> list = [] {
+    const std::string dir = ORV_PROGRAM_DIR;
+    const std::string day = "{TAB}120696{TAB}120696";
+    std::vector<Program> p;
+    p.push_back({"GRAX", dir + "/GRAX0702.EXE", grax_frame(),
+                 {"01{ENTER}{ENTER}{ENTER}" + day + "{ENTER}{ENTER}{ENTER}Y{SPACE}",
+                  "01{ENTER}{ENTER}{ENTER}" + day + "Y{SPACE}", "{ENTER}{ENTER}" + day + "{ENTER}{ENTER}{ENTER}Y{SPACE}",
+                  "02{END}{ENTER}Y{SPACE}"},
+                 [](SharedBlock& b, Random& r) {
+                   static const std::vector<std::string> callers = {"MENU0702", "FENX0702", "GIRT0702"};
+                   b.CALLER_NAME = r.pick(callers);
+                 },
+                 run_grax, true,
+                 {"PSBDY.RND", "PSHDR.RND", "PSCC.RND", "SYSPARAM.RND", "SYSPASWD.RND", "INVENT01.RND", "INDEX01.RND",
+                  "INPRLINE.RND", "ARSALREP.RND"}});
+    p.push_back({"HULV", dir + "/HULV0702.EXE", hulv_frame(),
+                 {"01{ENTER}{ENTER}{ENTER}1{ENTER}Y{SPACE}", "01{ENTER}{ENTER}{ENTER}2Y{SPACE}",
+                  "01{ENTER}{ENTER}{ENTER}3{ENTER}{ENTER}{ENTER}Y{SPACE}",
+                  "01{ENTER}{ENTER}{ENTER}2" + day + "NY{SPACE}"},
+                 [](SharedBlock& b, Random& r) {
+                   static const std::vector<std::string> callers = {"MENU0702", "QUAM0702", "RYDO0702"};
+                   b.CALLER_NAME = r.pick(callers);
+                 },
+                 run_hulv, true,
+                 {"PSBDY.RND", "PSHDR.RND", "PSCC.RND", "SYSPARAM.RND", "SYSPASWD.RND", "INVENT01.RND", "INDEX01.RND",
+                  "ARSALREP.RND", "ARCUSTS.RND", "ARINDEX.RND"}});
+    p.push_back({"TOVY", dir + "/TOVY0702.EXE", tovy_frame(),
+                 {"{F3}{F3}{F4}{F4}{F10}", "{F3}{F3}{F3}{F3}{F3}{F3}{F10}", "{F4}{F4}{F4}{F4}{F10}",
+                  "{TAB}901{ENTER}{ENTER}", "{TAB}905{ENTER}{ENTER}", "{TAB}920{ENTER}{ENTER}"},
+                 [](SharedBlock& b, Random& r) {
+                   if (r.below(3) == 0) {
+                     b.CALLER_NAME = "LURF0702";
+                     static const std::vector<int32_t> records = {2, 5, 8, 11, 14, 3, 0, -1, 99999, 2147483647};
+                     b.TRANSACTION_RECORD = r.pick(records);
+                   }
+                 },
+                 run_tovy, true,
+                 {"PSBDY.RND", "PSHDR.RND", "PSCC.RND", "SYSPARAM.RND", "INVENT01.RND", "INDEX01.RND", "INSERIAL.RND",
+                  "ARCUSTS.RND", "ARTERM.RND"}});
+    p.push_back({"FARN", dir + "/FARN0702.EXE", farn_frame(),
+                 {"{ESC}", "3NN2YYY{ESC}", "4{PGDN}{PGDN}{PGDN}{TAB}12{ENTER}{ESC}N{ESC}", "5{ESC}N{ESC}",
+                  "1{ESC}N{ESC}"},
+                 nullptr, run_farn, false, {"SYSPARAM.RND", "PSCC.RND"}});
+    p.push_back({"WINQ", dir + "/WINQ0702.EXE", winq_frame(),
+                 {"{SPACE}", "AA{ENTER}{SPACE}", "AA{ENTER}{ENTER}{ENTER}{ESC}", "Y{ENTER}"}, nullptr,
+                 run_winq, false, {"PSCC.RND", "SYSPARAM.RND", "ARTYPE.RND", "ARTERM.RND", "ARSALREP.RND"}});
+    p.push_back({"KELD", dir + "/KELD0702.EXE", keld_frame(),
+                 {"{ESC}", "1{ESC}", "2{ESC}", "3{ESC}", "{DOWN}{ENTER}{ESC}"}, nullptr, run_keld});
+    p.push_back({"JEBA", ORV_JEBA_PROGRAM, jeba_frame(), {"Y", "N", "Y{ESC}N"},
+                 [](SharedBlock& b, Random& r) {
+                   if (r.below(3) == 0) {
+                     b.CALLER_NAME = "LURF0702";
+                     static const std::vector<int32_t> records = {2, 5, 0, -1, 99999};
+                     b.TRANSACTION_RECORD = r.pick(records);
+                   }
+                 },
+                 run_jeba});
+    p.push_back({"ORVANTIS", dir + "/ORVANTIS.EXE", orvantis_frame(),
+                 {"manager{ENTER}LAKE9{ENTER}", "clerk{ENTER}COUNTER{ENTER}", "super{ENTER}FLOOR5{ENTER}"},
+                 nullptr, run_orvantis, false, {"SYSPASWD.RND", "SYSPARAM.RND", "PSCC.RND"}});
+    p.push_back({"LURF", dir + "/LURF0702.EXE", lurf_frame(),
+                 {"{ESC}", "{DOWN}{ENTER}", "{DOWN}{DOWN}{DOWN}{ENTER}", "{F3}", "{END}{ENTER}"}, nullptr, run_lurf, false,
+                 {"PSBDY.RND", "PSHDR.RND", "PSCC.RND", "SYSPARAM.RND"}});
+    p.push_back({"MENU", dir + "/MENU0702.EXE", menu_frame(), {"{ESC}", "{DOWN}{ENTER}", "{END}{ENTER}"}, nullptr,
+                 run_menu});
+    return p;
+  }();
+  return list;
+}
+
+// The demo store's files, made once: name (in DATA) -> bytes.
+const std::map<std::string, std::string>& demo_files() {
+  static const std::map<std::string, std::string> files = [] {
+    dos::TempFolder folder;
+    test::StoreBuilder store;
+    demo::build_demo_store(store, 1996);
+    store.write(folder.path());
+    std::map<std::string, std::string> out;
+    for (const auto& e : fs::directory_iterator(folder.path()))
+      if (e.is_regular_file()) out[e.path().filename().string()] = folder.read(e.path().filename().string());
+    return out;
+  }();
+  return files;
+}
+
+const std::string& program_file(const std::string& path) {
+  static std::map<std::string, std::string> cache;
+  auto it = cache.find(path);
+  if (it == cache.end()) it = cache.emplace(path, test::read_host_file(path)).first;
+  return it->second;
+}
+
+SharedBlock signed_on_block() {
+  SharedBlock b = installation_block(Installation{}, 3);
+  b.USER_CODE = "MANAGER";
+  b.USER_NAME = "Morgan Reyes";
+  b.USER_LEVEL = "9";
+  b.COMPANY_NAME = "LAKESIDE HARDWARE";
+  b.CALLER_NAME = "MENU0702";
+  b.GL_POST = "Y";
+  b.CLOSE_ALL_FLAG = "Y";  // no clerk file kept open by a caller
+  fill_fiscal_years(b, 96, 12);
+  set_accounting_date(b, "961206");
+  b.DIVISION_CODE = "01";
+  b.PROFIT_CENTER_CODE = "AA";
+  b.DIVISION_COUNT = 3;
+  b.DIVISION_TABLE[1] = division_entry("01", "Lakeside Main Store", 7.0f, 6.0f, "AA");
+  b.DIVISION_TABLE[2] = division_entry("01", "Lakeside Main Store", 7.0f, 0.0f, "BB");
+  b.DIVISION_TABLE[3] = division_entry("02", "Lakeside Harbour Store", 7.0f, 5.0f, "  ");
+  return b;
+}
+
+std::string hex_of(std::string_view bytes) {
+  static const char* digits = "0123456789abcdef";
+  std::string out;
+  for (unsigned char c : bytes) {
+    out += digits[c >> 4];
+    out += digits[c & 15];
+  }
+  return out;
+}
+
+// Places where a field of a type lies in a file: 0-based byte offsets.
+struct Spot {
+  size_t offset;
+  int record;  // 1-based
+  std::string field;
+  FieldType type;
+  int width;
+};
+
+std::vector<Spot> spots(const std::string& name, const std::string& bytes, std::initializer_list<FieldType> types) {
+  std::vector<Spot> out;
+  const dump::FileRecords f = dump::file_records(name, bytes);
+  for (size_t r = 0; r < f.layouts.size(); ++r) {
+    if (f.layouts[r] == nullptr) continue;
+    for (const FieldSpec& s : f.layouts[r]->fields) {
+      if (std::find(types.begin(), types.end(), s.type) == types.end()) continue;
+      for (int e = 0; e < s.count; ++e)
+        out.push_back({r * static_cast<size_t>(f.record_length) + static_cast<size_t>(s.pos - 1 + e * s.stride),
+                       static_cast<int>(r + 1), std::string(s.name), s.type, s.width});
+    }
+  }
+  return out;
+}
+
+template <class T>
+std::string raw(T value) {
+  std::string s(sizeof value, '\0');
+  std::memcpy(s.data(), &value, sizeof value);
+  return s;
+}
+
+// Damages one data file of files; returns what was done, "" when the kind
+// finds nothing to damage in the file chosen.
+std::string damage_store(std::map<std::string, std::string>& files, const std::vector<std::string>& reads, Damage kind,
+                         Random& r) {
+  std::vector<std::string> names;
+  for (const auto& [name, bytes] : files)
+    if (!bytes.empty() && name[0] != '.') names.push_back(name);  // not the platform's lock table
+  std::vector<std::string> read;
+  for (const std::string& name : reads)
+    if (auto it = files.find(name); it != files.end() && !it->second.empty()) read.push_back(name);
+  if (!read.empty() && r.below(5) != 0) names = read;
+  const std::string name = r.pick(names);
+  std::string& bytes = files[name];
+  const dump::FileRecords f = dump::file_records(name, bytes);
+  const size_t length = f.record_length > 0 ? static_cast<size_t>(f.record_length) : 64;
+  const size_t records = bytes.size() / length;
+  std::ostringstream what;
+  what << name << " (" << bytes.size() << " bytes): ";
+  const auto put = [&](size_t at, const std::string& value) {
+    what << "at byte " << at + 1 << " (record " << at / length + 1 << ") put " << hex_of(value);
+    bytes.replace(at, std::min(value.size(), bytes.size() - at), value.substr(0, bytes.size() - at));
+  };
+  switch (kind) {
+    case Damage::kTruncate: {
+      size_t cut = r.below(4) == 0 ? r.below(bytes.size())
+                                   : std::min(bytes.size() - 1, r.below(records + 1) * length + 1 + r.below(length - 1));
+      what << "cut to " << cut << " bytes";
+      bytes.resize(cut);
+      return what.str();
+    }
+    case Damage::kBytes: {
+      const size_t record = r.below(std::max<size_t>(records, 1));
+      const size_t n = 1 + r.below(8);
+      for (size_t k = 0; k < n; ++k) {
+        const size_t at = std::min(bytes.size() - 1, record * length + r.below(length));
+        if (k > 0) what << ", ";
+        put(at, std::string(1, static_cast<char>(r.below(256))));
+      }
+      return what.str();
+    }
+    case Damage::kReal: {
+      const std::vector<Spot> s = spots(name, bytes, {FieldType::kSingle, FieldType::kDouble});
+      if (s.empty()) return "";
+      const Spot& at = r.pick(s);
+      what << at.field << " of record " << at.record << ": ";
+      static const std::vector<double> values = {std::numeric_limits<double>::quiet_NaN(),
+                                                 -std::numeric_limits<double>::quiet_NaN(),
+                                                 std::numeric_limits<double>::infinity(),
+                                                 -std::numeric_limits<double>::infinity(),
+                                                 3.4e38, -3.4e38, 1e300, -1e300, 9.3e18, 2147483648.0, 1e-45};
+      const double v = r.pick(values);
+      if (at.type == FieldType::kSingle) {
+        const float fv = std::isfinite(v) && std::fabs(v) > 3.4e38 ? std::copysign(3.4e38f, static_cast<float>(v > 0 ? 1 : -1))
+                                                                    : static_cast<float>(v);
+        put(at.offset, raw(fv));
+      } else {
+        put(at.offset, raw(v));
+      }
+      return what.str();
+    }
+    case Damage::kCount: {
+      std::vector<Spot> s = spots(name, bytes, {FieldType::kInt16, FieldType::kLong});
+      if (s.empty()) return "";
+      // Half the time a count of the file's first record, which the readers
+      // trust for the rest of the file.
+      std::vector<Spot> first;
+      std::copy_if(s.begin(), s.end(), std::back_inserter(first), [](const Spot& x) { return x.record == 1; });
+      if (!first.empty() && r.below(2) == 0) s = first;
+      const Spot& at = r.pick(s);
+      what << at.field << " of record " << at.record << ": ";
+      const std::vector<int64_t> values = {-1, 0, 34, 35, 32767, -32768, 65535, static_cast<int64_t>(records) + 1,
+                                           static_cast<int64_t>(records) * 2 + 7, 2147483647, -2147483647 - 1};
+      const int64_t v = r.pick(values);
+      put(at.offset, at.type == FieldType::kInt16 ? raw(static_cast<int16_t>(v)) : raw(static_cast<int32_t>(v)));
+      return what.str();
+    }
+    case Damage::kCode: {
+      const std::vector<Spot> s = spots(name, bytes, {FieldType::kText});
+      if (s.empty()) return "";
+      const Spot& at = r.pick(s);
+      what << at.field << " of record " << at.record << ": ";
+      static const std::vector<std::string> values = {"\xC4\xFF\x80\xB3", "..\\..\\", "A/B", "C:\\X",
+                                                      std::string(4, '\0'), "*?", "\x1A\x0D\x0A", "\xFF"};
+      std::string v = r.pick(values);
+      v.resize(std::min<size_t>(v.size(), static_cast<size_t>(at.width)));
+      put(at.offset, v);
+      return what.str();
+    }
+    case Damage::kPartial: {
+      const size_t n = 1 + r.below(length - 1);
+      what << "added " << n << " bytes of '" << (n % 2 ? "x" : "\\0") << "'";
+      bytes.append(n, n % 2 ? 'x' : '\0');
+      return what.str();
+    }
+    default:
+      return "";
+  }
+}
+
+// The program's resource behind a one-page load image, damaged.
+std::string damaged_resource(const Program& p, Random& r, std::string& what) {
+  const std::string resource =
+      resource::build_text_resource(test::resource_source(p.code), p.frame.sections, p.code);
+  std::string d = resource;
+  const size_t line = 81;
+  const size_t lines = d.size() / line;
+  switch (r.below(4)) {
+    case 0: {
+      const size_t end = d.rfind("ENDOFILE");
+      const size_t at = end == std::string::npos ? d.size() : end - end % line;
+      d.resize(at);
+      what = "resource without its ENDOFILE line (cut to " + std::to_string(at) + " bytes)";
+      break;
+    }
+    case 1: {
+      const size_t at = r.below(d.size());
+      d.resize(at);
+      what = "resource cut to " + std::to_string(at) + " bytes";
+      break;
+    }
+    case 2: {
+      const size_t from = r.below(lines);
+      const size_t n = 1 + r.below(std::min<size_t>(lines - from, 12));
+      d.erase(from * line, n * line);
+      what = "resource without lines " + std::to_string(from + 1) + "-" + std::to_string(from + n);
+      break;
+    }
+    default: {
+      const size_t n = 1 + r.below(6);
+      what = "resource bytes";
+      for (size_t k = 0; k < n; ++k) {
+        const size_t at = r.below(lines) * line + 76 + r.below(5);
+        if (at >= d.size()) continue;
+        const char c = static_cast<char>(r.below(256));
+        what += " " + std::to_string(at + 1) + "=" + hex_of(std::string(1, c));
+        d[at] = c;
+      }
+    }
+  }
+  return test::dos_image() + d;
+}
+
+// Values outside what a caller hands on, put into the block's fields: the
+// image made of them is whole, so only the program can refuse them.
+std::string damage_block_values(SharedBlock& b, Random& r) {
+  static const std::vector<int16_t> counts = {-1, 0, 34, 35, 99, 32767, -32768};
+  static const std::vector<std::string> texts = {"", "ZZ9999", "\xFF\xFF", "..\\..\\", "999999", "A:\\",
+                                                 std::string(300, 'X')};
+  struct Integer {
+    const char* name;
+    int16_t SharedBlock::*field;
+  };
+  static const std::vector<Integer> integers = {
+      {"DIVISION_COUNT", &SharedBlock::DIVISION_COUNT},     {"CURRENT_PERIOD", &SharedBlock::CURRENT_PERIOD},
+      {"FORM_OFFSET", &SharedBlock::FORM_OFFSET},           {"PAGE_LENGTH", &SharedBlock::PAGE_LENGTH},
+      {"PRINTER_TYPE", &SharedBlock::PRINTER_TYPE},         {"FILE_WAIT_SECONDS", &SharedBlock::FILE_WAIT_SECONDS},
+      {"CUSTOMER_RECORD", &SharedBlock::CUSTOMER_RECORD},   {"CASH_CUSTOMER_RECORD", &SharedBlock::CASH_CUSTOMER_RECORD},
+      {"GL_ACCOUNT_SPLIT", &SharedBlock::GL_ACCOUNT_SPLIT}, {"MULTISTORE_MODE", &SharedBlock::MULTISTORE_MODE},
+      {"POLE_PORT_NO", &SharedBlock::POLE_PORT_NO},         {"COLOUR_NORMAL", &SharedBlock::COLOUR_NORMAL},
+      {"WIDE_CONDENSED", &SharedBlock::WIDE_CONDENSED},     {"SCREEN_REPORT", &SharedBlock::SCREEN_REPORT},
+      {"TENDER_COUNT", &SharedBlock::TENDER_COUNT},         {"FORM_MODE", &SharedBlock::FORM_MODE}};
+  struct Text {
+    const char* name;
+    std::string SharedBlock::*field;
+  };
+  static const std::vector<Text> strings = {
+      {"ACCOUNTING_DATE", &SharedBlock::ACCOUNTING_DATE},   {"USER_LEVEL", &SharedBlock::USER_LEVEL},
+      {"DIVISION_CODE", &SharedBlock::DIVISION_CODE},       {"DATA_DIRECTORY", &SharedBlock::DATA_DIRECTORY},
+      {"DATA_DRIVE", &SharedBlock::DATA_DRIVE},             {"FISCAL_THIS_YEAR", &SharedBlock::FISCAL_THIS_YEAR},
+      {"FORM_PRINTERS", &SharedBlock::FORM_PRINTERS},       {"PRINTER_PORT", &SharedBlock::PRINTER_PORT},
+      {"PROFIT_CENTER_CODE", &SharedBlock::PROFIT_CENTER_CODE}, {"RUN_MODE", &SharedBlock::RUN_MODE},
+      {"BANK_ACCOUNTS", &SharedBlock::BANK_ACCOUNTS},       {"CALLER_NAME", &SharedBlock::CALLER_NAME}};
+  switch (r.below(4)) {
+    case 0: {
+      const Integer& f = r.pick(integers);
+      b.*f.field = r.pick(counts);
+      return std::string("block field ") + f.name + " = " + std::to_string(b.*f.field);
+    }
+    case 1: {
+      const Text& f = r.pick(strings);
+      b.*f.field = r.pick(texts);
+      return std::string("block field ") + f.name + " = hex " + hex_of(b.*f.field);
+    }
+    case 2: {
+      static const std::vector<int32_t> v = {-1, 0, 1, 2, 99999, 2147483647, -2147483647 - 1};
+      b.TRANSACTION_RECORD = r.pick(v);
+      return "block field TRANSACTION_RECORD = " + std::to_string(b.TRANSACTION_RECORD);
+    }
+    default: {
+      const size_t element = 1 + r.below(3);
+      b.DIVISION_TABLE[element] = r.pick(texts);
+      return "block field DIVISION_TABLE(" + std::to_string(element) + ") = hex " + hex_of(b.DIVISION_TABLE[element]);
+    }
+  }
+}
+
+std::map<std::string, std::string> read_data(const dos::TempFolder& folder) {
+  std::map<std::string, std::string> out;
+  const fs::path data = fs::path(folder.path()) / "DATA";
+  if (!fs::exists(data)) return out;
+  for (const auto& e : fs::directory_iterator(data))
+    if (e.is_regular_file()) out[e.path().filename().string()] = folder.read("DATA/" + e.path().filename().string());
+  return out;
+}
+
+struct Run {
+  std::string ending;
+  size_t printed = 0;  // bytes sent to the devices
+  bool fault = false;
+  std::map<std::string, std::string> after;
+};
+
+// One run of the program over files in a fresh machine.
+Run run_program(const Program& p, const std::map<std::string, std::string>& files, const std::string& exe,
+                SharedBlock block, const std::string& keys) {
+  test::TestMachine tm;
+  tm.keys.set_poll_limit(200000);
+  for (const char* name : {"ORVANTIS", "MENU0702", "MOTZ0702", "VOSK0702", "LURF0702", "WINQ0702", "KELD0702",
+                           "FARN0702", "TOVY0702", "GRAX0702", "HULV0702", "JEBA0702", "QUAM0702", "RYDO0702",
+                           "FENX0702", "GIRT0702", "DUML0702", "HABZ0702", "JOLQ0702", "KIVE0702"})
+    tm.folder.write(std::string(name) + ".EXE", "stand-in");
+  tm.folder.write(p.frame.plain_name ? p.code + ".EXE" : p.code + "0702.EXE", exe);
+  for (const auto& [name, bytes] : files) tm.folder.write("DATA/" + name, bytes);
+  TailKeyboard tail(tm.keys, tm.screen);
+  dos::FakeClock clock(dos::Date{1996, 12, 6}, 10 * 3600.0);
+  dos::Machine machine{tm.files, tm.screen, tail, clock, tm.devices, tm.shell, tm.control};
+  tm.keys.type(keys);
+  Run out;
+  try {
+    const dos::Ending e = dos::run_in_process([&] { p.run(machine, block); });
+    switch (e.kind) {
+      case dos::Ending::Kind::kHandOver:
+        out.ending = "hand-over to " + e.hand_over.target;
+        break;
+      case dos::Ending::Kind::kFailed:
+        out.ending = "failure report: " + e.failure + " (error " + std::to_string(e.error_number) + " at " +
+                     std::to_string(e.statement) + ")";
+        break;
+      case dos::Ending::Kind::kReturned:
+        // The top program ends so when the sign-on is given up; any other
+        // program ends by a hand-over.
+        out.ending = "returned without a hand-over";
+        out.fault = !p.frame.plain_name;
+        break;
+    }
+  } catch (const dos::ScriptExhausted& e) {
+    out.ending = std::string("never ends: ") + e.what() + "\n" + tm.screen_text();
+    out.fault = true;
+  } catch (const std::exception& e) {
+    out.ending = std::string("exception escaped: ") + typeid(e).name() + ": " + e.what() + "\n" + tm.screen_text();
+    out.fault = true;
+  } catch (...) {
+    out.ending = "unknown exception escaped";
+    out.fault = true;
+  }
+  if (std::getenv("ORV_FUZZ_SCREEN") != nullptr) {
+    out.ending += "\n" + tm.screen_text();
+    for (const auto& open : tm.devices.opens()) out.ending += "opened " + open.name + "\n";
+    for (const auto& e : fs::directory_iterator(tm.folder.path())) out.ending += e.path().filename().string() + " ";
+  }
+  tm.files.close_all();
+  for (const auto& open : tm.devices.opens()) out.printed += tm.devices.bytes(open.name).size();
+  out.after = read_data(tm.folder);
+  return out;
+}
+
+// A hand-over file as the program before writes it, damaged, read as the
+// program start reads it: refused with a dos::Error or taken whole.
+CaseResult hand_over_case(const Program& p, const SharedBlock& block, Random& r) {
+  CaseResult out;
+  out.program = p.code;
+  std::string text;
+  if (r.below(2) == 0) {
+    std::vector<std::string> corpus;
+    for (const auto& e : fs::directory_iterator(std::string(ORV_SOURCE_DIR) + "/tests/replay/hand_over"))
+      corpus.push_back(e.path().string());
+    std::sort(corpus.begin(), corpus.end());
+    text = test::read_host_file(r.pick(corpus));
+  } else {
+    dos::HandOverFile f;
+    f.hand_over = {dos::HandOver::Kind::kChain, p.code + "0702", to_bytes(block, p.frame.form)};
+    f.drives_state = "C\n\\DATA";
+    text = f.format();
+  }
+  std::string what = "hand-over file of " + std::to_string(text.size()) + " bytes:";
+  const size_t n = 1 + r.below(4);
+  for (size_t k = 0; k < n && !text.empty(); ++k) {
+    const size_t at = r.below(text.size());
+    switch (r.below(4)) {
+      case 0:
+        what += " cut at " + std::to_string(at);
+        text.resize(at);
+        break;
+      case 1: {
+        static const std::vector<std::string> numbers = {"-1", "0", "99999999999999999999", "65536", "-2147483649", "x"};
+        const std::string v = r.pick(numbers);
+        what += " " + v + " at " + std::to_string(at);
+        text.insert(at, v);
+        break;
+      }
+      case 2:
+        what += " line end removed at " + std::to_string(at);
+        if (const size_t nl = text.find('\n', at); nl != std::string::npos) text.erase(nl, 1);
+        break;
+      default: {
+        const char c = static_cast<char>(r.below(256));
+        what += " " + std::to_string(at) + "=" + hex_of(std::string(1, c));
+        text[at] = c;
+      }
+    }
+  }
+  out.what = std::string(damage_name(Damage::kHandOver)) + ": " + what;
+  try {
+    const dos::HandOverFile f = dos::HandOverFile::parse(text);
+    out.ending = "taken";
+    try {
+      from_bytes(f.hand_over.block, p.frame.form);
+      out.ending += ", with its block";
+    } catch (const BadHandOver& e) {
+      out.ending += std::string(", its block refused: ") + e.what();
+    }
+  } catch (const dos::Error& e) {
+    out.ending = std::string("refused: ") + e.what();
+  } catch (const std::exception& e) {
+    out.fault = true;
+    out.ending = std::string("exception escaped: ") + typeid(e).name() + ": " + e.what();
+  }
+  return out;
+}
+
+}  // namespace
+
+const char* damage_name(Damage d) {
+  static const char* const names[] = {"truncate", "bytes", "real", "count", "code", "partial", "resource", "block", "handover"};
+  return names[static_cast<int>(d)];
+}
+
+const std::vector<std::string>& program_names() {
+  static const std::vector<std::string> names = [] {
+    std::vector<std::string> n;
+    for (const Program& p : programs()) n.push_back(p.code);
+    return n;
+  }();
+  return names;
+}
+
+CaseResult run_case(uint64_t n, const CaseOptions& options) {
+  Random r(n);
+  std::vector<const Program*> chosen;
+  for (const Program& p : programs())
+    if (options.program.empty() || options.program == p.code) chosen.push_back(&p);
+  const Program& p = *r.pick(chosen);
+  const Damage kind = options.damage >= 0 ? static_cast<Damage>(options.damage)
+                                          : static_cast<Damage>(r.below(static_cast<size_t>(Damage::kDamageCount)));
+  CaseResult out;
+  out.program = p.code;
+  out.keys = r.pick(p.scripts);
+  SharedBlock block = signed_on_block();
+  if (p.tune) p.tune(block, r);
+  const SharedBlock clean_block = block;
+
+  if (kind == Damage::kHandOver) return hand_over_case(p, block, r);
+
+  std::map<std::string, std::string> files = demo_files();
+  std::string exe = program_file(p.exe);
+  std::string what;
+  switch (kind) {
+    case Damage::kResource:
+      exe = damaged_resource(p, r, what);
+      break;
+    case Damage::kBlock: {
+      if (r.below(2) == 0) {
+        what = damage_block_values(block, r);
+        try {  // as the hand-over carries it
+          block = from_bytes(to_bytes(block, p.frame.form), p.frame.form);
+        } catch (const std::exception& e) {
+          out.what = std::string(damage_name(kind)) + ": " + what;
+          out.ending = std::string("refused at the start: ") + e.what();
+          return out;
+        }
+        break;
+      }
+      std::string image = to_bytes(block, p.frame.form);
+      const size_t n_bytes = 1 + r.below(4);
+      what = "block image (" + std::to_string(image.size()) + " bytes):";
+      for (size_t k = 0; k < n_bytes; ++k) {
+        const size_t at = r.below(image.size());
+        const char c = static_cast<char>(r.below(4) == 0 ? 0xFF : r.below(256));
+        what += " " + std::to_string(at + 1) + "=" + hex_of(std::string(1, c));
+        image[at] = c;
+      }
+      try {
+        block = from_bytes(image, p.frame.form);
+      } catch (const BadHandOver& e) {
+        out.what = std::string(damage_name(kind)) + ": " + what;
+        out.ending = std::string("refused at the start: ") + e.what();
+        return out;
+      }
+      break;
+    }
+    default:
+      for (int tries = 0; what.empty() && tries < 20; ++tries) what = damage_store(files, p.reads, kind, r);
+  }
+  out.what = std::string(damage_name(kind)) + ": " + what;
+  if (!options.keep_folder.empty()) {
+    fs::create_directories(options.keep_folder);
+    for (const auto& [name, bytes] : files) std::ofstream(options.keep_folder + "/" + name, std::ios::binary) << bytes;
+  }
+
+  // What the undamaged run writes may change; nothing else may.
+  const Run clean = run_program(p, demo_files(), program_file(p.exe), clean_block, out.keys);
+  const Run damaged = run_program(p, files, exe, block, out.keys);
+  out.ending = damaged.ending + " (printed " + std::to_string(damaged.printed) + " bytes, undamaged " +
+               std::to_string(clean.printed) + ")";
+  out.fault = damaged.fault;
+  if (clean.fault) {
+    out.fault = true;
+    out.ending += "\nthe undamaged run too: " + clean.ending;
+  }
+  for (const auto& [name, bytes] : files) {
+    if (name[0] == '.' || (kind == Damage::kBlock && !p.reads_only)) continue;
+    const auto before = demo_files().find(name);
+    const auto left = clean.after.find(name);
+    const bool clean_kept = left != clean.after.end() && before != demo_files().end() && left->second == before->second;
+    if (!clean_kept) continue;
+    const auto after = damaged.after.find(name);
+    if (after == damaged.after.end()) {
+      out.fault = true;
+      out.ending += "\n" + name + " deleted";
+    } else if (after->second != bytes) {
+      out.fault = true;
+      out.ending += "\n" + name + " changed (" + std::to_string(bytes.size()) + " -> " +
+                    std::to_string(after->second.size()) + " bytes)";
+    }
+  }
+  return out;
+}
+
+}  // namespace orv::fuzz

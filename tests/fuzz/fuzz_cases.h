@@ -1,0 +1,53 @@
+// The bad-input campaign's cases: the demo store (or the program's own
+// resource, or the hand-over) damaged in one way chosen by a case number,
+// one program run in-process on scripted keys over it, and what the run must
+// show: it ends by a hand-over or the frame's failure report, no exception
+// escapes, it leaves no data file changed that the undamaged run leaves
+// alone, and the run comes to an end on its keys. A case is the same on
+// every machine: its number alone chooses the program, the keys, the file,
+// the damage and its bytes. Shared by the hand-run driver (orvfuzz) and the
+// replayed cases in ctest. Test support, never part of a program.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace orv::fuzz {
+
+enum class Damage {
+  kTruncate,   // a data file cut, mostly inside a record
+  kBytes,      // a few bytes of one record overwritten
+  kReal,       // a 4- or 8-byte real of a record: NaN, infinity, huge
+  kCount,      // a 2- or 4-byte integer: -1, 0, 32767, beyond the file
+  kCode,       // a text field: bytes above 127, path characters, NUL
+  kPartial,    // a part of a record added at the end (PSCC of odd length)
+  kResource,   // the program's text resource cut or damaged
+  kBlock,      // the handed shared block's image or values damaged
+  kHandOver,   // the hand-over file damaged, read as the program start reads it
+  kDamageCount
+};
+
+const char* damage_name(Damage d);
+
+struct CaseResult {
+  bool fault = false;
+  std::string program;
+  std::string what;    // the damage done, exactly enough to redo it by hand
+  std::string keys;    // the key script
+  std::string ending;  // how the program ended, or what went wrong
+};
+
+struct CaseOptions {
+  std::string program;             // only this program ("" any)
+  int damage = -1;                 // only this kind (-1 any)
+  std::string keep_folder;         // copy the damaged store here first
+};
+
+// Runs case number n (the number is the seed of everything it chooses).
+CaseResult run_case(uint64_t n, const CaseOptions& options = {});
+
+// The programs the campaign runs.
+const std::vector<std::string>& program_names();
+
+}  // namespace orv::fuzz
