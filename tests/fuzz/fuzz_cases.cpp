@@ -73,9 +73,12 @@ class TailKeyboard : public dos::Keyboard {
     if (keys_.keys_left() == 0 && tail_ < kTailLimit) {
       ++tail_;
       // A date field asks for a date before any key leaves it.
-      std::string hint = dos::screen_row_text(screen_, 24) + dos::screen_row_text(screen_, 25);
+      std::string hint = dos::screen_row_text(screen_, 24);
       std::transform(hint.begin(), hint.end(), hint.begin(), [](unsigned char c) { return std::tolower(c); });
-      keys_.type(hint.find("date") != std::string::npos && tail_ % 3 == 0 ? "{TAB}120696" : kTail[tail_ % 8]);
+      if (dos::screen_row_text(screen_, 25).find("Press") != std::string::npos) hint.clear();  // a message waits
+      // In each of the three typing orders a damaged DATE_FORMAT may choose.
+      static const char* const kDates[] = {"{TAB}120696", "{TAB}961206", "{TAB}061296"};
+      keys_.type(hint.find("date") != std::string::npos && tail_ % 3 == 0 ? kDates[(tail_ / 3) % 3] : kTail[tail_ % 8]);
     }
     return keys_.read_key();
   }
@@ -363,7 +366,25 @@ std::string damaged_resource(const Program& p, Random& r, std::string& what) {
   std::string d = resource;
   const size_t line = 81;
   const size_t lines = d.size() / line;
-  switch (r.below(4)) {
+  switch (r.below(6)) {
+    case 4: {
+      const size_t n = 1 + r.below(6);
+      what = "resource bytes anywhere";
+      for (size_t k = 0; k < n; ++k) {
+        const size_t at = r.below(d.size());
+        const char c = r.below(2) == 0 ? static_cast<char>('0' + r.below(10)) : static_cast<char>(r.below(256));
+        what += " " + std::to_string(at + 1) + "=" + hex_of(std::string(1, c));
+        d[at] = c;
+      }
+      break;
+    }
+    case 5: {
+      // A line repeated: a section longer than its count says.
+      const size_t from = r.below(lines);
+      d.insert(from * line, d.substr(from * line, line));
+      what = "resource line " + std::to_string(from + 1) + " doubled";
+      break;
+    }
     case 0: {
       const size_t end = d.rfind("ENDOFILE");
       const size_t at = end == std::string::npos ? d.size() : end - end % line;

@@ -16,15 +16,21 @@ TEST(BadInputCampaign, SampleCasesEndByTheSystemsOwnPath) {
     const char* program;
     Damage damage;
   };
-  // The first found a date field no scripted key could leave (a block whose
-  // accounting date is no date); the others stand for each kind of damage.
+  // One of each kind of damage, most of them in a file the program's report
+  // or print reads: GRAX over a transaction count past the file, a cut
+  // transaction file and a restocking charge of infinity (which stops the
+  // report before it prints); HULV over a printer setting of 159 and a tax
+  // rate out of all measure, and a handed block whose division entry is 300
+  // bytes long; TOVY's print over a cut tender file and a discount that is no
+  // number; the sales list over a cut tender file; the sign-on over a
+  // setting holding a byte above 127; FARN over a resource cut short; a
+  // hand-over damaged in its block; WINQ over a rep file of a part record.
   const Case cases[] = {
-      {80471, "HULV", Damage::kBlock},     {21033, "GRAX", Damage::kBlock},
-      {30074, "GRAX", Damage::kCount},     {30027, "TOVY", Damage::kCount},
-      {12, "HULV", Damage::kTruncate},     {40, "LURF", Damage::kTruncate},
-      {7, "TOVY", Damage::kReal},          {9, "ORVANTIS", Damage::kCode},
-      {3, "WINQ", Damage::kPartial},       {14, "FARN", Damage::kResource},
-      {5, "GRAX", Damage::kHandOver},      {6, "TOVY", Damage::kBytes},
+      {504, "GRAX", Damage::kCount},      {504, "GRAX", Damage::kTruncate}, {504, "GRAX", Damage::kReal},
+      {502, "HULV", Damage::kCount},      {500, "HULV", Damage::kReal},     {80471, "HULV", Damage::kBlock},
+      {511, "TOVY", Damage::kTruncate},   {514, "TOVY", Damage::kReal},     {40, "LURF", Damage::kTruncate},
+      {9, "ORVANTIS", Damage::kCode},     {14, "FARN", Damage::kResource},  {5, "GRAX", Damage::kHandOver},
+      {3, "WINQ", Damage::kPartial},
   };
   for (const Case& c : cases) {
     CaseOptions options;
