@@ -21,8 +21,8 @@ TEST(BadInputCampaign, SampleCasesEndByTheSystemsOwnPath) {
   // transaction file and a restocking charge of infinity (which stops the
   // report before it prints); HULV over a printer setting of 159 and a tax
   // rate out of all measure, and a handed block whose division entry is 300
-  // bytes long; TOVY's print over a cut tender file and a discount that is no
-  // number; the sales list over a cut tender file; the sign-on over a
+  // bytes long; TOVY's print over a cut tender file and a discount of
+  // -3.4e38; the sales list over a cut tender file; the sign-on over a
   // setting holding a byte above 127; FARN over a resource cut short; a
   // hand-over damaged in its block; WINQ over a rep file of a part record.
   const Case cases[] = {
