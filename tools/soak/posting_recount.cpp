@@ -521,6 +521,29 @@ class Posting {
   bool relinked_ = false;
 };
 
+// A master file as it was but for the fields posting writes in its records
+// from `first` on (byte ranges, 1-based, both ends included): the same
+// records, every other byte kept.
+void kept_but(Collector& c, const char* what, const std::string& now, const std::string& before, size_t length,
+              int64_t first, std::initializer_list<std::pair<size_t, size_t>> written) {
+  if (now.size() != before.size()) {
+    c.fault(std::string(what) + " is " + std::to_string(now.size()) + " bytes, " + std::to_string(before.size()) +
+            " at the start");
+    return;
+  }
+  for (int64_t r = 1; r <= whole_records(now, length); ++r) {
+    const std::string_view a = nth_record(now, length, r), b = nth_record(before, length, r);
+    for (size_t pos = 1; pos <= length; ++pos) {
+      const bool posted = std::any_of(written.begin(), written.end(),
+                                      [&](const auto& w) { return r >= first && pos >= w.first && pos <= w.second; });
+      if (!posted && a[pos - 1] != b[pos - 1]) {
+        c.fault(std::string(what) + " record " + std::to_string(r) + " changed at byte " + std::to_string(pos));
+        break;
+      }
+    }
+  }
+}
+
 // The open items: the items ARBKET gained are the recount's, customer by
 // customer (none twice, none missing, each amount to the cent); the items it
 // held are as they were; each customer's chain runs from ARBKET_HEAD through
@@ -529,6 +552,9 @@ class Posting {
 Result open_items(const Recount& recount, const Masters& m, const std::map<std::string, std::string>& files,
                   const std::map<std::string, std::string>& at_start) {
   Collector c("open items (ARBKET) equal the recount");
+  // Of the customers posting writes the balance, the chain's head and the
+  // sales records' pointers only.
+  kept_but(c, "ARCUSTS", *m.arcusts, file_of(at_start, "ARCUSTS.RND"), kCustomer, 2, {{294, 301}, {306, 307}, {314, 319}});
   const std::string& now = file_of(files, "ARBKET.RND");
   const std::string& before = file_of(at_start, "ARBKET.RND");
   const int count = now.empty() ? 0 : number_at<int16_t>(now, 1);
@@ -555,8 +581,10 @@ Result open_items(const Recount& recount, const Masters& m, const std::map<std::
     i.kind = number_at<int16_t>(b, 24), i.document = text_at(b, 26, 6), i.reference = text_at(b, 39, 6);
     i.rep = text_at(b, 91, 3), i.amount = number_at<double>(b, 45);
     found[i.customer].insert(i.signature());
-    if (text_at(b, 7, 6) != i.customer || !same_cents(number_at<double>(b, 94), i.amount) ||
-        number_at<double>(b, 53) != 1)
+    const auto record = m.customers.find(i.customer);
+    const std::string class_now = record == m.customers.end() ? "" : text_at(m.customer(record->second), 199, 2);
+    if (text_at(b, 7, 6) != i.customer || text_at(b, 15, 2) != class_now || text_at(b, 32, 7) != std::string(7, ' ') ||
+        !same_cents(number_at<double>(b, 94), i.amount) || number_at<double>(b, 53) != 1)
       c.fault("ARBKET item " + std::to_string(r) + " is not one item (" + i.signature() + ")");
   }
   std::set<std::string> customers;
@@ -662,6 +690,7 @@ Result product_history(const Recount& recount, const Masters& m, const std::map<
                        const std::map<std::string, std::string>& at_start, const PostingSettings& s) {
   Collector c("product history (INSA) equals the recount");
   const std::string& invent_before = file_of(at_start, "INVENT" + s.location + ".RND");
+  kept_but(c, "INVENT", *m.invent, invent_before, kProduct, 1, {{224, 229}});
   const int64_t products = whole_records(*m.invent, kProduct);
   for (int slot = 0; slot < 3; ++slot) {
     const int year = (s.fiscal_year + 99 + slot) % 100;
