@@ -12,7 +12,12 @@ namespace orv {
 
 // MID$(text, start, len): len characters from character start (1-based),
 // fewer when the text ends earlier, empty when start lies past its end.
-std::string_view mid_text(std::string_view text, int start, int len);
+// Inline: the scans take fields of stored records and tables with it at
+// every record.
+inline std::string_view mid_text(std::string_view text, int start, int len) {
+  if (start < 1 || len <= 0 || static_cast<std::size_t>(start) > text.size()) return {};
+  return text.substr(static_cast<std::size_t>(start - 1), static_cast<std::size_t>(len));
+}
 
 // VAL(text): blanks skipped, the longest leading number taken (sign, digits,
 // a decimal point, an exponent with E or D), 0 when there is none.
