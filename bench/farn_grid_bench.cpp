@@ -38,7 +38,7 @@ using bench::BenchMachine;
 // as file 98) beside the stand-ins it may hand over to.
 struct GridFolder {
   GridFolder() {
-    folder.write("FARN0702.EXE", test::read_host_file(std::string(ORV_PROGRAM_DIR) + "/FARN0702.EXE"));
+    folder.link("FARN0702.EXE", std::string(ORV_PROGRAM_DIR) + "/FARN0702.EXE");
     for (const char* name : {"MENU0702.EXE", "MOTZ0702.EXE", "ORVANTIS.EXE"}) folder.write(name, "stand-in");
   }
   std::string printed_file() const { return folder.path() + "/output/LPT1.OUT"; }

@@ -29,7 +29,6 @@
 #include "platform/temp_folder.h"
 #include "posting/jeba.h"
 #include "shared/block/shared_block.h"
-#include "tests/support/host_file.h"
 #include "tests/support/station.h"
 
 namespace {
@@ -54,7 +53,7 @@ struct PostingStore {
   std::map<std::string, std::string> written;  // every file of the folder as written
   std::vector<std::string> files_read;
   PostingStore() {
-    folder.write("JEBA0702.EXE", orv::test::read_host_file(ORV_JEBA_PROGRAM));
+    folder.link("JEBA0702.EXE", ORV_JEBA_PROGRAM);
     folder.write("MENU0702.EXE", "the menu");
     for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
       written[entry.path().filename().string()] = folder.read(entry.path().filename().string());

@@ -21,7 +21,6 @@
 #include "platform/screen.h"
 #include "platform/temp_folder.h"
 #include "shared/block/shared_block.h"
-#include "tests/support/host_file.h"
 #include "tests/support/posted_store.h"
 #include "utilities/keld/keld.h"
 
@@ -43,7 +42,7 @@ struct RemovalStore {
       if (records >= kBodyRecords) break;
       transactions += static_cast<int>((kBodyRecords - records) / 4) + 1;
     }
-    folder.write("KELD0702.EXE", orv::test::read_host_file(std::string(ORV_PROGRAM_DIR) + "/KELD0702.EXE"));
+    folder.link("KELD0702.EXE", std::string(ORV_PROGRAM_DIR) + "/KELD0702.EXE");
     folder.write("MENU0702.EXE", "the menu");
     put_back();
   }

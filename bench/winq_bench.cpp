@@ -28,7 +28,6 @@
 #include "shared/block/shared_block.h"
 #include "store/ledger_layouts.h"
 #include "store/system_layouts.h"
-#include "tests/support/host_file.h"
 #include "tests/support/store_builder.h"
 
 namespace {
@@ -73,7 +72,7 @@ struct WinqStore {
     store.customer("CASH  ", "Cash customer", IndexRun::kB);
     store.product("NON", "Non-stock item", "NON");
     store.write(folder.path());
-    folder.write("WINQ0702.EXE", orv::test::read_host_file(std::string(ORV_PROGRAM_DIR) + "/WINQ0702.EXE"));
+    folder.link("WINQ0702.EXE", std::string(ORV_PROGRAM_DIR) + "/WINQ0702.EXE");
     folder.write("LURF0702.EXE", "the sales program");
     for (const char* name : {"PSCC", "GLSPACCT", "SYSPARAM", "ARSALREP", "ARTERM", "ARTYPE", "ARINDEX", "ARCUSTS", "INDEX01"})
       files_read.push_back(folder.path() + "/" + name + ".RND");

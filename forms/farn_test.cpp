@@ -41,7 +41,7 @@ class FarnTest : public ::testing::Test {
     tm.keys.set_poll_limit(200000);
     for (const char* name : {"ORVANTIS.EXE", "MENU0702.EXE", "MOTZ0702.EXE", "WINQ0702.EXE", "KELD0702.EXE"})
       tm.folder.write(name, "stand-in");
-    tm.folder.write("FARN0702.EXE", test::read_host_file(ORV_FARN_PROGRAM));
+    tm.folder.link("FARN0702.EXE", ORV_FARN_PROGRAM);
     tm.files.open(96, "FARN0702.EXE", dos::FileMode::kBinary);
     resource = TextResource::scan(tm.files, 96, farn_frame().sections);
     messages = resource.messages();

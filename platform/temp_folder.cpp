@@ -26,8 +26,27 @@ TempFolder::~TempFolder() {
 void TempFolder::write(std::string_view name, std::string_view bytes) const {
   const fs::path file = *this / name;
   fs::create_directories(file.parent_path());
+  // A link to a built program is replaced, never written through; a plain
+  // file is written in place, as another station's program would see it.
+  std::error_code ec;
+  const fs::file_status status = fs::symlink_status(file, ec);
+  const bool linked = fs::is_symlink(status) || (fs::is_regular_file(status) && fs::hard_link_count(file, ec) > 1);
+  if (linked) fs::remove(file, ec);
   std::ofstream out(file, std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  out.close();
+  if (!out) throw Error(kDiskFull, "cannot write " + file.string() + " (is the temporary disk full?)");
+}
+
+void TempFolder::link(std::string_view name, const std::string& host_file) const {
+  const fs::path file = *this / name;
+  fs::create_directories(file.parent_path());
+  std::error_code ec;
+  fs::remove(file, ec);
+  fs::create_hard_link(host_file, file, ec);
+  if (!ec) return;
+  fs::copy_file(host_file, file, ec);
+  if (ec) throw Error(kDiskFull, "cannot place " + host_file + " as " + file.string() + ": " + ec.message());
 }
 
 std::string TempFolder::read(std::string_view name) const {

@@ -13,7 +13,6 @@
 #include "store/system_layouts.h"
 #include "store/transaction_layouts.h"
 #include "tests/support/golden.h"
-#include "tests/support/host_file.h"
 #include "tests/support/station.h"
 #include "tests/support/store_builder.h"
 #include "tests/support/test_machine.h"
@@ -51,7 +50,7 @@ class JebaTest : public ::testing::Test {
   JebaTest() {
     for (const char* name : {"ORVANTIS.EXE", "MENU0702.EXE", "LURF0702.EXE", "TOVY0702.EXE"})
       tm.folder.write(name, "stand-in");
-    tm.folder.write("JEBA0702.EXE", test::read_host_file(ORV_JEBA_PROGRAM));
+    tm.folder.link("JEBA0702.EXE", ORV_JEBA_PROGRAM);
     block = default_short_block();
     block.CALLER_NAME = "MENU0702";
     block.GL_POST = "Y";

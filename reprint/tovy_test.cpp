@@ -13,7 +13,6 @@
 #include "shared/basic/formula.h"
 #include "store/system_layouts.h"
 #include "store/transaction_layouts.h"
-#include "tests/support/host_file.h"
 #include "tests/support/program_resource.h"
 #include "tests/support/releasing_clock.h"
 #include "tests/support/station.h"
@@ -43,7 +42,7 @@ class TovyTest : public ::testing::Test {
     keys.set_poll_limit(5);
     for (const char* name : {"ORVANTIS.EXE", "MENU0702.EXE", "LURF0702.EXE", "MOTZ0702.EXE"})
       tm.folder.write(name, "stand-in");
-    tm.folder.write("TOVY0702.EXE", test::read_host_file(ORV_TOVY_PROGRAM));
+    tm.folder.link("TOVY0702.EXE", ORV_TOVY_PROGRAM);
     block.CALLER_NAME = "MENU0702";
     // Every text row 24 shows while a key is awaited, each once in turn.
     keys.on_read([this] {

@@ -11,7 +11,6 @@
 #include "store/ledger_layouts.h"
 #include "store/system_layouts.h"
 #include "tests/support/golden.h"
-#include "tests/support/host_file.h"
 #include "tests/support/store_builder.h"
 #include "tests/support/test_machine.h"
 
@@ -70,7 +69,7 @@ class WinqTest : public ::testing::Test {
     for (const char* name : {"ORVANTIS.EXE", "MENU0702.EXE", "LURF0702.EXE", "KELD0702.EXE", "FARN0702.EXE",
                              "VOSK0702.EXE", "GIRT0702.EXE", "HABZ0702.EXE", "KIVE0702.EXE"})
       tm.folder.write(name, "stand-in");
-    tm.folder.write("WINQ0702.EXE", test::read_host_file(ORV_WINQ_PROGRAM));
+    tm.folder.link("WINQ0702.EXE", ORV_WINQ_PROGRAM);
     complete_store(*store);
     // As the menu hands it over: the short part filled, the long part empty.
     block = from_bytes(to_bytes(default_short_block(), BlockForm::kShort), BlockForm::kLong);

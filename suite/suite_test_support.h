@@ -30,12 +30,8 @@ class StandInTest : public ::testing::Test {
     fill_fiscal_years(block, 96, 12);
   }
 
-  // The built program file name (ORVANTIS.EXE, MENU0702.EXE, ...) copied in.
-  void install(const std::string& file) {
-    const std::string bytes = read_host_file(std::string(ORV_PROGRAM_DIR) + "/" + file);
-    ASSERT_FALSE(bytes.empty()) << file;
-    folder.write(file, bytes);
-  }
+  // The built program file name (ORVANTIS.EXE, MENU0702.EXE, ...) placed in.
+  void install(const std::string& file) { folder.link(file, std::string(ORV_PROGRAM_DIR) + "/" + file); }
   // A program file of a program handed over to.
   void present(const std::string& name) { folder.write(name + ".EXE", "a program of the suite"); }
   void write_store() { store.write(folder / "DATA"); }

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "platform/headless_screen.h"
-#include "tests/support/host_file.h"
 #include "tests/support/station.h"
 #include "tests/support/test_machine.h"
 #include "utilities/program_tables.h"
@@ -37,9 +36,7 @@ class FrameTest : public ::testing::Test {
     return program(FrameTable{code, BlockForm::kShort, key_line, rights, std::move(sections)});
   }
   TestProgram& program(FrameTable table) {
-    const std::string executable = test::read_host_file(ORV_FRAME_TEST_PROGRAM);
-    EXPECT_FALSE(executable.empty()) << ORV_FRAME_TEST_PROGRAM;
-    folder.write(table.code + "0702.EXE", executable);
+    folder.link(table.code + "0702.EXE", ORV_FRAME_TEST_PROGRAM);
     program_ = std::make_unique<TestProgram>(tm.machine, block, std::move(table));
     return *program_;
   }

@@ -26,7 +26,7 @@ class GraxTest : public ::testing::Test {
     tm.keys.set_poll_limit(100000);
     for (const char* name : {"ORVANTIS.EXE", "MENU0702.EXE", "MOTZ0702.EXE", "VOSK0702.EXE"})
       tm.folder.write(name, "stand-in");
-    tm.folder.write("GRAX0702.EXE", test::read_host_file(ORV_GRAX_PROGRAM));
+    tm.folder.link("GRAX0702.EXE", ORV_GRAX_PROGRAM);
     test::grax_test_store(*store);
     block.ACCOUNTING_DATE = "940215";
     block.COMPANY_NAME = "HARBOUR HARDWARE";

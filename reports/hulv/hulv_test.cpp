@@ -12,7 +12,6 @@
 #include "reports/hulv/hulv_recount.h"
 #include "reports/hulv/hulv_test_store.h"
 #include "tests/support/golden.h"
-#include "tests/support/host_file.h"
 #include "tests/support/releasing_clock.h"
 #include "tests/support/station.h"
 #include "tests/support/test_machine.h"
@@ -48,7 +47,7 @@ class HulvTest : public ::testing::Test {
     tm.keys.set_poll_limit(100000);
     for (const char* name : {"ORVANTIS.EXE", "MENU0702.EXE", "MOTZ0702.EXE", "VOSK0702.EXE"})
       tm.folder.write(name, "stand-in");
-    tm.folder.write("HULV0702.EXE", test::read_host_file(ORV_HULV_PROGRAM));
+    tm.folder.link("HULV0702.EXE", ORV_HULV_PROGRAM);
     test::hulv_test_store(*store);
     block.ACCOUNTING_DATE = "940215";
     block.COMPANY_NAME = "HARBOUR HARDWARE";

@@ -19,7 +19,6 @@
 #include "salesfront/winq.h"
 #include "suite/installation.h"
 #include "suite/top_program.h"
-#include "tests/support/host_file.h"
 #include "tests/support/test_machine.h"
 #include "tests/support/station.h"
 
@@ -258,7 +257,7 @@ TEST(DemoStore, EveryClerkStartsASaleInEitherDivision) {
     test::TestMachine tm;
     tm.keys.set_poll_limit(100000);
     for (const char* name : {"ORVANTIS.EXE", "MENU0702.EXE", "LURF0702.EXE"}) tm.folder.write(name, "stand-in");
-    tm.folder.write("WINQ0702.EXE", test::read_host_file(ORV_WINQ_PROGRAM));
+    tm.folder.link("WINQ0702.EXE", ORV_WINQ_PROGRAM);
     test::StoreBuilder store;
     build_demo_store(store, 1996);
     std::filesystem::create_directory(tm.folder.path() + "/DATA");

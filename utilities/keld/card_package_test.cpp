@@ -205,7 +205,7 @@ TEST(CardPackageInstall, InstallsIntoTheDataDirectoryOnAnotherDrive) {
   scripts.write("record.sh", "#!/bin/sh\nname=$1\nshift\necho \"$name|$(pwd)|$*\" >> '" + log + "'\n");
   test::make_runnable(recorder);
   for (const char* name : {"ORVANTIS.EXE", "MENU0702.EXE"}) root.write(std::string("c/") + name, "stand-in");
-  root.write("c/KELD0702.EXE", test::read_host_file(ORV_KELD_PROGRAM));
+  root.link("c/KELD0702.EXE", ORV_KELD_PROGRAM);
   root.write("c/BOMQ0702.EXE", "zip");
   const std::string config_line = std::string(115, 'a') + "0123456789ABCDE";
   root.write("c/FAXOND.CFG", config_line + "\r\nMODEM=1\r\n");

@@ -13,7 +13,6 @@
 
 #include "platform/program_control.h"
 #include "store/system_layouts.h"
-#include "tests/support/host_file.h"
 #include "tests/support/store_builder.h"
 #include "tests/support/test_machine.h"
 #include "utilities/keld/keld.h"
@@ -27,7 +26,7 @@ class KeldHarness {
     for (const char* name : {"ORVANTIS.EXE", "MENU0702.EXE", "WINQ0702.EXE", "VOSK0702.EXE", "FARN0702.EXE",
                              "DUML0702.EXE", "FENX0702.EXE", "JOLQ0702.EXE", "HABZ0702.EXE"})
       tm.folder.write(name, "stand-in");
-    tm.folder.write("KELD0702.EXE", read_host_file(ORV_KELD_PROGRAM));
+    tm.folder.link("KELD0702.EXE", ORV_KELD_PROGRAM);
     block.CALLER_NAME = "MENU0702";
     block.ACCOUNTING_DATE = "961206";
     watch_bottom_rows();
