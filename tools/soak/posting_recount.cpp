@@ -20,10 +20,14 @@ const std::string kCash = "CASH  ";
 const std::string kCredit = "CREDIT";
 const std::string kBlank6(6, ' ');
 
-// Halves away from zero, as the suite rounds.
+// The suite's rounding: halves away from zero, with the suite's own addend
+// (the 4-byte real nearest to 0.500001, so a hair below a half goes up too)
+// and values below its tiny cut taken as 0.
 double round_to(double x, int places) {
+  constexpr double kTiny = 9.999999974752427E-07, kHalf = 0.5000010132789612;
+  if (std::fabs(x) < kTiny) return 0;
   const double f = std::pow(10.0, places);
-  return std::round(x * f) / f;
+  return (x < 0 ? -1 : 1) * std::floor(std::fabs(x) * f + kHalf) / f;
 }
 long long cents(double x) { return std::llround(x * 100); }
 bool same_cents(double a, double b) { return std::fabs(a - b) < 0.005; }
