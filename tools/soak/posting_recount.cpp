@@ -120,13 +120,14 @@ struct Masters {
 
 // One open item as posting adds it.
 struct OpenItem {
-  std::string customer, division, date, document, reference, rep;
+  std::string customer, division, date, document, reference, rep, description;
   int kind = 0;
   double amount = 0;
   std::string signature() const {
-    char text[96];
-    std::snprintf(text, sizeof text, "%s %s %s kind %d %s/%s rep %s %s", customer.c_str(), division.c_str(),
-                  date.c_str(), kind, document.c_str(), reference.c_str(), rep.c_str(), money(amount).c_str());
+    char text[160];
+    std::snprintf(text, sizeof text, "%s %s %s kind %d %s/%s rep %s %s \"%s\"", customer.c_str(), division.c_str(),
+                  date.c_str(), kind, document.c_str(), reference.c_str(), rep.c_str(), money(amount).c_str(),
+                  description.c_str());
     return text;
   }
 };
@@ -188,11 +189,21 @@ class Posting {
     customer_record_ = found == m.customers.end() ? 0 : found->second;
     if (!t.details.empty()) {
       name_ = text_at(t.details, 16, 23);
+      telephone_ = text_at(t.details, 92, 14);
     } else if (customer_ != kCash && customer_record_ > 0) {
       name_ = text_at(m.customer(customer_record_), 13, 30);
     } else {
       name_ = std::string(23, ' ');
+      telephone_ = std::string(14, ' ');
     }
+    // The type's word in descriptions; a deposit takes the layaway's.
+    static const std::map<std::string, std::string> kTypeTexts = {
+        {"SN", "Sale  "},     {"SY", "Sale  "},     {"RN", "Return  "},  {"RY", "Return  "},
+        {"LN", "Layaway  "},  {"LY", "Rental  "},   {"DN", "Layaway  "}, {"DY", "Layaway  "},
+        {"PN", "Pick up  "},  {"PY", "Drop off "},  {"CN", "CancelLwy"}, {"CY", "CancelRen"},
+        {"GN", "Gift  "},     {"GY", "Gift  "},     {"XN", "Expenses "}, {"XY", "Expenses "}};
+    const auto text = kTypeTexts.find(std::string{type_, h[81] == 'Y' ? 'Y' : 'N'});
+    type_text_ = text == kTypeTexts.end() ? "" : text->second;
     const auto flag = m.centre_flags.find(division_ + centre_);
     sale_centre_ = flag != m.centre_flags.end() && flag->second == 'Y';
   }
@@ -466,6 +477,8 @@ class Posting {
     i.customer = customer_, i.division = division_, i.date = date_, i.rep = rep_;
     i.kind = kind_ == 2 && document_ == kCredit ? 3 : kind_;
     i.document = document_, i.reference = reference_, i.amount = amount;
+    i.description = (telephone_ + "POS " + type_text_ + document_).substr(0, 30);
+    i.description.resize(30, ' ');
     std::vector<OpenItem>& list = out.items[customer_];
     // A pick-up takes over its layaway's deposit credits: they become
     // charges of its invoice.
@@ -511,7 +524,7 @@ class Posting {
   const Masters& m_;
   char type_ = ' ';
   int sign_ = 1, period_ = 0, year_ = 0, in_year_ = 0, customer_record_ = 0;
-  std::string invoice_, date_, customer_, division_, centre_, rep_, name_;
+  std::string invoice_, date_, customer_, division_, centre_, rep_, name_, telephone_, type_text_;
   bool sale_centre_ = false;
   std::vector<Line> lines_;
   double line_total_ = 0, stock_cost_ = 0, nonstock_cost_ = 0, positive_cost_ = 0, positive_net_ = 0;
@@ -583,7 +596,7 @@ Result open_items(const Recount& recount, const Masters& m, const std::map<std::
     OpenItem i;
     i.customer = text_at(b, 1, 6), i.division = text_at(b, 13, 2), i.date = text_at(b, 18, 6);
     i.kind = number_at<int16_t>(b, 24), i.document = text_at(b, 26, 6), i.reference = text_at(b, 39, 6);
-    i.rep = text_at(b, 91, 3), i.amount = number_at<double>(b, 45);
+    i.rep = text_at(b, 91, 3), i.amount = number_at<double>(b, 45), i.description = text_at(b, 61, 30);
     found[i.customer].insert(i.signature());
     const auto record = m.customers.find(i.customer);
     const std::string class_now = record == m.customers.end() ? "" : text_at(m.customer(record->second), 199, 2);

@@ -302,8 +302,8 @@ struct Posted {
     // balances and chain heads, the sales of this year and last year's
     // figures of the next, the widget's history and the profit record.
     std::string items = count_record(103, 2);
-    items += open_item("C00001", 1, "100001", "      ", 22.52);
-    items += open_item("CASH  ", 7, "CREDIT", "100002", -5.00);
+    items += open_item("C00001", 1, "100001", "      ", 22.52, "POS Sale  100001");
+    items += open_item("CASH  ", 7, "CREDIT", "100002", -5.00, "              POS Layaway  CRE");
     files["ARBKET.RND"] = items;
     put<double>(customers, 350 + 294, -5.0), put<int16_t>(customers, 350 + 306, 3);
     put<double>(customers, 700 + 294, 22.52), put<int16_t>(customers, 700 + 306, 2);
@@ -321,11 +321,12 @@ struct Posted {
     files["ARPROF24.RND"] = count_record(106, 1) + profit("100001", 22.52, 1.41, 1.01, 12.0, 2.01);
   }
   static std::string open_item(const char* customer, int16_t kind, const char* document, const char* reference,
-                               double amount) {
+                               double amount, const std::string& description) {
     std::string r = blank(103);
     r.replace(0, 6, customer), r.replace(6, 6, customer), r.replace(12, 2, "01"), r.replace(17, 6, "961206");
     put(r, 24, kind), r.replace(25, 6, document), r.replace(38, 6, reference);
     put(r, 45, amount), put(r, 53, 1.0), put(r, 94, amount), put<int16_t>(r, 102, 0);
+    r.replace(60, description.size(), description);
     r.replace(90, 3, customer[0] == 'C' && customer[1] == '0' ? "R01" : "   ");
     return r;
   }
@@ -380,6 +381,8 @@ TEST(SoakCheck, WhatPostingWritesBesidesTheLedgerIsRecountedFromTheTransactions)
          put<int16_t>(p.files["ARCUSTS.RND"], 350 + 306, 0);
        },
        {items}},
+      {"an open item's description cut short",
+       [](Posted& p) { p.files["ARBKET.RND"].replace(103 + 60, 30, "              POS Sale    1000"); }, {items}},
       {"an open item a cent off", [](Posted& p) { put<double>(p.files["ARBKET.RND"], 103 + 45, 22.53); }, {items}},
       {"a balance a cent off", [](Posted& p) { put<double>(p.files["ARCUSTS.RND"], 700 + 294, 22.51); }, {items}},
       {"a customer's address written over", [](Posted& p) { p.files["ARCUSTS.RND"][700 + 50] = 'X'; }, {items}},
