@@ -42,7 +42,16 @@ inline bool copy_from_mapping(char* out, const char* from, size_t count) {
   using namespace mapped_copy_detail;
   copying = true;
   std::atomic_signal_fence(std::memory_order_seq_cst);
-  std::memcpy(out, from, count);
+  // The record lengths of the files a scan reads record by record copied
+  // as lengths known here, in a few moves where they stand; any other
+  // length by the library's copy.
+  if (count == 128) {
+    std::memcpy(out, from, 128);
+  } else if (count == 256) {
+    std::memcpy(out, from, 256);
+  } else {
+    std::memcpy(out, from, count);
+  }
   std::atomic_signal_fence(std::memory_order_seq_cst);
   copying = false;
   if (!page_went_missing) return true;

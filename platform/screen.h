@@ -110,6 +110,23 @@ class Screen {
   // text made only when the cells are looked at. A field that would reach
   // column 80, or start at a pending wrap, is printed at once.
   void print_number(int64_t value, int width, NumberText text);
+  // LOCATE row, column, then print_number. The number rewritten where it
+  // is pending, in the same width, text and colours (a scan's progress, at
+  // every record) only takes its new value and the cursor after it, which
+  // is all that the whole way would change.
+  void print_number_at(int row, int column, int64_t value, int width, NumberText text) {
+    const PendingNumber& p = pending_;
+    const bool on_screen = static_cast<unsigned>(row - 1) < kScreenRows && static_cast<unsigned>(column - 1) < kScreenColumns;
+    if (on_screen && p.text == text && p.at == offset(row, column) && p.width == width && p.attr == attribute_) {
+      pending_.value = value;
+      row_ = row;
+      column_ = column + width;
+      wrap_pending_ = false;
+      return;
+    }
+    locate(row, column);
+    print_number(value, width, text);
+  }
   // CLS: every cell of the scrolling area a blank in the current colours,
   // cursor to row 1, column 1.
   void cls();

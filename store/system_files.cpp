@@ -99,8 +99,8 @@ bool tax_on_tax(const SharedBlock& block, std::string_view division, std::string
   const int count = std::min<int>(block.DIVISION_COUNT, static_cast<int>(block.DIVISION_TABLE.size()) - 1);
   for (int i = 1; i <= count; ++i) {
     const std::string_view entry = block.DIVISION_TABLE[static_cast<size_t>(i)];
-    if (mid_text(entry, DIV_CODE.pos, DIV_CODE.width) == division &&
-        mid_text(entry, DIV_PROFIT_CENTER.pos, DIV_PROFIT_CENTER.width) == profit_center)
+    if (same_text(mid_text(entry, DIV_CODE.pos, DIV_CODE.width), division) &&
+        same_text(mid_text(entry, DIV_PROFIT_CENTER.pos, DIV_PROFIT_CENTER.width), profit_center))
       return mid_text(entry, PROFIT_CENTER_FLAG.pos, PROFIT_CENTER_FLAG.width) == "Y";
   }
   return false;

@@ -172,13 +172,13 @@ bool TotalsScan::picked(const dos::Record& record) const {
 // are items and payments, and the header's tests, the clerk's key among
 // them, need registers saved that those records need not pay for.
 bool TotalsScan::header_picked(const dos::Record& record) const {
-  if (HDR_DIVISION.view(record) != selection_.REPORT_DIVISION) return false;
+  if (!same_text(HDR_DIVISION.view(record), selection_.REPORT_DIVISION)) return false;
   const std::string_view date = HDR_DATE.view(record);
   if (date < selection_.REPORT_START_DATE || date > selection_.REPORT_END_DATE) return false;
   if (by_cashier_ &&
       clerk_key(HDR_CLERK_PASSWORD.view(record), selection_.password_key) != selection_.REPORT_CASHIER)
     return false;
-  return !by_rep_ || HDR_SALESREP.view(record) == selection_.REPORT_REP;
+  return !by_rep_ || same_text(HDR_SALESREP.view(record), selection_.REPORT_REP);
 }
 
 void TotalsScan::look_up_product(std::string_view product, char& tax_code, double& unit_factor) {
@@ -284,7 +284,7 @@ bool TotalsScan::process_invoice(const dos::Record& header, int32_t header_recor
     look_up_product(ITEM_PRODUCT.view(line.item), line.tax_code, unit_factor);
     const double qty = ITEM_QTY.get(line.item), multiplier = ITEM_MULTIPLIER.get(line.item);
     const double price = ITEM_PRICE.get(line.item), discount = ITEM_DISC_PCT.get(line.item);
-    line.amount = FNROUND(qty * multiplier * price * (1 - discount / 100) / unit_factor, 2);
+    line.amount = FNROUND(divided_by(qty * multiplier * price * less_percent(discount), unit_factor), 2);
     note(line.amount);
     ++line_count_;
   }
@@ -451,7 +451,7 @@ void TotalsScan::add_product_lines(char type, std::span<const Line> lines, doubl
     const std::string_view code = buffer[k].code;
     const double v = FNROUND(buffer[k].amount * (1 - reduction_ratio), 2);
     size_t j = start;
-    while (j < entries.size() && entries[j].code != code) ++j;
+    while (j < entries.size() && !same_text(entries[j].code, code)) ++j;
     if (j < entries.size()) {
       double& part = is_return ? entries[j].returns : entries[j].sales;
       part = FNROUND(part, 2) + v;

@@ -471,8 +471,8 @@ void record_number_text(int64_t record, std::string& text) {
 }  // namespace
 
 void show_record_number(dos::Screen& screen, int32_t record) {
+  if (record <= kMostRecordsInPlace) return screen.print_number_at(23, 39, record, 6, record_number_text);
   screen.locate(23, 39);
-  if (record <= kMostRecordsInPlace) return screen.print_number(record, 6, record_number_text);
   std::string text;
   record_number_text(record, text);
   screen.print(text);

@@ -12,11 +12,6 @@
 
 namespace orv {
 
-std::string_view mid_text(std::string_view text, int start, int len) {
-  if (start < 1 || len <= 0 || static_cast<std::size_t>(start) > text.size()) return {};
-  return text.substr(static_cast<std::size_t>(start - 1), static_cast<std::size_t>(len));
-}
-
 namespace {
 
 // VAL by the general rule: the number's characters gathered (blanks left

@@ -12,7 +12,22 @@ namespace orv {
 
 // MID$(text, start, len): len characters from character start (1-based),
 // fewer when the text ends earlier, empty when start lies past its end.
-std::string_view mid_text(std::string_view text, int start, int len);
+// Inline: the scans take fields of stored records and tables with it at
+// every record.
+inline std::string_view mid_text(std::string_view text, int start, int len) {
+  if (start < 1 || len <= 0 || static_cast<std::size_t>(start) > text.size()) return {};
+  return text.substr(static_cast<std::size_t>(start - 1), static_cast<std::size_t>(len));
+}
+
+// a == b, byte by byte: for the codes of a few bytes that the scans compare
+// at every record, where the library's comparison costs a call and the
+// choice of its method, and the bytes themselves a few instructions.
+inline bool same_text(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (a[i] != b[i]) return false;
+  return true;
+}
 
 // VAL(text): blanks skipped, the longest leading number taken (sign, digits,
 // a decimal point, an exponent with E or D), 0 when there is none.

@@ -49,6 +49,12 @@ inline double FNROUND(double value, int places) {
   const double p = rounding_scale(places);
   return sign * std::trunc(std::fabs(value) * p + ROUND_HALF) / p;
 }
+// X / DIVISOR and 1 - PERCENT / 100, the division left out where it cannot
+// change the value (a divisor of 1, a percent of 0): a scan works them for
+// every item line, whose unit factor is nearly always 1 and discount nearly
+// always 0, and a division is the slowest step of a line's amount.
+inline double divided_by(double x, double divisor) { return divisor == 1 ? x : x / divisor; }
+inline double less_percent(double percent) { return percent == 0 ? 1.0 : 1 - percent / 100; }
 // True when AMOUNT is at least one cent either way, the cent being the
 // programs' constant 0.01 as they hold it, a 4-byte real: a reduction of one
 // cent held as a 4-byte real (0.0099999998) counts as the cent it is.

@@ -60,6 +60,44 @@ struct Probe {
   return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
 }
 
+// A search key as the probes of an in-place search compare it: a key of 8
+// to 16 bytes against entries' keys of its own length as two big-endian
+// words, its first eight bytes and its last eight. When the first words are
+// equal, so are the bytes the two words share, and the second words order
+// the keys as their remaining bytes do; so two word comparisons give the
+// order of the bytes. Any other key is compared byte by byte.
+class SearchKey {
+ public:
+  SearchKey(std::string_view search, int key_len)
+      : search_(search),
+        tail_(static_cast<size_t>(key_len) - 8),
+        words_(key_len >= 8 && key_len <= 16 && search.size() == static_cast<size_t>(key_len)) {
+    if (words_) {
+      first_ = big_endian(search.data());
+      last_ = big_endian(search.data() + tail_);
+    }
+  }
+  // The order of the search key against an entry's key (as compare_keys).
+  [[gnu::always_inline]] int order(std::string_view key) const {
+    if (!words_) return compare_keys(search_, key);
+    const uint64_t first = big_endian(key.data()), last = big_endian(key.data() + tail_);
+    const int by_first = (first_ > first) - (first_ < first);
+    const int by_last = (last_ > last) - (last_ < last);
+    return by_first != 0 ? by_first : by_last;
+  }
+
+ private:
+  static uint64_t big_endian(const char* bytes) {
+    const auto word = dos::record_detail::get_le<uint64_t>(bytes);
+    if constexpr (std::endian::native == std::endian::little) return __builtin_bswap64(word);
+    return word;
+  }
+  std::string_view search_;
+  size_t tail_;
+  bool words_;
+  uint64_t first_ = 0, last_ = 0;
+};
+
 // Room for what a probe reads of an entry: more than any index kind's key,
 // data and pointer.
 struct ProbeRoom {
@@ -291,58 +329,74 @@ void SPEBINRY(dos::FileTable& files, int16_t& KEY_LEN, int16_t& DATA_LEN, int16_
   // The search over read_at(position of the run) -> the entry's Probe; it
   // sets all it finds, so that it may run again from the start.
   int last = 0;  // the position read last
-  const auto search_with = [&](auto&& read_at) {
-    r.found = 0, r.position = 0, r.pointer = 0, last = 0;
+  const auto search_with = [&](auto&& read_at, const auto& order_of) {
+    // The search's state lives in locals, which stay in registers while
+    // the probes read bytes that might otherwise alias them, and goes to
+    // the results and to last as the search ends, by a return or by a read
+    // that fails.
+    int found = 0, position = 0, read_last = 0;
+    int16_t pointer = 0;
+    struct Keep {
+      Results& r;
+      int& last;
+      const int &found, &position, &read_last;
+      const int16_t& pointer;
+      ~Keep() {
+        r.found = found, r.position = position, r.pointer = pointer;
+        last = read_last;
+      }
+    } keep{r, last, found, position, read_last, pointer};
     std::string_view key;  // the key of the entry read last
     const auto probe = [&](int at) {
       const Probe p = read_at(at);
       key = p.key;
-      last = at;
+      read_last = at;
       return p.pointer;
     };
     int lo = 1;
     int hi = count;
-    while (lo <= hi && r.found == 0) {
-      // (lo + hi) / 2 to the nearest whole number, a half to the even one.
-      const int sum = lo + hi;
-      const int mid = sum / 2 + (sum % 2 != 0 && (sum / 2) % 2 != 0 ? 1 : 0);
-      r.position = mid;
-      r.pointer = probe(mid);
+    while (lo <= hi && found == 0) {
+      // (lo + hi) / 2 to the nearest whole number, a half to the even one
+      // (both are at least 1 here, so the sum's halves are its bits).
+      const unsigned sum = static_cast<unsigned>(lo + hi);
+      const int mid = static_cast<int>((sum >> 1) + (sum & (sum >> 1) & 1));
+      position = mid;
+      pointer = probe(mid);
       // Chosen without a jump: which way a probe goes is a coin toss that
       // a predicted branch loses half the time.
-      const int order = compare_keys(search, key);
+      const int order = order_of(key);
       hi = order < 0 ? mid - 1 : hi;
       lo = order > 0 ? mid + 1 : lo;
-      r.found = order == 0 ? -1 : 0;
+      found = order == 0 ? -1 : 0;
     }
     if (plain) return;
-    if (r.found == -1 && r.pointer < 1) {
+    if (found == -1 && pointer < 1) {
       // The key found is deleted; the same key may stand live beside it (a
       // key deleted and added again, or a key that stands more than once).
-      const int at = r.position;
+      const int at = position;
       for (const int way : {-1, 1}) {
         for (int p = at + way; p >= 1 && p <= count; p += way) {
           const int16_t beside = probe(p);
           if (key != search) break;
           if (beside >= 1) {
-            r.position = p;
-            r.pointer = beside;
+            position = p;
+            pointer = beside;
             return;
           }
         }
       }
-      r.found = 0;
-      r.pointer = 0;
+      found = 0;
+      pointer = 0;
       key = search;
     }
-    if (r.found == 0) {
-      while (r.position > 0 && (compare_keys(search, key) < 0 || r.pointer < 1)) {
-        --r.position;
-        if (r.position == 0) break;
-        r.pointer = probe(r.position);
+    if (found == 0) {
+      while (position > 0 && (order_of(key) < 0 || pointer < 1)) {
+        --position;
+        if (position == 0) break;
+        pointer = probe(position);
       }
     }
-    if (r.position == 0) r.pointer = 0;
+    if (position == 0) pointer = 0;
   };
   // The run's entries where the file table holds them, when it can show
   // them so (one call for the whole search, each probe a look at the bytes
@@ -352,18 +406,22 @@ void SPEBINRY(dos::FileTable& files, int16_t& KEY_LEN, int16_t& DATA_LEN, int16_
     const int length = files.record_length(t.file);
     if (key_len <= length && pointer_pos + 1 <= length &&
         files.look_at_records(t.file, t.base_a + 1, count, [&](const char* records) -> int64_t {
-          search_with([&](int at) {
-            const char* entry = records + static_cast<size_t>(at - 1) * static_cast<size_t>(length);
-            return Probe{std::string_view(entry, static_cast<size_t>(key_len)),
-                         dos::cvi(std::string_view(entry + pointer_pos - 1, 2))};
-          });
+          const SearchKey in_words(search, key_len);
+          search_with(
+              [&](int at) {
+                const char* entry = records + static_cast<size_t>(at - 1) * static_cast<size_t>(length);
+                return Probe{std::string_view(entry, static_cast<size_t>(key_len)),
+                             dos::record_detail::get_le<int16_t>(entry + pointer_pos - 1)};
+              },
+              [&](std::string_view key) { return in_words.order(key); });
           return last > 0 ? t.base_a + last : 0;
         }))
       return;
   }
   ProbeRoom room;
   EntryReader entries(files, t.file, KEY_LEN, DATA_LEN, room);
-  search_with([&](int at) { return entries.read(t.base_a + at); });
+  search_with([&](int at) { return entries.read(t.base_a + at); },
+              [&](std::string_view key) { return compare_keys(search, key); });
 }
 
 void SPHIGKEY(dos::FileTable& files, int16_t& KEY_LEN, int16_t& DATA_LEN, int16_t& FILE_NO,

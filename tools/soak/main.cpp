@@ -1,4 +1,5 @@
 // orvsoakcheck DATA FRESH LOGS [--meant TEXT]... [--grand-z FILE] [--removals N] [--division DV] [--day YYMMDD]
+//              [--location LL] [--fiscal-year YY]
 // orvsoakcheck --count DATA
 //
 // The soak run's checks on the store in DATA, against the fresh store FRESH
@@ -7,7 +8,9 @@
 // --meant names a text that a PSERRORS line may hold; --removals how many
 // removals of posted invoices ran; --grand-z the
 // printout of the last grand Z, recounted for --division (01) and --day
-// (961206). Prints one line per
+// (961206). The recount of what posting writes besides the ledger takes the
+// stations' inventory location (--location, 01) and fiscal year of calendar
+// months (--fiscal-year, the year of --day). Prints one line per
 // check and each fault found; exits 1 when a check failed. With --count it
 // prints the transactions of DATA's PSBDY and how many are posted.
 #include <cstdio>
@@ -48,7 +51,8 @@ int main(int argc, char** argv) {
   }
   const fs::path data = argv[1], fresh = argv[2], logs = argv[3];
   orv::soak::Evidence evidence;
-  std::string grand_z, division = "01", day = "961206";
+  std::string grand_z, division = "01", day = "961206", fiscal_year;
+  orv::soak::Store store;
   for (int k = 4; k + 1 < argc; k += 2) {
     const std::string option = argv[k];
     if (option == "--meant") evidence.events_meant.emplace_back(argv[k + 1]);
@@ -56,8 +60,10 @@ int main(int argc, char** argv) {
     if (option == "--division") division = argv[k + 1];
     if (option == "--day") day = argv[k + 1];
     if (option == "--removals") evidence.removals = std::atoi(argv[k + 1]);
+    if (option == "--location") store.settings.location = argv[k + 1];
+    if (option == "--fiscal-year") fiscal_year = argv[k + 1];
   }
-  orv::soak::Store store;
+  store.settings.fiscal_year = std::atoi((fiscal_year.empty() ? day.substr(0, 2) : fiscal_year).c_str()) % 100;
   store.body = read_file(data / "PSBDY.RND");
   store.details = read_file(data / "PSHDR.RND");
   store.body_at_start = read_file(fresh / "PSBDY.RND");
@@ -70,6 +76,9 @@ int main(int argc, char** argv) {
     const std::string name = entry.path().filename().string();
     if (name.starts_with("GLBKET") && name.ends_with(".RND")) store.entries[name] = read_file(entry.path());
   }
+  for (const auto& [folder, files] : {std::pair{data, &store.files}, std::pair{fresh, &store.files_at_start}})
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+      if (entry.path().extension() == ".RND") (*files)[entry.path().filename().string()] = read_file(entry.path());
   for (const fs::directory_entry& entry : fs::directory_iterator(logs)) {
     const std::string name = entry.path().filename().string();
     if (!name.starts_with("till-") || !name.ends_with(".log")) continue;

@@ -9,6 +9,9 @@
 #include <optional>
 #include <sstream>
 
+#include "tools/soak/check_tools.h"
+#include "tools/soak/posting_recount.h"
+
 namespace orv::soak {
 
 namespace {
@@ -16,15 +19,7 @@ namespace {
 constexpr size_t kRecord = 128;
 constexpr size_t kEventLine = 80;
 constexpr size_t kEntry = 160;
-constexpr int kFaultsShown = 8;
 
-// Little-endian numbers at a 1-based byte position of a record.
-template <typename T>
-T number_at(std::string_view record, size_t pos) {
-  T value{};
-  std::memcpy(&value, record.data() + pos - 1, sizeof(T));
-  return value;
-}
 std::string_view field(std::string_view record, size_t pos, size_t width) { return record.substr(pos - 1, width); }
 
 std::string_view record_at(const std::string& file, size_t length, int64_t record) {
@@ -59,19 +54,6 @@ std::string from_hex(std::string_view text, bool& ok) {
     out += static_cast<char>(digit(text[k]) * 16 + digit(text[k + 1]));
   return out;
 }
-
-class Collector {
- public:
-  explicit Collector(std::string check) { result_.check = std::move(check); }
-  void fault(const std::string& what) {
-    result_.passed = false;
-    if (result_.faults_found++ < kFaultsShown) result_.faults.push_back(what);
-  }
-  Result done() { return std::move(result_); }
-
- private:
-  Result result_;
-};
 
 std::string where(const char* file, int64_t record) { return std::string(file) + " record " + std::to_string(record); }
 
@@ -390,6 +372,61 @@ Result balances_recounted(const Store& s) {
   return c.done();
 }
 
+// The invoices of the earlier headers a pick-up or cancellation at record
+// `record` of body links back to, as posting follows them: none when the
+// first link points forward or past the file, or when a link reaches a
+// record that is no header; at most nine.
+std::vector<std::string> chained_invoices(const std::string& body, const Transaction& t) {
+  std::vector<std::string> out;
+  const int64_t last = std::min<int64_t>(body_count(body) + 1, records_of(body, kRecord));
+  int64_t link = number_at<int32_t>(t.header, 86);
+  if (link > t.record || link > last) return out;
+  while (link >= 1 && link <= last && out.size() < 9) {
+    const std::string_view h = record_at(body, kRecord, link);
+    if (h[0] != 'H') return {};
+    out.emplace_back(field(h, 24, 6));
+    const int64_t next = number_at<int32_t>(h, 86);
+    if (next == link) break;
+    link = next;
+  }
+  return out;
+}
+
+// The transactions posted since the store was fresh, as they were written:
+// the fresh store's unposted ones (from its own files, in file order), then
+// every till sale that is in PSBDY posted, or is gone and was done or named
+// by a run or by the ledger. A sale begun, gone and named by nothing may
+// never have been in the file: it is undecided.
+std::vector<PostedTransaction> posted_since_fresh(const Store& s, const Evidence& e) {
+  std::vector<PostedTransaction> out;
+  const auto details_at_start = s.files_at_start.find("PSHDR.RND");
+  for (const Transaction& t : transactions(s.body_at_start)) {
+    if (t.header[65] == 'Y' || field(t.header, 24, 6) == "*VOID*") continue;
+    PostedTransaction p{t.header, t.items, t.payments, "", {}, false};
+    const int16_t at = number_at<int16_t>(t.header, 69);
+    if (at > 0 && details_at_start != s.files_at_start.end() && records_of(details_at_start->second, kRecord) >= at)
+      p.details = std::string(record_at(details_at_start->second, kRecord, at));
+    if (t.header[15] == 'P' || t.header[15] == 'C') p.chained = chained_invoices(s.body_at_start, t);
+    out.push_back(std::move(p));
+  }
+  std::map<std::string, char> present;
+  for (const Transaction& t : transactions(s.body)) present.emplace(field(t.header, 24, 6), t.header[65]);
+  const std::set<std::string> posted_to_ledger = invoices_with_entries(s);
+  for (const TillSale& sale : e.sales) {
+    const auto it = present.find(sale.invoice);
+    if (it != present.end() && it->second != 'Y') continue;
+    PostedTransaction p;
+    p.header = sale.body.front();
+    const size_t items = static_cast<size_t>(std::clamp<int16_t>(number_at<int16_t>(p.header, 62), 0, 999));
+    for (size_t k = 1; k < sale.body.size(); ++k) (k <= items ? p.items : p.payments).push_back(sale.body[k]);
+    p.details = sale.details;
+    p.undecided = it == present.end() && !sale.done && !e.posted.contains(sale.invoice) &&
+                  !posted_to_ledger.contains(sale.invoice);
+    out.push_back(std::move(p));
+  }
+  return out;
+}
+
 }  // namespace
 
 Result grand_z_recount(const std::string& printout, const std::string& body, const std::string& division,
@@ -501,6 +538,10 @@ std::vector<Result> check_store(const Store& store, const Evidence& evidence) {
   if (holds_ledger_entries(store)) {
     results.push_back(ledger_once(store, evidence));
     results.push_back(balances_recounted(store));
+    if (!store.files.empty())
+      for (Result& r : recount_posting(posted_since_fresh(store, evidence), store.files, store.files_at_start,
+                                       store.settings))
+        results.push_back(std::move(r));
   }
   return results;
 }

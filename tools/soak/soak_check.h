@@ -25,6 +25,14 @@ struct TillSale {
 // out (its sale was then never written).
 std::vector<TillSale> read_till_log(const std::string& text);
 
+// The installation's settings that posting takes from the station rather
+// than from the data files: the inventory location and the fiscal year
+// (years of calendar months; this year's number, two digits).
+struct PostingSettings {
+  std::string location = "01";
+  int fiscal_year = 96;
+};
+
 // What the checks work on: the store's files as bytes.
 struct Store {
   std::string body;       // PSBDY.RND
@@ -36,6 +44,10 @@ struct Store {
   std::map<std::string, std::string> entries;  // GLBKETpp.RND by name
   std::string balances;           // GLBUDGET.RND
   std::string balances_at_start;  // GLBUDGET.RND of the fresh store
+  // Every file of the data folder by name, now and in the fresh store: the
+  // masters and the receivables, history and commission files posting writes.
+  std::map<std::string, std::string> files, files_at_start;
+  PostingSettings settings;
 };
 
 struct Result {
@@ -58,7 +70,10 @@ bool holds_ledger_entries(const Store& store);
 // Every check, in order: records whole, sales once and whole, headers posted,
 // journal empty, event lines meant, and, when the store holds ledger entry
 // files, the ledger entries once per invoice and balanced, and the balances
-// of each period's accounts what its entries add to them, 0.00 in all.
+// of each period's accounts what its entries add to them, 0.00 in all; then,
+// when the store's files are given, the open items, customer sales, product
+// history and commissions recounted from the transactions posted since the
+// store was fresh (the fresh store's unposted ones and the tills' sales).
 std::vector<Result> check_store(const Store& store, const Evidence& evidence);
 
 // The grand Z's figures that count transactions by kind, recounted from

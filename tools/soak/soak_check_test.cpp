@@ -231,3 +231,225 @@ TEST(SoakCheck, TheGrandZsCountsAndPaymentsByKindAreRecountedFromTheTransactions
 
 }  // namespace
 }  // namespace orv::soak
+
+#include "tools/soak/posting_recount.h"
+
+namespace orv::soak {
+namespace {
+
+// A small store after posting two transactions: an account customer's sale
+// of two widgets at 10.05 (cost 6.00 each, city tax 5% and state tax 7% on
+// top, nothing paid, rep R01 on 10% of sales) and a cash customer's layaway
+// with 5.00 down, both dated 961206, period 24. Every file posting writes
+// besides the ledger is written out by hand, as the record layouts have it.
+struct Posted {
+  std::vector<PostedTransaction> posted;
+  std::map<std::string, std::string> files, at_start;
+  PostingSettings settings;
+
+  static std::string blank(size_t length) { return std::string(length, ' '); }
+  static std::string count_record(size_t length, int16_t count) {
+    std::string r = blank(length);
+    put(r, 1, count);
+    return r;
+  }
+  Posted() {
+    std::string sale = header("100001", 1, 0, 'Y');
+    sale.replace(13, 2, "01"), sale.replace(16, 3, "R01"), sale.replace(29, 6, "961206");
+    sale.replace(73, 6, "C00001"), sale.replace(70, 2, "AA");
+    sale.replace(45, 8, "E       "), sale.replace(57, 4, "E   ");
+    put<float>(sale, 20, 7), put<float>(sale, 54, 5);
+    std::string widget = item(10.05);
+    widget.replace(1, 12, "WIDGET      "), widget.replace(64, 3, "HW1");
+    put<float>(widget, 49, 2), put<double>(widget, 68, 6.0), put<int16_t>(widget, 79, 1), put<float>(widget, 90, 1);
+    widget[75] = 'E';
+    posted.push_back({sale, {widget}, {}, "", {}, false});
+    std::string layaway = header("100002", 0, 1, 'Y');
+    layaway[15] = 'L';
+    layaway.replace(13, 2, "01"), layaway.replace(29, 6, "961206"), layaway.replace(73, 6, "CASH  ");
+    posted.push_back({layaway, {}, {payment(5.0)}, "", {}, false});
+
+    std::string index = count_record(8, 2);
+    for (const auto& [code, record] : {std::pair{"C00001", 3}, std::pair{"CASH  ", 2}}) {
+      std::string e = std::string(code) + "  ";
+      put<int16_t>(e, 7, static_cast<int16_t>(record));
+      index += e;
+    }
+    files["ARINDEX.RND"] = index;
+    std::string customers = count_record(350, 2);
+    for (const char* code : {"CASH  ", "C00001"}) {
+      std::string c = blank(350);
+      c.replace(0, 6, code), c.replace(6, 6, code), c.replace(12, 13, "Northwind Ltd");
+      put<double>(c, 294, 0), put<int16_t>(c, 306, 0);
+      for (size_t p = 314; p <= 318; p += 2) put<int16_t>(c, p, 0);
+      customers += c;
+    }
+    std::string product = blank(256);
+    product.replace(0, 14, "WIDGET      01");
+    product[172] = 'E';
+    put<double>(product, 216, 1.0);
+    for (size_t p = 224; p <= 228; p += 2) put<int16_t>(product, p, 0);
+    std::string rep = blank(64);
+    rep.replace(0, 3, "R01"), rep[28] = '2', rep.replace(29, 3, "???");
+    for (size_t p = 33; p <= 61; p += 4) put<float>(rep, p, 0);
+    put<float>(rep, 33, 10);
+    files["ARSALREP.RND"] = count_record(64, 1) + rep;
+    at_start = files;
+    at_start["ARCUSTS.RND"] = customers;
+    at_start["INVENT01.RND"] = product;
+
+    // What posting wrote: the sale's charge and the layaway's credit, the
+    // balances and chain heads, the sales of this year and last year's
+    // figures of the next, the widget's history and the profit record.
+    std::string items = count_record(103, 2);
+    items += open_item("C00001", 1, "100001", "      ", 22.52, "POS Sale  100001");
+    items += open_item("CASH  ", 7, "CREDIT", "100002", -5.00, "              POS Layaway  CRE");
+    files["ARBKET.RND"] = items;
+    put<double>(customers, 350 + 294, -5.0), put<int16_t>(customers, 350 + 306, 3);
+    put<double>(customers, 700 + 294, 22.52), put<int16_t>(customers, 700 + 306, 2);
+    put<int16_t>(customers, 700 + 316, 2), put<int16_t>(customers, 700 + 318, 2);
+    files["ARCUSTS.RND"] = customers;
+    files["ARSALE96.RND"] = count_record(220, 1) + sales_record(29 + 11 * 16, 20.10, 12.0);
+    files["ARSALE97.RND"] = count_record(220, 1) + sales_record(13, 20.10, 12.0);
+    put<int16_t>(product, 226, 2);
+    files["INVENT01.RND"] = product;
+    std::string history = blank(400);
+    history.replace(0, 14, "WIDGET      01");
+    for (size_t p = 15; p < 399; p += 8) put<double>(history, p, 0);
+    put<double>(history, 15 + 11 * 8, 2.0), put<double>(history, 111 + 11 * 8, 20.10), put<double>(history, 207 + 11 * 8, 12.0);
+    files["INSA0196.RND"] = count_record(400, 1) + history;
+    files["ARPROF24.RND"] = count_record(106, 1) + profit("100001", 22.52, 1.41, 1.01, 12.0, 2.01);
+  }
+  static std::string open_item(const char* customer, int16_t kind, const char* document, const char* reference,
+                               double amount, const std::string& description) {
+    std::string r = blank(103);
+    r.replace(0, 6, customer), r.replace(6, 6, customer), r.replace(12, 2, "01"), r.replace(17, 6, "961206");
+    put(r, 24, kind), r.replace(25, 6, document), r.replace(38, 6, reference);
+    put(r, 45, amount), put(r, 53, 1.0), put(r, 94, amount), put<int16_t>(r, 102, 0);
+    r.replace(60, description.size(), description);
+    r.replace(90, 3, customer[0] == 'C' && customer[1] == '0' ? "R01" : "   ");
+    return r;
+  }
+  static std::string sales_record(size_t at, double sales, double cost) {
+    std::string r = blank(220);
+    r.replace(0, 12, "C00001C00001");
+    for (size_t p = 13; p < 220; p += 8) put<double>(r, p, 0);
+    put(r, at, sales), put(r, at + 8, cost);
+    return r;
+  }
+  static std::string profit(const char* invoice, double total, float state, float city, double cost,
+                            double commission) {
+    std::string r = blank(106);
+    r.replace(0, 16, "C00001C0000101AA"), r.replace(16, 6, invoice), r.replace(22, 13, "Northwind Ltd");
+    r.replace(57, 9, "961206R01");
+    put(r, 67, total), put(r, 75, state), put(r, 79, city), put(r, 83, cost), put(r, 91, commission);
+    put<double>(r, 99, 0);
+    return r;
+  }
+  std::vector<std::string> failed() const {
+    std::vector<std::string> names;
+    for (const Result& r : recount_posting(posted, files, at_start, settings)) {
+      if (!r.passed) names.push_back(r.check);
+      for (const std::string& f : r.faults) ADD_FAILURE() << "fault reported: " << f;
+    }
+    return names;
+  }
+};
+
+TEST(SoakCheck, WhatPostingWritesBesidesTheLedgerIsRecountedFromTheTransactions) {
+  struct Case {
+    const char* what;
+    std::function<void(Posted&)> damage;
+    std::vector<std::string> checks;
+  };
+  const std::string items = "open items (ARBKET) equal the recount", sales = "customer sales (ARSALE) equal the recount",
+                    history = "product history (INSA) equals the recount",
+                    profits = "commissions (ARPROF) equal the recount";
+  const Case cases[] = {
+      {"the whole store", [](Posted&) {}, {}},
+      {"an open item twice",
+       [](Posted& p) {
+         std::string& f = p.files["ARBKET.RND"];
+         f += f.substr(103, 103);
+         put<int16_t>(f, 1, 3), put<int16_t>(f, 103 + 102, 4);
+       },
+       {items}},
+      {"an open item missing",
+       [](Posted& p) {
+         p.files["ARBKET.RND"].resize(2 * 103);
+         put<int16_t>(p.files["ARBKET.RND"], 1, 1);
+         put<int16_t>(p.files["ARCUSTS.RND"], 350 + 306, 0);
+       },
+       {items}},
+      {"an open item's description cut short",
+       [](Posted& p) { p.files["ARBKET.RND"].replace(103 + 60, 30, "              POS Sale    1000"); }, {items}},
+      {"an open item a cent off", [](Posted& p) { put<double>(p.files["ARBKET.RND"], 103 + 45, 22.53); }, {items}},
+      {"a balance a cent off", [](Posted& p) { put<double>(p.files["ARCUSTS.RND"], 700 + 294, 22.51); }, {items}},
+      {"a customer's address written over", [](Posted& p) { p.files["ARCUSTS.RND"][700 + 50] = 'X'; }, {items}},
+      {"an open item of another customer's class",
+       [](Posted& p) { p.files["ARBKET.RND"].replace(103 + 14, 2, "ZZ"); }, {items}},
+      {"a chain that misses an item", [](Posted& p) { put<int16_t>(p.files["ARCUSTS.RND"], 350 + 306, 0); },
+       {items}},
+      {"a customer's sales twice", [](Posted& p) { put<double>(p.files["ARSALE96.RND"], 220 + 29 + 11 * 16, 40.20); },
+       {sales}},
+      {"the year before missing", [](Posted& p) { put<int16_t>(p.files["ARCUSTS.RND"], 700 + 318, 0); }, {sales}},
+      {"a customer's cost a cent off",
+       [](Posted& p) { put<double>(p.files["ARSALE97.RND"], 220 + 21, 12.01); }, {sales}},
+      {"a product's quantity twice",
+       [](Posted& p) { put<double>(p.files["INSA0196.RND"], 400 + 15 + 11 * 8, 4.0); }, {history}},
+      {"a product's description written over", [](Posted& p) { p.files["INVENT01.RND"][20] = 'X'; }, {history}},
+      {"a product's history missing", [](Posted& p) { put<int16_t>(p.files["INVENT01.RND"], 226, 0); }, {history}},
+      {"a product's sales a cent off",
+       [](Posted& p) { put<double>(p.files["INSA0196.RND"], 400 + 111 + 11 * 8, 20.11); }, {history}},
+      {"a profit record twice",
+       [](Posted& p) {
+         std::string& f = p.files["ARPROF24.RND"];
+         f += f.substr(106);
+         put<int16_t>(f, 1, 2);
+       },
+       {profits}},
+      {"a profit record missing", [](Posted& p) { p.files.erase("ARPROF24.RND"); }, {profits}},
+      {"a total a cent off", [](Posted& p) { put<double>(p.files["ARPROF24.RND"], 106 + 67, 22.51); }, {profits}},
+      {"a commission off", [](Posted& p) { put<double>(p.files["ARPROF24.RND"], 106 + 91, 0.0); }, {profits}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Posted p;
+    c.damage(p);
+    std::vector<std::string> names;
+    for (const Result& r : recount_posting(p.posted, p.files, p.at_start, p.settings))
+      if (!r.passed) names.push_back(r.check);
+    EXPECT_EQ(names, c.checks);
+  }
+}
+
+TEST(SoakCheck, AnUndecidedSalesPostingMayBeThereWholeOrNotAtAll) {
+  // The account sale perhaps never in the file: posted or not, either passes.
+  Posted p;
+  p.posted[0].undecided = true;
+  EXPECT_EQ(p.failed(), std::vector<std::string>{});
+  Posted none;
+  none.posted[0].undecided = true;
+  std::string& items = none.files["ARBKET.RND"];
+  items.erase(103, 103);
+  put<int16_t>(items, 1, 1);
+  put<double>(none.files["ARCUSTS.RND"], 700 + 294, 0), put<int16_t>(none.files["ARCUSTS.RND"], 700 + 306, 0);
+  put<int16_t>(none.files["ARCUSTS.RND"], 350 + 306, 2);
+  none.files.erase("ARSALE96.RND"), none.files.erase("ARSALE97.RND"), none.files.erase("ARPROF24.RND");
+  put<int16_t>(none.files["ARCUSTS.RND"], 700 + 316, 0), put<int16_t>(none.files["ARCUSTS.RND"], 700 + 318, 0);
+  put<double>(none.files["INSA0196.RND"], 400 + 15 + 11 * 8, 0.0), put<double>(none.files["INSA0196.RND"], 400 + 111 + 11 * 8, 0.0);
+  put<double>(none.files["INSA0196.RND"], 400 + 207 + 11 * 8, 0.0);
+  EXPECT_EQ(none.failed(), std::vector<std::string>{});
+  // Half of it, or all of it a cent off, is no posting of it.
+  put<double>(p.files["INSA0196.RND"], 400 + 111 + 11 * 8, 20.11);
+  none.files["ARPROF24.RND"] = Posted::count_record(106, 1) + Posted::profit("100001", 22.52, 1.41, 1.01, 12.0, 2.01);
+  for (Posted* damaged : {&p, &none}) {
+    std::vector<std::string> names;
+    for (const Result& r : recount_posting(damaged->posted, damaged->files, damaged->at_start, damaged->settings))
+      if (!r.passed) names.push_back(r.check);
+    EXPECT_EQ(names.size(), 1u);
+  }
+}
+
+}  // namespace
+}  // namespace orv::soak
