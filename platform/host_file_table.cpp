@@ -112,17 +112,31 @@ class RangeHold {
 
 bool is_sequential_output(FileMode mode) { return mode == FileMode::kOutput || mode == FileMode::kAppend; }
 
+// A program's file (.EXE, .COM), which the programs only ever read: their
+// own resources, whether a program is installed.
+bool is_program_file(const HostName& name) {
+  const size_t dot = name.dos_path.rfind('.');
+  if (dot == std::string::npos || name.dos_path.find('\\', dot) != std::string::npos) return false;
+  std::string extension = name.dos_path.substr(dot + 1);
+  for (char& c : extension) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+  return extension == "EXE" || extension == "COM";
+}
+
 // Opens for reading and writing where the host allows it, else (an installed
 // program file, a read-only share, or the executable of a running program,
 // which every program opens as its own file 98) for reading only; always
-// beneath the drive's folder. Only a regular file is a data file: a FIFO or a
-// device planted under a file's name is refused (75) without waiting on it.
+// beneath the drive's folder. A program's file opens for reading only at
+// once: while any station held it open for writing, even for a moment, the
+// host would refuse to start that program at every station ("text file
+// busy"). Only a regular file is a data file: a FIFO or a device planted
+// under a file's name is refused (75) without waiting on it.
 int open_host_file(const HostName& name, int flags, bool* writable) {
   flags |= O_NONBLOCK;
-  int fd = open_beneath(name.root, name.relative, O_RDWR | flags, 0666);
-  *writable = fd >= 0;
+  const bool program = is_program_file(name);
+  int fd = open_beneath(name.root, name.relative, (program ? O_RDONLY : O_RDWR) | flags, 0666);
+  *writable = fd >= 0 && !program;
   const int refused = errno;
-  if (fd < 0 && (refused == EACCES || refused == EROFS || refused == ETXTBSY))
+  if (fd < 0 && !program && (refused == EACCES || refused == EROFS || refused == ETXTBSY))
     fd = open_beneath(name.root, name.relative, O_RDONLY | O_NONBLOCK);
   if (fd < 0) throw_host_error(refused, "open " + name.dos_path);
   struct stat st {};

@@ -3,6 +3,7 @@
 #include "platform/host_file_table.h"
 
 #include <gtest/gtest.h>
+#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -11,6 +12,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -18,6 +20,8 @@
 #include "platform/dos_error.h"
 #include "platform/fake_devices.h"
 #include "platform/temp_folder.h"
+
+extern char** environ;
 
 namespace dos {
 namespace {
@@ -152,6 +156,32 @@ std::pair<std::string, int> laid_out(std::string_view text, int column, int widt
 
 // PRINT and PRINT with its line end, with and without a width: the bytes
 // and the column come out as the byte-by-byte layout has them.
+// A program's file open here, however it was opened (a program's own
+// resources, a look at whether another program is installed), is read and
+// never held for writing: the host still starts that program, here and at
+// every other station.
+TEST_F(HostFileTableTest, AProgramFileOpenHereCanStillBeStarted) {
+  std::filesystem::copy_file("/bin/true", folder / "TRUE.EXE");
+  std::filesystem::permissions(folder / "TRUE.EXE", std::filesystem::perms::owner_all);
+  const std::string program = folder / "TRUE.EXE";
+  for (const FileMode mode : {FileMode::kBinary, FileMode::kRandom, FileMode::kInput}) {
+    files.open(1, "TRUE.EXE", mode, 2);
+    pid_t pid = 0;
+    char* argv[] = {const_cast<char*>("TRUE.EXE"), nullptr};
+    const int started = posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, environ);
+    EXPECT_EQ(started, 0) << static_cast<int>(mode) << ": " << std::strerror(started);
+    int status = -1;
+    if (started == 0) waitpid(pid, &status, 0);
+    EXPECT_EQ(status, 0);
+    files.close(1);
+  }
+  Record head(2);
+  files.open(1, "TRUE.EXE", FileMode::kRandom, 2);
+  files.get(1, 1, head);
+  EXPECT_EQ(head.text(1, 2), "\x7f" "E");
+  files.close(1);
+}
+
 TEST_F(HostFileTableTest, PrintedTextIsLaidOutByteByByte) {
   const struct {
     int width;
