@@ -6,8 +6,8 @@
 //
 //   video_mode = 3          the video mode the display reports: 3 colour, 7 monochrome
 //
-// Before the program execs the next one, hand_over_to_next_program() gives
-// the terminal back as it was found (see TerminalScreen).
+// Before the program execs the next one, hand_over_to_next_program() leaves
+// the terminal to it (see TerminalScreen).
 //
 // A program started with no terminal (standard input not a terminal, as
 // from a scheduler) runs on the headless screen: each row that changed is

@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "platform/dos_error.h"
+#include "platform/terminal_screen.h"
 
 namespace dos {
 
@@ -60,6 +61,7 @@ int run_on_host(const ProgramMainOptions& options,
   try {
     host = std::make_unique<HostMachine>();
   } catch (const Error& e) {
+    TerminalScreen::give_back_handed_on_terminal();
     std::cerr << options.program_name << " cannot start: " << e.what() << std::endl;
     return 5;
   }

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <clocale>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -30,6 +31,39 @@ struct TerminalState {
 };
 
 TerminalState g_terminal;
+
+// The modes the terminal had before the first program of a chain took it
+// over, handed on to each program it execs (an environment variable of the
+// modes' bytes in hex), since the terminal itself keeps the modes of the
+// program before across the exec.
+constexpr const char* kFoundModesVariable = "ORV_TERMINAL_FOUND";
+
+std::string modes_text(const termios& modes) {
+  static constexpr char kDigits[] = "0123456789abcdef";
+  const auto* bytes = reinterpret_cast<const unsigned char*>(&modes);
+  std::string text;
+  for (size_t i = 0; i < sizeof modes; ++i) {
+    text += kDigits[bytes[i] >> 4];
+    text += kDigits[bytes[i] & 15];
+  }
+  return text;
+}
+
+// The modes a program before handed on; false when there are none (the
+// first program of a chain) or the text is not the modes of this build.
+bool handed_on_modes(termios& modes) {
+  const char* text = std::getenv(kFoundModesVariable);
+  if (text == nullptr || std::strlen(text) != 2 * sizeof modes) return false;
+  auto digit = [](char c) { return c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1; };
+  unsigned char bytes[sizeof modes];
+  for (size_t i = 0; i < sizeof modes; ++i) {
+    const int high = digit(text[2 * i]), low = digit(text[2 * i + 1]);
+    if (high < 0 || low < 0) return false;
+    bytes[i] = static_cast<unsigned char>(high << 4 | low);
+  }
+  std::memcpy(&modes, bytes, sizeof modes);
+  return true;
+}
 
 void append_capability(char* out, const char* name) {
   char* s = tigetstr(name);
@@ -118,12 +152,13 @@ TerminalScreen::TerminalScreen() {
   if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO)) {
     throw Error(kDeviceUnavailable, "the screen needs a terminal");
   }
-  ::tcgetattr(STDIN_FILENO, &g_terminal.found);
+  if (!handed_on_modes(g_terminal.found)) ::tcgetattr(STDIN_FILENO, &g_terminal.found);
   use_utf8_locale();
   install_handlers();  // before ncurses, which then leaves them in place
   screen_ = newterm(nullptr, stdout, stdin);
   if (screen_ == nullptr) {
     remove_handlers();
+    ::tcsetattr(STDIN_FILENO, TCSADRAIN, &g_terminal.found);
     throw Error(kDeviceUnavailable, "the terminal type is unknown");
   }
   raw();
@@ -213,11 +248,14 @@ void TerminalScreen::beep() {
   if (!suspended_) ::beep();
 }
 
+// endwin() leaves the modes ncurses found, which after a hand-over are the
+// program before's: the modes found before the chain are set after it.
 void TerminalScreen::suspend() {
   if (suspended_) return;
   g_terminal.active = 0;
   def_prog_mode();
   endwin();
+  ::tcsetattr(STDIN_FILENO, TCSADRAIN, &g_terminal.found);
   suspended_ = true;
 }
 
@@ -230,9 +268,14 @@ void TerminalScreen::hand_over_to_next_program() {
   append_capability(plain, "sgr0");
   append_capability(plain, "cnorm");
   write_all(plain);
-  ::tcsetattr(STDIN_FILENO, TCSADRAIN, &g_terminal.found);
+  setenv(kFoundModesVariable, modes_text(g_terminal.found).c_str(), 1);
   suspended_ = true;
   handed_over_ = true;
+}
+
+void TerminalScreen::give_back_handed_on_terminal() {
+  termios modes{};
+  if (::isatty(STDIN_FILENO) && handed_on_modes(modes)) ::tcsetattr(STDIN_FILENO, TCSADRAIN, &modes);
 }
 
 void TerminalScreen::resume() {

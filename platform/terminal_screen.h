@@ -38,10 +38,18 @@ class TerminalScreen : public ScreenPresenter {
   void suspend() override;
   void resume() override;
   // Before the program replaces itself with the next one (exec): the
-  // terminal's modes as they were found, the picture left in place for the
-  // next program to draw over, so nothing flickers between programs. When
-  // the exec fails, resume() takes the terminal back.
+  // picture left in place for the next program to draw over, so nothing
+  // flickers between programs, and the terminal left in this program's
+  // modes, so that keys typed while the next one starts reach it as typed
+  // (no echo, no line editing, Enter as Enter), as the keyboard buffer kept
+  // them across a program's start. The modes found before the first program
+  // go with the exec to the next one, which gives the terminal back in
+  // them. When the exec fails, resume() takes the terminal back.
   void hand_over_to_next_program();
+  // A program handed the terminal that ends before it takes it over (a
+  // setting that cannot work) gives it back in the modes found before the
+  // first program; nothing when no program handed it on.
+  static void give_back_handed_on_terminal();
 
  private:
   struct Cursor {

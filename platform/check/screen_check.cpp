@@ -11,9 +11,13 @@
 //                                                    the check on the terminal
 //   screen_check --chain ...                         draws, then hands the terminal
 //                                                    to a fresh screen_check by exec
+//   screen_check --chain-when-typed N MARK ...       the same, once N bytes have been
+//                                                    typed after the hand-over (MARK
+//                                                    is written when it is made)
 //   screen_check --expect                            the pattern as UTF-8 text
 //   screen_check --check-colours FILE                checks a tmux capture
 //                                                    (capture-pane -e -p) of it
+#include <sys/ioctl.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -100,17 +104,30 @@ std::string key_name(const std::string& key) {
 }
 
 // Draws the pattern and replaces this process with the check proper, as a
-// program hands over to the next one.
-int chain_on_terminal(char** argv) {
+// program hands over to the next one; with typed_bytes, only once that many
+// bytes typed after the hand-over wait on the terminal (10 s at most), and
+// mark written when the hand-over is made, so that they are typed while the
+// next program starts.
+int chain_on_terminal(char** argv, int typed_bytes, const std::string& mark) {
   dos::Screen screen;
   dos::TerminalScreen terminal;
   screen.attach(&terminal);
   draw_pattern(screen);
   screen.present();
   terminal.hand_over_to_next_program();
+  if (typed_bytes > 0) {
+    std::ofstream(mark) << "handed over\n";
+    int waiting = 0;
+    for (int tries = 0; tries < 1000 && (ioctl(0, FIONREAD, &waiting) != 0 || waiting < typed_bytes); ++tries) {
+      const timespec pause{0, 10'000'000};
+      nanosleep(&pause, nullptr);
+    }
+  }
   std::vector<char*> args;
   for (char** a = argv; *a; ++a) {
-    if (std::string(*a) != "--chain") args.push_back(*a);
+    const std::string arg = *a;
+    if (arg == "--chain-when-typed" && a[1] && a[2]) a += 2;
+    else if (arg != "--chain") args.push_back(*a);
   }
   args.push_back(nullptr);
   execv("/proc/self/exe", args.data());
@@ -136,6 +153,7 @@ int run_on_terminal(const std::string& result_file, const std::string& pid_file,
   dos::FakeDevices devices;
   dos::HostFileTable files(dos::Drives({{'C', std::filesystem::current_path().string()}}), devices);
   dos::HostCommandInterpreter shell(files, &screen, dos::Config{});
+  std::string typed = "typed:";
   for (;;) {
     const std::string key = keys.read_key();
     if (key == "q") break;
@@ -144,6 +162,11 @@ int run_on_terminal(const std::string& result_file, const std::string& pid_file,
     screen.print(std::string(79, ' '));
     screen.locate(21, 1);
     screen.print("key: " + key_name(key));
+    // Every key so far, by its code (an extended key as 0:scan code).
+    typed += " " + (key.size() == 2 && key[0] == '\0' ? "0:" + std::to_string(static_cast<unsigned char>(key[1]))
+                                                       : std::to_string(static_cast<unsigned char>(key[0])));
+    screen.locate(22, 1);
+    screen.print(typed.substr(typed.size() > 79 ? typed.size() - 79 : 0));
   }
   return 0;
 }
@@ -229,12 +252,14 @@ int main(int argc, char** argv) {
       return 0;
     }
     if (arg == "--check-colours" && i + 1 < argc) return check_colours(argv[i + 1]);
-    if (arg == "--chain") return chain_on_terminal(argv);
+    if (arg == "--chain") return chain_on_terminal(argv, 0, "");
+    if (arg == "--chain-when-typed" && i + 2 < argc) return chain_on_terminal(argv, std::atoi(argv[i + 1]), argv[i + 2]);
     if (arg == "--result" && i + 1 < argc) result_file = argv[++i];
     else if (arg == "--pid-file" && i + 1 < argc) pid_file = argv[++i];
     else if (arg == "--idle-seconds" && i + 1 < argc) idle_seconds = std::atof(argv[++i]);
     else {
-      std::cerr << "usage: screen_check [--chain] [--result FILE] [--pid-file FILE] [--idle-seconds S]"
+      std::cerr << "usage: screen_check [--chain | --chain-when-typed N MARK] [--result FILE] [--pid-file FILE]"
+                   " [--idle-seconds S]"
                    " | --expect | --check-colours FILE\n";
       return 2;
     }
