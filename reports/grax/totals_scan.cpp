@@ -443,7 +443,7 @@ void TotalsScan::add_product_lines(char type, std::span<const Line> lines, doubl
   buffer.assign(1, {});
   for (const Line& line : lines) buffer.push_back({ITEM_PRODUCT_LINE.view(line.item), line.amount});
   heap_sort_steps(std::span(buffer), static_cast<int>(std::min<size_t>(buffer.size() - 1, INT16_MAX)),
-                  [](const ProductLineEntry& a, const ProductLineEntry& b) { return a.code < b.code; });
+                  [](const ProductLineEntry& a, const ProductLineEntry& b) { return text_before(a.code, b.code); });
   auto& entries = totals_.PRODUCT_LINE_TOTALS;
   const bool is_return = type == TRANSACTION_TYPE::RETURN;
   size_t start = 0;

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -96,6 +97,29 @@ TEST(Rounding, OneCentInEitherPrecision) {
   } cases[] = {{0.01f, true}, {-0.01f, true}, {0.01, true}, {0.02f, true},
                {0.0099f, false}, {0.004, false}, {0, false}, {std::nan(""), false}};
   for (const auto& c : cases) EXPECT_EQ(at_least_a_cent(c.amount), c.cent) << c.amount;
+}
+
+// The divisions a line's amount leaves out give the division's own value,
+// to the bit, for every value the fields may hold.
+TEST(Rounding, DivisionsLeftOutGiveTheDivisionsValue) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const double values[] = {0.0, -0.0, 1.0, -1.0, 0.5, 12.34, -7.25, 1e-300, 4.9e-324, 1e300, inf, -inf,
+                           std::nan(""), 100.0, 3.0};
+  const auto bits = [](double v) { return std::bit_cast<uint64_t>(v); };
+  for (const double x : values) {
+    for (const double d : values) {
+      const double divided = x / d, kept = divided_by(x, d);
+      if (std::isnan(divided))
+        EXPECT_TRUE(std::isnan(kept)) << x << " / " << d;
+      else
+        EXPECT_EQ(bits(kept), bits(divided)) << x << " / " << d;
+    }
+    const double less = 1 - x / 100, kept = less_percent(x);
+    if (std::isnan(less))
+      EXPECT_TRUE(std::isnan(kept)) << x;
+    else
+      EXPECT_EQ(bits(kept), bits(less)) << x;
+  }
 }
 
 TEST(Texts, PadAndRightJustify) {
