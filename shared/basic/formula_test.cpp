@@ -99,6 +99,28 @@ TEST(Rounding, OneCentInEitherPrecision) {
   for (const auto& c : cases) EXPECT_EQ(at_least_a_cent(c.amount), c.cent) << c.amount;
 }
 
+// An amount rounded to cents, rounded again, is itself: cents_again gives
+// what FNROUND gives, to the bit, for amounts of every size and sign, at
+// the edge where it starts to round again, and for zeros and non-numbers.
+TEST(Rounding, CentsRoundedAgainAreThemselves) {
+  const auto bits = [](double v) { return std::bit_cast<uint64_t>(v); };
+  std::vector<double> amounts = {0.0, -0.0, 1e-7, 0.005, 0.01, -0.01, 0.015, 99.99, 1e13, -1e13, 1e15, 4.5e15,
+                                 std::numeric_limits<double>::infinity(), std::nan("")};
+  std::mt19937_64 random(26);
+  for (int k = 0; k < 200000; ++k) {
+    const double magnitude = std::pow(10.0, std::uniform_real_distribution<double>(-8, 17)(random));
+    amounts.push_back(random() % 2 ? magnitude : -magnitude);
+  }
+  for (double near = std::nextafter(1e13, 0), k = 0; k < 100; ++k, near = std::nextafter(near, 0)) amounts.push_back(near);
+  for (const double x : amounts) {
+    const double cents = FNROUND(x, 2), again = FNROUND(cents, 2);
+    if (std::isnan(again))
+      EXPECT_TRUE(std::isnan(cents_again(cents))) << x;
+    else
+      EXPECT_EQ(bits(cents_again(cents)), bits(again)) << x;
+  }
+}
+
 // The divisions a line's amount leaves out give the division's own value,
 // to the bit, for every value the fields may hold.
 TEST(Rounding, DivisionsLeftOutGiveTheDivisionsValue) {
