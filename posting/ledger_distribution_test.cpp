@@ -547,6 +547,10 @@ TEST_F(LedgersTest, ReturnAndSaleInTwoYearsReachHistoryCustomerSalesAndCommissio
   EXPECT_EQ(arbket::ARB_DOCUMENT.get(refund), "CREDIT");
   EXPECT_EQ(arbket::ARB_KIND.get(refund), 3);
   EXPECT_NEAR(arbket::ARB_AMOUNT.get(refund), 20.00, 1e-9);
+  // An account customer's items say what they are for in full: no
+  // telephone in front (that is a cash customer's), the document kept.
+  EXPECT_EQ(arbket::ARB_DESCRIPTION.get(refund), FNPAD("POS Return  CREDIT", 30));
+  EXPECT_EQ(arbket::ARB_DESCRIPTION.get(open_item(4)), FNPAD("POS Sale    4002", 30));
 
   // The return's commission record: every amount negative.
   using namespace arprof;

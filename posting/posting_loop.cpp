@@ -294,6 +294,7 @@ void PostingLoop::read_customer(PostingTransaction& t) {
     if (find_master_record(files, kArIndexFile, ARINDEX, kArCustsFile, t.customer, customer) > 0) {
       t.customer_name = arcusts::CUSTOMER_NAME.get(customer);
       t.currency = arcusts::CURRENCY_CODE.get(customer);
+      t.telephone.clear();
     }
   });
 }

@@ -136,7 +136,10 @@ void Receivables::ADD_OPEN_ITEM(const PendingPosting& p) {
     ARB_REFERENCE.set(added, reference);
     ARB_AMOUNT.set(added, p.sign * p.amount);
     ARB_RATE.set(added, 1);
-    ARB_DESCRIPTION.set(added, (FNPAD(t_.telephone, 14) + "POS " + t_.type_text + document).substr(0, 30));
+    // The telephone typed in for a cash customer (14 characters, or 14 blanks
+    // when there is none); an account customer's is empty, which keeps the
+    // document number in the 30 characters.
+    ARB_DESCRIPTION.set(added, (t_.telephone + "POS " + t_.type_text + document).substr(0, 30));
     ARB_REP.set(added, t_.HDR_SALESREP);
     ARB_AMOUNT_2.set(added, p.sign * p.amount);
     ARBKET_ITEM_LINK.set(added, 0);

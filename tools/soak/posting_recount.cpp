@@ -20,10 +20,14 @@ const std::string kCash = "CASH  ";
 const std::string kCredit = "CREDIT";
 const std::string kBlank6(6, ' ');
 
-// Halves away from zero, as the suite rounds.
+// The suite's rounding: halves away from zero, with the suite's own addend
+// (the 4-byte real nearest to 0.500001, so a hair below a half goes up too)
+// and values below its tiny cut taken as 0.
 double round_to(double x, int places) {
+  constexpr double kTiny = 9.999999974752427E-07, kHalf = 0.5000010132789612;
+  if (std::fabs(x) < kTiny) return 0;
   const double f = std::pow(10.0, places);
-  return std::round(x * f) / f;
+  return (x < 0 ? -1 : 1) * std::floor(std::fabs(x) * f + kHalf) / f;
 }
 long long cents(double x) { return std::llround(x * 100); }
 bool same_cents(double a, double b) { return std::fabs(a - b) < 0.005; }
@@ -116,13 +120,14 @@ struct Masters {
 
 // One open item as posting adds it.
 struct OpenItem {
-  std::string customer, division, date, document, reference, rep;
+  std::string customer, division, date, document, reference, rep, description;
   int kind = 0;
   double amount = 0;
   std::string signature() const {
-    char text[96];
-    std::snprintf(text, sizeof text, "%s %s %s kind %d %s/%s rep %s %s", customer.c_str(), division.c_str(),
-                  date.c_str(), kind, document.c_str(), reference.c_str(), rep.c_str(), money(amount).c_str());
+    char text[160];
+    std::snprintf(text, sizeof text, "%s %s %s kind %d %s/%s rep %s %s \"%s\"", customer.c_str(), division.c_str(),
+                  date.c_str(), kind, document.c_str(), reference.c_str(), rep.c_str(), money(amount).c_str(),
+                  description.c_str());
     return text;
   }
 };
@@ -184,11 +189,21 @@ class Posting {
     customer_record_ = found == m.customers.end() ? 0 : found->second;
     if (!t.details.empty()) {
       name_ = text_at(t.details, 16, 23);
+      telephone_ = text_at(t.details, 92, 14);
     } else if (customer_ != kCash && customer_record_ > 0) {
       name_ = text_at(m.customer(customer_record_), 13, 30);
     } else {
       name_ = std::string(23, ' ');
+      telephone_ = std::string(14, ' ');
     }
+    // The type's word in descriptions; a deposit takes the layaway's.
+    static const std::map<std::string, std::string> kTypeTexts = {
+        {"SN", "Sale  "},     {"SY", "Sale  "},     {"RN", "Return  "},  {"RY", "Return  "},
+        {"LN", "Layaway  "},  {"LY", "Rental  "},   {"DN", "Layaway  "}, {"DY", "Layaway  "},
+        {"PN", "Pick up  "},  {"PY", "Drop off "},  {"CN", "CancelLwy"}, {"CY", "CancelRen"},
+        {"GN", "Gift  "},     {"GY", "Gift  "},     {"XN", "Expenses "}, {"XY", "Expenses "}};
+    const auto text = kTypeTexts.find(std::string{type_, h[81] == 'Y' ? 'Y' : 'N'});
+    type_text_ = text == kTypeTexts.end() ? "" : text->second;
     const auto flag = m.centre_flags.find(division_ + centre_);
     sale_centre_ = flag != m.centre_flags.end() && flag->second == 'Y';
   }
@@ -462,6 +477,8 @@ class Posting {
     i.customer = customer_, i.division = division_, i.date = date_, i.rep = rep_;
     i.kind = kind_ == 2 && document_ == kCredit ? 3 : kind_;
     i.document = document_, i.reference = reference_, i.amount = amount;
+    i.description = (telephone_ + "POS " + type_text_ + document_).substr(0, 30);
+    i.description.resize(30, ' ');
     std::vector<OpenItem>& list = out.items[customer_];
     // A pick-up takes over its layaway's deposit credits: they become
     // charges of its invoice.
@@ -507,7 +524,7 @@ class Posting {
   const Masters& m_;
   char type_ = ' ';
   int sign_ = 1, period_ = 0, year_ = 0, in_year_ = 0, customer_record_ = 0;
-  std::string invoice_, date_, customer_, division_, centre_, rep_, name_;
+  std::string invoice_, date_, customer_, division_, centre_, rep_, name_, telephone_, type_text_;
   bool sale_centre_ = false;
   std::vector<Line> lines_;
   double line_total_ = 0, stock_cost_ = 0, nonstock_cost_ = 0, positive_cost_ = 0, positive_net_ = 0;
@@ -521,6 +538,29 @@ class Posting {
   bool relinked_ = false;
 };
 
+// A master file as it was but for the fields posting writes in its records
+// from `first` on (byte ranges, 1-based, both ends included): the same
+// records, every other byte kept.
+void kept_but(Collector& c, const char* what, const std::string& now, const std::string& before, size_t length,
+              int64_t first, std::initializer_list<std::pair<size_t, size_t>> written) {
+  if (now.size() != before.size()) {
+    c.fault(std::string(what) + " is " + std::to_string(now.size()) + " bytes, " + std::to_string(before.size()) +
+            " at the start");
+    return;
+  }
+  for (int64_t r = 1; r <= whole_records(now, length); ++r) {
+    const std::string_view a = nth_record(now, length, r), b = nth_record(before, length, r);
+    for (size_t pos = 1; pos <= length; ++pos) {
+      const bool posted = std::any_of(written.begin(), written.end(),
+                                      [&](const auto& w) { return r >= first && pos >= w.first && pos <= w.second; });
+      if (!posted && a[pos - 1] != b[pos - 1]) {
+        c.fault(std::string(what) + " record " + std::to_string(r) + " changed at byte " + std::to_string(pos));
+        break;
+      }
+    }
+  }
+}
+
 // The open items: the items ARBKET gained are the recount's, customer by
 // customer (none twice, none missing, each amount to the cent); the items it
 // held are as they were; each customer's chain runs from ARBKET_HEAD through
@@ -529,6 +569,9 @@ class Posting {
 Result open_items(const Recount& recount, const Masters& m, const std::map<std::string, std::string>& files,
                   const std::map<std::string, std::string>& at_start) {
   Collector c("open items (ARBKET) equal the recount");
+  // Of the customers posting writes the balance, the chain's head and the
+  // sales records' pointers only.
+  kept_but(c, "ARCUSTS", *m.arcusts, file_of(at_start, "ARCUSTS.RND"), kCustomer, 2, {{294, 301}, {306, 307}, {314, 319}});
   const std::string& now = file_of(files, "ARBKET.RND");
   const std::string& before = file_of(at_start, "ARBKET.RND");
   const int count = now.empty() ? 0 : number_at<int16_t>(now, 1);
@@ -553,10 +596,12 @@ Result open_items(const Recount& recount, const Masters& m, const std::map<std::
     OpenItem i;
     i.customer = text_at(b, 1, 6), i.division = text_at(b, 13, 2), i.date = text_at(b, 18, 6);
     i.kind = number_at<int16_t>(b, 24), i.document = text_at(b, 26, 6), i.reference = text_at(b, 39, 6);
-    i.rep = text_at(b, 91, 3), i.amount = number_at<double>(b, 45);
+    i.rep = text_at(b, 91, 3), i.amount = number_at<double>(b, 45), i.description = text_at(b, 61, 30);
     found[i.customer].insert(i.signature());
-    if (text_at(b, 7, 6) != i.customer || !same_cents(number_at<double>(b, 94), i.amount) ||
-        number_at<double>(b, 53) != 1)
+    const auto record = m.customers.find(i.customer);
+    const std::string class_now = record == m.customers.end() ? "" : text_at(m.customer(record->second), 199, 2);
+    if (text_at(b, 7, 6) != i.customer || text_at(b, 15, 2) != class_now || text_at(b, 32, 7) != std::string(7, ' ') ||
+        !same_cents(number_at<double>(b, 94), i.amount) || number_at<double>(b, 53) != 1)
       c.fault("ARBKET item " + std::to_string(r) + " is not one item (" + i.signature() + ")");
   }
   std::set<std::string> customers;
@@ -662,6 +707,7 @@ Result product_history(const Recount& recount, const Masters& m, const std::map<
                        const std::map<std::string, std::string>& at_start, const PostingSettings& s) {
   Collector c("product history (INSA) equals the recount");
   const std::string& invent_before = file_of(at_start, "INVENT" + s.location + ".RND");
+  kept_but(c, "INVENT", *m.invent, invent_before, kProduct, 1, {{224, 229}});
   const int64_t products = whole_records(*m.invent, kProduct);
   for (int slot = 0; slot < 3; ++slot) {
     const int year = (s.fiscal_year + 99 + slot) % 100;

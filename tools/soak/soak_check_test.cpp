@@ -238,7 +238,7 @@ namespace orv::soak {
 namespace {
 
 // A small store after posting two transactions: an account customer's sale
-// of two widgets at 10.00 (cost 6.00 each, city tax 5% and state tax 7% on
+// of two widgets at 10.05 (cost 6.00 each, city tax 5% and state tax 7% on
 // top, nothing paid, rep R01 on 10% of sales) and a cash customer's layaway
 // with 5.00 down, both dated 961206, period 24. Every file posting writes
 // besides the ledger is written out by hand, as the record layouts have it.
@@ -259,7 +259,7 @@ struct Posted {
     sale.replace(73, 6, "C00001"), sale.replace(70, 2, "AA");
     sale.replace(45, 8, "E       "), sale.replace(57, 4, "E   ");
     put<float>(sale, 20, 7), put<float>(sale, 54, 5);
-    std::string widget = item(10.0);
+    std::string widget = item(10.05);
     widget.replace(1, 12, "WIDGET      "), widget.replace(64, 3, "HW1");
     put<float>(widget, 49, 2), put<double>(widget, 68, 6.0), put<int16_t>(widget, 79, 1), put<float>(widget, 90, 1);
     widget[75] = 'E';
@@ -302,30 +302,31 @@ struct Posted {
     // balances and chain heads, the sales of this year and last year's
     // figures of the next, the widget's history and the profit record.
     std::string items = count_record(103, 2);
-    items += open_item("C00001", 1, "100001", "      ", 22.40);
-    items += open_item("CASH  ", 7, "CREDIT", "100002", -5.00);
+    items += open_item("C00001", 1, "100001", "      ", 22.52, "POS Sale  100001");
+    items += open_item("CASH  ", 7, "CREDIT", "100002", -5.00, "              POS Layaway  CRE");
     files["ARBKET.RND"] = items;
     put<double>(customers, 350 + 294, -5.0), put<int16_t>(customers, 350 + 306, 3);
-    put<double>(customers, 700 + 294, 22.40), put<int16_t>(customers, 700 + 306, 2);
+    put<double>(customers, 700 + 294, 22.52), put<int16_t>(customers, 700 + 306, 2);
     put<int16_t>(customers, 700 + 316, 2), put<int16_t>(customers, 700 + 318, 2);
     files["ARCUSTS.RND"] = customers;
-    files["ARSALE96.RND"] = count_record(220, 1) + sales_record(29 + 11 * 16, 20.0, 12.0);
-    files["ARSALE97.RND"] = count_record(220, 1) + sales_record(13, 20.0, 12.0);
+    files["ARSALE96.RND"] = count_record(220, 1) + sales_record(29 + 11 * 16, 20.10, 12.0);
+    files["ARSALE97.RND"] = count_record(220, 1) + sales_record(13, 20.10, 12.0);
     put<int16_t>(product, 226, 2);
     files["INVENT01.RND"] = product;
     std::string history = blank(400);
     history.replace(0, 14, "WIDGET      01");
     for (size_t p = 15; p < 399; p += 8) put<double>(history, p, 0);
-    put<double>(history, 15 + 11 * 8, 2.0), put<double>(history, 111 + 11 * 8, 20.0), put<double>(history, 207 + 11 * 8, 12.0);
+    put<double>(history, 15 + 11 * 8, 2.0), put<double>(history, 111 + 11 * 8, 20.10), put<double>(history, 207 + 11 * 8, 12.0);
     files["INSA0196.RND"] = count_record(400, 1) + history;
-    files["ARPROF24.RND"] = count_record(106, 1) + profit("100001", 22.40, 1.40, 1.00, 12.0, 2.0);
+    files["ARPROF24.RND"] = count_record(106, 1) + profit("100001", 22.52, 1.41, 1.01, 12.0, 2.01);
   }
   static std::string open_item(const char* customer, int16_t kind, const char* document, const char* reference,
-                               double amount) {
+                               double amount, const std::string& description) {
     std::string r = blank(103);
     r.replace(0, 6, customer), r.replace(6, 6, customer), r.replace(12, 2, "01"), r.replace(17, 6, "961206");
     put(r, 24, kind), r.replace(25, 6, document), r.replace(38, 6, reference);
     put(r, 45, amount), put(r, 53, 1.0), put(r, 94, amount), put<int16_t>(r, 102, 0);
+    r.replace(60, description.size(), description);
     r.replace(90, 3, customer[0] == 'C' && customer[1] == '0' ? "R01" : "   ");
     return r;
   }
@@ -380,20 +381,26 @@ TEST(SoakCheck, WhatPostingWritesBesidesTheLedgerIsRecountedFromTheTransactions)
          put<int16_t>(p.files["ARCUSTS.RND"], 350 + 306, 0);
        },
        {items}},
-      {"an open item a cent off", [](Posted& p) { put<double>(p.files["ARBKET.RND"], 103 + 45, 22.41); }, {items}},
-      {"a balance a cent off", [](Posted& p) { put<double>(p.files["ARCUSTS.RND"], 700 + 294, 22.39); }, {items}},
+      {"an open item's description cut short",
+       [](Posted& p) { p.files["ARBKET.RND"].replace(103 + 60, 30, "              POS Sale    1000"); }, {items}},
+      {"an open item a cent off", [](Posted& p) { put<double>(p.files["ARBKET.RND"], 103 + 45, 22.53); }, {items}},
+      {"a balance a cent off", [](Posted& p) { put<double>(p.files["ARCUSTS.RND"], 700 + 294, 22.51); }, {items}},
+      {"a customer's address written over", [](Posted& p) { p.files["ARCUSTS.RND"][700 + 50] = 'X'; }, {items}},
+      {"an open item of another customer's class",
+       [](Posted& p) { p.files["ARBKET.RND"].replace(103 + 14, 2, "ZZ"); }, {items}},
       {"a chain that misses an item", [](Posted& p) { put<int16_t>(p.files["ARCUSTS.RND"], 350 + 306, 0); },
        {items}},
-      {"a customer's sales twice", [](Posted& p) { put<double>(p.files["ARSALE96.RND"], 220 + 29 + 11 * 16, 40.0); },
+      {"a customer's sales twice", [](Posted& p) { put<double>(p.files["ARSALE96.RND"], 220 + 29 + 11 * 16, 40.20); },
        {sales}},
       {"the year before missing", [](Posted& p) { put<int16_t>(p.files["ARCUSTS.RND"], 700 + 318, 0); }, {sales}},
       {"a customer's cost a cent off",
        [](Posted& p) { put<double>(p.files["ARSALE97.RND"], 220 + 21, 12.01); }, {sales}},
       {"a product's quantity twice",
        [](Posted& p) { put<double>(p.files["INSA0196.RND"], 400 + 15 + 11 * 8, 4.0); }, {history}},
+      {"a product's description written over", [](Posted& p) { p.files["INVENT01.RND"][20] = 'X'; }, {history}},
       {"a product's history missing", [](Posted& p) { put<int16_t>(p.files["INVENT01.RND"], 226, 0); }, {history}},
       {"a product's sales a cent off",
-       [](Posted& p) { put<double>(p.files["INSA0196.RND"], 400 + 111 + 11 * 8, 20.01); }, {history}},
+       [](Posted& p) { put<double>(p.files["INSA0196.RND"], 400 + 111 + 11 * 8, 20.11); }, {history}},
       {"a profit record twice",
        [](Posted& p) {
          std::string& f = p.files["ARPROF24.RND"];
@@ -402,7 +409,7 @@ TEST(SoakCheck, WhatPostingWritesBesidesTheLedgerIsRecountedFromTheTransactions)
        },
        {profits}},
       {"a profit record missing", [](Posted& p) { p.files.erase("ARPROF24.RND"); }, {profits}},
-      {"a total a cent off", [](Posted& p) { put<double>(p.files["ARPROF24.RND"], 106 + 67, 22.39); }, {profits}},
+      {"a total a cent off", [](Posted& p) { put<double>(p.files["ARPROF24.RND"], 106 + 67, 22.51); }, {profits}},
       {"a commission off", [](Posted& p) { put<double>(p.files["ARPROF24.RND"], 106 + 91, 0.0); }, {profits}},
   };
   for (const Case& c : cases) {
@@ -434,8 +441,8 @@ TEST(SoakCheck, AnUndecidedSalesPostingMayBeThereWholeOrNotAtAll) {
   put<double>(none.files["INSA0196.RND"], 400 + 207 + 11 * 8, 0.0);
   EXPECT_EQ(none.failed(), std::vector<std::string>{});
   // Half of it, or all of it a cent off, is no posting of it.
-  put<double>(p.files["INSA0196.RND"], 400 + 111 + 11 * 8, 20.01);
-  none.files["ARPROF24.RND"] = Posted::count_record(106, 1) + Posted::profit("100001", 22.40, 1.40, 1.00, 12.0, 2.0);
+  put<double>(p.files["INSA0196.RND"], 400 + 111 + 11 * 8, 20.11);
+  none.files["ARPROF24.RND"] = Posted::count_record(106, 1) + Posted::profit("100001", 22.52, 1.41, 1.01, 12.0, 2.01);
   for (Posted* damaged : {&p, &none}) {
     std::vector<std::string> names;
     for (const Result& r : recount_posting(damaged->posted, damaged->files, damaged->at_start, damaged->settings))
