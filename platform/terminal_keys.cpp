@@ -142,13 +142,18 @@ class FdByteSource : public ByteSource {
  public:
   explicit FdByteSource(int fd) : fd_(fd) {}
 
+  // One byte a read: the keyboard takes from the terminal the bytes of the
+  // key it answers and no more, so that the keys typed after it wait in the
+  // terminal for whoever reads next, this program or the next one it hands
+  // the terminal on to by exec (as the BIOS buffer kept type-ahead across a
+  // program's start).
   std::string read(int timeout_ms) override {
     pollfd p{fd_, POLLIN, 0};
     const int ready = ::poll(&p, 1, timeout_ms);
     if (ready <= 0) return "";
-    char buffer[256];
-    const ssize_t n = ::read(fd_, buffer, sizeof buffer);
-    if (n > 0) return std::string(buffer, static_cast<size_t>(n));
+    char byte = 0;
+    const ssize_t n = ::read(fd_, &byte, 1);
+    if (n > 0) return std::string(1, byte);
     // End of input or an error: nothing to read ever again; wait as an idle
     // keyboard would rather than spin.
     if (timeout_ms != 0) ::poll(nullptr, 0, timeout_ms < 0 ? 1000 : timeout_ms);

@@ -43,7 +43,8 @@ class ByteSource {
   virtual std::string read(int timeout_ms) = 0;
 };
 
-// The terminal's standard input (file descriptor fd), read with poll().
+// The terminal's standard input (file descriptor fd), read with poll(), one
+// byte a read: the bytes of keys not yet asked for stay in the terminal.
 std::unique_ptr<ByteSource> terminal_byte_source(int fd = 0);
 
 inline constexpr int kEscapeWaitMs = 50;       // after a lone Esc, for the rest of a sequence

@@ -220,6 +220,51 @@ TEST(TerminalKeyboard, PollingNeverWaitsAndPresentsAtMostEveryFiftyMilliseconds)
   for (int timeout : chunks->timeouts) ASSERT_EQ(timeout, 0);
 }
 
+// The keys a keyboard's polls find over a second of the test's clock, up to
+// the most asked for.
+std::vector<std::string> polled_keys(TerminalKeyboard& k, TestTime& time, size_t most = 100) {
+  std::vector<std::string> found;
+  for (int poll = 0; poll < 100 && found.size() < most; ++poll, time.now += 0.01)
+    if (std::string key = k.inkey(); !key.empty()) found.push_back(key);
+  return found;
+}
+
+// Keys typed ahead of a program that then hands the terminal on by exec: the
+// first program's keyboard takes the key it answers and no byte more, so the
+// next program's keyboard on the same terminal finds the rest, whether the
+// first one waited for its key or polled for it.
+TEST(TerminalKeyboard, KeysTypedAheadStayWithTheTerminalForTheNextProgram) {
+  using namespace keys;
+  struct TypeAhead {
+    std::string typed;
+    std::string first_key;
+    std::vector<std::string> rest;
+  };
+  const TypeAhead cases[] = {
+      {"J2", "J", {"2"}},
+      {"\x1b[21~Y", function_key(10), {"Y"}},
+      {"\x1b[A\r\x1bOP", kUp, {kEnter, function_key(1)}},
+      {"\xc3\xa9x\x1b[1;5B", "\x82", {"x", kDown}},
+  };
+  for (const bool polled : {false, true}) {
+    for (const TypeAhead& c : cases) {
+      int fds[2];
+      ASSERT_EQ(pipe(fds), 0);
+      ASSERT_EQ(write(fds[1], c.typed.data(), c.typed.size()), static_cast<ssize_t>(c.typed.size()));
+      TestTime time;
+      {
+        TerminalKeyboard first(terminal_byte_source(fds[0]), nullptr, time.source());
+        const std::vector<std::string> key = polled ? polled_keys(first, time, 1) : std::vector{first.read_key()};
+        EXPECT_EQ(key, std::vector{c.first_key}) << show(c.typed) << (polled ? " polled" : " waited");
+      }
+      TerminalKeyboard next(terminal_byte_source(fds[0]), nullptr, time.source());
+      EXPECT_EQ(polled_keys(next, time), c.rest) << show(c.typed) << (polled ? " polled" : " waited");
+      close(fds[0]);
+      close(fds[1]);
+    }
+  }
+}
+
 // A wait for a key sleeps in the host: the waiting thread uses no processor
 // time to speak of (well under 0.1 % of a core) until the key comes.
 TEST(TerminalKeyboard, AWaitForAKeyUsesNoProcessorTime) {
