@@ -85,7 +85,8 @@ double basic_val(std::string_view text) {
   if (!digits) return 0;
   if (decimals > kMostExactPowerOfTen) return val_of_gathered(text);
   // A whole number is its digits (a division by 1 would change nothing).
-  const double value = decimals == 0 ? static_cast<double>(whole) : static_cast<double>(whole) / kExactPowersOfTen[decimals];
+  const double value =
+      decimals == 0 ? static_cast<double>(whole) : static_cast<double>(whole) / kExactPowersOfTen[decimals];
   return negative ? -value : value;
 }
 

@@ -111,7 +111,8 @@ TEST(Rounding, CentsRoundedAgainAreThemselves) {
     const double magnitude = std::pow(10.0, std::uniform_real_distribution<double>(-8, 17)(random));
     amounts.push_back(random() % 2 ? magnitude : -magnitude);
   }
-  for (double near = std::nextafter(1e13, 0), k = 0; k < 100; ++k, near = std::nextafter(near, 0)) amounts.push_back(near);
+  double near = 1e13;
+  for (int k = 0; k < 100; ++k) amounts.push_back(near = std::nextafter(near, 0));
   for (const double x : amounts) {
     const double cents = FNROUND(x, 2), again = FNROUND(cents, 2);
     if (std::isnan(again))
