@@ -39,9 +39,15 @@ class StandardErrorPresenter : public ScreenPresenter {
 // The keyboard of a program with no terminal: nothing is ever typed.
 class NoTerminalKeyboard : public Keyboard {
  public:
-  explicit NoTerminalKeyboard(Screen& screen) : screen_(screen) {}
+  NoTerminalKeyboard(Screen& screen, TerminalKeyboard::TimeSource now)
+      : screen_(screen), clock_(now ? std::move(now) : TerminalKeyboard::TimeSource(monotonic_seconds)) {}
   std::string inkey() override {
-    screen_.present();
+    double now = 0;
+    if (!clock_.poll(false, now)) return "";
+    if (now - last_present_ >= kPresentEvery) {
+      screen_.present();
+      last_present_ = now;
+    }
     return "";
   }
   std::string read_key() override {
@@ -51,6 +57,8 @@ class NoTerminalKeyboard : public Keyboard {
 
  private:
   Screen& screen_;
+  PollClock clock_;
+  double last_present_ = -1e9;
 };
 
 }  // namespace
@@ -65,11 +73,15 @@ HostConsole::HostConsole(const Config& config, HostFileTable& files)
     screen_.attach(terminal_.get());
   } else {
     lines_ = std::make_unique<StandardErrorPresenter>();
-    keys_ = std::make_unique<NoTerminalKeyboard>(screen_);
+    keys_ = no_terminal_keyboard(screen_);
     screen_.attach(lines_.get());
   }
 }
 
 HostConsole::~HostConsole() { screen_.present(); }
+
+std::unique_ptr<Keyboard> no_terminal_keyboard(Screen& screen, TerminalKeyboard::TimeSource now) {
+  return std::make_unique<NoTerminalKeyboard>(screen, std::move(now));
+}
 
 }  // namespace dos

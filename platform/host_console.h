@@ -12,7 +12,8 @@
 // A program started with no terminal (standard input not a terminal, as
 // from a scheduler) runs on the headless screen: each row that changed is
 // written as a line of text to the standard error whenever the screen is
-// presented (at every poll and wait of the keyboard, and at the end). Its
+// presented (as on a terminal: at every wait of the keyboard, at most every
+// kPresentEvery seconds while the program only polls, and at the end). Its
 // keyboard has no keys: a poll finds none, and a wait for a key ends the
 // program with a message (NoTerminal) instead of hanging.
 #pragma once
@@ -66,6 +67,15 @@ class HostConsole {
   std::unique_ptr<Keyboard> keys_;
   HostCommandInterpreter shell_;
 };
+
+// The keyboard of a program with no terminal: no key is ever typed. A poll
+// answers "" and presents the screen as the terminal's keyboard does, at
+// once the first time and then at most every kPresentEvery seconds (the
+// clock read only every few polls while polls come fast), so that a scan
+// that polls at every record writes its progress a few times a second, not
+// once per record; a wait for a key presents the screen and throws
+// NoTerminal. now is the host's monotonic clock unless a test gives its own.
+std::unique_ptr<Keyboard> no_terminal_keyboard(Screen& screen, TerminalKeyboard::TimeSource now = {});
 
 // The video mode setting (3 unless the configuration says 7).
 int configured_video_mode(const Config& config);

@@ -116,7 +116,8 @@ class Screen {
   // is all that the whole way would change.
   void print_number_at(int row, int column, int64_t value, int width, NumberText text) {
     const PendingNumber& p = pending_;
-    const bool on_screen = static_cast<unsigned>(row - 1) < kScreenRows && static_cast<unsigned>(column - 1) < kScreenColumns;
+    const bool on_screen =
+        static_cast<unsigned>(row - 1) < kScreenRows && static_cast<unsigned>(column - 1) < kScreenColumns;
     if (on_screen && p.text == text && p.at == offset(row, column) && p.width == width && p.attr == attribute_) {
       pending_.value = value;
       row_ = row;

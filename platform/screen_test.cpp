@@ -6,6 +6,7 @@
 #include <functional>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "platform/dos_error.h"
 #include "platform/headless_screen.h"
@@ -293,6 +294,61 @@ TEST(Screen, ANumberPrintedInPlaceIsMadeOnlyWhenTheScreenIsLookedAt) {
   s.print_number(42, 6, six_columns);
   EXPECT_EQ(number_texts, 1);
   EXPECT_EQ(screen_row_text(s, 5), std::string(74, ' ') + "    42");
+}
+
+// A number rewritten at its place leaves the screen and the cursor as
+// LOCATE and print_number do, in the same place and colours and after
+// everything that moves it, colours it or writes over it.
+TEST(Screen, ANumberRewrittenAtItsPlaceIsAsLocateAndPrintNumber) {
+  Screen fast, whole;
+  const auto both = [&](const std::function<void(Screen&)>& step) {
+    step(fast);
+    step(whole);
+  };
+  const auto cells = [](Screen& t) {
+    const auto m = t.memory();
+    return std::vector<unsigned char>(m.begin(), m.end());
+  };
+  struct Step {
+    int row, column;
+    int64_t value;
+    int width;
+    std::function<void(Screen&)> before;
+    bool look_after = false;  // the cells compared (a look, which writes the number into them)
+  };
+  const Step steps[] = {
+      {23, 39, 7, 6, {}},
+      {23, 39, 8, 6, {}},
+      {23, 39, 9, 6, [](Screen& t) { t.color(14, 1); }, true},
+      {23, 39, 10, 6, {}},
+      {23, 39, 11, 6, [](Screen& t) { t.print("Assert failure"); }, true},
+      {23, 39, 12, 6, {}},
+      {23, 39, 12, 6, [](Screen& t) { t.locate(2, 5); }},
+      {23, 40, 13, 6, {}},
+      {23, 40, 14, 5, {}, true},
+      {5, 75, 15, 6, {}},
+      {5, 75, 16, 6, {}},
+      {25, 1, 17, 6, [](Screen& t) { t.locate(25, 80), t.print("x"); }},
+      {23, 39, 18, 6, [](Screen& t) { (void)t.character_at(23, 39); }},
+      {23, 39, 19, 6, {}},
+  };
+  for (const Step& step : steps) {
+    if (step.before) both(step.before);
+    fast.print_number_at(step.row, step.column, step.value, step.width, six_columns);
+    whole.locate(step.row, step.column);
+    whole.print_number(step.value, step.width, six_columns);
+    EXPECT_EQ(fast.row(), whole.row()) << step.value;
+    EXPECT_EQ(fast.column(), whole.column()) << step.value;
+    if (step.look_after) {
+      EXPECT_EQ(cells(fast), cells(whole)) << step.value;
+    }
+  }
+  // Outside the screen, as LOCATE: refused, and nothing changes, even where
+  // the cells' offset is the pending number's (row 24, column -41).
+  EXPECT_THROW(fast.print_number_at(24, -41, 20, 6, six_columns), Error);
+  EXPECT_THROW(fast.print_number_at(26, 39, 20, 6, six_columns), Error);
+  EXPECT_EQ(cells(fast), cells(whole));
+  EXPECT_EQ(fast.character_at(23, 44), '9');
 }
 
 TEST(HeadlessScreen, DumpsGlyphsAsUtf8WithTrailingBlanksCut) {

@@ -168,12 +168,13 @@ class FdByteSource : public ByteSource {
 
 std::unique_ptr<ByteSource> terminal_byte_source(int fd) { return std::make_unique<FdByteSource>(fd); }
 
-TerminalKeyboard::TerminalKeyboard(std::unique_ptr<ByteSource> source, Screen* screen, TimeSource now)
-    : source_(std::move(source)), screen_(screen), now_(std::move(now)) {
-  if (!now_) {
-    now_ = [] { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); };
-  }
+double monotonic_seconds() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
+
+TerminalKeyboard::TerminalKeyboard(std::unique_ptr<ByteSource> source, Screen* screen, TimeSource now)
+    : source_(std::move(source)), screen_(screen), now_(now ? std::move(now) : TimeSource(monotonic_seconds)),
+      clock_(now_) {}
 
 void TerminalKeyboard::present() {
   if (screen_) screen_->present();
@@ -197,15 +198,8 @@ std::string TerminalKeyboard::next_key(int wait_ms) {
 }
 
 std::string TerminalKeyboard::inkey() {
-  if (pending_.empty() && ++polls_since_clock_ < clock_stride_) return "";
-  polls_since_clock_ = 0;
-  const double now = now_();
-  // The stride doubles while its polls took less than half of kClockEvery,
-  // and is 1 again as soon as they took more than kClockEvery.
-  const double taken = now - last_clock_;
-  last_clock_ = now;
-  if (taken < kClockEvery / 2) clock_stride_ = std::min(clock_stride_ * 2, kMostPollsPerClock);
-  else if (taken > kClockEvery) clock_stride_ = 1;
+  double now = 0;
+  if (!clock_.poll(!pending_.empty(), now)) return "";
   if (now - last_present_ >= kPresentEvery) present();
   // Keys already read from the terminal are answered at once; the terminal
   // itself is looked at only now and then, each look a system call.

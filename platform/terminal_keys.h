@@ -9,6 +9,7 @@
 // that came, the keyboard waits kEscapeWaitMs for more before it answers Esc.
 #pragma once
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -53,6 +54,40 @@ inline constexpr double kLookEvery = 0.001;     // seconds between looks at the 
 inline constexpr double kClockEvery = 50e-6;    // seconds between reads of the clock while it polls, at most
 inline constexpr int kMostPollsPerClock = 16;   // polls between reads of the clock while it polls, at most
 
+// The clock of a keyboard's polls. Reading the clock costs more than all
+// the rest of a poll, and a scan polls once a record, less than a
+// microsecond apart; so the clock is read only every few polls: as many as
+// keep its reads at most kClockEvery apart (never more than
+// kMostPollsPerClock), worked out from the time the last polls took. Polls
+// that come slower read it every time.
+class PollClock {
+ public:
+  explicit PollClock(std::function<double()> now) : now_(std::move(now)) {}
+  // Counts a poll: true when it reads the clock (every one while always),
+  // with the time in now.
+  bool poll(bool always, double& now) {
+    if (!always && ++polls_since_clock_ < clock_stride_) return false;
+    polls_since_clock_ = 0;
+    now = now_();
+    // The stride doubles while its polls took less than half of
+    // kClockEvery, and is 1 again as soon as they took more than kClockEvery.
+    const double taken = now - last_clock_;
+    last_clock_ = now;
+    if (taken < kClockEvery / 2) clock_stride_ = std::min(clock_stride_ * 2, kMostPollsPerClock);
+    else if (taken > kClockEvery) clock_stride_ = 1;
+    return true;
+  }
+
+ private:
+  std::function<double()> now_;
+  int clock_stride_ = 1;  // one poll in clock_stride_ reads the clock
+  int polls_since_clock_ = 0;
+  double last_clock_ = -1e9;
+};
+
+// The host's monotonic clock, in seconds of any origin.
+double monotonic_seconds();
+
 // The host keyboard. read_key() presents the screen (when one is given), so
 // that the user sees what the program drew, and then sleeps in the host
 // until a key comes. inkey() never waits: it looks at the terminal at most
@@ -64,12 +99,8 @@ inline constexpr int kMostPollsPerClock = 16;   // polls between reads of the cl
 // still sees its progress. The time source is the host's monotonic clock
 // unless a test gives its own (seconds, any origin).
 //
-// Reading the clock costs more than all the rest of a poll, and a scan polls
-// once a record, less than a microsecond apart. So while no key is pending
-// the clock is read only every few polls: as many as keep its reads at most
-// kClockEvery apart (and never more than kMostPollsPerClock), worked out
-// from the time the last polls took. Polls that come slower read it every
-// time, as before, and a key is still seen a millisecond late at most.
+// While no key is pending the clock is read only every few polls (a
+// PollClock), and a key is still seen a millisecond late at most.
 class TerminalKeyboard : public Keyboard {
  public:
   using TimeSource = std::function<double()>;
@@ -90,10 +121,7 @@ class TerminalKeyboard : public Keyboard {
   double last_present_ = -1e9;
   double last_look_ = -1e9;
   double pending_since_ = 0;  // when the pending bytes began to wait
-  // Polls that read no clock: one in clock_stride_ reads it.
-  int clock_stride_ = 1;
-  int polls_since_clock_ = 0;
-  double last_clock_ = -1e9;
+  PollClock clock_;
 };
 
 }  // namespace dos

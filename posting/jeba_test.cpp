@@ -590,6 +590,57 @@ TEST_F(JebaTest, AStationHoldingAFileIsWaitedForWithoutLimit) {
   }
 }
 
+// A sale another station writes while this run waits for PSBDY's lock is
+// posted with the details of its cash customer.
+TEST_F(JebaTest, ASaleWrittenWhileTheRunWaitsForTheLockIsPostedWithItsDetails) {
+  keys.type("Y");
+  Transaction& first = store.transaction('S', "000201", "940301");
+  first.item("WIDGET", "Widget", 1, 10.00);
+  first.payment(TENDER_CODE::CASH, 10.00);
+  store.write(tm.files);
+  std::unique_ptr<test::Station> other = tm.second_station();
+  dos::FileTable& at_till = other->files();
+  open_data_file(at_till, block, 30, "PSBDY", 128);
+  open_data_file(at_till, block, 31, "PSHDR", 128);
+  at_till.lock(30);
+  WaitingClock clock;
+  int pauses = 0;
+  clock.on_pause = [&] {
+    if (++pauses != 3) return;
+    // The till's sale: a copy of the first with details, written whole.
+    dos::Record r(128), control(128);
+    at_till.get(30, 1, control);
+    const int32_t at = psbdy::BODY_RECORD_COUNT.get(control) + 2;
+    for (int k = 0; k < 3; ++k) {
+      at_till.get(30, 2 + k, r);
+      if (k == 0) psbdy::HDR_INVOICE_NO.set(r, "000202"), psbdy::HDR_PSHDR_REC.set(r, 2);
+      at_till.put(30, at + k, r);
+    }
+    dos::Record details(128);
+    details.set_text(1, 128, "");
+    pshdr::PSHDR_INVOICE_NO.set(details, "000202");
+    pshdr::PSHDR_NAME.set(details, "Dana Cole");
+    pshdr::PSHDR_BODY_REC.set(details, at);
+    at_till.put(31, 2, details);
+    dos::Record details_control(128);
+    details_control.set_text(1, 128, "");
+    pshdr::PSHDR_COUNT.set(details_control, 1);
+    at_till.put(31, 1, details_control);
+    psbdy::BODY_RECORD_COUNT.set(control, at + 1);
+    at_till.put(30, 1, control);
+    at_till.unlock(30);
+  };
+  dos::Machine machine{tm.files, tm.screen, tm.keys, clock, tm.devices, tm.shell, tm.control};
+  Jeba jeba(machine, block, &recording);
+  const dos::Ending ending = dos::run_in_process([&] { jeba.run(); });
+  ASSERT_EQ(ending.kind, dos::Ending::Kind::kHandOver) << ending.failure;
+  EXPECT_EQ(pauses, 3);
+  ASSERT_EQ(recording.transactions.size(), 2u);
+  EXPECT_EQ(recording.transactions[1].HDR_INVOICE_NO, "000202");
+  EXPECT_EQ(trim_text(recording.transactions[1].customer_name), "Dana Cole");
+  tm.files.close_all();
+}
+
 TEST_F(JebaTest, APostingCutOffIsFinishedAtTheNextStart) {
   the_day();
   keys.type("Y");

@@ -132,7 +132,13 @@ PostingOutcome PostingLoop::POST_TRANSACTIONS(int period, bool single) {
   stmt(kLockBodyStatement, [&] { files.lock(kPsbdyFile); });
   if (finish_journal_left()) {
     BodyControl control;
-    stmt(kReadRecordStatement, [&] { control = read_body_control(files, kPsbdyFile); });
+    // The details' count under PSBDY's lock, which the sales program holds
+    // while it writes a sale: a sale written while this run waited for the
+    // lock is read with its details.
+    stmt(kReadRecordStatement, [&] {
+      control = read_body_control(files, kPsbdyFile);
+      pshdr_count_ = read_pshdr_count(files, kPshdrFile);
+    });
     last_record_ = control.last_record();
     if (!single && control.body_record_count == 0) {
       outcome_.nothing_to_post = true;
@@ -194,11 +200,9 @@ PostingOutcome PostingLoop::POST_TRANSACTIONS(int period, bool single) {
 }
 
 void PostingLoop::open_transaction_files() {
-  dos::FileTable& files = machine_.files;
   stmt(kOpenBodyStatement, [&] {
     reopen(kPsbdyFile, "PSBDY", kTransactionRecordLength);
     reopen(kPshdrFile, "PSHDR", kTransactionRecordLength);
-    pshdr_count_ = read_pshdr_count(files, kPshdrFile);
   });
 }
 

@@ -3,6 +3,9 @@
 // detail report line by line during the scan (132 columns, in pages). Every
 // amount is rounded to cents before its template; an amount too wide for
 // its template prints whole behind "%", as the templates do.
+#include <array>
+#include <span>
+
 #include "platform/clock.h"
 #include "platform/file_table.h"
 #include "printing/print_job.h"
@@ -22,14 +25,24 @@ std::string money(std::string_view print_template, double amount) {
 constexpr const char* kWriteIn = "  ________   ________";
 
 // The tender columns of a receipts detail line, added to text: each amount
-// through "#####.## ", then their sum through "#####.##". Each is appended
-// straight onto the line, which the caller keeps from line to line.
+// through "#####.## ", then their sum through "#####.##". The amounts go
+// through the first template in one call (a template starts again while
+// values remain), straight onto the line, which the caller keeps from line
+// to line.
 void add_tender_columns(std::string& text, const std::vector<double>& amounts, int count) {
+  constexpr int kMostAtOnce = 16;
+  std::array<TemplateValue, kMostAtOnce> columns{
+      {0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0}};
   double sum = 0;
+  int held = 0;
   for (int t = 1; t <= count; ++t) {
     const double amount = FNROUND(amounts[static_cast<size_t>(t)], 2);
-    append_using(text, "#####.## ", {amount});
+    columns[static_cast<size_t>(held++)] = amount;
     sum += amount;
+    if (held == kMostAtOnce || t == count) {
+      append_using(text, "#####.## ", std::span<const TemplateValue>(columns.data(), static_cast<size_t>(held)));
+      held = 0;
+    }
   }
   append_using(text, "#####.##", {FNROUND(sum, 2)});
 }

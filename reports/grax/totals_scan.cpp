@@ -295,7 +295,7 @@ bool TotalsScan::process_invoice(const dos::Record& header, int32_t header_recor
     InvoiceTaxes taxes;
     double subtotal = 0;
     for (const Line& line : lines) {
-      const double stored_amount = FNROUND(line.amount, 2);
+      const double stored_amount = cents_again(line.amount);
       const double a = reduced ? FNROUND((1 - ratio) * stored_amount, 2) : stored_amount;
       apply_line_rule(rule, line.tax_code, first_char(ITEM_STATE_TAX_FLAG.view(line.item)),
                       ITEM_PRODUCT_LINE.view(line.item), a, taxes);
@@ -443,13 +443,15 @@ void TotalsScan::add_product_lines(char type, std::span<const Line> lines, doubl
   buffer.assign(1, {});
   for (const Line& line : lines) buffer.push_back({ITEM_PRODUCT_LINE.view(line.item), line.amount});
   heap_sort_steps(std::span(buffer), static_cast<int>(std::min<size_t>(buffer.size() - 1, INT16_MAX)),
-                  [](const ProductLineEntry& a, const ProductLineEntry& b) { return a.code < b.code; });
+                  [](const ProductLineEntry& a, const ProductLineEntry& b) { return text_before(a.code, b.code); });
   auto& entries = totals_.PRODUCT_LINE_TOTALS;
   const bool is_return = type == TRANSACTION_TYPE::RETURN;
   size_t start = 0;
   for (size_t k = 1; k < buffer.size(); ++k) {
     const std::string_view code = buffer[k].code;
-    const double v = FNROUND(buffer[k].amount * (1 - reduction_ratio), 2);
+    // With no reduction the line's own amount (times 1), already in cents.
+    const double v = reduction_ratio == 0 ? cents_again(buffer[k].amount)
+                                          : FNROUND(buffer[k].amount * (1 - reduction_ratio), 2);
     size_t j = start;
     while (j < entries.size() && !same_text(entries[j].code, code)) ++j;
     if (j < entries.size()) {

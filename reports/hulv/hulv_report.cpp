@@ -304,9 +304,8 @@ void HulvReport::work_out(const dos::Record& header, const TransactionExtent& ex
     look_up_product(ITEM_PRODUCT.view(line.item), tax_code, unit_factor);
     const double qty = ITEM_QTY.get(line.item), multiplier = ITEM_MULTIPLIER.get(line.item);
     line.cost = ITEM_UNIT_COST.get(line.item) * qty * multiplier;
-    line.amount = FNROUND(
-        divided_by(qty * multiplier * less_percent(ITEM_DISC_PCT.get(line.item)) * ITEM_PRICE.get(line.item), unit_factor),
-        2);
+    const double kept = less_percent(ITEM_DISC_PCT.get(line.item));
+    line.amount = FNROUND(divided_by(qty * multiplier * kept * ITEM_PRICE.get(line.item), unit_factor), 2);
     rule.amount = line.amount;
     rule.city_taxable = tax_code == 'E' || tax_code == 'I';
     rule.state_taxable = first_char(ITEM_STATE_TAX_FLAG.view(line.item)) == 'E';

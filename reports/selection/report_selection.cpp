@@ -460,18 +460,12 @@ TenderList ReportSelection::build_tender_list(const TextResource& resource, int 
   return tenders;
 }
 
-namespace {
-
-constexpr int32_t kMostRecordsInPlace = 999999;  // six glyphs through "######"
 void record_number_text(int64_t record, std::string& text) {
   text.clear();
   append_using(text, "######", {static_cast<int32_t>(record)});
 }
 
-}  // namespace
-
-void show_record_number(dos::Screen& screen, int32_t record) {
-  if (record <= kMostRecordsInPlace) return screen.print_number_at(23, 39, record, 6, record_number_text);
+void show_long_record_number(dos::Screen& screen, int32_t record) {
   screen.locate(23, 39);
   std::string text;
   record_number_text(record, text);

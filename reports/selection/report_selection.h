@@ -221,6 +221,14 @@ std::string clerk_key(std::string_view stored, std::string_view key);
 // the brackets of "Reading record [      ] of ...". Written for every record
 // a report's scan reads and drawn only when the screen is shown, so the
 // number is made into its text only then (a number past 999999 at once).
-void show_record_number(dos::Screen& screen, int32_t record);
+// Inline, as a scan shows every record it reads; a number held in place is
+// made into its text by record_number_text.
+inline constexpr int32_t kMostRecordsInPlace = 999999;  // six glyphs through "######"
+void record_number_text(int64_t record, std::string& text);
+void show_long_record_number(dos::Screen& screen, int32_t record);
+inline void show_record_number(dos::Screen& screen, int32_t record) {
+  if (record <= kMostRecordsInPlace) return screen.print_number_at(23, 39, record, 6, record_number_text);
+  show_long_record_number(screen, record);
+}
 
 }  // namespace orv

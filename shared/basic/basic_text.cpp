@@ -84,7 +84,9 @@ double basic_val(std::string_view text) {
   }
   if (!digits) return 0;
   if (decimals > kMostExactPowerOfTen) return val_of_gathered(text);
-  const double value = static_cast<double>(whole) / kExactPowersOfTen[decimals];
+  // A whole number is its digits (a division by 1 would change nothing).
+  const double value =
+      decimals == 0 ? static_cast<double>(whole) : static_cast<double>(whole) / kExactPowersOfTen[decimals];
   return negative ? -value : value;
 }
 

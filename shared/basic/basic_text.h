@@ -29,6 +29,15 @@ inline bool same_text(std::string_view a, std::string_view b) {
   return true;
 }
 
+// a < b as texts compare, by unsigned byte and then by length, byte by byte
+// for the same reason.
+inline bool text_before(std::string_view a, std::string_view b) {
+  const std::size_t n = a.size() < b.size() ? a.size() : b.size();
+  for (std::size_t i = 0; i < n; ++i)
+    if (a[i] != b[i]) return static_cast<unsigned char>(a[i]) < static_cast<unsigned char>(b[i]);
+  return a.size() < b.size();
+}
+
 // VAL(text): blanks skipped, the longest leading number taken (sign, digits,
 // a decimal point, an exponent with E or D), 0 when there is none.
 double basic_val(std::string_view text);

@@ -15,6 +15,25 @@
 namespace orv {
 namespace {
 
+// The byte-by-byte comparisons of short codes answer as the library's
+// comparison of texts does: bytes above 127 after the others, a text
+// before the longer texts it begins.
+TEST(BasicText, ShortCodesCompareAsTexts) {
+  std::vector<std::string> texts = {"", "A", "AB", "ABC", "ABD", "AB ", "B", "a", "\x7f", "\x80", "\xff", "A\x80",
+                                    "A\xff", std::string("\0", 1), std::string("A\0", 2)};
+  std::mt19937 random(26);
+  for (int k = 0; k < 40; ++k) {
+    std::string t(random() % 4, ' ');
+    for (char& c : t) c = "A \x80\xff"[random() % 4];
+    texts.push_back(t);
+  }
+  for (const std::string& a : texts)
+    for (const std::string& b : texts) {
+      EXPECT_EQ(same_text(a, b), std::string_view(a) == std::string_view(b)) << '"' << a << "\" \"" << b << '"';
+      EXPECT_EQ(text_before(a, b), std::string_view(a) < std::string_view(b)) << '"' << a << "\" \"" << b << '"';
+    }
+}
+
 TEST(BasicText, Val) {
   struct Case {
     const char* text;

@@ -49,6 +49,17 @@ inline double FNROUND(double value, int places) {
   const double p = rounding_scale(places);
   return sign * std::trunc(std::fabs(value) * p + ROUND_HALF) / p;
 }
+// FNROUND(AMOUNT, 2) of an AMOUNT that FNROUND(..., 2) gave, without its
+// division where the answer is known: such an amount is m / 100 rounded
+// once, for a whole m; below 10^13 (m below 2^50) AMOUNT x 100 comes within
+// a quarter of m, ROUND_HALF takes it to m, and the rounding gives AMOUNT
+// back to the bit. A zero (of either sign) gives 0, as FNROUND does; a
+// larger amount, or one that is no number, is rounded again.
+inline double cents_again(double amount) {
+  if (amount == 0) return 0;
+  if (std::fabs(amount) < 1e13) return amount;
+  return FNROUND(amount, 2);
+}
 // X / DIVISOR and 1 - PERCENT / 100, the division left out where it cannot
 // change the value (a divisor of 1, a percent of 0): a scan works them for
 // every item line, whose unit factor is nearly always 1 and discount nearly

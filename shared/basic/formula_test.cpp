@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -96,6 +97,52 @@ TEST(Rounding, OneCentInEitherPrecision) {
   } cases[] = {{0.01f, true}, {-0.01f, true}, {0.01, true}, {0.02f, true},
                {0.0099f, false}, {0.004, false}, {0, false}, {std::nan(""), false}};
   for (const auto& c : cases) EXPECT_EQ(at_least_a_cent(c.amount), c.cent) << c.amount;
+}
+
+// An amount rounded to cents, rounded again, is itself: cents_again gives
+// what FNROUND gives, to the bit, for amounts of every size and sign, at
+// the edge where it starts to round again, and for zeros and non-numbers.
+TEST(Rounding, CentsRoundedAgainAreThemselves) {
+  const auto bits = [](double v) { return std::bit_cast<uint64_t>(v); };
+  std::vector<double> amounts = {0.0, -0.0, 1e-7, 0.005, 0.01, -0.01, 0.015, 99.99, 1e13, -1e13, 1e15, 4.5e15,
+                                 std::numeric_limits<double>::infinity(), std::nan("")};
+  std::mt19937_64 random(26);
+  for (int k = 0; k < 200000; ++k) {
+    const double magnitude = std::pow(10.0, std::uniform_real_distribution<double>(-8, 17)(random));
+    amounts.push_back(random() % 2 ? magnitude : -magnitude);
+  }
+  double near = 1e13;
+  for (int k = 0; k < 100; ++k) amounts.push_back(near = std::nextafter(near, 0));
+  for (const double x : amounts) {
+    const double cents = FNROUND(x, 2), again = FNROUND(cents, 2);
+    if (std::isnan(again))
+      EXPECT_TRUE(std::isnan(cents_again(cents))) << x;
+    else
+      EXPECT_EQ(bits(cents_again(cents)), bits(again)) << x;
+  }
+}
+
+// The divisions a line's amount leaves out give the division's own value,
+// to the bit, for every value the fields may hold.
+TEST(Rounding, DivisionsLeftOutGiveTheDivisionsValue) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const double values[] = {0.0, -0.0, 1.0, -1.0, 0.5, 12.34, -7.25, 1e-300, 4.9e-324, 1e300, inf, -inf,
+                           std::nan(""), 100.0, 3.0};
+  const auto bits = [](double v) { return std::bit_cast<uint64_t>(v); };
+  for (const double x : values) {
+    for (const double d : values) {
+      const double divided = x / d, kept = divided_by(x, d);
+      if (std::isnan(divided))
+        EXPECT_TRUE(std::isnan(kept)) << x << " / " << d;
+      else
+        EXPECT_EQ(bits(kept), bits(divided)) << x << " / " << d;
+    }
+    const double less = 1 - x / 100, kept = less_percent(x);
+    if (std::isnan(less))
+      EXPECT_TRUE(std::isnan(kept)) << x;
+    else
+      EXPECT_EQ(bits(kept), bits(less)) << x;
+  }
 }
 
 TEST(Texts, PadAndRightJustify) {

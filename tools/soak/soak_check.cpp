@@ -174,8 +174,12 @@ Result sales_once(const Store& s, const Evidence& e) {
       continue;
     }
     if (times == 0) {
-      if (sale.done && !e.posted.contains(sale.invoice) && !posted_to_ledger.contains(sale.invoice) &&
-          !(e.removals > 0 && moves_no_money(sale)))
+      // An open layaway (or rental) is one the removal keeps: gone, it was lost.
+      const bool kept_by_removal = sale.body.front()[15] == 'L' && sale.body.front()[67] == 'Y';
+      if (sale.done && kept_by_removal)
+        c.fault("invoice " + sale.invoice + " is an open layaway, written but not in PSBDY");
+      else if (sale.done && !e.posted.contains(sale.invoice) && !posted_to_ledger.contains(sale.invoice) &&
+               !(e.removals > 0 && moves_no_money(sale)))
         c.fault("invoice " + sale.invoice + " was written but is not in PSBDY, and no run posted it");
       continue;
     }

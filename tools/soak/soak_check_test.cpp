@@ -118,6 +118,12 @@ TEST(SoakCheck, EachDamageFailsTheCheckThatNamesIt) {
          f.store.entries.clear();
          f.store.balances.clear();
        }, {"every sale once and whole"}},
+      {"an open layaway gone, though a run posted it",
+       [](Fixture& f) {
+         f.evidence.sales[1].body[0][15] = 'L', f.evidence.sales[1].body[0][67] = 'Y';
+         f.evidence.posted.insert("100002");
+         f.rebuild({0});
+       }, {"every sale once and whole"}},
       {"an item's byte changed", [](Fixture& f) { f.store.body[3 * 128 + 60] ^= 1; }, {"every sale once and whole"}},
       {"a sale no till wrote",
        [](Fixture& f) { f.store.body += header("999999", 0, 0, 'Y'), put<int32_t>(f.store.body, 1, 7); },

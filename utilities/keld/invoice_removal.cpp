@@ -26,6 +26,8 @@ constexpr int kReplaceBodyStatement = 36310;
 constexpr int kReplaceDetailsStatement = 36320;
 constexpr int kRemoveMarkerStatement = 36330;
 constexpr int kCloseStatement = 36340;
+constexpr int kUndoStatement = 36350;
+constexpr int kCarryOverStatement = 36360;
 
 constexpr size_t kLength = kRecordLength;
 
@@ -282,12 +284,85 @@ void open_live_files(dos::FileTable& files, dos::Statements& statements, const N
   });
 }
 
+// The count of a control record of an open file (bytes 1-4 or 1-2), 0 for
+// an empty file, cut to the records the file holds.
+int64_t held_count(dos::FileTable& files, int number, bool four_bytes) {
+  const int64_t records = files.lof(number) / kLength;
+  if (records < 1) return 0;
+  dos::Record control(kLength);
+  files.get(number, 1, control);
+  const int64_t count = four_bytes ? psbdy::BODY_RECORD_COUNT.get(control) : pshdr::PSHDR_COUNT.get(control);
+  return std::clamp<int64_t>(count, 0, records - 1);
+}
+
+// A removal stopped between its two replacements leaves the new PSBDY beside
+// the old PSHDR, and the stations go on with them: a sale written then has
+// its header in the new PSBDY and its details in the old PSHDR, which the
+// new one is about to take the place of. Each such header (one that no
+// detail of the new PSHDR names back) takes its details along: they are
+// added to the new PSHDR, naming the header, and the header names them
+// there; a header whose details are nowhere names none. Done again after a
+// stop, it finds the headers already carried over linked and leaves them.
+void carry_over_details(dos::FileTable& files, dos::Statements& statements, const Names& names) {
+  statements.stmt(kCarryOverStatement, [&] {
+    files.close(kNewDetailsFile);
+    files.open_exclusive(kNewDetailsFile, names.new_details, dos::FileMode::kRandom, kRecordLength);
+    const int64_t body_count = held_count(files, kBodyFile, true);
+    const int64_t old_count = held_count(files, kDetailsFile, false);
+    int64_t new_count = held_count(files, kNewDetailsFile, false);
+    dos::Record header(kLength), detail(kLength), control(kLength);
+    auto names_back = [&](int number, int64_t count, int64_t p, int64_t r) {
+      if (p < 2 || p > count + 1) return false;
+      files.get(number, static_cast<int32_t>(p), detail);
+      return pshdr::PSHDR_BODY_REC.get(detail) == r;
+    };
+    for (int64_t r = 2; r <= body_count + 1;) {
+      files.get(kBodyFile, static_cast<int32_t>(r), header);
+      if (!is_header(header.bytes())) {
+        ++r;
+        continue;
+      }
+      const int p = psbdy::HDR_PSHDR_REC.get(header);
+      if (p > 0 && !names_back(kNewDetailsFile, new_count, p, r)) {
+        int16_t now = 0;
+        if (names_back(kDetailsFile, old_count, p, r) && new_count < 32766) {
+          now = static_cast<int16_t>(++new_count + 1);
+          files.put(kNewDetailsFile, now, detail);
+          files.get(kNewDetailsFile, 1, control);
+          pshdr::PSHDR_COUNT.set(control, static_cast<int16_t>(new_count));
+          files.put(kNewDetailsFile, 1, control);
+        }
+        psbdy::HDR_PSHDR_REC.set(header, now);
+        files.put(kBodyFile, static_cast<int32_t>(r), header);
+      }
+      const int items = std::clamp<int>(psbdy::HDR_ITEM_COUNT.get(header), 0, kMaxItemCount);
+      const int payments = std::clamp<int>(psbdy::HDR_PAYMENT_COUNT.get(header), 0, kMaxPaymentCount);
+      r += 1 + items + payments;
+    }
+    files.flush(kNewDetailsFile);
+    files.flush(kBodyFile);
+    files.close(kNewDetailsFile);
+  });
+}
+
 }  // namespace
 
 bool finish_interrupted_removal(dos::FileTable& files, dos::Statements& statements, const Names& names) {
   if (files.find(names.marker).empty()) return false;
   open_live_files(files, statements, names);
-  replace_both(files, statements, names);
+  if (!files.find(names.new_body).empty()) {
+    // Stopped before PSBDY was replaced: the live files are the ones it
+    // started from, with whatever the stations wrote since, and putting the
+    // copies in their place would lose that. The removal is undone instead;
+    // it is run again from the start.
+    statements.stmt(kUndoStatement, [&] {
+      for (const std::string* name : {&names.new_body, &names.new_details, &names.marker})
+        if (!files.find(*name).empty()) files.kill(*name);
+    });
+  } else {
+    if (!files.find(names.new_details).empty()) carry_over_details(files, statements, names);
+    replace_both(files, statements, names);
+  }
   close_all(files, statements);
   return true;
 }

@@ -244,3 +244,96 @@ TEST(AgreedCount, IsTheCountWhenNoRecordLiesPastIt) {
 
 }  // namespace
 }  // namespace orv
+
+namespace orv {
+namespace {
+
+// A sale as the sales program writes one with a cash customer's details
+// while a removal lies stopped: its header after the body's last record,
+// its details after the details' last, each naming the other, the counts
+// raised. Returns the header's record.
+int32_t write_sale_with_details(test::TestMachine& tm, const std::string& invoice) {
+  std::string body = tm.folder.read("PSBDY.RND"), details = tm.folder.read("PSHDR.RND");
+  dos::Record control(kLength);
+  control.assign(record_of(body, 1));
+  const int32_t header_record = psbdy::BODY_RECORD_COUNT.get(control) + 2;
+  psbdy::BODY_RECORD_COUNT.set(control, header_record - 1);
+  body.replace(0, kLength, control.bytes());
+  dos::Record detail_control(kLength);
+  detail_control.assign(record_of(details, 1));
+  const int16_t detail_record = static_cast<int16_t>(pshdr::PSHDR_COUNT.get(detail_control) + 2);
+  pshdr::PSHDR_COUNT.set(detail_control, static_cast<int16_t>(detail_record - 1));
+  details.replace(0, kLength, detail_control.bytes());
+  dos::Record header(kLength), detail(kLength);
+  header.set_text(1, kLength, "");
+  psbdy::RECORD_KIND.set(header, "H");
+  psbdy::HDR_TRANS_TYPE.set(header, "L");
+  psbdy::HDR_INVOICE_NO.set(header, invoice);
+  psbdy::HDR_ITEM_COUNT.set(header, 0);
+  psbdy::HDR_PAYMENT_COUNT.set(header, 0);
+  psbdy::HDR_PSHDR_REC.set(header, detail_record);
+  detail.set_text(1, kLength, "");
+  pshdr::PSHDR_INVOICE_NO.set(detail, invoice);
+  pshdr::PSHDR_NAME.set(detail, "Walk-in " + invoice);
+  pshdr::PSHDR_BODY_REC.set(detail, header_record);
+  body.resize(static_cast<size_t>(header_record - 1) * kLength);
+  body += header.bytes();
+  details.resize(static_cast<size_t>(detail_record - 1) * kLength);
+  details += detail.bytes();
+  tm.folder.write("PSBDY.RND", body);
+  tm.folder.write("PSHDR.RND", details);
+  return header_record;
+}
+
+// The details a header names, or "" when it names none its details name back.
+std::string details_of(const test::TestMachine& tm, int32_t header_record) {
+  const std::string body = tm.folder.read("PSBDY.RND"), details = tm.folder.read("PSHDR.RND");
+  dos::Record header(kLength), detail(kLength), control(kLength);
+  header.assign(record_of(body, header_record));
+  control.assign(record_of(details, 1));
+  const int p = psbdy::HDR_PSHDR_REC.get(header);
+  if (p < 2 || p > pshdr::PSHDR_COUNT.get(control) + 1) return "";
+  detail.assign(record_of(details, p));
+  if (pshdr::PSHDR_BODY_REC.get(detail) != header_record) return "";
+  std::string name = pshdr::PSHDR_NAME.get(detail);
+  name.erase(name.find_last_not_of(' ') + 1);
+  return name;
+}
+
+// Stopped by a kill after its marker, the removal leaves the stations the
+// live files to go on with; the next start of KELD finishes or undoes it
+// without losing what they wrote meanwhile.
+TEST_F(InvoiceRemovalTest, WhatTheStationsWroteWhileARemovalLayStoppedIsKept) {
+  for (const char* invoice : {"1", "2", "3"}) sale(invoice, "961201", "Y").details("Removed " + std::string(invoice));
+  Transaction& open = sale("4", "961201", "Y");
+  psbdy::HDR_TRANS_TYPE.set(open.header, "L");
+  psbdy::HDR_OUTSTANDING.set(open.header, "Y");
+  open.details("Kept layaway");
+  dos::Statements statements;
+  const removal::Names names = removal::names(block);
+
+  // Stopped between the two replacements: the new PSBDY, the old PSHDR.
+  ASSERT_EQ(run("961205"), removal::Outcome::kDone);
+  tm.folder.write("PSHDR.NEW", tm.folder.read("PSHDR.RND"));
+  tm.folder.write("PSHDR.RND", old_details);
+  tm.folder.write("PSREMOVE.NEW", "E:\\DATA\\PSBDY.RND E:\\DATA\\PSHDR.RND\r\n");
+  const int32_t written = write_sale_with_details(tm, "5");
+  EXPECT_TRUE(removal::finish_interrupted_removal(tm.files, statements, names));
+  EXPECT_EQ(details_of(tm, 2), "Kept layaway");
+  EXPECT_EQ(details_of(tm, written), "Walk-in 5");
+  EXPECT_FALSE(tm.folder.exists("PSHDR.NEW") || tm.folder.exists("PSREMOVE.NEW"));
+
+  // Stopped before the first: the live files as they were, written to since.
+  const std::string body = tm.folder.read("PSBDY.RND");
+  tm.folder.write("PSBDY.NEW", body.substr(0, kLength));
+  tm.folder.write("PSHDR.NEW", std::string(kLength, ' '));
+  tm.folder.write("PSREMOVE.NEW", "E:\\DATA\\PSBDY.RND E:\\DATA\\PSHDR.RND\r\n");
+  const int32_t later = write_sale_with_details(tm, "6");
+  EXPECT_TRUE(removal::finish_interrupted_removal(tm.files, statements, names));
+  EXPECT_EQ(details_of(tm, written), "Walk-in 5");
+  EXPECT_EQ(details_of(tm, later), "Walk-in 6");
+  EXPECT_FALSE(tm.folder.exists("PSBDY.NEW") || tm.folder.exists("PSHDR.NEW") || tm.folder.exists("PSREMOVE.NEW"));
+}
+
+}  // namespace
+}  // namespace orv
