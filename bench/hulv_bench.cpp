@@ -9,6 +9,7 @@
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -43,12 +44,10 @@ const bench::BenchStore& hulv_store() {
     const bench::BenchStore& s = bench::bench_store();
     std::filesystem::copy_file(std::string(ORV_PROGRAM_DIR) + "/HULV0702.EXE", s.folder + "/HULV0702.EXE",
                                std::filesystem::copy_options::overwrite_existing);
-    for (const char* name : {"MENU0702.EXE", "MOTZ0702.EXE", "ORVANTIS.EXE"}) {
-      test::Station station(s.folder);
-      station.files().open(1, name, dos::FileMode::kOutput);
-      station.files().print(1, "stand-in");
-      station.files().close(1);
-    }
+    // Program files are only read through the file table; the stand-ins are
+    // written as the host's files.
+    for (const char* name : {"MENU0702.EXE", "MOTZ0702.EXE", "ORVANTIS.EXE"})
+      std::ofstream(s.folder + "/" + name, std::ios::binary) << "stand-in";
     return s;
   }();
   return store;

@@ -12,6 +12,8 @@
 // the look-up is what is timed here.
 #include <benchmark/benchmark.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "bench/bench_store.h"
@@ -27,7 +29,6 @@
 #include "reprint/tovy.h"
 #include "shared/block/shared_block.h"
 #include "store/transaction_layouts.h"
-#include "tests/support/host_file.h"
 #include "tests/support/station.h"
 
 namespace {
@@ -36,17 +37,12 @@ namespace {
 // files, drive C being the store's folder.
 const orv::bench::BenchStore& store_with_programs() {
   const orv::bench::BenchStore& store = orv::bench::bench_store();
+  // Program files are only read through the file table; they are placed as
+  // the host's files.
   static const bool placed = [&] {
-    orv::test::Station station(store.folder);
-    dos::FileTable& files = station.files();
-    for (const auto& [name, bytes] :
-         {std::pair<std::string, std::string>{"TOVY0702.EXE",
-                                              orv::test::read_host_file(std::string(ORV_PROGRAM_DIR) + "/TOVY0702.EXE")},
-          {"LURF0702.EXE", "the sales program"}}) {
-      files.open(1, name, dos::FileMode::kBinary);
-      files.put_bytes(1, 1, bytes);
-      files.close(1);
-    }
+    std::filesystem::copy_file(std::string(ORV_PROGRAM_DIR) + "/TOVY0702.EXE", store.folder + "/TOVY0702.EXE",
+                               std::filesystem::copy_options::overwrite_existing);
+    std::ofstream(store.folder + "/LURF0702.EXE", std::ios::binary) << "the sales program";
     return true;
   }();
   (void)placed;

@@ -93,9 +93,12 @@ class Stations {
   void finish() {
     tally->stop = true;
     for (const pid_t pid : pids_) {
+      // Killed only while it is still this test's child: once reaped, its
+      // number may already belong to another process.
       int status = 0;
-      for (int wait = 0; wait < 500 && waitpid(pid, &status, WNOHANG) == 0; ++wait) usleep(10'000);
-      if (kill(pid, 0) == 0) {
+      pid_t ended = 0;
+      for (int wait = 0; wait < 500 && (ended = waitpid(pid, &status, WNOHANG)) == 0; ++wait) usleep(10'000);
+      if (ended == 0) {
         kill(pid, SIGKILL);
         waitpid(pid, &status, 0);
       }
