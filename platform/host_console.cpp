@@ -69,7 +69,10 @@ HostConsole::HostConsole(const Config& config, HostFileTable& files)
     : screen_(configured_video_mode(config)), shell_(files, &screen_, config) {
   if (::isatty(STDIN_FILENO)) {
     terminal_ = std::make_unique<TerminalScreen>();
-    keys_ = std::make_unique<TerminalKeyboard>(terminal_byte_source(0), &screen_);
+    auto keys = std::make_unique<TerminalKeyboard>(terminal_byte_source(0), &screen_, TerminalKeyboard::TimeSource{},
+                                                   take_handed_on_keys());
+    terminal_keys_ = keys.get();
+    keys_ = std::move(keys);
     screen_.attach(terminal_.get());
   } else {
     lines_ = std::make_unique<StandardErrorPresenter>();

@@ -51,13 +51,16 @@ class HostConsole {
   Keyboard& keyboard() { return *keys_; }
   CommandInterpreter& shell() { return shell_; }
   bool headless() const { return terminal_ == nullptr; }
+  // The bytes the keyboard took and answered no key with yet go along.
   void hand_over_to_next_program() {
     screen_.present();
     if (terminal_) terminal_->hand_over_to_next_program();
+    if (terminal_keys_) hand_on_unread_keys(terminal_keys_->unread());
   }
   // Takes the terminal back after a failed exec.
   void take_terminal_back() {
     if (terminal_) terminal_->resume();
+    if (terminal_keys_) hand_on_unread_keys({});
   }
 
  private:
@@ -65,6 +68,7 @@ class HostConsole {
   std::unique_ptr<TerminalScreen> terminal_;
   std::unique_ptr<ScreenPresenter> lines_;
   std::unique_ptr<Keyboard> keys_;
+  TerminalKeyboard* terminal_keys_ = nullptr;  // keys_ at a terminal
   HostCommandInterpreter shell_;
 };
 

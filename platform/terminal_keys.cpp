@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <utility>
 #include <vector>
 
@@ -168,12 +169,57 @@ class FdByteSource : public ByteSource {
 
 std::unique_ptr<ByteSource> terminal_byte_source(int fd) { return std::make_unique<FdByteSource>(fd); }
 
+std::string hex_text(std::string_view bytes) {
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::string text;
+  for (const char c : bytes) {
+    const auto b = static_cast<unsigned char>(c);
+    text += kDigits[b >> 4];
+    text += kDigits[b & 15];
+  }
+  return text;
+}
+
+bool from_hex_text(std::string_view text, std::string& bytes) {
+  auto digit = [](char c) { return c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1; };
+  if (text.size() % 2 != 0) return false;
+  std::string out;
+  for (size_t i = 0; i < text.size(); i += 2) {
+    const int high = digit(text[i]), low = digit(text[i + 1]);
+    if (high < 0 || low < 0) return false;
+    out += static_cast<char>(high << 4 | low);
+  }
+  bytes = std::move(out);
+  return true;
+}
+
+namespace {
+constexpr const char* kUnreadKeysVariable = "ORV_TERMINAL_UNREAD";
+}  // namespace
+
+void hand_on_unread_keys(std::string_view bytes) {
+  if (bytes.empty()) ::unsetenv(kUnreadKeysVariable);
+  else ::setenv(kUnreadKeysVariable, hex_text(bytes).c_str(), 1);
+}
+
+std::string take_handed_on_keys() {
+  const char* text = std::getenv(kUnreadKeysVariable);
+  std::string bytes;
+  if (text == nullptr || !from_hex_text(text, bytes)) bytes.clear();
+  ::unsetenv(kUnreadKeysVariable);
+  return bytes;
+}
+
 double monotonic_seconds() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-TerminalKeyboard::TerminalKeyboard(std::unique_ptr<ByteSource> source, Screen* screen, TimeSource now)
-    : source_(std::move(source)), screen_(screen), now_(now ? std::move(now) : TimeSource(monotonic_seconds)),
+TerminalKeyboard::TerminalKeyboard(std::unique_ptr<ByteSource> source, Screen* screen, TimeSource now,
+                                   std::string read_before)
+    : source_(std::move(source)),
+      screen_(screen),
+      now_(now ? std::move(now) : TimeSource(monotonic_seconds)),
+      pending_(std::move(read_before)),
       clock_(now_) {}
 
 void TerminalKeyboard::present() {

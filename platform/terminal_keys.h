@@ -104,9 +104,16 @@ double monotonic_seconds();
 class TerminalKeyboard : public Keyboard {
  public:
   using TimeSource = std::function<double()>;
-  TerminalKeyboard(std::unique_ptr<ByteSource> source, Screen* screen, TimeSource now = {});
+  // read_before: bytes taken from the terminal by the program before, which
+  // come first (see unread()).
+  TerminalKeyboard(std::unique_ptr<ByteSource> source, Screen* screen, TimeSource now = {},
+                   std::string read_before = {});
   std::string inkey() override;
   std::string read_key() override;
+  // The bytes taken from the terminal that no key has answered yet: the one
+  // read after an Esc to tell it from a sequence is the next key's, and
+  // goes with an exec to the next program (hand_on_unread_keys()).
+  const std::string& unread() const { return pending_; }
 
  private:
   // One key from the pending bytes, reading more (waiting up to wait_ms for
@@ -123,5 +130,14 @@ class TerminalKeyboard : public Keyboard {
   double pending_since_ = 0;  // when the pending bytes began to wait
   PollClock clock_;
 };
+
+// The keyboard's unread bytes handed on to the program this one execs, and
+// taken by that one as it starts (an environment variable of the bytes in
+// hex, cleared as it is taken, so no later program finds them again).
+void hand_on_unread_keys(std::string_view bytes);
+std::string take_handed_on_keys();
+// The text of bytes in hex, and back; false for a text that is not.
+std::string hex_text(std::string_view bytes);
+bool from_hex_text(std::string_view text, std::string& bytes);
 
 }  // namespace dos

@@ -232,7 +232,8 @@ std::vector<std::string> polled_keys(TerminalKeyboard& k, TestTime& time, size_t
 // Keys typed ahead of a program that then hands the terminal on by exec: the
 // first program's keyboard takes the key it answers and no byte more, so the
 // next program's keyboard on the same terminal finds the rest, whether the
-// first one waited for its key or polled for it.
+// first one waited for its key or polled for it. The byte after an Esc,
+// read to tell the Esc from a sequence, goes with the hand-over.
 TEST(TerminalKeyboard, KeysTypedAheadStayWithTheTerminalForTheNextProgram) {
   using namespace keys;
   struct TypeAhead {
@@ -245,6 +246,8 @@ TEST(TerminalKeyboard, KeysTypedAheadStayWithTheTerminalForTheNextProgram) {
       {"\x1b[21~Y", function_key(10), {"Y"}},
       {"\x1b[A\r\x1bOP", kUp, {kEnter, function_key(1)}},
       {"\xc3\xa9x\x1b[1;5B", "\x82", {"x", kDown}},
+      {"\x1b" "E", kEsc, {"E"}},
+      {"\x1b\x1b[B\r", kEsc, {kDown, kEnter}},
   };
   for (const bool polled : {false, true}) {
     for (const TypeAhead& c : cases) {
@@ -256,8 +259,10 @@ TEST(TerminalKeyboard, KeysTypedAheadStayWithTheTerminalForTheNextProgram) {
         TerminalKeyboard first(terminal_byte_source(fds[0]), nullptr, time.source());
         const std::vector<std::string> key = polled ? polled_keys(first, time, 1) : std::vector{first.read_key()};
         EXPECT_EQ(key, std::vector{c.first_key}) << show(c.typed) << (polled ? " polled" : " waited");
+        hand_on_unread_keys(first.unread());
       }
-      TerminalKeyboard next(terminal_byte_source(fds[0]), nullptr, time.source());
+      TerminalKeyboard next(terminal_byte_source(fds[0]), nullptr, time.source(), take_handed_on_keys());
+      EXPECT_EQ(take_handed_on_keys(), "");  // taken once: no later program finds them again
       EXPECT_EQ(polled_keys(next, time), c.rest) << show(c.typed) << (polled ? " polled" : " waited");
       close(fds[0]);
       close(fds[1]);

@@ -14,6 +14,7 @@
 
 #include "platform/cp437.h"
 #include "platform/dos_error.h"
+#include "platform/terminal_keys.h"
 
 namespace dos {
 
@@ -39,29 +40,16 @@ TerminalState g_terminal;
 constexpr const char* kFoundModesVariable = "ORV_TERMINAL_FOUND";
 
 std::string modes_text(const termios& modes) {
-  static constexpr char kDigits[] = "0123456789abcdef";
-  const auto* bytes = reinterpret_cast<const unsigned char*>(&modes);
-  std::string text;
-  for (size_t i = 0; i < sizeof modes; ++i) {
-    text += kDigits[bytes[i] >> 4];
-    text += kDigits[bytes[i] & 15];
-  }
-  return text;
+  return hex_text(std::string_view(reinterpret_cast<const char*>(&modes), sizeof modes));
 }
 
 // The modes a program before handed on; false when there are none (the
 // first program of a chain) or the text is not the modes of this build.
 bool handed_on_modes(termios& modes) {
   const char* text = std::getenv(kFoundModesVariable);
-  if (text == nullptr || std::strlen(text) != 2 * sizeof modes) return false;
-  auto digit = [](char c) { return c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1; };
-  unsigned char bytes[sizeof modes];
-  for (size_t i = 0; i < sizeof modes; ++i) {
-    const int high = digit(text[2 * i]), low = digit(text[2 * i + 1]);
-    if (high < 0 || low < 0) return false;
-    bytes[i] = static_cast<unsigned char>(high << 4 | low);
-  }
-  std::memcpy(&modes, bytes, sizeof modes);
+  std::string bytes;
+  if (text == nullptr || !from_hex_text(text, bytes) || bytes.size() != sizeof modes) return false;
+  std::memcpy(&modes, bytes.data(), sizeof modes);
   return true;
 }
 
