@@ -182,17 +182,8 @@ bool TotalsScan::header_picked(const dos::Record& record) const {
 }
 
 void TotalsScan::look_up_product(std::string_view product, char& tax_code, double& unit_factor) {
-  tax_code = 'E';
-  unit_factor = 1;
-  int16_t pointer = 0;
-  host_.stmt(kReadProductStatement, [&] { pointer = products_.find(product); });
-  if (pointer == 0) return;
-  bool held = false;
-  dos::FileTable& files = machine_.files;
-  host_.stmt(kReadProductStatement, [&] { held = read_held_record(files, kProductMasterFile, pointer, master_); });
-  if (!held) return;
-  tax_code = first_char(invent::PRODUCT_TAX_CODE.view(master_));
-  unit_factor = invent::unit_factor(master_);
+  look_up_report_product(host_, kReadProductStatement, machine_.files, products_, master_, product, tax_code,
+                         unit_factor);
 }
 
 void TotalsScan::add_tender(DetailInvoice& invoice, int tender, double amount) {

@@ -193,17 +193,8 @@ std::string HulvReport::type_label(char type, bool alternate, int32_t link, std:
 }
 
 void HulvReport::look_up_product(std::string_view product, char& tax_code, double& unit_factor) {
-  tax_code = 'E';
-  unit_factor = 1;
-  int16_t pointer = 0;
-  host_.stmt(kHulvReadProductStatement, [&] { pointer = products_.find(product); });
-  if (pointer == 0) return;
-  bool held = false;
-  dos::FileTable& files = out_.machine.files;
-  host_.stmt(kHulvReadProductStatement, [&] { held = read_held_record(files, kProductMasterFile, pointer, master_); });
-  if (!held) return;
-  tax_code = first_char(invent::PRODUCT_TAX_CODE.view(master_));
-  unit_factor = invent::unit_factor(master_);
+  look_up_report_product(host_, kHulvReadProductStatement, out_.machine.files, products_, master_, product, tax_code,
+                         unit_factor);
 }
 
 // The 16 characters after a payment's label: its reference (a card's

@@ -23,6 +23,9 @@
 #include "platform/screen.h"
 #include "platform/statement.h"
 #include "shared/entry/field_io.h"
+#include "shared/index/data_files.h"
+#include "store/ledger_layouts.h"
+#include "store/inventory.h"
 #include "utilities/text_resource.h"
 
 namespace orv {
@@ -81,6 +84,27 @@ inline constexpr int kTransactionFile = 2;
 inline constexpr int kProductIndexFile = 3;
 inline constexpr int kProductMasterFile = 4;
 inline constexpr int kKeptClerkFile = 50;
+
+// The tax code and unit factor of an item line's product, as both reports'
+// scans read them: the INVENT record that the search of run A, then run B
+// finds, read under the program's statement (file 4); 'E' and 1 when the
+// product is not on file or its record cannot be held. master keeps the
+// record read.
+inline void look_up_report_product(const SelectionHost& host, int statement, dos::FileTable& files,
+                                   ProductSearch& products, dos::Record& master, std::string_view product,
+                                   char& tax_code, double& unit_factor) {
+  tax_code = 'E';
+  unit_factor = 1;
+  int16_t pointer = 0;
+  host.stmt(statement, [&] { pointer = products.find(product); });
+  if (pointer == 0) return;
+  bool held = false;
+  host.stmt(statement, [&] { held = read_held_record(files, kProductMasterFile, pointer, master); });
+  if (!held) return;
+  const std::string_view code = invent::PRODUCT_TAX_CODE.view(master);
+  tax_code = code.empty() ? ' ' : code[0];
+  unit_factor = invent::unit_factor(master);
+}
 
 // The tender list of a report: labels 1..count (element 0 unused).
 struct TenderList {
