@@ -1,11 +1,11 @@
-#include "salesfront/sale_settings.h"
+#include "store/sale_settings.h"
 
 #include <gtest/gtest.h>
 
 #include "store/system_layouts.h"
 #include "tests/support/golden.h"
 
-namespace orv::salesfront {
+namespace orv::sale_settings {
 namespace {
 
 // The drawer record of the settings: port, characters 27, 112 and 0, two
@@ -105,4 +105,4 @@ TEST(SaleSettings, CardEntriesAndTheTenderLabels) {
 }
 
 }  // namespace
-}  // namespace orv::salesfront
+}  // namespace orv::sale_settings
