@@ -96,8 +96,8 @@ void PosMenu::start(const MenuJob& job) {
 
 void PosMenu::prepare_long_part(const MenuJob& job) {
   SharedBlock& b = block();
-  // What a program handed back here (a sale, a division, a form) is not
-  // handed on.
+  // What a program of the sale cycle handed back here (its sale, its
+  // settings) is not handed on.
   b.clear_long_part();
   if (job.program != "LURF" && job.program != "TOVY") return;
   std::vector<std::string> labels(1);
