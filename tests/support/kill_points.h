@@ -1,0 +1,139 @@
+// A program killed at every moment it changes a file, for tests that a kill
+// (SIGKILL, a power cut of the station) loses nothing: the body runs in a
+// child process that this one traces, and the child is killed as it is about
+// to make its n-th change to a file (a write to a file, a truncation, a
+// creation, a rename, a removal, a copy), so the files show every state the
+// body can leave them in, one after the other. Header-only; x86-64 Linux.
+#pragma once
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/ptrace.h>
+#include <sys/syscall.h>
+#include <sys/user.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <functional>
+#include <string>
+
+namespace orv::test {
+
+struct KillPointRun {
+  int changes = 0;       // the changes made (all of them, when not killed)
+  bool killed = false;   // killed before its kill_at-th change
+  int exit_status = -1;  // the body's answer when it ran to its end
+};
+
+namespace kill_points_detail {
+
+// The descriptor names a file (not the terminal, a pipe or a device).
+inline bool names_a_file(pid_t pid, unsigned long long fd) {
+  char link[64];
+  char target[512];
+  std::snprintf(link, sizeof link, "/proc/%d/fd/%llu", static_cast<int>(pid), fd);
+  const ssize_t n = readlink(link, target, sizeof target - 1);
+  if (n <= 0) return false;
+  target[n] = '\0';
+  return target[0] == '/' && std::string(target).rfind("/dev/", 0) != 0;
+}
+
+inline bool changes_a_file(pid_t pid, const user_regs_struct& r) {
+  switch (r.orig_rax) {
+    case SYS_write:
+    case SYS_pwrite64:
+    case SYS_writev:
+    case SYS_pwritev:
+    case SYS_pwritev2:
+    case SYS_ftruncate:
+    case SYS_fallocate:
+      return names_a_file(pid, r.rdi);
+    case SYS_sendfile:
+    case SYS_copy_file_range:
+      return names_a_file(pid, r.rdi) || names_a_file(pid, r.rsi);
+    case SYS_open:
+      return (r.rsi & (O_CREAT | O_TRUNC)) != 0;
+    case SYS_openat:
+      return (r.rdx & (O_CREAT | O_TRUNC)) != 0;
+    case SYS_creat:
+    case SYS_truncate:
+    case SYS_rename:
+    case SYS_renameat:
+    case SYS_renameat2:
+    case SYS_unlink:
+    case SYS_unlinkat:
+    case SYS_link:
+    case SYS_linkat:
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace kill_points_detail
+
+// Runs body in a traced child; kill_at 0 lets it run to its end.
+inline KillPointRun run_killed_at(int kill_at, const std::function<int()>& body) {
+  KillPointRun out;
+  const pid_t pid = fork();
+  if (pid == 0) {
+    prctl(PR_SET_PDEATHSIG, SIGKILL);  // never outlives the test
+    ptrace(PTRACE_TRACEME, 0, nullptr, nullptr);
+    raise(SIGSTOP);
+    _exit(body());
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ptrace(PTRACE_SETOPTIONS, pid, nullptr, reinterpret_cast<void*>(PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL));
+  bool entering = true;
+  int signal = 0;
+  for (;;) {
+    ptrace(PTRACE_SYSCALL, pid, nullptr, reinterpret_cast<void*>(static_cast<long>(signal)));
+    signal = 0;
+    if (waitpid(pid, &status, 0) < 0) break;
+    if (WIFEXITED(status)) {
+      out.exit_status = WEXITSTATUS(status);
+      break;
+    }
+    if (WIFSIGNALED(status)) break;
+    if (!WIFSTOPPED(status)) continue;
+    if (WSTOPSIG(status) != (SIGTRAP | 0x80)) {
+      signal = WSTOPSIG(status) == SIGSTOP || WSTOPSIG(status) == SIGTRAP ? 0 : WSTOPSIG(status);
+      continue;
+    }
+    if (entering) {
+      user_regs_struct regs{};
+      ptrace(PTRACE_GETREGS, pid, nullptr, &regs);
+      if (kill_points_detail::changes_a_file(pid, regs) && ++out.changes == kill_at) {
+        --out.changes;  // it is not made
+        out.killed = true;
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+        break;
+      }
+    }
+    entering = !entering;
+  }
+  return out;
+}
+
+// The body killed before each of its changes in turn, from a fresh start
+// (prepare) each time, and check called on what each kill left; then once
+// run to its end and checked. Returns the changes of the uninterrupted run.
+// check gets the kill's number (0 for the run to the end).
+inline int for_each_kill_point(const std::function<void()>& prepare, const std::function<int()>& body,
+                               const std::function<void(int)>& check) {
+  prepare();
+  const KillPointRun whole = run_killed_at(0, body);
+  check(0);
+  for (int k = 1; k <= whole.changes; ++k) {
+    prepare();
+    run_killed_at(k, body);
+    check(k);
+  }
+  return whole.changes;
+}
+
+}  // namespace orv::test
