@@ -1,12 +1,15 @@
 // A program killed at every moment it changes a file, for tests that a kill
-// (SIGKILL, a power cut of the station) loses nothing: the body runs in a
+// (SIGKILL) loses nothing: the body runs in a
 // child process that this one traces, and the child is killed as it is about
 // to make its n-th change to a file (a write to a file, a truncation, a
-// creation, a rename, a removal, a copy), so the files show every state the
+// rename, a removal, a copy), so the files show every state the
 // body can leave them in, one after the other. Header-only; x86-64 Linux.
 #pragma once
 
 #include <fcntl.h>
+#include <linux/audit.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/ptrace.h>
@@ -15,9 +18,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace orv::test {
 
@@ -53,10 +60,12 @@ inline bool changes_a_file(pid_t pid, const user_regs_struct& r) {
     case SYS_sendfile:
     case SYS_copy_file_range:
       return names_a_file(pid, r.rdi) || names_a_file(pid, r.rsi);
+    // A file created empty is a state the next change shows too; the
+    // platform's opens of its lock table would only add kills of no account.
     case SYS_open:
-      return (r.rsi & (O_CREAT | O_TRUNC)) != 0;
+      return (r.rsi & O_TRUNC) != 0;
     case SYS_openat:
-      return (r.rdx & (O_CREAT | O_TRUNC)) != 0;
+      return (r.rdx & O_TRUNC) != 0;
     case SYS_creat:
     case SYS_truncate:
     case SYS_rename:
@@ -72,6 +81,29 @@ inline bool changes_a_file(pid_t pid, const user_regs_struct& r) {
   }
 }
 
+// The calls that may change a file: only these stop the child (a filter of
+// seccomp hands them to the tracer), so the rest run at full speed.
+inline constexpr int kChangingCalls[] = {
+    SYS_write,    SYS_pwrite64, SYS_writev,   SYS_pwritev,  SYS_pwritev2,   SYS_ftruncate, SYS_fallocate,
+    SYS_sendfile, SYS_copy_file_range, SYS_open, SYS_openat, SYS_creat,  SYS_truncate,  SYS_rename,
+    SYS_renameat, SYS_renameat2, SYS_unlink, SYS_unlinkat, SYS_link,     SYS_linkat};
+
+inline void trace_changing_calls() {
+  std::vector<sock_filter> program = {
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, AUDIT_ARCH_X86_64, 1, 0),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr))};
+  for (const int call : kChangingCalls) {
+    program.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, static_cast<uint32_t>(call), 0, 1));
+    program.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_TRACE));
+  }
+  program.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW));
+  const sock_fprog filter{static_cast<unsigned short>(program.size()), program.data()};
+  prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0);
+  if (prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &filter) != 0) _exit(125);
+}
+
 }  // namespace kill_points_detail
 
 // Runs body in a traced child; kill_at 0 lets it run to its end.
@@ -82,15 +114,15 @@ inline KillPointRun run_killed_at(int kill_at, const std::function<int()>& body)
     prctl(PR_SET_PDEATHSIG, SIGKILL);  // never outlives the test
     ptrace(PTRACE_TRACEME, 0, nullptr, nullptr);
     raise(SIGSTOP);
+    kill_points_detail::trace_changing_calls();
     _exit(body());
   }
   int status = 0;
   waitpid(pid, &status, 0);
-  ptrace(PTRACE_SETOPTIONS, pid, nullptr, reinterpret_cast<void*>(PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL));
-  bool entering = true;
+  ptrace(PTRACE_SETOPTIONS, pid, nullptr, reinterpret_cast<void*>(PTRACE_O_TRACESECCOMP | PTRACE_O_EXITKILL));
   int signal = 0;
   for (;;) {
-    ptrace(PTRACE_SYSCALL, pid, nullptr, reinterpret_cast<void*>(static_cast<long>(signal)));
+    ptrace(PTRACE_CONT, pid, nullptr, reinterpret_cast<void*>(static_cast<long>(signal)));
     signal = 0;
     if (waitpid(pid, &status, 0) < 0) break;
     if (WIFEXITED(status)) {
@@ -99,22 +131,19 @@ inline KillPointRun run_killed_at(int kill_at, const std::function<int()>& body)
     }
     if (WIFSIGNALED(status)) break;
     if (!WIFSTOPPED(status)) continue;
-    if (WSTOPSIG(status) != (SIGTRAP | 0x80)) {
+    if (status >> 8 != (SIGTRAP | (PTRACE_EVENT_SECCOMP << 8))) {
       signal = WSTOPSIG(status) == SIGSTOP || WSTOPSIG(status) == SIGTRAP ? 0 : WSTOPSIG(status);
       continue;
     }
-    if (entering) {
-      user_regs_struct regs{};
-      ptrace(PTRACE_GETREGS, pid, nullptr, &regs);
-      if (kill_points_detail::changes_a_file(pid, regs) && ++out.changes == kill_at) {
-        --out.changes;  // it is not made
-        out.killed = true;
-        kill(pid, SIGKILL);
-        waitpid(pid, &status, 0);
-        break;
-      }
+    user_regs_struct regs{};
+    ptrace(PTRACE_GETREGS, pid, nullptr, &regs);
+    if (kill_points_detail::changes_a_file(pid, regs) && ++out.changes == kill_at) {
+      --out.changes;  // it is not made
+      out.killed = true;
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      break;
     }
-    entering = !entering;
   }
   return out;
 }
