@@ -164,15 +164,4 @@ bool save_form_layout(dos::Statements& statements, dos::FileTable& files, const 
   return written;
 }
 
-FormsSetUp forms_set_up(dos::FileTable& files, int file_no) {
-  dos::Record receipt, invoice;
-  files.get(file_no, record_of(sysparam::kReceiptLayoutBase, 2), receipt);
-  files.get(file_no, record_of(sysparam::kInvoiceLayoutBase, 2), invoice);
-  const bool has_receipt = sysparam::FORM_CPI.get(receipt) != 0;
-  const bool has_invoice = sysparam::FORM_CPI.get(invoice) != 0;
-  if (has_receipt && has_invoice) return FormsSetUp::kBoth;
-  if (has_receipt) return FormsSetUp::kReceiptOnly;
-  return has_invoice ? FormsSetUp::kInvoiceOnly : FormsSetUp::kNone;
-}
-
 }  // namespace orv::forms

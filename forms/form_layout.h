@@ -112,10 +112,5 @@ std::array<dos::Record, sysparam::kLayoutRecordCount> layout_records(const FormL
 bool save_form_layout(dos::Statements& statements, dos::FileTable& files, const SharedBlock& block,
                       const FormLayout& layout);
 
-// Which forms have print positions, by FORM_CPI of records 132 and 152 of
-// SYSPARAM open on file_no (the front end's check).
-enum class FormsSetUp { kNone, kReceiptOnly, kInvoiceOnly, kBoth };
-FormsSetUp forms_set_up(dos::FileTable& files, int file_no);
-
 }  // namespace forms
 }  // namespace orv

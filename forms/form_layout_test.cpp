@@ -217,26 +217,5 @@ TEST_F(FormLayoutTest, GivenUpLockWritesNothing) {
   EXPECT_FALSE(f.m.files.is_open(kSaveFile));
 }
 
-TEST_F(FormLayoutTest, FrontEndCheckByThePitchOfEachForm) {
-  const struct {
-    int16_t receipt_cpi, invoice_cpi;
-    FormsSetUp expected;
-  } cases[] = {{0, 0, FormsSetUp::kNone},
-               {12, 0, FormsSetUp::kReceiptOnly},
-               {0, 17, FormsSetUp::kInvoiceOnly},
-               {10, 12, FormsSetUp::kBoth}};
-  for (const auto& c : cases) {
-    store({{132, RawRecord(73).put(33, le16(c.receipt_cpi)).bytes()},
-           {152, RawRecord(73).put(33, le16(c.invoice_cpi)).bytes()}});
-    f.m.files.open(3, "SYSPARAM.RND", dos::FileMode::kRandom, 73);
-    EXPECT_EQ(forms_set_up(f.m.files, 3), c.expected) << c.receipt_cpi << "/" << c.invoice_cpi;
-    f.m.files.close(3);
-  }
-  store({});
-  f.m.files.open(3, "SYSPARAM.RND", dos::FileMode::kRandom, 73);
-  EXPECT_EQ(forms_set_up(f.m.files, 3), FormsSetUp::kNone);
-  f.m.files.close(3);
-}
-
 }  // namespace
 }  // namespace orv::forms

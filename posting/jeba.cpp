@@ -180,6 +180,7 @@ std::optional<dos::Resume> Jeba::own_error_case(const dos::Error& error, int sta
   screen.locate(24, 1);
   screen.print(FNCENTRE(block(), screen, message(kWaitMessage1) + std::to_string(statement) + message(kWaitMessage2)));
   screen.color(block().COLOUR_NORMAL);
+  screen.present();  // the keyboard is not read while the run waits
   machine().clock.pause(ErrorPolicy::kRetryTick);
   screen.locate(24, 1);
   screen.print(std::string(79, ' '));

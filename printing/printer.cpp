@@ -210,6 +210,7 @@ dos::Resume ReadyCall::locked_file(int statement) {
   double waited = clock.seconds_since_midnight() - out_.wait.opened_at;
   if (waited < 0) waited += kSecondsPerDay;  // the wait spans midnight
   if (waited < b_.FILE_WAIT_SECONDS) {
+    screen_.present();  // the keyboard is not read while the job waits
     clock.pause(kRetryTick);
     return dos::Resume::kRetry;
   }

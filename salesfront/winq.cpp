@@ -2,11 +2,9 @@
 
 #include <algorithm>
 
-#include "forms/form_layout.h"
 #include "platform/file_table.h"
 #include "platform/screen.h"
 #include "salesfront/sale_box.h"
-#include "salesfront/sale_settings.h"
 #include "shared/basic/basic_number.h"
 #include "shared/basic/basic_text.h"
 #include "shared/basic/formula.h"
@@ -21,6 +19,7 @@
 #include "store/inventory.h"
 #include "store/ledger_files.h"
 #include "store/ledger_layouts.h"
+#include "store/sale_settings.h"
 #include "store/system_files.h"
 #include "store/system_layouts.h"
 #include "store/terms_and_types.h"
@@ -61,33 +60,9 @@ constexpr int kRequiredSpecialAccounts[] = {6, 7, 8, 9, 12, 13};
 // GLSPACCT record 18, which replaces special account 13 when it is set.
 constexpr int kReplacementOfAccount13 = 17;
 
-constexpr const char* kCashCustomerKey = "CASH  ";
 constexpr const char* kNonStockKey = "NON         ";
-constexpr const char* kNoTaxStatus = "E       ";
 
 bool blank(const std::string& text) { return text.find_first_not_of(' ') == std::string::npos; }
-
-// A DIVISION_TABLE entry as the 73-byte division record it is.
-dos::Record division_record(const std::string& entry) {
-  dos::Record r(sysparam::kRecordLength);
-  r.assign(FNPAD(entry, sysparam::kRecordLength));
-  return r;
-}
-
-// One search of one run of an open two-run index; the pointer of a live
-// entry of the key, 0 when the run holds none.
-struct IndexSearch {
-  bool found = false;
-  int16_t pointer = 0;
-};
-IndexSearch search_run(dos::FileTable& files, int file_no, int16_t key_len, int16_t data_len, int16_t count,
-                       const std::string& key) {
-  int16_t k = key_len, d = data_len, n = count, f = static_cast<int16_t>(file_no);
-  std::string search_key = key;
-  int16_t found = 0, position = 0, pointer = 0;
-  SPEBINRY(files, k, d, n, f, search_key, found, position, pointer);
-  return {found != 0, pointer};
-}
 
 }  // namespace
 
@@ -111,9 +86,7 @@ void Winq::job() {
   check_special_accounts();
   read_representatives();
   SharedBlock& b = block();
-  b.CASH_CUSTOMER_RECORD = 0;
-  b.CITY_TAX_STATUS = kNoTaxStatus;
-  b.STATE_TAX_STATUS = kNoTaxStatus;
+  sale_settings::reset_cash_customer(b);
   // Without the receivables interface the sale needs no terms, types or
   // cash customer, and the customer set-up is not asked for.
   if (b.AR_INTERFACE_FLAG == "Y") {
@@ -135,14 +108,7 @@ void Winq::job() {
 }
 
 void Winq::set_long_part_defaults() {
-  SharedBlock& b = block();
-  b.BANK_ACCOUNTS = "";
-  b.CARD_COUNT = 0;
-  b.GL_POST = "Y";
-  b.POST_LINKED = "Y";
-  b.DRAWER_SETUP = "";
-  b.PARAM_AMOUNT = 0;
-  b.POLE_SETUP = "000";
+  sale_settings::set_long_part_defaults(block());
   STORE_DIVISION = "  ";
 }
 
@@ -157,29 +123,12 @@ void Winq::read_tender_file() {
     open_data_file(files, b, kWorkFile, "PSCC", pscc::kRecordLength);
   });
   stmt(kReadTenderFileStatement, [&] {
-    const int64_t length = files.lof(kWorkFile);
-    if (length == 0) return;
-    TENDER_FILE_LENGTH = length;
-    const dos::Record settings = pscc::read_settings(files, kWorkFile);
-    b.GL_POST = pscc::gl_realtime(settings) ? "Y" : "N";
-    b.POST_LINKED = pscc::POST_LINKED_FLAG.get(settings) == "N" ? "N" : "Y";
-    b.CARD_AUTH = pscc::AUTO_CARD_AUTH.get(settings);
-    b.POLE_SETUP = salesfront::pole_setup(settings);
-    b.POLE_PORT_NO = static_cast<int16_t>(basic_val(pscc::POLE_PORT.get(settings)));
-    b.MULTISTORE_MODE = salesfront::multistore_mode(settings);
-    if (b.MULTISTORE_MODE == 2) STORE_DIVISION = pscc::STORE_DIVISION.get(settings);
-    b.DRAWER_SETUP = salesfront::drawer_setup(settings);
-    b.CARD_COUNT = 0;
-    card_names_.clear();
-    for (const pscc::Tender& t : pscc::list_tenders(files, kWorkFile, pscc::MerchantTest::kFirstTwo)) {
-      if (b.CARD_COUNT >= kMaxCards) break;
-      b.CARD_TABLE[static_cast<size_t>(++b.CARD_COUNT)] = salesfront::card_table_entry(t.record, t.card);
-      card_names_.push_back(salesfront::card_label(t.card));
-    }
-    if (pscc::record_count(length) >= pscc::kCashChecksRecord) {
-      CASH_BANK_ACCOUNT = pscc::cash_bank_account(files, kWorkFile);
-      b.BANK_ACCOUNTS = salesfront::bank_accounts(settings, CASH_BANK_ACCOUNT);
-    }
+    sale_settings::TenderFileSettings read = sale_settings::read_tender_file(files, kWorkFile, b);
+    if (read.length == 0) return;
+    TENDER_FILE_LENGTH = read.length;
+    STORE_DIVISION = read.store_division;
+    card_names_ = std::move(read.card_names);
+    CASH_BANK_ACCOUNT = read.cash_bank_account;
   });
   stmt(kCloseStatement, [&] { files.close(kWorkFile); });
   take_store_division();
@@ -187,20 +136,7 @@ void Winq::read_tender_file() {
 
 // A remote store sells as its own division, whatever division the menu
 // chose: the code and the name it prints beside it.
-void Winq::take_store_division() {
-  SharedBlock& b = block();
-  // The division names the store's inventory files too: one that could not
-  // name a file is not taken.
-  if (STORE_DIVISION == "  " || !location_names_a_file(STORE_DIVISION)) return;
-  b.DIVISION_CODE = STORE_DIVISION;
-  const int count = std::clamp<int>(b.DIVISION_COUNT, 0, kMaxDivisions);
-  for (int i = 1; i <= count; ++i) {
-    const std::string& entry = b.DIVISION_TABLE[static_cast<size_t>(i)];
-    if (FNPAD(mid_text(entry, 1, 2), 2) != STORE_DIVISION) continue;
-    b.DIVISION_NAME = rtrim_text(mid_text(entry, 3, 29));
-    return;
-  }
-}
+void Winq::take_store_division() { sale_settings::take_store_division(block(), STORE_DIVISION); }
 
 void Winq::read_special_accounts() {
   dos::FileTable& files = machine().files;
@@ -229,14 +165,10 @@ void Winq::read_form_layouts() {
   SharedBlock& b = block();
   stmt(kOpenLayoutsStatement, [&] { open_data_file(files, b, kWorkFile, "SYSPARAM", sysparam::kRecordLength); });
   stmt(kReadLayoutsStatement, [&] {
-    const forms::FormsSetUp set_up = forms::forms_set_up(files, kWorkFile);
-    RECEIPT_FORM_CPI = set_up == forms::FormsSetUp::kReceiptOnly || set_up == forms::FormsSetUp::kBoth;
-    INVOICE_FORM_CPI = set_up == forms::FormsSetUp::kInvoiceOnly || set_up == forms::FormsSetUp::kBoth;
-    dos::Record options = blank_record(sysparam::kInvoiceOptions);
-    const int options_record = sysparam::kFirstLayoutRecord + sysparam::kInvoiceLayoutBase + 8;
-    b.PARAM_AMOUNT = read_held_record(files, kWorkFile, options_record, options)
-                         ? FNROUND(sysparam::AUTO_PRINT_AMOUNT.get(options), 2)
-                         : 0;
+    const sysparam::FormsSetUp set_up = sysparam::forms_set_up(files, kWorkFile);
+    RECEIPT_FORM_CPI = set_up == sysparam::FormsSetUp::kReceiptOnly || set_up == sysparam::FormsSetUp::kBoth;
+    INVOICE_FORM_CPI = set_up == sysparam::FormsSetUp::kInvoiceOnly || set_up == sysparam::FormsSetUp::kBoth;
+    b.PARAM_AMOUNT = sale_settings::read_param_amount(files, kWorkFile);
   });
 }
 
@@ -257,7 +189,7 @@ void Winq::check_special_accounts() {
     if (blank(SPECIAL_ACCOUNTS[static_cast<size_t>(k)])) set_up = false;
   if (!set_up) refuse(kSpecialAccountsMessage, "HABZ");
   SharedBlock& b = block();
-  b.FORM_MODE = INVOICE_FORM_CPI == 0 ? 1 : RECEIPT_FORM_CPI == 0 ? 2 : 3;
+  b.FORM_MODE = sale_settings::form_mode(RECEIPT_FORM_CPI != 0, INVOICE_FORM_CPI != 0);
   stmt(kCloseStatement, [&] { machine().files.close(kWorkFile); });
 }
 
@@ -267,18 +199,9 @@ void Winq::read_representatives() {
   dos::FileTable& files = machine().files;
   SharedBlock& b = block();
   stmt(kOpenRepsStatement, [&] { open_data_file(files, b, kWorkFile, "ARSALREP", arsalrep::kRecordLength); });
-  std::vector<std::string> reps;
-  stmt(kReadRepsStatement, [&] { reps = arsalrep::rep_pick_entries(arsalrep::read_reps(files, kWorkFile)); });
-  const int count = std::min<int>(static_cast<int>(reps.size()), kMaxReps);
+  int count = 0;
+  stmt(kReadRepsStatement, [&] { count = sale_settings::read_representatives(files, kWorkFile, b); });
   if (count == 0) refuse(kRepsMessage, "VOSK");
-  b.REP_COUNT = static_cast<int16_t>(count);
-  for (int i = 1; i <= count; ++i) b.REP_TABLE[static_cast<size_t>(i)] = reps[static_cast<size_t>(i - 1)];
-  if (count == 1) {
-    b.DEFAULT_REP = b.REP_TABLE[1];
-  } else {
-    SPIHEAPS(1, 3, b.REP_COUNT, b.REP_TABLE);
-    b.DEFAULT_REP = std::string(10, ' ');
-  }
   stmt(kCloseStatement, [&] { files.close(kWorkFile); });
 }
 
@@ -287,16 +210,7 @@ void Winq::read_terms() {
   SharedBlock& b = block();
   stmt(kOpenTermsStatement, [&] { open_data_file(files, b, kWorkFile, "ARTERM", arterm::kRecordLength); });
   int count = 0;
-  stmt(kReadTermsStatement, [&] {
-    count = read_record_count(files, kWorkFile, arterm::TERMS_RECORD_COUNT, 2, kMaxTerms);
-    for (int i = 1; i <= count; ++i) {
-      dos::Record term;
-      files.get(kWorkFile, i + 1, term);
-      b.TERMS_TABLE[static_cast<size_t>(i)] = salesfront::numbered_entry(i, arterm::TERMS_DESCRIPTION.get(term));
-      b.TERMS_VALUE_1[static_cast<size_t>(i)] = arterm::TERMS_VALUE_1.get(term);
-      b.TERMS_VALUE_2[static_cast<size_t>(i)] = arterm::TERMS_VALUE_2.get(term);
-    }
-  });
+  stmt(kReadTermsStatement, [&] { count = sale_settings::read_terms(files, kWorkFile, b); });
   if (count == 0) refuse(kTermsMessage, "VOSK");
   b.TERMS_COUNT = static_cast<int16_t>(count);
   stmt(kCloseStatement, [&] { files.close(kWorkFile); });
@@ -307,14 +221,7 @@ void Winq::read_types() {
   SharedBlock& b = block();
   stmt(kOpenTypesStatement, [&] { open_data_file(files, b, kWorkFile, "ARTYPE", artype::kRecordLength); });
   int count = 0;
-  stmt(kReadTypesStatement, [&] {
-    count = read_record_count(files, kWorkFile, artype::TYPE_RECORD_COUNT, 2, kMaxTypes);
-    for (int i = 1; i <= count; ++i) {
-      dos::Record type;
-      files.get(kWorkFile, i + 1, type);
-      b.TYPE_TABLE[static_cast<size_t>(i)] = salesfront::numbered_entry(i, artype::TYPE_DESCRIPTION.get(type));
-    }
-  });
+  stmt(kReadTypesStatement, [&] { count = sale_settings::read_types(files, kWorkFile, b); });
   if (count == 0) refuse(kTypesMessage, "VOSK");
   b.TYPE_COUNT = static_cast<int16_t>(count);
   stmt(kCloseStatement, [&] { files.close(kWorkFile); });
@@ -331,23 +238,7 @@ void Winq::find_cash_customer() {
     open_data_file(files, b, kCustomerFile, "ARCUSTS", arcusts::kRecordLength);
   });
   stmt(kSearchCashCustomerStatement, [&] {
-    b.CASH_CUSTOMER_RECORD = 0;
-    b.STORE_GST_NUMBER = arcusts::store_gst_number(files, kCustomerFile);
-    if (files.lof(kWorkFile) > 0) {
-      const IndexCounts counts = read_index_counts(files, kWorkFile, ARINDEX);
-      b.AR_INDEX_COUNT = counts.run_b;
-      IndexSearch search = search_run(files, -kWorkFile, 6, 0, counts.run_a, kCashCustomerKey);
-      if (!search.found) search = search_run(files, kWorkFile, 6, 0, b.AR_INDEX_COUNT, kCashCustomerKey);
-      b.CUSTOMER_RECORD = search.pointer;
-      dos::Record customer;
-      if (search.found && read_held_record(files, kCustomerFile, search.pointer, customer) &&
-          arcusts::CUSTOMER_CODE.get(customer) == kCashCustomerKey) {
-        b.CASH_CUSTOMER_RECORD = search.pointer;
-        const std::string city = arcusts::CUST_CITY_TAX_STATUS.get(customer);
-        b.CITY_TAX_STATUS = rtrim_text(city) == "I" ? message(kIncludedMessage) : city;
-        b.STATE_TAX_STATUS = arcusts::CUST_STATE_TAX_STATUS.get(customer);
-      }
-    }
+    sale_settings::find_cash_customer(files, kWorkFile, kCustomerFile, b, message(kIncludedMessage));
   });
   stmt(kCloseStatement, [&] {
     for (int file : {kWorkFile, 3, kCustomerFile}) files.close(file);
@@ -392,9 +283,7 @@ void Winq::build_tender_table() {
   std::vector<std::string> labels(1);
   const int count = resource().count("DBOT");
   for (int k = 1; k <= count; ++k) labels.push_back(FNFIELD(resource().line("DBOT", k), 1));
-  const std::vector<std::string> tenders = salesfront::tender_labels(labels, card_names_);
-  b.TENDER_COUNT = static_cast<int16_t>(tenders.size() - 1);
-  for (size_t k = 1; k < tenders.size(); ++k) b.TENDER_TABLE[k] = tenders[k];
+  sale_settings::fill_tender_table(b, labels, card_names_);
 }
 
 // The empty sale screen: the heading box with its labels and column
@@ -492,20 +381,7 @@ void Winq::choose_profit_centre() {
 
 // The rates and profit-centre flag of the division's entry for the sale's
 // profit centre.
-void Winq::take_sale_tax_rates() {
-  SharedBlock& b = block();
-  const std::string division = FNPAD(b.DIVISION_CODE, 2);
-  const int count = std::clamp<int>(b.DIVISION_COUNT, 0, kMaxDivisions);
-  for (int i = 1; i <= count; ++i) {
-    const dos::Record entry = division_record(b.DIVISION_TABLE[static_cast<size_t>(i)]);
-    if (sysparam::DIV_CODE.get(entry) != division || sysparam::DIV_PROFIT_CENTER.get(entry) != b.SALE_PROFIT_CENTER)
-      continue;
-    b.SALE_TAX_RATE_A = sysparam::DIV_TAX_RATE_A.get(entry);
-    b.SALE_TAX_RATE_B = sysparam::DIV_TAX_RATE_B.get(entry);
-    b.SALE_CENTER_FLAG = sysparam::PROFIT_CENTER_FLAG.get(entry);
-    return;
-  }
-}
+void Winq::take_sale_tax_rates() { sale_settings::take_sale_tax_rates(block()); }
 
 // The missing piece named on row 24 until the space bar, then the set-up
 // program that provides it, which comes back here through CALLER_NAME.

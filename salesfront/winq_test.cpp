@@ -9,6 +9,7 @@
 #include "shared/basic/basic_text.h"
 #include "shared/basic/formula.h"
 #include "store/ledger_layouts.h"
+#include "store/sale_settings.h"
 #include "store/system_layouts.h"
 #include "tests/support/golden.h"
 #include "tests/support/store_builder.h"
@@ -234,6 +235,34 @@ TEST_F(WinqTest, StoresThatPassEveryCheckReachTheSalesProgram) {
     ASSERT_EQ(ending.kind, dos::Ending::Kind::kHandOver) << c.store << ": " << ending.failure;
     EXPECT_EQ(ending.hand_over.target, "LURF0702") << c.store;
     EXPECT_EQ(handed(ending).CALLER_NAME, "WINQ0702") << c.store;
+  }
+}
+
+// The sale settings read without the front end (as the point-of-sale menu
+// reads them for the sales program and the printing program) are the ones
+// the front end hands on, byte for byte, in the profit centre it sold in.
+TEST_F(WinqTest, TheSaleSettingsReadWithoutTheFrontEndAreTheOnesItHandsOn) {
+  const std::vector<std::string> labels = {"",        "Cash",         "Check",       "CC1",   "CC2", "CC3",
+                                           "CC4",     "CC5", "Gift Certificate", "Credit Note", "Coupon"};
+  const struct {
+    const char* profit_centre;
+    const char* receivables;
+  } cases[] = {{"AA", "Y"}, {"BB", "Y"}, {"AA", "N"}};
+  for (const auto& c : cases) {
+    tm.files.close_all();
+    block.CALLER_NAME = "MENU0702";
+    block.PROFIT_CENTER_CODE = c.profit_centre;
+    block.AR_INTERFACE_FLAG = c.receivables;
+    SharedBlock read = block;
+    const dos::Ending ending = run("{ENTER}");
+    ASSERT_EQ(ending.hand_over.target, "LURF0702") << c.profit_centre << ": " << ending.failure;
+    const SharedBlock handed_on = handed(ending);
+    sale_settings::read_sale_settings(tm.files, read, labels, "Included");
+    read.CALLER_NAME = handed_on.CALLER_NAME;
+    EXPECT_EQ(to_bytes(read, BlockForm::kLong), to_bytes(handed_on, BlockForm::kLong)) << c.profit_centre;
+    EXPECT_EQ(read.TENDER_COUNT, 7) << c.profit_centre;
+    EXPECT_EQ(read.TENDER_TABLE[3], "VISA") << c.profit_centre;
+    EXPECT_EQ(read.SALE_CENTER_FLAG, std::string(c.profit_centre) == "BB" ? "Y" : "N") << c.profit_centre;
   }
 }
 

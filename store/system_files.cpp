@@ -108,6 +108,17 @@ bool tax_on_tax(const SharedBlock& block, std::string_view division, std::string
   return false;
 }
 
+FormsSetUp forms_set_up(dos::FileTable& files, int file_no) {
+  dos::Record receipt, invoice;
+  files.get(file_no, kFirstLayoutRecord + kReceiptLayoutBase + 2, receipt);
+  files.get(file_no, kFirstLayoutRecord + kInvoiceLayoutBase + 2, invoice);
+  const bool has_receipt = FORM_CPI.get(receipt) != 0;
+  const bool has_invoice = FORM_CPI.get(invoice) != 0;
+  if (has_receipt && has_invoice) return FormsSetUp::kBoth;
+  if (has_receipt) return FormsSetUp::kReceiptOnly;
+  return has_invoice ? FormsSetUp::kInvoiceOnly : FormsSetUp::kNone;
+}
+
 }  // namespace sysparam
 
 namespace syspaswd {

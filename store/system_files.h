@@ -92,6 +92,11 @@ void load_division_table(dos::FileTable& files, int file_no, SharedBlock& block)
 // entry, never from whatever sale the shared block last carried.
 bool tax_on_tax(const SharedBlock& block, std::string_view division, std::string_view profit_center);
 
+// Which forms have print positions, by FORM_CPI of the receipt's and the
+// invoice's second layout record (132 and 152) of SYSPARAM open on file_no.
+enum class FormsSetUp { kNone, kReceiptOnly, kInvoiceOnly, kBoth };
+FormsSetUp forms_set_up(dos::FileTable& files, int file_no);
+
 }  // namespace sysparam
 
 namespace syspaswd {

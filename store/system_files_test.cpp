@@ -154,6 +154,29 @@ TEST_F(SystemFilesTest, DivisionTableTakesWholeRecordsAndIsCut) {
   EXPECT_EQ(block.DIVISION_COUNT, 3);
 }
 
+TEST_F(SystemFilesTest, FormsSetUpByThePitchOfEachForm) {
+  using sysparam::FormsSetUp;
+  const struct {
+    int16_t receipt_cpi, invoice_cpi;
+    FormsSetUp expected;
+  } cases[] = {{0, 0, FormsSetUp::kNone},
+               {12, 0, FormsSetUp::kReceiptOnly},
+               {0, 17, FormsSetUp::kInvoiceOnly},
+               {10, 12, FormsSetUp::kBoth}};
+  for (const auto& c : cases) {
+    std::string file(73 * 160, ' ');
+    file.replace(131 * 73 + 32, 2, le16(c.receipt_cpi));
+    file.replace(151 * 73 + 32, 2, le16(c.invoice_cpi));
+    folder_.write("SYSPARAM.RND", file);
+    open("SYSPARAM.RND", 73);
+    EXPECT_EQ(sysparam::forms_set_up(files(), kFile), c.expected) << c.receipt_cpi << "/" << c.invoice_cpi;
+    files().close(kFile);
+  }
+  folder_.write("SYSPARAM.RND", "");
+  open("SYSPARAM.RND", 73);
+  EXPECT_EQ(sysparam::forms_set_up(files(), kFile), FormsSetUp::kNone);
+}
+
 TEST_F(SystemFilesTest, ClerkListKeepsPasswordAndNameOfAtMost60Clerks) {
   open("SYSPASWD.RND", 62);
   EXPECT_TRUE(syspaswd::read_clerk_list(files(), kFile).empty());

@@ -6,6 +6,7 @@
 #include "shared/basic/formula.h"
 #include "shared/entry/date_field.h"
 #include "shared/entry/pick_window.h"
+#include "store/sale_settings.h"
 #include "suite/installation.h"
 
 namespace orv {
@@ -20,11 +21,15 @@ namespace {
 constexpr ScreenShape kMenuScreen{23, false};
 constexpr int kMenuRow = 3;
 constexpr int kMenuColumn = 39;
+constexpr int kIncludedMessage = 15;
+constexpr int kSaleSettingsStatement = 200;
 
 }  // namespace
 
 FrameTable menu_frame() {
-  return {"MENU", BlockForm::kShort, KeyLineHiding::kNotHidden, RightsCheck::kNone, {"MESS", "JOBS"}};
+  // The long form, so that the sales program and the printing program can
+  // be handed the sale settings; the others get its long part empty.
+  return {"MENU", BlockForm::kLong, KeyLineHiding::kNotHidden, RightsCheck::kNone, {"MESS", "JOBS", "DBOT"}};
 }
 
 void PosMenu::read_jobs() {
@@ -84,8 +89,24 @@ void PosMenu::start(const MenuJob& job) {
   SharedBlock& b = block();
   const std::string came_as = b.CALLER_NAME;
   b.CALLER_NAME = job.caller == "MENU" ? own_name() : program_name(job.caller);
+  prepare_long_part(job);
   start_program({job.loading + message(7), program_name(job.program), true}, message(6));
   b.CALLER_NAME = came_as;  // not installed: the menu comes back as it was
+}
+
+void PosMenu::prepare_long_part(const MenuJob& job) {
+  SharedBlock& b = block();
+  // What a program of the sale cycle handed back here (its sale, its
+  // settings) is not handed on.
+  b.clear_long_part();
+  if (job.program != "LURF" && job.program != "TOVY") return;
+  std::vector<std::string> labels(1);
+  const int count = resource().count("DBOT");
+  for (int k = 1; k <= count; ++k) labels.push_back(FNFIELD(resource().line("DBOT", k), 1));
+  stmt(kSaleSettingsStatement, [&] {
+    b.clear_long_part();
+    sale_settings::read_sale_settings(machine().files, b, labels, message(kIncludedMessage));
+  });
 }
 
 std::string PosMenu::pick_code(const std::string& title,

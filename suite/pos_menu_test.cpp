@@ -1,6 +1,8 @@
 #include "suite/pos_menu.h"
 
 #include "shared/basic/basic_text.h"
+#include "shared/index/record_layout.h"
+#include "store/system_layouts.h"
 #include "suite/suite_test_support.h"
 #include "tests/support/box_joints.h"
 
@@ -56,6 +58,48 @@ TEST_F(PosMenuTest, EveryJobStartsItsProgramWithTheCallerNameItExpects) {
     EXPECT_EQ(handed.CALLER_NAME, c.caller) << c.key;
     EXPECT_EQ(handed.USER_CODE, "MANAGER") << c.key;
   }
+}
+
+// The sales program and the printing program, started from the menu, get the
+// sale settings the front end would hand them: the tender labels with the
+// cards' names, the form mode, the representatives, the bank accounts and
+// the menu's profit centre. Every other program gets the long part empty,
+// whatever came back to the menu.
+TEST_F(PosMenuTest, TheSaleCycleProgramsGetTheSaleSettingsTheOthersNone) {
+  store.tender(1, "VISA", "4500112233", "110100");
+  store.cash_bank("101000");
+  store.rep("R02", "Carl Stone");
+  store.rep("R01", "Ann Rivers");
+  std::array<dos::Record, 9> layout;
+  for (dos::Record& r : layout) r = blank_record(sysparam::kRecordLength);
+  sysparam::FORM_CPI.set(layout[2], 10);
+  store.form_layout(sysparam::kReceiptLayoutBase, layout);
+  store.form_layout(sysparam::kInvoiceLayoutBase, layout);
+  write_store();
+  block.TRANSACTION_RECORD = 7;  // left over from a sale that came back
+  for (const char* key : {"B", "C"}) {
+    const char* program = key[0] == 'B' ? "LURF0702" : "TOVY0702";
+    present(program);
+    const dos::Ending ending = run(key);
+    ASSERT_EQ(ending.hand_over.target, program) << ending.failure;
+    const SharedBlock handed = handed_block(ending, BlockForm::kLong);
+    EXPECT_EQ(handed.TRANSACTION_RECORD, 0) << key;
+    EXPECT_EQ(handed.TENDER_COUNT, 6) << key;
+    EXPECT_EQ(handed.TENDER_TABLE[1], "Cash") << key;
+    EXPECT_EQ(handed.TENDER_TABLE[3], "VISA") << key;
+    EXPECT_EQ(handed.FORM_MODE, 3) << key;
+    EXPECT_EQ(handed.REP_COUNT, 2) << key;
+    EXPECT_EQ(handed.REP_TABLE[1].substr(0, 3), "R01") << key;
+    EXPECT_EQ(handed.BANK_ACCOUNTS.substr(0, 6), "101000") << key;
+    EXPECT_EQ(handed.SALE_PROFIT_CENTER, "AA") << key;
+    EXPECT_EQ(handed.CALLER_NAME, "MENU0702") << key;
+    block = handed;  // the sale settings come back with the next program
+  }
+  present("JEBA0702");
+  const dos::Ending ending = run("D");
+  ASSERT_EQ(ending.hand_over.target, "JEBA0702") << ending.failure;
+  const std::string handed = ending.hand_over.block;
+  EXPECT_EQ(to_bytes(handed_block(ending, BlockForm::kShort), BlockForm::kLong), handed);
 }
 
 TEST_F(PosMenuTest, AProgramNotInstalledIsAnsweredAndTheMenuComesBack) {

@@ -69,6 +69,10 @@ dos::Resume ErrorPolicy::locked_file(int number, int statement) {
   }
   if (block_.FILE_WAIT_SECONDS == 0) block_.FILE_WAIT_SECONDS = kDefaultWaitSeconds;
   if (seconds_since_window_opened() < block_.FILE_WAIT_SECONDS) {
+    // The terminal shows the screen only when the keyboard is read; while
+    // the station waits it shows what the program last wrote (an answered
+    // question erased, a "Please wait" line), not the screen before.
+    screen_.present();
     clock_.pause(kRetryTick);
     return dos::Resume::kRetry;
   }

@@ -80,6 +80,18 @@ TEST_F(ErrorPolicyTest, LockReleasedWithinTheWaitIsPassedSilently) {
   EXPECT_LT(clock.seconds_since_midnight() - start, 6);  // retried on short ticks
 }
 
+TEST_F(ErrorPolicyTest, TheSilentWaitShowsTheScreenAsTheProgramLeftIt) {
+  dos::HeadlessPresenter terminal;
+  screen.attach(&terminal);
+  screen.locate(24, 10);
+  screen.print("Removing posted invoices. Please wait ...");
+  other_station_locks(clock.seconds_since_midnight() + 5);
+  const dos::Ending ending = read_tender_record();
+  EXPECT_EQ(ending.kind, dos::Ending::Kind::kReturned) << ending.failure;
+  EXPECT_GT(terminal.presents(), 0);  // no key is read while it waits
+  EXPECT_NE(terminal.last_text().find("Removing posted invoices. Please wait ..."), std::string::npos);
+}
+
 TEST_F(ErrorPolicyTest, UnsetWaitIsTwentySecondsAndStaysInTheBlock) {
   block.FILE_WAIT_SECONDS = 0;
   const double start = clock.seconds_since_midnight();

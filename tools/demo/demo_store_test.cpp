@@ -194,7 +194,7 @@ TEST_F(DemoStoreContents, ABusinessDayOfEveryTransactionTypeNonePosted) {
 
 TEST_F(DemoStoreContents, TheStandardReceiptForFortyColumnsAndTheStandardInvoice) {
   open("SYSPARAM", sysparam::kRecordLength);
-  EXPECT_EQ(forms::forms_set_up(files(), 1), forms::FormsSetUp::kBoth);
+  EXPECT_EQ(sysparam::forms_set_up(files(), 1), sysparam::FormsSetUp::kBoth);
   forms::FormLayout receipt = forms::empty_layout(forms::Form::kReceipt, "Receipt ", "Invoice ");
   forms::FormLayout invoice = forms::empty_layout(forms::Form::kInvoice, "Receipt ", "Invoice ");
   forms::read_form_layout(files(), 1, receipt);

@@ -56,6 +56,11 @@ void Keld::remove_posted_invoices() {
     screen.locate(19, 5);
     screen.print(message(kRemovingInvoice) + print_using("[\\    \\]", {*removed}));
   };
+  // Said before the files are opened: another station holding one keeps
+  // the job waiting there.
+  clear_row(24);
+  screen.locate(24, 1);
+  screen.print(FNCENTRE(b, screen, message(kBodyPass)));
   const removal::Outcome outcome =
       removal::remove_posted_invoices(machine().files, statements(), removal::names(b), cut_off, shown);
   clear_row(24);

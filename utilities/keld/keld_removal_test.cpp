@@ -64,12 +64,19 @@ TEST_F(KeldRemovalTest, RemovesThePostedInvoicesAndReturnsToTheMenu) {
   EXPECT_EQ(now.find("   901"), std::string::npos);
 }
 
-// Another station holding PSBDY open: the silent wait, then the question;
-// N starts ORVANTIS afresh and nothing is changed.
+// Another station holding PSBDY open: the silent wait, with the question
+// answered and the body pass's line shown, then the wait's question; N
+// starts ORVANTIS afresh and nothing is changed.
 TEST_F(KeldRemovalTest, AFileOpenAtAnotherStationIsWaitedForAndNChangesNothing) {
   auto other = tm.second_station();
   other->files().open(1, "PSBDY.RND", dos::FileMode::kRandom, 128);
+  std::string row_24_while_waiting;
+  tm.keys.on_read([&] {
+    note_bottom_rows();
+    if (tm.row_text(25).find("Do you wish to wait?") != std::string::npos) row_24_while_waiting = trimmed(tm.row_text(24));
+  });
   const dos::Ending ending = run_on_written_store("{ENTER}YN");
+  EXPECT_EQ(row_24_while_waiting, "Removing posted invoices from body file. Please wait ...");
   EXPECT_EQ(ending.hand_over.kind, dos::HandOver::Kind::kRun);
   EXPECT_EQ(ending.hand_over.target, "ORVANTIS");
   EXPECT_TRUE(showed("Are you sure you want to continue"));

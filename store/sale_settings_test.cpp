@@ -1,11 +1,14 @@
-#include "salesfront/sale_settings.h"
+#include "store/sale_settings.h"
 
 #include <gtest/gtest.h>
 
+#include "platform/file_table.h"
+#include "shared/block/shared_block.h"
 #include "store/system_layouts.h"
 #include "tests/support/golden.h"
+#include "tests/support/test_machine.h"
 
-namespace orv::salesfront {
+namespace orv::sale_settings {
 namespace {
 
 // The drawer record of the settings: port, characters 27, 112 and 0, two
@@ -104,5 +107,35 @@ TEST(SaleSettings, CardEntriesAndTheTenderLabels) {
   EXPECT_EQ(numbered_entry(33, "Net 30 days and more"), "33Net 30 days ");
 }
 
+// A store with nothing set up, or a tender file of no known length (its
+// settings record read, no tender row): the defaults, the labels without
+// cards, and nothing left open.
+TEST(SaleSettings, AStoreWithoutSetUpGivesTheDefaults) {
+  const std::vector<std::string> labels = {"", "Cash", "Check", "CC1", "CC2", "Coupon"};
+  for (const size_t tender_bytes : {size_t{0}, size_t{100}}) {
+    test::TestMachine tm;
+    tm.folder.write("PSCC.RND", std::string(tender_bytes, 'N'));
+    const std::string posting = tender_bytes == 0 ? "Y" : "N";
+    SharedBlock block = default_short_block();
+    block.AR_INTERFACE_FLAG = "Y";
+    block.PROFIT_CENTER_CODE = "A";
+    read_sale_settings(tm.files, block, labels, "Included");
+    EXPECT_EQ(block.TENDER_COUNT, 3) << tender_bytes;
+    EXPECT_EQ(block.TENDER_TABLE[3], "Coupon") << tender_bytes;
+    EXPECT_EQ(block.FORM_MODE, 1) << tender_bytes;
+    EXPECT_EQ(block.REP_COUNT, 0) << tender_bytes;
+    EXPECT_EQ(block.TERMS_COUNT, 0) << tender_bytes;
+    EXPECT_EQ(block.CASH_CUSTOMER_RECORD, 0) << tender_bytes;
+    EXPECT_EQ(block.CITY_TAX_STATUS, "E       ") << tender_bytes;
+    EXPECT_EQ(block.SALE_PROFIT_CENTER, "A ") << tender_bytes;
+    EXPECT_EQ(block.GL_POST, posting) << tender_bytes;
+    EXPECT_EQ(block.POST_LINKED, posting) << tender_bytes;
+    EXPECT_EQ(block.BANK_ACCOUNTS, "") << tender_bytes;
+    EXPECT_EQ(block.CARD_COUNT, 0) << tender_bytes;
+    EXPECT_FALSE(tm.files.is_open(2));
+    EXPECT_FALSE(tm.files.is_open(4));
+  }
+}
+
 }  // namespace
-}  // namespace orv::salesfront
+}  // namespace orv::sale_settings
