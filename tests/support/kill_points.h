@@ -22,7 +22,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -146,6 +150,26 @@ inline KillPointRun run_killed_at(int kill_at, const std::function<int()>& body)
     }
   }
   return out;
+}
+
+// The files of a folder by name: not its links (the program files) nor the
+// platform's own (".ORVLOCKS").
+inline std::map<std::string, std::string> folder_files(const std::string& folder) {
+  std::map<std::string, std::string> out;
+  for (const auto& e : std::filesystem::directory_iterator(folder)) {
+    const std::string name = e.path().filename().string();
+    if (!e.is_regular_file() || e.is_symlink() || name[0] == '.') continue;
+    std::ifstream in(e.path(), std::ios::binary);
+    out[name] = std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  return out;
+}
+
+// The folder's files put back as folder_files gave them: others removed.
+inline void restore_folder_files(const std::string& folder, const std::map<std::string, std::string>& files) {
+  for (const auto& [name, bytes] : folder_files(folder))
+    if (files.count(name) == 0) std::filesystem::remove(std::filesystem::path(folder) / name);
+  for (const auto& [name, bytes] : files) std::ofstream(std::filesystem::path(folder) / name, std::ios::binary) << bytes;
 }
 
 // The body killed before each of its changes in turn, from a fresh start

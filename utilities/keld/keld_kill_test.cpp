@@ -4,8 +4,7 @@
 // KELD would take for a tender file of the previous release and convert.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <optional>
+#include <map>
 #include <string>
 
 #include "store/system_layouts.h"
@@ -31,27 +30,25 @@ TEST(KeldKilledSaves, LeaveTheTenderFileAsBeforeOrAsAfter) {
   };
   for (const KilledSave& c : cases) {
     SCOPED_TRACE(c.what);
-    std::optional<test::KeldHarness> h;
-    std::string before, after;
-    const auto prepare = [&] {
-      h.emplace();
-      h->block.CALLER_NAME = c.caller;
-      test::standard_store(h->store);
-      h->store.write(h->tm.files);
-      h->tm.files.close_all();
-      const std::string whole = h->tm.folder.read("PSCC.RND");
-      if (c.tender_file_length == 0)
-        std::remove((h->tm.folder / "PSCC.RND").c_str());
-      else
-        h->tm.folder.write("PSCC.RND", whole.substr(0, static_cast<size_t>(c.tender_file_length)));
-      before = c.tender_file_length == 0 ? "" : h->tm.folder.read("PSCC.RND");
-    };
+    test::KeldHarness h;
+    h.block.CALLER_NAME = c.caller;
+    test::standard_store(h.store);
+    h.store.write(h.tm.files);
+    h.tm.files.close_all();
+    std::map<std::string, std::string> start = test::folder_files(h.tm.folder.path());
+    if (c.tender_file_length == 0)
+      start.erase("PSCC.RND");
+    else
+      start["PSCC.RND"].resize(static_cast<size_t>(c.tender_file_length));
+    const std::string before = start.count("PSCC.RND") ? start["PSCC.RND"] : "";
+    std::string after;
+    const auto prepare = [&] { test::restore_folder_files(h.tm.folder.path(), start); };
     const auto save = [&] {
-      h->run_on_written_store(c.keys);
+      h.run_on_written_store(c.keys);
       return 0;
     };
     const int changes = test::for_each_kill_point(prepare, save, [&](int kill) {
-      const std::string now = h->tm.folder.exists("PSCC.RND") ? h->tm.folder.read("PSCC.RND") : "";
+      const std::string now = h.tm.folder.exists("PSCC.RND") ? h.tm.folder.read("PSCC.RND") : "";
       if (kill == 0) {
         after = now;
         ASSERT_EQ(after.size(), static_cast<size_t>(pscc::kCurrentLength));

@@ -2,7 +2,6 @@
 // command interpreter over the test folder.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
@@ -146,19 +145,9 @@ TEST_F(KeldUpgradeTest, IsRefusedWhileAnotherStationHoldsAFileOpen) {
 TEST_F(KeldUpgradeTest, AConversionKilledAtAnyMomentIsFinishedByTheNextStart) {
   tm.folder.write("PSCC.RND", old_tender_file(48));
   tm.files.close_all();
-  const auto data_files = [this] {
-    std::map<std::string, std::string> files;
-    for (const auto& e : std::filesystem::directory_iterator(tm.folder.path()))
-      if (e.is_regular_file() && !e.is_symlink() && e.path().filename().string()[0] != '.')
-        files[e.path().filename().string()] = tm.folder.read(e.path().filename().string());
-    return files;
-  };
+  const auto data_files = [this] { return test::folder_files(tm.folder.path()); };
   const std::map<std::string, std::string> start = data_files();
-  const auto prepare = [&] {
-    for (const auto& [name, bytes] : data_files())
-      if (start.count(name) == 0) std::filesystem::remove(tm.folder / name);
-    for (const auto& [name, bytes] : start) tm.folder.write(name, bytes);
-  };
+  const auto prepare = [&] { test::restore_folder_files(tm.folder.path(), start); };
   const auto convert = [&] {
     run_on_written_store(kConvertAndLeave);
     return 0;
