@@ -152,13 +152,14 @@ inline KillPointRun run_killed_at(int kill_at, const std::function<int()>& body)
   return out;
 }
 
-// The files of a folder by name: not its links (the program files) nor the
-// platform's own (".ORVLOCKS").
+// The files of a folder by name: not its links (the program files, linked
+// to the build's, which no test may write) nor the platform's own
+// (".ORVLOCKS").
 inline std::map<std::string, std::string> folder_files(const std::string& folder) {
   std::map<std::string, std::string> out;
   for (const auto& e : std::filesystem::directory_iterator(folder)) {
     const std::string name = e.path().filename().string();
-    if (!e.is_regular_file() || e.is_symlink() || name[0] == '.') continue;
+    if (!e.is_regular_file() || e.is_symlink() || e.hard_link_count() > 1 || name[0] == '.') continue;
     std::ifstream in(e.path(), std::ios::binary);
     out[name] = std::string(std::istreambuf_iterator<char>(in), {});
   }
