@@ -755,6 +755,14 @@ void HostFileTable::put(int number, int64_t record, const Record& buffer) {
   c.position = record * c.record_length;
 }
 
+void HostFileTable::put_records(int number, int64_t first, std::string_view bytes) {
+  Channel& c = channel(number, {FileMode::kRandom});
+  if (first < 1) bad_record_number(first);
+  if (bytes.size() % static_cast<size_t>(c.record_length) != 0) bad_record_number(first);
+  write_guarded(c, (first - 1) * c.record_length, bytes);
+  c.position = (first - 1) * c.record_length + static_cast<int64_t>(bytes.size());
+}
+
 int HostFileTable::record_length(int number) const { return channel(number).record_length; }
 
 int64_t HostFileTable::lof(int number) {

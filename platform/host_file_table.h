@@ -73,6 +73,7 @@ class HostFileTable : public FileTable {
   // Straight out of the file's map, under the checks of a record read.
   bool look_at_records(int number, int64_t first, int64_t count, RecordsLook look) override;
   void put(int number, int64_t record, const Record& buffer) override;
+  void put_records(int number, int64_t first, std::string_view bytes) override;
   int record_length(int number) const override;
   int64_t lof(int number) override;
   bool eof(int number) override;
