@@ -20,6 +20,7 @@
 #include "tests/support/golden.h"
 #include "tools/dump/dump.h"
 #include "tests/support/host_file.h"
+#include "tests/support/kill_points.h"
 #include "tests/support/station.h"
 #include "tests/support/test_machine.h"
 #include "utilities/program_tables.h"
@@ -370,6 +371,27 @@ TEST_F(FarnTest, ANeverSavedReceiptSavesBlankMessages) {
   EXPECT_EQ(record(after, 133), std::string(73, ' '));
   EXPECT_EQ(record(after, 134), std::string(73, ' '));
   EXPECT_EQ(record(after, 132).substr(20, 2), std::string("\x0c\x00", 2)) << "the payment column typed";
+}
+
+// A save killed at any moment it changes a file leaves the form's layout
+// as it was or as saved, never a mix of old and new records.
+TEST_F(FarnTest, ASaveKilledAtAnyMomentLeavesTheOldOrTheNewLayout) {
+  std::string before, after;
+  const auto prepare = [&] {
+    store_layouts({&invoice});  // the receipt never saved: all nine records change
+    before = sysparam();
+  };
+  const auto save = [&] {
+    run("4{PGDN}{PGDN}{PGDN}{TAB}12{ENTER}{ESC}Y{ESC}");
+    return 0;
+  };
+  test::for_each_kill_point(prepare, save, [&](int kill) {
+    if (kill == 0) {
+      after = sysparam();
+      ASSERT_NE(after, before);
+    }
+    EXPECT_TRUE(sysparam() == before || sysparam() == after) << "killed before change " << kill;
+  });
 }
 
 // Another station holds SYSPARAM locked at the save: twenty silent seconds,

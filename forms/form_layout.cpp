@@ -15,7 +15,7 @@ constexpr int kLoadReadStatement = 41020;
 constexpr int kLoadCloseStatement = 41030;
 constexpr int kSaveOpenStatement = 41110;
 constexpr int kSaveLockStatement = 41120;
-constexpr int kSaveWriteStatement = 41130;  // + the record's place 0..8
+constexpr int kSaveWriteStatement = 41130;  // the nine records in one write
 constexpr int kSaveUnlockStatement = 41150;
 constexpr int kSaveCloseStatement = 41160;
 
@@ -153,10 +153,12 @@ bool save_form_layout(dos::Statements& statements, dos::FileTable& files, const 
       }))
     return false;
   bool written = statements.stmt(kSaveLockStatement, [&] { files.lock(kSaveFile); });
-  for (int k = 0; written && k < sysparam::kLayoutRecordCount; ++k)
-    written = statements.stmt(kSaveWriteStatement + k, [&] {
-      files.put(kSaveFile, record_of(layout.offset, k), records[static_cast<size_t>(k)]);
-    });
+  // The nine records in one write: a save stopped part way leaves the form
+  // as it was, never a mix of its old and new records.
+  std::string bytes;
+  for (const dos::Record& r : records) bytes += r.bytes();
+  if (written)
+    written = statements.stmt(kSaveWriteStatement, [&] { files.put_records(kSaveFile, record_of(layout.offset, 0), bytes); });
   statements.stmt(kSaveUnlockStatement, [&] { files.unlock(kSaveFile); });
   statements.stmt(kSaveCloseStatement, [&] { files.close(kSaveFile); });
   return written;

@@ -21,7 +21,9 @@ class FakeDevices::Sink : public DeviceSink {
   void close() override {
     if (!open_) return;
     open_ = false;
-    --owner_.devices_[name_].open;
+    State& s = owner_.devices_[name_];
+    --s.open;
+    maybe_fail(s.close_failure, "closing " + name_);
   }
 
  private:
@@ -74,6 +76,10 @@ void FakeDevices::fail_opens(std::string_view name, int error_number, int times)
 
 void FakeDevices::fail_writes(std::string_view name, int error_number, int times, int after) {
   devices_[key(name)].write_failure = {error_number, times, after};
+}
+
+void FakeDevices::fail_closes(std::string_view name, int error_number, int times) {
+  devices_[key(name)].close_failure = {error_number, times};
 }
 
 }  // namespace dos

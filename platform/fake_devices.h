@@ -1,6 +1,6 @@
 // The devices of the tests. Every device accepts what the host accepts (the
 // same name and option checks), keeps the bytes it was sent, and can be made
-// to fail its next opens or writes with a given DOS error number, once or
+// to fail its next opens, writes or closes with a given DOS error number, once or
 // n times, as a printer out of paper or a drawer not attached would.
 #pragma once
 
@@ -36,6 +36,10 @@ class FakeDevices : public Devices {
   // printer can run out of paper amid a job.
   void fail_opens(std::string_view name, int error_number, int times = 1);
   void fail_writes(std::string_view name, int error_number, int times = 1, int after = 0);
+  // The next `times` closes of the device fail with error_number once the
+  // device is closed, as a print program that refused the job is known only
+  // when it ends.
+  void fail_closes(std::string_view name, int error_number, int times = 1);
 
  private:
   struct Failure {
@@ -46,7 +50,7 @@ class FakeDevices : public Devices {
   struct State {
     std::string bytes;
     int open = 0;
-    Failure open_failure, write_failure;
+    Failure open_failure, write_failure, close_failure;
   };
   class Sink;
   static std::string key(std::string_view name);

@@ -1,5 +1,7 @@
 #include "platform/file_table.h"
 
+#include "platform/dos_error.h"
+
 namespace dos {
 
 // The defaults are out of line, so that a scan or a search reading through
@@ -9,6 +11,16 @@ bool FileTable::get_held(int number, int64_t record, Record& buffer) {
   if (record < 1 || record > lof(number) / std::max(1, record_length(number))) return false;
   get(number, record, buffer);
   return true;
+}
+
+void FileTable::put_records(int number, int64_t first, std::string_view bytes) {
+  const int length = std::max(1, record_length(number));
+  if (bytes.size() % static_cast<size_t>(length) != 0) throw Error(kBadRecordNumber, "a part of a record");
+  for (size_t at = 0; at < bytes.size(); at += static_cast<size_t>(length)) {
+    Record r;
+    r.assign(bytes.substr(at, static_cast<size_t>(length)));
+    put(number, first + static_cast<int64_t>(at) / length, r);
+  }
 }
 
 int FileTable::get_leading(int number, int64_t record, std::span<char> out) {

@@ -113,6 +113,11 @@ class FileTable {
   virtual void get(int number, int64_t record, Record& buffer) = 0;
   virtual void put(int number, int64_t record, const Record& buffer) = 0;
   virtual int record_length(int number) const = 0;
+  // PUT of records first, first + 1, ... from bytes, a whole number of
+  // records, in one write: a save of a file's records that belong together
+  // (a new file, a form's layout), which a kill of the program leaves all
+  // written or none. Fails as put does (a short last record: 63).
+  virtual void put_records(int number, int64_t first, std::string_view bytes);
   // GET of a record the file holds whole, as LOF would tell: false, and
   // buffer left as it was, when the file ends before the record does (or
   // record is below 1).

@@ -42,13 +42,18 @@ class NoTerminalKeyboard : public Keyboard {
   NoTerminalKeyboard(Screen& screen, TerminalKeyboard::TimeSource now)
       : screen_(screen), clock_(now ? std::move(now) : TerminalKeyboard::TimeSource(monotonic_seconds)) {}
   std::string inkey() override {
+    std::string key;
+    inkey_into(key);
+    return key;
+  }
+  void inkey_into(std::string& key) override {
+    key.clear();
     double now = 0;
-    if (!clock_.poll(false, now)) return "";
+    if (!clock_.poll(false, now)) return;
     if (now - last_present_ >= kPresentEvery) {
       screen_.present();
       last_present_ = now;
     }
-    return "";
   }
   std::string read_key() override {
     screen_.present();

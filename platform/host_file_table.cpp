@@ -647,7 +647,50 @@ void HostFileTable::read_record_exactly(Channel& c, int64_t record, Record& buff
   c.position = record * c.record_length;
 }
 
+// The read of a scan, in a frame of its own: a record of 128 or 256 bytes
+// that the view holds whole, into a buffer of its size already, while no
+// station announces a lock, copied with no call and nothing saved on the
+// stack. False, with nothing read or changed, for every other read, which
+// read_record() then makes as it stands. A copy that met a page gone missing
+// and a lock taken or given up during the copy go on out of line, as
+// read_record() goes on from them.
+[[gnu::always_inline]] inline bool HostFileTable::read_in_view(Channel& c, int64_t record, Record& buffer) {
+  const size_t length = static_cast<size_t>(c.record_length);
+  if (buffer.size() != c.record_length || (length != 128 && length != 256)) return false;
+  Shared& f = *c.file;
+  const int64_t offset = (record - 1) * c.record_length;
+  if (!f.holds(offset, length)) return false;
+  const uint32_t seen = f.announcements->load(std::memory_order_acquire);
+  const bool unlocked = f.lock_holders == 0;
+  if (unlocked && announces_lock(seen)) return false;
+  char* const out = buffer.bytes().data();
+  const bool whole = length == 128 ? copy_fixed_from_mapping<128>(out, f.map + offset)
+                                   : copy_fixed_from_mapping<256>(out, f.map + offset);
+  if (!whole) {
+    read_after_missing_page(c, record, buffer, seen);
+    return true;
+  }
+  c.past_end = false;
+  c.position = record * c.record_length;
+  if (unlocked && !f.unchanged_since(seen)) read_record_exactly(c, record, buffer);
+  return true;
+}
+
+// read_record() from a copy that met a page gone missing on.
+void HostFileTable::read_after_missing_page(Channel& c, int64_t record, Record& buffer, uint32_t seen) {
+  Shared& f = *c.file;
+  c.past_end = !f.read_other((record - 1) * c.record_length, buffer.bytes().data(), buffer.bytes().size());
+  c.position = record * c.record_length;
+  if (f.lock_holders == 0 && !f.unchanged_since(seen)) read_record_exactly(c, record, buffer);
+}
+
 void HostFileTable::get(int number, int64_t record, Record& buffer) {
+  Channel* fast = number >= kFirst && number <= kLast ? by_number_[static_cast<size_t>(number)] : nullptr;
+  if (fast != nullptr && fast->mode == FileMode::kRandom && record >= 1 && read_in_view(*fast, record, buffer)) return;
+  get_otherwise(number, record, buffer);
+}
+
+void HostFileTable::get_otherwise(int number, int64_t record, Record& buffer) {
   Channel& c = random_channel(number);
   if (record < 1) bad_record_number(record);
   read_record(c, record, buffer);
@@ -699,7 +742,7 @@ bool HostFileTable::get_held(int number, int64_t record, Record& buffer) {
   if (record < 1) return false;
   const int64_t end = record * fast->record_length;
   if (end > static_cast<int64_t>(fast->file->known) && static_cast<int64_t>(fast->file->view(end)) < end) return false;
-  read_record(*fast, record, buffer);
+  if (!read_in_view(*fast, record, buffer)) read_record(*fast, record, buffer);
   return true;
 }
 
@@ -710,6 +753,14 @@ void HostFileTable::put(int number, int64_t record, const Record& buffer) {
   bytes.resize(static_cast<size_t>(c.record_length), '\0');
   write_guarded(c, (record - 1) * c.record_length, bytes);
   c.position = record * c.record_length;
+}
+
+void HostFileTable::put_records(int number, int64_t first, std::string_view bytes) {
+  Channel& c = channel(number, {FileMode::kRandom});
+  if (first < 1) bad_record_number(first);
+  if (bytes.size() % static_cast<size_t>(c.record_length) != 0) bad_record_number(first);
+  write_guarded(c, (first - 1) * c.record_length, bytes);
+  c.position = (first - 1) * c.record_length + static_cast<int64_t>(bytes.size());
 }
 
 int HostFileTable::record_length(int number) const { return channel(number).record_length; }

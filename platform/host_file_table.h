@@ -73,6 +73,7 @@ class HostFileTable : public FileTable {
   // Straight out of the file's map, under the checks of a record read.
   bool look_at_records(int number, int64_t first, int64_t count, RecordsLook look) override;
   void put(int number, int64_t record, const Record& buffer) override;
+  void put_records(int number, int64_t first, std::string_view bytes) override;
   int record_length(int number) const override;
   int64_t lof(int number) override;
   bool eof(int number) override;
@@ -171,6 +172,9 @@ class HostFileTable : public FileTable {
   Channel& random_channel(int number);
   [[gnu::noinline]] Channel& checked_random_channel(int number);
   void read_record(Channel& c, int64_t record, Record& buffer);
+  bool read_in_view(Channel& c, int64_t record, Record& buffer);
+  [[gnu::noinline]] void read_after_missing_page(Channel& c, int64_t record, Record& buffer, uint32_t seen);
+  [[gnu::noinline]] void get_otherwise(int number, int64_t record, Record& buffer);
   void check_free(int number) const;
   std::shared_ptr<Shared> share(int fd, const HostName& host, bool writable);
   void open_device(int number, const std::string& name, FileMode mode);

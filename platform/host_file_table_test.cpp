@@ -133,6 +133,27 @@ TEST_F(HostFileTableTest, AFileSizeLimitIsAFullDiskAndLeavesNoPartialRecord) {
   EXPECT_EQ(folder.read("OUT.TXT").size(), 0u);
 }
 
+// Records put together go to the file all or none: past the size limit not
+// one of them stays, and bytes that end inside a record are refused.
+TEST_F(HostFileTableTest, RecordsPutTogetherAreWrittenAllOrNone) {
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    const rlimit limit{1000, 1000};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    HostFileTable child(Drives({{'C', folder.path()}}), devices);
+    child.open(1, "DATA\\PSBDY.RND", FileMode::kRandom, 128);
+    const int full = error_of([&] { child.put_records(1, 1, std::string(9 * 128, 'r')); });
+    const int part = error_of([&] { child.put_records(1, 1, std::string(200, 'r')); });
+    child.put_records(1, 2, std::string(2 * 128, 'w'));
+    ::_exit(full == kDiskFull && part == kBadRecordNumber && child.position(1) == 4 ? 0 : 1);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(folder.read("DATA/PSBDY.RND"), std::string(128, '\0') + std::string(2 * 128, 'w'));
+}
+
 // The layout of printed text byte by byte, as a channel of the given width
 // makes it: the bytes sent and the column they leave.
 std::pair<std::string, int> laid_out(std::string_view text, int column, int width) {

@@ -64,16 +64,22 @@ void ScriptedKeyboard::before_read() {
 }
 
 std::string ScriptedKeyboard::inkey() {
+  std::string key;
+  inkey_into(key);
+  return key;
+}
+
+void ScriptedKeyboard::inkey_into(std::string& key) {
   before_read();
   ++polls_;
   if (keys_.empty()) {
     if (++dry_polls_ > poll_limit_) run_dry("polled");
-    return "";
+    key.clear();
+    return;
   }
   dry_polls_ = 0;
-  std::string key = std::move(keys_.front());
+  key = std::move(keys_.front());
   keys_.pop_front();
-  return key;
 }
 
 std::string ScriptedKeyboard::read_key() {

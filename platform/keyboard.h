@@ -23,6 +23,10 @@ class Keyboard {
   // waiting, so that a scan may check for Esc after every record. Only scans
   // poll; a routine that waits for a key calls read_key().
   virtual std::string inkey() = 0;
+  // The same poll, its answer assigned to key: a scan polls after every
+  // record into one string it keeps, so that a poll that finds nothing
+  // makes and frees no string of its own.
+  virtual void inkey_into(std::string& key) { key = inkey(); }
   // Waits for one key and returns it, using no processor time meanwhile.
   virtual std::string read_key() = 0;
 };
@@ -36,6 +40,7 @@ class BeforeWaitKeyboard : public Keyboard {
   BeforeWaitKeyboard(Keyboard& keys, std::function<void()> before_wait)
       : keys_(keys), before_wait_(std::move(before_wait)) {}
   std::string inkey() override { return keys_.inkey(); }
+  void inkey_into(std::string& key) override { keys_.inkey_into(key); }
   std::string read_key() override {
     before_wait_();
     return keys_.read_key();
@@ -76,6 +81,7 @@ class ScriptedKeyboard : public Keyboard {
   // polls in a row that found nothing: a number no scan of a test reaches,
   // so that only a program polling for a key that never comes is stopped.
   std::string inkey() override;
+  void inkey_into(std::string& key) override;
   // The next key ({NONE} entries are skipped). A wait on a dry script is the
   // end of the script: ScriptExhausted at once.
   std::string read_key() override;

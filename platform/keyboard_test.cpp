@@ -44,6 +44,27 @@ TEST(ScriptedKeyboard, ADryScriptEndsAWaitAtOnceAndAPollingLoopAtTheLimit) {
   EXPECT_THROW(k.inkey(), ScriptExhausted);
 }
 
+// A scan's poll into the string it keeps: each answer replaces what the
+// string held, "" when nothing was typed, through a wrapping keyboard too.
+TEST(ScriptedKeyboard, APollIntoAKeptStringAnswersAsInkey) {
+  ScriptedKeyboard k("{ESC}{NONE}{F1}");
+  int waits_before = 0;
+  BeforeWaitKeyboard wrapped(k, [&] { ++waits_before; });
+  std::string key = "held";
+  k.inkey_into(key);
+  EXPECT_EQ(key, keys::kEsc);
+  wrapped.inkey_into(key);
+  EXPECT_EQ(key, "");
+  wrapped.inkey_into(key);
+  EXPECT_EQ(key, keys::function_key(1));
+  k.inkey_into(key);
+  EXPECT_EQ(key, "");
+  EXPECT_EQ(k.polls(), 4);
+  EXPECT_EQ(waits_before, 0);
+  k.set_poll_limit(1);
+  EXPECT_THROW(k.inkey_into(key), ScriptExhausted);
+}
+
 TEST(ScriptedKeyboard, BadScriptsAreRefused) {
   for (const char* script : {"{ENTER", "{BOGUS}", "{f1}"}) {
     EXPECT_THROW(parse_key_script(script), std::invalid_argument) << script;

@@ -33,30 +33,46 @@ inline thread_local volatile bool copying = false;
 inline thread_local volatile bool page_went_missing = false;
 }  // namespace mapped_copy_detail
 
+// Runs copy, which copies out of a mapped file, as a copy the fault
+// handler watches: false when a page of the source was gone.
+template <class Copy>
+inline bool watched_copy(Copy&& copy) {
+  using namespace mapped_copy_detail;
+  copying = true;
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  copy();
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  copying = false;
+  if (!page_went_missing) return true;
+  page_went_missing = false;
+  return false;
+}
+
 // Copies count bytes from a mapped file to out. False when a page of the
 // source was gone (the file was shortened under the map): out then holds
 // zero bytes for it, and the map holds a page of zeros where the file's page
 // was, so it must be mapped again before it is read from once more.
 // REQUIRES: catch_missing_pages() was called.
 inline bool copy_from_mapping(char* out, const char* from, size_t count) {
-  using namespace mapped_copy_detail;
-  copying = true;
-  std::atomic_signal_fence(std::memory_order_seq_cst);
   // The record lengths of the files a scan reads record by record copied
   // as lengths known here, in a few moves where they stand; any other
   // length by the library's copy.
-  if (count == 128) {
-    std::memcpy(out, from, 128);
-  } else if (count == 256) {
-    std::memcpy(out, from, 256);
-  } else {
-    std::memcpy(out, from, count);
-  }
-  std::atomic_signal_fence(std::memory_order_seq_cst);
-  copying = false;
-  if (!page_went_missing) return true;
-  page_went_missing = false;
-  return false;
+  return watched_copy([&] {
+    if (count == 128) {
+      std::memcpy(out, from, 128);
+    } else if (count == 256) {
+      std::memcpy(out, from, 256);
+    } else {
+      std::memcpy(out, from, count);
+    }
+  });
+}
+
+// copy_from_mapping of a length known where it stands: a few moves and no
+// call, for the record reads of a scan.
+template <size_t kCount>
+inline bool copy_fixed_from_mapping(char* out, const char* from) {
+  return watched_copy([&] { std::memcpy(out, from, kCount); });
 }
 
 // Runs look, which reads straight out of a mapped file, as copy_from_mapping
@@ -65,15 +81,7 @@ inline bool copy_from_mapping(char* out, const char* from, size_t count) {
 // REQUIRES: catch_missing_pages() was called.
 template <class Look>
 inline bool look_in_mapping(Look&& look) {
-  using namespace mapped_copy_detail;
-  copying = true;
-  std::atomic_signal_fence(std::memory_order_seq_cst);
-  look();
-  std::atomic_signal_fence(std::memory_order_seq_cst);
-  copying = false;
-  if (!page_went_missing) return true;
-  page_went_missing = false;
-  return false;
+  return watched_copy(look);
 }
 
 }  // namespace dos

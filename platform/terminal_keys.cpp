@@ -244,8 +244,20 @@ std::string TerminalKeyboard::next_key(int wait_ms) {
 }
 
 std::string TerminalKeyboard::inkey() {
+  std::string key;
+  inkey_into(key);
+  return key;
+}
+
+// Most polls of a scan read no clock and find nothing: they answer with
+// the string emptied, no other made.
+void TerminalKeyboard::inkey_into(std::string& key) {
   double now = 0;
-  if (!clock_.poll(!pending_.empty(), now)) return "";
+  if (!clock_.poll(!pending_.empty(), now)) return key.clear();
+  key = poll_at(now);
+}
+
+std::string TerminalKeyboard::poll_at(double now) {
   if (now - last_present_ >= kPresentEvery) present();
   // Keys already read from the terminal are answered at once; the terminal
   // itself is looked at only now and then, each look a system call.

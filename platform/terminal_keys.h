@@ -109,6 +109,7 @@ class TerminalKeyboard : public Keyboard {
   TerminalKeyboard(std::unique_ptr<ByteSource> source, Screen* screen, TimeSource now = {},
                    std::string read_before = {});
   std::string inkey() override;
+  void inkey_into(std::string& key) override;
   std::string read_key() override;
   // The bytes taken from the terminal that no key has answered yet: the one
   // read after an Esc to tell it from a sequence is the next key's, and
@@ -119,6 +120,8 @@ class TerminalKeyboard : public Keyboard {
   // One key from the pending bytes, reading more (waiting up to wait_ms for
   // the first) when they hold none; "" when no key came.
   std::string next_key(int wait_ms);
+  // The poll once the clock was read (now).
+  std::string poll_at(double now);
   void present();
 
   std::unique_ptr<ByteSource> source_;

@@ -153,28 +153,36 @@ TEST(TerminalKeyboard, AScanAtFullSpeedReadsTheClockOnFewPollsAndSeesAKeyAtOnce)
   EXPECT_GE(clock_reads, 100 - kMostPollsPerClock);
 }
 
+// Polled by inkey() and by inkey_into() a string that keeps each answer
+// (a scan's poll), with the same answers.
 TEST(TerminalKeyboard, ALoneEscIsToldFromASequenceSplitAcrossReads) {
-  auto source = std::make_unique<ChunkSource>(std::deque<std::string>{
-      "\x1b", "", "\x1b[", "1", "5~", "ab\x1b[A", "", "\x1b"});
-  ChunkSource* chunks = source.get();
-  TestTime time;
-  TerminalKeyboard k(std::move(source), nullptr, time.source());
-  auto poll = [&] {
-    time.now += 0.01;
-    return k.inkey();
-  };
-  // An Esc with nothing after it yet: the poll answers nothing rather than
-  // wait; the next bytes show it was a lone Esc.
-  EXPECT_EQ(poll(), "");
-  EXPECT_EQ(poll(), keys::kEsc);
-  EXPECT_EQ(poll(), keys::function_key(5));
-  EXPECT_EQ(poll(), "a");
-  EXPECT_EQ(poll(), "b");
-  EXPECT_EQ(poll(), keys::kUp);
-  EXPECT_EQ(poll(), "");
-  for (int timeout : chunks->timeouts) EXPECT_EQ(timeout, 0);  // a poll never waits for the terminal
-  EXPECT_EQ(k.read_key(), keys::kEsc);
-  EXPECT_EQ(chunks->timeouts.back(), kEscapeWaitMs);  // a wait does, for the rest of a sequence
+  for (const bool into_kept_string : {false, true}) {
+    SCOPED_TRACE(into_kept_string);
+    auto source = std::make_unique<ChunkSource>(std::deque<std::string>{
+        "\x1b", "", "\x1b[", "1", "5~", "ab\x1b[A", "", "\x1b"});
+    ChunkSource* chunks = source.get();
+    TestTime time;
+    TerminalKeyboard k(std::move(source), nullptr, time.source());
+    std::string kept = "held";
+    auto poll = [&] {
+      time.now += 0.01;
+      if (!into_kept_string) return k.inkey();
+      k.inkey_into(kept);
+      return kept;
+    };
+    // An Esc with nothing after it yet: the poll answers nothing rather than
+    // wait; the next bytes show it was a lone Esc.
+    EXPECT_EQ(poll(), "");
+    EXPECT_EQ(poll(), keys::kEsc);
+    EXPECT_EQ(poll(), keys::function_key(5));
+    EXPECT_EQ(poll(), "a");
+    EXPECT_EQ(poll(), "b");
+    EXPECT_EQ(poll(), keys::kUp);
+    EXPECT_EQ(poll(), "");
+    for (int timeout : chunks->timeouts) EXPECT_EQ(timeout, 0);  // a poll never waits for the terminal
+    EXPECT_EQ(k.read_key(), keys::kEsc);
+    EXPECT_EQ(chunks->timeouts.back(), kEscapeWaitMs);  // a wait does, for the rest of a sequence
+  }
 }
 
 TEST(TerminalKeyboard, ALoneEscIsAnsweredToPollsOnceTheEscapeWaitHasPassed) {

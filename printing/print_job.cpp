@@ -36,6 +36,11 @@ std::string letter_spaced(const std::string& title) {
 void SPSPOOL(PrintOutput& out, int16_t, int16_t, int16_t JOB_START) {
   if (JOB_START == -1) return;
   if (out.block.PRINTER_TYPE == PRN_HP_LASERJET4 && out.block.SCREEN_REPORT == 0) send(out, st::kSpspool, "\x1b\x45");
+  // The job's bytes go to the printer here, under a statement, so that a
+  // printer that refuses them (a print program that fails, a full disk) is
+  // answered by the handler; left to SPCLOSE, no statement could answer it
+  // and the program would end.
+  out.statements.stmt(st::kJobEndClose, [&] { out.machine.files.close(kPrintChannel); });
 }
 
 void SPTITLE(PrintOutput& out, const std::string& TITLE, int16_t WIDTH, int16_t CONDENSED) {

@@ -20,8 +20,10 @@ namespace orv {
 
 // SPSPOOL(SPARE_1, SPARE_2, JOB_START): JOB_START -1 marks the start of a
 // job (before SPREADY) and sends nothing; any other value marks its end, at
-// which PRINTER_TYPE 8 with SCREEN_REPORT 0 gets 1B 45 with no line end.
-// SPARE_1 and SPARE_2 are not read (callers pass 1 and SPOOL_ARGUMENT).
+// which PRINTER_TYPE 8 with SCREEN_REPORT 0 gets 1B 45 with no line end, and
+// channel 99 is closed (the printer's refusal is the caller's statement
+// error, not SPCLOSE's). SPARE_1 and SPARE_2 are not read (callers pass 1
+// and SPOOL_ARGUMENT).
 void SPSPOOL(PrintOutput& out, int16_t SPARE_1, int16_t SPARE_2, int16_t JOB_START);
 
 // SPTITLE(TITLE, WIDTH, CONDENSED): one title line centred on a report of
@@ -66,7 +68,7 @@ class ReportJob {
   // True when lines more lines still fit on the page (PAGE_LENGTH).
   bool fits(int lines) const;
   // The end of the job: the last page filled, CONDENSED_OFF when the start
-  // sent CONDENSED_ON, SPSPOOL end. Channel 99 stays open for SPCLOSE.
+  // sent CONDENSED_ON, SPSPOOL end (which closes channel 99).
   void finish();
 
   bool to_screen() const;  // SCREEN_REPORT set: hand over to MOTZ

@@ -94,14 +94,30 @@ TEST_F(PrintJobTest, SpspoolResetsOnlyALaserJet4AtTheEndOfAPrinterJob) {
       {PRN_HP_LASERJET2, 0, 0, ""},
       {PRN_EPSON, 0, 0, ""},
   };
-  open_printer(PRN_EPSON);
   for (const Case& c : cases) {
+    m.files.close(kPrintChannel);
+    open_printer(PRN_EPSON);
     block.PRINTER_TYPE = c.type;
     block.SCREEN_REPORT = c.screen_report;
     const size_t before = sent().size();
     SPSPOOL(out, 1, 0, c.job_start);
     EXPECT_EQ(sent().substr(before), c.bytes) << "type " << c.type << ", job start " << c.job_start;
+    // The end of a job hands it to the printer: channel 99 is closed.
+    EXPECT_EQ(m.files.is_open(kPrintChannel), c.job_start == -1) << "type " << c.type << ", job start " << c.job_start;
   }
+}
+
+// A printer that refuses the job when it is handed over (a print program
+// ending in failure) is the caller's statement error, answered by its
+// handler, not a failure of the files' closing that ends the program.
+TEST_F(PrintJobTest, APrinterRefusingTheJobAtItsEndIsAnsweredByTheHandler) {
+  open_printer(PRN_EPSON);
+  m.devices.fail_closes("LPT1", dos::kDeviceFault);
+  caller.answer = dos::Resume::kRetry;
+  SPSPOOL(out, 1, 0, 0);
+  ASSERT_EQ(caller.failures.size(), 1u);
+  EXPECT_EQ(caller.failures[0], std::make_pair(int{dos::kDeviceFault}, print_statements::kJobEndClose));
+  EXPECT_FALSE(m.files.is_open(kPrintChannel));
 }
 
 TEST_F(PrintJobTest, AFailedPageFillGoesOnWhereThePrinterStopped) {

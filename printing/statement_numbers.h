@@ -19,6 +19,7 @@ inline constexpr int kTestPageLine = 61110;      // test page line n is 61110 + 
 
 // The job routines
 inline constexpr int kSpspool = 61500;
+inline constexpr int kJobEndClose = 61505;       // channel 99 closed at the job's end
 inline constexpr int kSptitle = 61510;
 inline constexpr int kSptofLine = 61520;
 inline constexpr int kReportCondensed = 61530;   // CONDENSED_ON / CONDENSED_OFF of a wide report

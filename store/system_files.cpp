@@ -59,11 +59,13 @@ std::string cash_bank_account(dos::FileTable& files, int file_no) {
 
 namespace {
 
+// All records in one write: a file cut short by a stop part way would have
+// a length of the previous release's file, which KELD's next start converts.
 void write_new_file(dos::FileTable& files, int file_no, const dos::Record& settings) {
-  files.put(file_no, 1, settings);
+  std::string records = settings.bytes();
   for (int record = 2; record <= kRecordCount; ++record)
-    files.put(file_no, record,
-              record == kCashChecksRecord ? new_cash_checks_record() : blank_record(kCard));
+    records += (record == kCashChecksRecord ? new_cash_checks_record() : blank_record(kCard)).bytes();
+  files.put_records(file_no, 1, records);
 }
 
 }  // namespace

@@ -111,12 +111,13 @@ void TotalsScan::run(int32_t body_record_count) {
   const int32_t last_record = body_record_count + 1;
   prepare(last_record);
   dos::Record record;
+  std::string key;  // each poll's answer
   for (int32_t i = 1; i <= body_record_count; ++i) {
     const int32_t r = i + 1;
     show_record_number(r);
     read(kReadTransactionStatement, kTransactionFile, r, record);
     const bool is_picked = picked(record);
-    const std::string key = machine_.keys.inkey();
+    machine_.keys.inkey_into(key);
     if (key.size() == 1 && key[0] == kEsc) {
       totals_.REPORT_CANCELLED = true;
       break;
@@ -211,8 +212,7 @@ void TotalsScan::take_row(int n, double amount) {
   ++totals_.SUMMARY_COUNTS[static_cast<size_t>(n)];
 }
 
-bool TotalsScan::stop_for_damage(std::string_view number, int32_t header_record) {
-  if (!damaged_) return false;
+bool TotalsScan::stop_at_damaged_invoice(std::string_view number, int32_t header_record) {
   totals_.INVOICE_DAMAGED = true;
   totals_.DAMAGED_INVOICE = trim_text(std::string(number));
   host_.stmt(kDamagedInvoiceStatement, [&] {

@@ -174,7 +174,10 @@ class TotalsScan {
   void note(double figure) { damaged_ |= !(std::fabs(figure) <= std::numeric_limits<double>::max()); }
   // When the invoice's figures are damaged: the report stops at it, through
   // the program's handler (kDamagedInvoiceStatement); true then.
-  bool stop_for_damage(std::string_view number, int32_t header_record);
+  bool stop_for_damage(std::string_view number, int32_t header_record) {
+    return damaged_ && stop_at_damaged_invoice(number, header_record);
+  }
+  bool stop_at_damaged_invoice(std::string_view number, int32_t header_record);
   void look_up_product(std::string_view product, char& tax_code, double& unit_factor);
   void add_tender(DetailInvoice& invoice, int tender, double amount);
   void add_row(int n, double amount);

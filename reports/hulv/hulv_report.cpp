@@ -117,10 +117,11 @@ void HulvReport::prepare() {
 void HulvReport::scan() {
   const int32_t last_record = choice_.BODY_RECORD_COUNT + 1;
   dos::Record record;
+  std::string key;  // each poll's answer
   for (int32_t r = 2; r <= last_record;) {
     show_record_number(r);
     read(kHulvReadTransactionStatement, r, record);
-    const std::string key = out_.machine.keys.inkey();
+    out_.machine.keys.inkey_into(key);
     if (key.size() == 1 && key[0] == kEsc) {
       totals_.REPORT_CANCELLED = true;
       return;

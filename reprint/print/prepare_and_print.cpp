@@ -39,6 +39,7 @@ enum : int {
   kSpoolFileStatement = 51110,
   kPitchStatement = 51120,
   kEndOfJobStatement = 51130,
+  kEndOfJobCloseStatement = 51135,
   kSecondPortStatement = 51140,
   kDamagedAmountStatement = 51150,
 };
@@ -419,7 +420,13 @@ void end_of_job(PrintState& s) {
     if (b.PRINTER_TYPE == 11 && b.PRINTER_PORT.substr(0, 3) != "COM" && printer_bytes_wanted(s))
       for (int i = 0; i < 300; ++i) s.files().print(kOutputFile, std::string(1, '\0'));
   });
-  if (b.PRINTER_TYPE != 4 || !printer_bytes_wanted(s)) return;
+  if (b.PRINTER_TYPE != 4 || !printer_bytes_wanted(s)) {
+    // The copy goes to the printer here, under a statement, so that a printer
+    // that refuses it is answered by the handler rather than ending TOVY at
+    // the files' closing.
+    s.run.statements.stmt(kEndOfJobCloseStatement, [&] { s.files().close(kOutputFile); });
+    return;
+  }
   s.run.statements.stmt(kSecondPortStatement, [&] {
     s.files().close(kOutputFile);
     s.files().open(kOutputFile, "SANYO.LX", dos::FileMode::kInput);

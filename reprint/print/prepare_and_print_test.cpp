@@ -398,6 +398,26 @@ TEST_F(MendTest, CountsPastTheFileReadOnlyTheRecordsThere) {
   EXPECT_LT(out.size(), 10000u);
 }
 
+// A printer that refuses the copy when it is handed over (a print program
+// ending in failure) is a statement error of the print, answered by the
+// handler, not a failure of the files' closing that ends TOVY.
+TEST_F(MendTest, APrinterRefusingTheCopyAtItsEndIsAnsweredByTheHandler) {
+  struct Recorder : dos::ErrorHandler {
+    dos::Resume on_error(const dos::Error& error, int statement) override {
+      failures.emplace_back(error.number(), statement);
+      return dos::Resume::kRetry;
+    }
+    std::vector<std::pair<int, int>> failures;
+  } handler;
+  f.statements.arm(&handler);
+  f.write(&f.receipt, &f.invoice);
+  f.m.devices.fail_closes("LPT1", dos::kDeviceFault);
+  EXPECT_NE(f.print("1", 20).find("Widget, blue"), std::string::npos);
+  ASSERT_EQ(handler.failures.size(), 1u);
+  EXPECT_EQ(handler.failures[0], std::make_pair(int{dos::kDeviceFault}, 51135));
+  EXPECT_FALSE(f.m.files.is_open(kOutputFile));
+}
+
 TEST_F(MendTest, OnlyTheReceiptAndInvoiceOffsetsPrint) {
   f.write(&f.receipt, &f.invoice);
   EXPECT_EQ(f.print("1", 7), "");

@@ -58,7 +58,7 @@ double val_of_gathered(std::string_view text) {
 // and their scale a power of ten below 10^23, both held exactly in a double,
 // so the one division rounds correctly and gives the very double strtod
 // reads. Any other text goes by the general rule.
-double basic_val(std::string_view text) {
+double basic_val_of_text(std::string_view text) {
   constexpr int kMostDigits = 15;
   uint64_t whole = 0;  // the digits as one whole number
   int significant = 0, decimals = 0;

@@ -40,7 +40,18 @@ inline bool text_before(std::string_view a, std::string_view b) {
 
 // VAL(text): blanks skipped, the longest leading number taken (sign, digits,
 // a decimal point, an exponent with E or D), 0 when there is none.
-double basic_val(std::string_view text);
+// A text of two digits, such as the hour of a stored clock time that a
+// report reads at every transaction, is its number where it stands: the
+// digits' whole number, as the general reading gives it.
+double basic_val_of_text(std::string_view text);
+inline double basic_val(std::string_view text) {
+  if (text.size() == 2) {
+    const unsigned tens = static_cast<unsigned char>(text[0]) - unsigned{'0'};
+    const unsigned units = static_cast<unsigned char>(text[1]) - unsigned{'0'};
+    if (tens <= 9 && units <= 9) return static_cast<double>(tens * 10 + units);
+  }
+  return basic_val_of_text(text);
+}
 
 // LTRIM$(RTRIM$(text)) and RTRIM$(text): blanks removed at both ends, or at
 // the end only; UCASE$(text): the letters a-z in upper case.

@@ -105,6 +105,10 @@ TEST(BasicText, ValTakesTheLongestLeadingNumberOfAnyText) {
                                     "4503599627370497", "\t3\n4", "12x34"};
   std::mt19937_64 random(1994);
   const std::string alphabet = "0123456789012345678901234567890123456789 ..+-eEdDx:";
+  // Every text of two bytes, the hours and minutes of stored clock times
+  // among them.
+  for (int first = 0; first < 256; ++first)
+    for (int second = 0; second < 256; ++second) texts.push_back({static_cast<char>(first), static_cast<char>(second)});
   for (int i = 0; i < 20000; ++i) {
     std::string t(random() % 20, ' ');
     for (char& c : t) c = alphabet[random() % alphabet.size()];

@@ -5,6 +5,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <vector>
 
@@ -287,6 +288,96 @@ struct FieldBuffer {
   char* end() { return chars.data() + kSize; }
 };
 
+// The text of one fill of a template, gathered in a buffer on the stack and
+// added to the output in one piece: a line of many fields (a receipts
+// detail line has nine) is then one addition to its string, not two per
+// field. What a general number appends goes to the output itself, after
+// what was gathered before it.
+class Gathered {
+ public:
+  explicit Gathered(std::string& out) : out_(out) {}
+  Gathered(const Gathered&) = delete;
+  Gathered& operator=(const Gathered&) = delete;
+
+  [[gnu::always_inline]] void append(const char* text, size_t n) {
+    if (n > kRoom - used_) {
+      flush();
+      if (n > kRoom) {
+        out_.append(text, n);
+        return;
+      }
+    }
+    copy_short(chars_.data() + used_, text, n);
+    used_ += n;
+  }
+  void append(size_t n, char c) {
+    if (n > kRoom - used_) {
+      flush();
+      if (n > kRoom) {
+        out_.append(n, c);
+        return;
+      }
+    }
+    std::fill_n(chars_.data() + used_, n, c);
+    used_ += n;
+  }
+  // n characters more, which the caller writes at the place returned.
+  // REQUIRES: n <= kRoom.
+  [[gnu::always_inline]] char* make_room(size_t n) {
+    if (n > kRoom - used_) flush();
+    char* const at = chars_.data() + used_;
+    used_ += n;
+    return at;
+  }
+  // n blanks at at, inside room made: in moves of eight, the last of which
+  // may reach past them (into the room after, which is written later, or
+  // into the spare bytes at the end of the buffer).
+  [[gnu::always_inline]] static void blank(char* at, size_t n) {
+    for (size_t i = 0; i < n; i += 8) std::memcpy(at + i, "        ", 8);
+  }
+  // The output with everything gathered so far in it.
+  std::string& output() {
+    flush();
+    return out_;
+  }
+  void flush() {
+    out_.append(chars_.data(), used_);
+    used_ = 0;
+  }
+
+ private:
+  // n bytes, most of them a field's few characters: up to 16 by two moves
+  // of 8 (or 4, or byte by byte) that may overlap, with no call.
+  [[gnu::always_inline]] static void copy_short(char* to, const char* from, size_t n) {
+    if (n > 16) {
+      std::memcpy(to, from, n);
+    } else if (n >= 8) {
+      copy_ends<uint64_t>(to, from, n);
+    } else if (n >= 4) {
+      copy_ends<uint32_t>(to, from, n);
+    } else if (n > 0) {
+      to[0] = from[0];
+      to[n / 2] = from[n / 2];
+      to[n - 1] = from[n - 1];
+    }
+  }
+  // The first and the last sizeof(Word) of n bytes, which together cover
+  // them. REQUIRES: sizeof(Word) <= n <= 2 * sizeof(Word).
+  template <class Word>
+  [[gnu::always_inline]] static void copy_ends(char* to, const char* from, size_t n) {
+    Word head, tail;
+    std::memcpy(&head, from, sizeof head);
+    std::memcpy(&tail, from + n - sizeof tail, sizeof tail);
+    std::memcpy(to, &head, sizeof head);
+    std::memcpy(to + n - sizeof tail, &tail, sizeof tail);
+  }
+
+  static constexpr size_t kRoom = 256;
+  std::string& out_;
+  std::array<char, kRoom + 8> chars_;  // the first used_ are gathered; 8 spare for blank()
+  size_t used_ = 0;
+};
+
 // Appends the number's text, [start, end) of a blank buffer with room
 // before it, in a field of length positions: behind the blanks that
 // right-align it, or whole behind a "%" when it does not fit.
@@ -298,31 +389,46 @@ void append_in_field(std::string& to, char* start, char* const end, size_t lengt
   to.append(start, static_cast<size_t>(end - start));
 }
 
+// The number of decimal digits of n (1 for 0).
+int digit_count(uint64_t n) {
+  int digits = 1;
+  for (; n >= 10; n /= 10) ++digits;
+  return digits;
+}
+
 // The common field ("######", "#####.##", "###,###.##") with a number that
-// exact_units() holds: the text built on the stack, from the right, by
-// integer conversion, blanks included, and appended at once. False, with
-// nothing appended, for any other field or number, which the general
-// conversion shows; the output is the same.
-bool append_common_number(std::string& to, const TemplateValue& v, const NumberField& f) {
+// exact_units() holds, by integer conversion: the length of its text worked
+// out first, so that the text is written from the right straight into its
+// place in the gathered line, blanks before it, and never copied again (a
+// copy of bytes stored one by one a moment before waits for the stores).
+// False, with nothing appended, for any other field or number, which the
+// general conversion shows; the output is the same.
+bool append_common_number(Gathered& to, const TemplateValue& v, const NumberField& f) {
   Units units;
   if (!f.common || !exact_units(v, f.decimals, units)) return false;
-  FieldBuffer<64> buf;  // the field's positions, or a number of up to 15 digits with commas and 16 decimals behind a "%"
-  char* const end = buf.end();
-  char* start = end;
-  start = put_decimals(start, units.decimals, f.decimals);
-  if (f.dot) *--start = '.';
-  start = put_digits(start, units.whole, f.comma);
-  if (v.number() < 0) *--start = '-';
-  size_t size = static_cast<size_t>(end - start);
-  if (size > f.length) {  // as drop_zero_before_point(): "-0.50" becomes "-.50"
-    char* zero = start + (*start == '-');
-    if (*zero == '0' && f.decimals > 0) {
-      std::copy_backward(start, zero, zero + 1);
-      ++start;
-      --size;
-    }
+  const bool negative = v.number() < 0;
+  const int whole_digits = digit_count(units.whole);
+  size_t size = static_cast<size_t>(whole_digits + (f.comma ? (whole_digits - 1) / 3 : 0) + (f.dot ? 1 : 0) +
+                                    f.decimals + (negative ? 1 : 0));
+  // As drop_zero_before_point(): a number that does not fit loses the zero
+  // before its point ("-0.50" becomes "-.50").
+  const bool zero_dropped = size > f.length && units.whole == 0 && f.decimals > 0;
+  if (zero_dropped) --size;
+  // In its field behind the blanks that right-align it, or whole behind a
+  // "%" when it does not fit.
+  const bool fits = size <= f.length;
+  const size_t total = fits ? f.length : size + 1;
+  char* const place = to.make_room(total);
+  char* const end = place + total;
+  if (fits) {
+    to.blank(place, total - size);
+  } else {
+    *place = '%';
   }
-  append_in_field(to, start, end, f.length);
+  char* start = put_decimals(end, units.decimals, f.decimals);
+  if (f.dot) *--start = '.';
+  if (!zero_dropped) start = put_digits(start, units.whole, f.comma);
+  if (negative) *--start = '-';
   return true;
 }
 
@@ -353,21 +459,21 @@ bool append_common_number(std::string& to, const TemplateValue& v, const NumberF
   to += out;
 }
 
-void append_number(std::string& to, const TemplateValue& v, const NumberField& f, bool common_fast) {
+void append_number(Gathered& to, const TemplateValue& v, const NumberField& f, bool common_fast) {
   if (v.is_text()) throw dos::Error(kTypeMismatch, "text for a number field of a print template");
   if (common_fast && append_common_number(to, v, f)) return;
-  append_general_number(to, v, f);
+  append_general_number(to.output(), v, f);
 }
 
 // Appends the text as its field shows it.
-void append_text(std::string& to, const TemplateValue& v, const TextField& f) {
+void append_text(Gathered& to, const TemplateValue& v, const TextField& f) {
   if (!v.is_text()) throw dos::Error(kTypeMismatch, "number for a text field of a print template");
   if (f.width == 0) {
-    to += v.text();
+    to.append(v.text().data(), v.text().size());
     return;
   }
   const std::string_view text = v.text().substr(0, f.width);
-  to += text;
+  to.append(text.data(), text.size());
   to.append(f.width - text.size(), ' ');
 }
 
@@ -458,12 +564,9 @@ const ParsedTemplate& parsed(std::string_view t) {
 // the template starts only while a value is left, so the literal text before
 // the first field is printed only when that field has its value, and the
 // output stops at the first field without one.
-void fill_template(std::string& out, std::string_view t, std::span<const TemplateValue> values, bool common_fast) {
-  const ParsedTemplate& p = parsed(t);
-  if (!p.any_field) {
-    out += p.literals;
-    return;
-  }
+// A value of the wrong kind for its field fails the fill with what came
+// before it appended, as it was appended piece by piece.
+void fill_pieces(Gathered& out, const ParsedTemplate& p, std::span<const TemplateValue> values, bool common_fast) {
   for (size_t next_value = 0; next_value < values.size();) {
     for (const Piece& piece : p.pieces) {
       if (piece.kind == Piece::Kind::kLiteral) {
@@ -478,6 +581,22 @@ void fill_template(std::string& out, std::string_view t, std::span<const Templat
         append_number(out, v, piece.number, common_fast);
     }
   }
+}
+
+void fill_template(std::string& out, std::string_view t, std::span<const TemplateValue> values, bool common_fast) {
+  const ParsedTemplate& p = parsed(t);
+  if (!p.any_field) {
+    out += p.literals;
+    return;
+  }
+  Gathered gathered(out);
+  try {
+    fill_pieces(gathered, p, values, common_fast);
+  } catch (...) {
+    gathered.flush();
+    throw;
+  }
+  gathered.flush();
 }
 
 // A template of digit positions only ("######"), the field of every record

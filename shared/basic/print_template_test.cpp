@@ -257,6 +257,18 @@ TEST(PrintTemplate, FastFieldsMatchTheGeneralConversion) {
   const TemplateValue row[] = {"HW1", 1234.5, -0.01, 1e15, int32_t{7}};
   const char* row_template = "\\ \\ ###,###.## ##.## ######## ##";
   EXPECT_EQ(print_using(row_template, row), print_using_general(row_template, row));
+  // A template run again for each of many values: a text longer than the
+  // fill gathers at once, fields that overflow among them.
+  std::vector<TemplateValue> many;
+  for (int i = 0; i < 60; ++i) many.push_back(i % 7 == 0 ? 1e9 + i : (i % 2 ? -1 : 1) * i * 1.25);
+  for (const char* t : {"#####.## ", "\\ \\#.##|", "##"}) {
+    const std::vector<TemplateValue> values = std::string_view(t).front() == '\\'
+                                                  ? std::vector<TemplateValue>{"AB", 1.5, "CD", 1e9, "EF", -2.0}
+                                                  : many;
+    std::string added = "kept ";
+    append_using(added, t, values);
+    EXPECT_EQ(added, "kept " + print_using_general(t, values)) << t;
+  }
 }
 
 TEST(PrintTemplate, WrongTypeIsTypeMismatch) {
@@ -268,6 +280,11 @@ TEST(PrintTemplate, WrongTypeIsTypeMismatch) {
       EXPECT_EQ(e.number(), 13) << t;
     }
   }
+  // The fields before the one of the wrong type are added, as each field is
+  // added in turn.
+  std::string text = "line:";
+  EXPECT_THROW(append_using(text, "## \\ \\ ##", {5, "ab", "cd"}), dos::Error);
+  EXPECT_EQ(text, "line: 5 ab  ");
 }
 
 }  // namespace

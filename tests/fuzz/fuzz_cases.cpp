@@ -486,9 +486,20 @@ std::map<std::string, std::string> read_data(const dos::TempFolder& folder) {
 struct Run {
   std::string ending;
   size_t printed = 0;  // bytes sent to the devices
+  bool failed = false;  // ended by the frame's failure report
   bool fault = false;
   std::map<std::string, std::string> after;
+  std::vector<std::string> created;  // files it made: in DATA, and C:\ ones
 };
+
+// The names in a folder, but the platform's own (".ORVLOCKS").
+std::vector<std::string> names_in(const std::string& folder) {
+  std::vector<std::string> out;
+  for (const auto& e : fs::directory_iterator(folder))
+    if (e.path().filename().string()[0] != '.') out.push_back(e.path().filename().string());
+  std::sort(out.begin(), out.end());
+  return out;
+}
 
 // One run of the program over files in a fresh machine.
 Run run_program(const Program& p, const std::map<std::string, std::string>& files, const std::string& exe,
@@ -501,6 +512,7 @@ Run run_program(const Program& p, const std::map<std::string, std::string>& file
     tm.folder.write(std::string(name) + ".EXE", "stand-in");
   tm.folder.write(p.frame.plain_name ? p.code + ".EXE" : p.code + "0702.EXE", exe);
   for (const auto& [name, bytes] : files) tm.folder.write("DATA/" + name, bytes);
+  const std::vector<std::string> top_before = names_in(tm.folder.path());
   TailKeyboard tail(tm.keys, tm.screen);
   dos::FakeClock clock(dos::Date{1996, 12, 6}, 10 * 3600.0);
   dos::Machine machine{tm.files, tm.screen, tail, clock, tm.devices, tm.shell, tm.control};
@@ -513,6 +525,7 @@ Run run_program(const Program& p, const std::map<std::string, std::string>& file
         out.ending = "hand-over to " + e.hand_over.target;
         break;
       case dos::Ending::Kind::kFailed:
+        out.failed = true;
         out.ending = "failure report: " + e.failure + " (error " + std::to_string(e.error_number) + " at " +
                      std::to_string(e.statement) + ")";
         break;
@@ -541,6 +554,10 @@ Run run_program(const Program& p, const std::map<std::string, std::string>& file
   tm.files.close_all();
   for (const auto& open : tm.devices.opens()) out.printed += tm.devices.bytes(open.name).size();
   out.after = read_data(tm.folder);
+  for (const auto& [name, bytes] : out.after)
+    if (name[0] != '.' && files.count(name) == 0) out.created.push_back(name);
+  for (const std::string& name : names_in(tm.folder.path()))
+    if (!std::binary_search(top_before.begin(), top_before.end(), name)) out.created.push_back("C:\\" + name);
   return out;
 }
 
@@ -696,6 +713,24 @@ CaseResult run_case(uint64_t n, const CaseOptions& options) {
   if (clean.fault) {
     out.fault = true;
     out.ending += "\nthe undamaged run too: " + clean.ending;
+  }
+  // A report stopped by a failure prints nothing, or the reader has half a
+  // report in hand with nothing on it to tell so.
+  if (damaged.failed && damaged.printed > 0 && p.reads_only) {
+    out.fault = true;
+    out.ending += "\nhalf-printed: " + std::to_string(damaged.printed) + " bytes sent before the failure";
+  }
+  // A program that only reads creates no file; the others none that the
+  // undamaged run does not (a damaged block may ask another job). The event
+  // log, PSERRORS, takes what a program had to set right.
+  for (const Run* run : {&clean, &damaged}) {
+    for (const std::string& name : run->created) {
+      if (name == "PSERRORS.RND") continue;
+      const bool clean_too = std::find(clean.created.begin(), clean.created.end(), name) != clean.created.end();
+      if (!p.reads_only && (run == &clean || clean_too || kind == Damage::kBlock)) continue;
+      out.fault = true;
+      out.ending += "\n" + name + " created by the " + (run == &clean ? "undamaged" : "damaged") + " run";
+    }
   }
   for (const auto& [name, bytes] : files) {
     if (name[0] == '.' || (kind == Damage::kBlock && !p.reads_only)) continue;

@@ -90,7 +90,7 @@ void Keld::read_tender_settings() {
     std::optional<WholeFileLock> lock;
     stmt(kLockTenderFileStatement, [&] { lock.emplace(files, kTenderFile); });
     stmt(kReadTenderSettingsStatement, [&] {
-      old_file = pscc::file_form(files.lof(kTenderFile)) == pscc::FileForm::kOld;
+      old_file = pscc::file_form(files.lof(kTenderFile)) == pscc::FileForm::kOld || upgrade_under_way();
       if (!old_file) settings_ = pscc::read_settings(files, kTenderFile);
     });
   }

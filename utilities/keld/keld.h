@@ -60,8 +60,10 @@ class Keld : public ProgramFrame {
 
   // The upgrade of an old tender file (keld_upgrade.cpp): true when the file
   // was converted; false when it is refused, which the driver answers by
-  // returning to MENU.
+  // returning to MENU. upgrade_under_way: a conversion was stopped part way,
+  // which the next start finishes.
   bool upgrade_tender_file();
+  bool upgrade_under_way();
 
   // The removal of posted invoices (keld_removal.cpp), and the finish of
   // one stopped between its two file replacements.

@@ -2,6 +2,7 @@
 // command interpreter over the test folder.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "platform/host_command_interpreter.h"
 #include "platform/record.h"
 #include "store/system_layouts.h"
+#include "tests/support/kill_points.h"
 #include "utilities/keld/keld_test_support.h"
 
 namespace orv {
@@ -136,6 +138,38 @@ TEST_F(KeldUpgradeTest, IsRefusedWhileAnotherStationHoldsAFileOpen) {
   EXPECT_EQ(tm.folder.read("PSBDY.RND"), body);
   EXPECT_FALSE(tm.folder.exists("PSCC.R92") || tm.folder.exists("PSBDY.R92") || tm.folder.exists("PS.BAT"));
   EXPECT_EQ(tm.folder.read("SYSPARAM.RND"), sysparam);
+}
+
+// The conversion killed at any moment it changes a file: the next start
+// finishes it, and the files end as one uninterrupted conversion leaves them.
+TEST_F(KeldUpgradeTest, AConversionKilledAtAnyMomentIsFinishedByTheNextStart) {
+  tm.folder.write("PSCC.RND", old_tender_file(48));
+  tm.files.close_all();
+  const auto data_files = [this] { return test::folder_files(tm.folder.path()); };
+  const std::map<std::string, std::string> start = data_files();
+  const auto prepare = [&] { test::restore_folder_files(tm.folder.path(), start); };
+  const auto convert = [&] {
+    run_on_written_store(kConvertAndLeave);
+    return 0;
+  };
+  std::map<std::string, std::string> converted;
+  test::for_each_kill_point(prepare, convert, [&](int kill) {
+    if (kill == 0) {
+      converted = data_files();
+      ASSERT_TRUE(converted.count("PSCC.R92"));
+      return;
+    }
+    test::run_killed_at(0, convert);  // the next start
+    std::map<std::string, std::string> after = data_files();
+    // Killed in the tender set-up after the conversion, the next start goes
+    // to the menu: the tenders stay unsaved, the converted settings stand.
+    if (after.count("PSCC.RND") && after["PSCC.RND"].size() == converted["PSCC.RND"].size())
+      after["PSCC.RND"].replace(80, std::string::npos, converted["PSCC.RND"].substr(80));
+    for (const auto& [name, bytes] : converted)
+      EXPECT_TRUE(after.count(name) && after.at(name) == bytes) << "killed before change " << kill << ": " << name;
+    for (const auto& [name, bytes] : after)
+      EXPECT_TRUE(converted.count(name)) << "killed before change " << kill << ": " << name << " left";
+  });
 }
 
 }  // namespace

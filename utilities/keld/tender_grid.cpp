@@ -480,7 +480,7 @@ bool TenderGrid::checked_and_confirmed(bool& back_to_grid) {
   return false;
 }
 
-// Records 1-20 written under one lock: each row's record (merchant number,
+// Records 1-20 written in one write under one lock: each row's record (merchant number,
 // telephone, discount, account, EDC, then the name and 10 blanks), a row
 // never filled as 80 blanks, Cash & Checks keeping its other bytes; the
 // settings record whole into a file without one, else only this job's bytes.
@@ -503,7 +503,9 @@ void TenderGrid::save() {
       for (const TextField& own : {pscc::SETTING_12, pscc::SETTING_28, pscc::CHANGE_IN_US, pscc::CDN_BANK_ACCOUNT})
         own.set(settings, own.get(c_.settings));
     }
-    files.put(kTenderFile, 1, settings);
+    // One write: a save stopped part way leaves the file as it was.
+    std::string records(static_cast<size_t>(pscc::kCurrentLength), ' ');
+    records.replace(0, pscc::kRecordLength, settings.bytes());
     for (int row = 1; row <= kRowsShown; ++row) {
       const std::string& text = rows_[static_cast<size_t>(row)];
       const int record_no = pscc::record_of_row(row);
@@ -516,8 +518,9 @@ void TenderGrid::save() {
         record.set_text(1, 56, text.substr(14, 56));
         pscc::CARD_NAME.set(record, text.substr(0, 14));
       }
-      files.put(kTenderFile, record_no, record);
+      records.replace(static_cast<size_t>(record_no - 1) * pscc::kRecordLength, pscc::kRecordLength, record.bytes());
     }
+    files.put_records(kTenderFile, 1, records);
   });
   files.close(kTenderFile);
   io.screen.locate(25, 1);

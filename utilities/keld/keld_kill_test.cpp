@@ -1,0 +1,65 @@
+// KELD's saves of the tender file killed at every moment they change a file:
+// the tender file a later run finds is the one before or the one after the
+// save, never a mix of the two nor a part of either, which the next start of
+// KELD would take for a tender file of the previous release and convert.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+#include "store/system_layouts.h"
+#include "tests/support/kill_points.h"
+#include "utilities/keld/keld_test_support.h"
+
+namespace orv {
+namespace {
+
+struct KilledSave {
+  const char* what;
+  const char* caller;
+  int tender_file_length;  // of the standard store's file, cut to it; 0: no file
+  const char* keys;
+};
+
+TEST(KeldKilledSaves, LeaveTheTenderFileAsBeforeOrAsAfter) {
+  const KilledSave cases[] = {
+      {"tender set-up over a whole file", "WINQ0702", pscc::kCurrentLength,
+       "{ENTER}{ENTER}{TAB}100{ENTER}{TAB}99.99{ENTER}{ENTER}{F10}Y"},
+      {"tender set-up over a short file", "WINQ0702", pscc::kShortLength, "{F10}Y"},
+      {"drawer set-up into a new file", "MENU0702", 0, "7{ENTER}{ENTER}{ENTER}{ENTER}{ENTER} Y{F10}"},
+  };
+  for (const KilledSave& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::KeldHarness h;
+    h.block.CALLER_NAME = c.caller;
+    test::standard_store(h.store);
+    h.store.write(h.tm.files);
+    h.tm.files.close_all();
+    std::map<std::string, std::string> start = test::folder_files(h.tm.folder.path());
+    if (c.tender_file_length == 0)
+      start.erase("PSCC.RND");
+    else
+      start["PSCC.RND"].resize(static_cast<size_t>(c.tender_file_length));
+    const std::string before = start.count("PSCC.RND") ? start["PSCC.RND"] : "";
+    std::string after;
+    const auto prepare = [&] { test::restore_folder_files(h.tm.folder.path(), start); };
+    const auto save = [&] {
+      h.run_on_written_store(c.keys);
+      return 0;
+    };
+    const int changes = test::for_each_kill_point(prepare, save, [&](int kill) {
+      const std::string now = h.tm.folder.exists("PSCC.RND") ? h.tm.folder.read("PSCC.RND") : "";
+      if (kill == 0) {
+        after = now;
+        ASSERT_EQ(after.size(), static_cast<size_t>(pscc::kCurrentLength));
+        ASSERT_NE(after, before);
+        return;
+      }
+      EXPECT_TRUE(now == before || now == after) << "killed before change " << kill << ": " << now.size() << " bytes";
+    });
+    EXPECT_GT(changes, 0);
+  }
+}
+
+}  // namespace
+}  // namespace orv
