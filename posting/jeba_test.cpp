@@ -641,6 +641,44 @@ TEST_F(JebaTest, ASaleWrittenWhileTheRunWaitsForTheLockIsPostedWithItsDetails) {
   tm.files.close_all();
 }
 
+// A removal of posted invoices stopped between its replacements: PSBDY is
+// the new one, PSHDR still the old one, whose record 2 names the header at
+// record 2 as the removed sale that stood there did; the new details wait in
+// PSHDR.NEW. Each sale is posted with its own cash customer: the kept one
+// with those of PSHDR.NEW, the one written since with those of PSHDR.
+TEST_F(JebaTest, WhileARemovalLiesStoppedEachSaleIsPostedWithItsOwnCashCustomer) {
+  keys.type("Y");
+  for (const char* invoice : {"000301", "000302"}) {
+    Transaction& t = store.transaction('S', invoice, "940301");
+    t.item("WIDGET", "Widget", 1, 10.00);
+    t.payment(TENDER_CODE::CASH, 10.00);
+    t.details(invoice == std::string("000301") ? "Kept Buyer" : "Dana Cole");
+  }
+  store.write(tm.files);
+  const std::string details = tm.folder.read("PSHDR.RND");
+  dos::Record control(128), gone(128);
+  control.assign(details.substr(0, 128));
+  pshdr::PSHDR_COUNT.set(control, 1);
+  tm.folder.write("PSHDR.NEW", control.bytes() + details.substr(128, 128));
+  gone.assign(details.substr(128, 128));
+  pshdr::PSHDR_INVOICE_NO.set(gone, "000290");
+  pshdr::PSHDR_NAME.set(gone, "Gone Buyer");
+  tm.folder.write("PSHDR.RND", details.substr(0, 128) + gone.bytes() + details.substr(256));
+  tm.folder.write("PSREMOVE.NEW", "E:\\DATA\\PSBDY.RND E:\\DATA\\PSHDR.RND\r\n");
+  const std::string new_details = tm.folder.read("PSHDR.NEW");
+
+  const dos::Ending ending = run_on_written_store();
+  ASSERT_EQ(ending.kind, dos::Ending::Kind::kHandOver) << ending.failure;
+  ASSERT_EQ(recording.transactions.size(), 2u);
+  EXPECT_EQ(recording.transactions[0].HDR_INVOICE_NO, "000301");
+  EXPECT_EQ(trim_text(recording.transactions[0].customer_name), "Kept Buyer");
+  EXPECT_EQ(recording.transactions[1].HDR_INVOICE_NO, "000302");
+  EXPECT_EQ(trim_text(recording.transactions[1].customer_name), "Dana Cole");
+  // The removal is left for KELD to finish.
+  EXPECT_EQ(tm.folder.read("PSHDR.NEW"), new_details);
+  EXPECT_TRUE(tm.folder.exists("PSREMOVE.NEW"));
+}
+
 TEST_F(JebaTest, APostingCutOffIsFinishedAtTheNextStart) {
   the_day();
   keys.type("Y");

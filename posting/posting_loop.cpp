@@ -138,6 +138,7 @@ PostingOutcome PostingLoop::POST_TRANSACTIONS(int period, bool single) {
     stmt(kReadRecordStatement, [&] {
       control = read_body_control(files, kPsbdyFile);
       pshdr_count_ = read_pshdr_count(files, kPshdrFile);
+      stopped_removal_ = find_stopped_removal(files, block_, kStoppedRemovalDetailsFile);
     });
     last_record_ = control.last_record();
     if (!single && control.body_record_count == 0) {
@@ -283,7 +284,7 @@ void PostingLoop::read_customer(PostingTransaction& t) {
   if (t.HDR_PSHDR_REC > 0) {
     stmt(kReadCustomerStatement, [&] {
       dos::Record details;
-      if (read_cash_customer(files, kPshdrFile, pshdr_count_, t.header, t.extent.header_record, details)) {
+      if (read_cash_customer(files, kPshdrFile, pshdr_count_, stopped_removal_, t.header, t.extent.header_record, details)) {
         t.customer_name = pshdr::PSHDR_NAME.get(details);
         t.telephone = pshdr::PSHDR_PHONE.get(details);
       }

@@ -48,6 +48,9 @@ inline constexpr int kProductIndexFile = 15;
 inline constexpr int kInventFile = 16;
 inline constexpr int kInsaFile = 17;
 inline constexpr int kPshdrFile = 19;
+// PSHDR.NEW of a removal stopped between its replacements, opened and closed
+// again at each look-up of a cash customer's details.
+inline constexpr int kStoppedRemovalDetailsFile = 20;
 
 // The most item lines one transaction is posted with.
 inline constexpr int kMaxPostedItems = 200;
@@ -210,6 +213,7 @@ class PostingLoop {
   PostingOutcome outcome_;
   int32_t last_record_ = 0;
   int16_t pshdr_count_ = 0;
+  StoppedRemoval stopped_removal_;
   int16_t ar_run_a_ = 0, ar_run_b_ = 0;
   int16_t index_run_a_ = 0, index_run_b_ = 0;
   std::map<int, std::string> kept_open_;  // file number -> the name it is open under

@@ -122,7 +122,10 @@ void Tovy::open_transaction_files() {
   stmt(kOpenCashCustomerFileStatement,
        [&] { open_data_file(files, block(), reprint::kPshdrFile, "PSHDR", kTransactionRecordLength); });
   stmt(kReadCashCustomerCountStatement,
-       [&] { run_.PSHDR_COUNT = read_pshdr_count(files, reprint::kPshdrFile); });
+       [&] {
+         run_.PSHDR_COUNT = read_pshdr_count(files, reprint::kPshdrFile);
+         run_.stopped_removal = find_stopped_removal(files, block(), reprint::kStoppedRemovalDetailsFile);
+       });
   stmt(kOpenBodyFileStatement,
        [&] { open_data_file(files, block(), reprint::kPsbdyFile, "PSBDY", kTransactionRecordLength); });
   stmt(kReadBodyControlStatement, [&] {
@@ -291,7 +294,7 @@ void Tovy::show_header(const dos::Record& header, int32_t record) {
   dos::Record details(kTransactionRecordLength);
   bool has_details = false;
   stmt(kReadCashCustomerStatement,
-       [&] { has_details = read_cash_customer(machine().files, reprint::kPshdrFile, run_.PSHDR_COUNT, header, record, details); });
+       [&] { has_details = read_cash_customer(machine().files, reprint::kPshdrFile, run_.PSHDR_COUNT, run_.stopped_removal, header, record, details); });
   if (has_details) {
     screen.locate(5, 8);
     screen.print("-" + pshdr::PSHDR_NAME.get(details));

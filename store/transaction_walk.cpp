@@ -5,6 +5,7 @@
 #include "platform/dos_error.h"
 #include "platform/file_table.h"
 #include "shared/basic/basic_text.h"
+#include "shared/basic/formula.h"
 #include "shared/basic/print_template.h"
 
 #include "shared/index/data_files.h"
@@ -61,11 +62,60 @@ int16_t read_pshdr_count(dos::FileTable& files, int file_no) {
   return static_cast<int16_t>(read_record_count(files, file_no, pshdr::PSHDR_COUNT, 2));
 }
 
-bool read_cash_customer(dos::FileTable& files, int pshdr_file, int16_t pshdr_count, const dos::Record& header,
-                        int32_t header_record, dos::Record& details) {
-  const int16_t record = psbdy::HDR_PSHDR_REC.get(header);
-  return record >= 2 && record <= pshdr_count + 1 && read_held_record(files, pshdr_file, record, details) &&
+RemovalNames removal_names(const SharedBlock& block) {
+  return {FNDATFIL(block, "PSBDY"), FNNEWFIL(block, "PSBDY"), FNDATFIL(block, "PSHDR"), FNNEWFIL(block, "PSHDR"),
+          FNNEWFIL(block, "PSREMOVE")};
+}
+
+StoppedRemoval find_stopped_removal(dos::FileTable& files, const SharedBlock& block, int free_file) {
+  const RemovalNames names = removal_names(block);
+  try {
+    if (files.find(names.marker).empty() || !files.find(names.new_body).empty() ||
+        files.find(names.new_details).empty())
+      return {};
+  } catch (const dos::Error&) {
+    return {};
+  }
+  return {names.new_details, free_file};
+}
+
+namespace {
+
+// The detail record at record of a PSHDR open as file, when it is one the
+// file counts and it names the header at header_record back.
+bool names_header_back(dos::FileTable& files, int file, int16_t count, int16_t record, int32_t header_record,
+                       dos::Record& details) {
+  return record >= 2 && record <= count + 1 && read_held_record(files, file, record, details) &&
          pshdr::PSHDR_BODY_REC.get(details) == header_record;
+}
+
+// The details at record of the stopped removal's PSHDR.NEW, opened only
+// while it is there (an open would make a missing one) and closed again.
+bool read_from_new_details(dos::FileTable& files, const StoppedRemoval& stopped, int16_t record,
+                           int32_t header_record, dos::Record& details) {
+  dos::Record found(kTransactionRecordLength);
+  bool named = false;
+  try {
+    if (files.is_open(stopped.file) || files.find(stopped.new_details).empty()) return false;
+    files.open(stopped.file, stopped.new_details, dos::FileMode::kRandom, kTransactionRecordLength);
+    named = names_header_back(files, stopped.file, read_pshdr_count(files, stopped.file), record, header_record,
+                              found);
+  } catch (const dos::Error&) {
+    named = false;
+  }
+  files.close(stopped.file);
+  if (named) details = found;
+  return named;
+}
+
+}  // namespace
+
+bool read_cash_customer(dos::FileTable& files, int pshdr_file, int16_t pshdr_count, const StoppedRemoval& stopped,
+                        const dos::Record& header, int32_t header_record, dos::Record& details) {
+  const int16_t record = psbdy::HDR_PSHDR_REC.get(header);
+  if (record < 2) return false;
+  if (stopped.stands() && read_from_new_details(files, stopped, record, header_record, details)) return true;
+  return names_header_back(files, pshdr_file, pshdr_count, record, header_record, details);
 }
 
 std::string unprintable_invoice_report(int statement, std::string_view invoice_no) {

@@ -19,6 +19,8 @@ class FileTable;
 
 namespace orv {
 
+struct SharedBlock;
+
 inline constexpr int kMaxItemCount = 999;
 inline constexpr int kMaxPaymentCount = 5;
 
@@ -75,14 +77,46 @@ class TransactionWalk {
 // file holds after record 1 (a negative count is 0).
 int16_t read_pshdr_count(dos::FileTable& files, int file_no);
 
-// The cash-customer details of the header at header_record: PSHDR record
-// HDR_PSHDR_REC read into details, true only when it is a detail record the
-// file counts (2 .. pshdr_count + 1), the file holds it and its
+// The DOS names of the files of the removal of posted invoices: the live
+// PSBDY and PSHDR, their work copies PSBDY.NEW and PSHDR.NEW, and the marker
+// PSREMOVE.NEW that stands from before the copies replace the live files
+// (PSBDY first, then PSHDR) until both have.
+struct RemovalNames {
+  std::string body, new_body, details, new_details, marker;
+};
+RemovalNames removal_names(const SharedBlock& block);
+
+// A removal stopped between its two replacements: the marker and PSHDR.NEW
+// stand, PSBDY.NEW is gone. PSBDY is then the new one and its headers name
+// their details by the numbering of PSHDR.NEW, while PSHDR is still the old
+// one; a sale written since has its header in the new PSBDY and its details
+// in the old PSHDR. Until KELD's next start finishes the removal, readers
+// look up each header's details in PSHDR.NEW first and in PSHDR after it,
+// as the finishing does; they only read PSHDR.NEW, opening it for each
+// look-up as the free file number given and closing it again.
+struct StoppedRemoval {
+  std::string new_details;  // PSHDR.NEW's name; "" when no removal lies stopped so
+  int file = 0;             // a file number the reader holds free for PSHDR.NEW
+  bool stands() const { return !new_details.empty(); }
+};
+
+// Looked at once a reader holds PSHDR open: while it does, no removal can
+// start, finish or be undone (each needs PSHDR alone), so what it finds
+// holds until the reader closes PSHDR. A folder that cannot be looked at
+// counts as no removal stopped.
+StoppedRemoval find_stopped_removal(dos::FileTable& files, const SharedBlock& block, int free_file);
+
+// The cash-customer details of the header at header_record, read into
+// details: a PSHDR record HDR_PSHDR_REC that is a detail record the file
+// counts (2 .. pshdr_count + 1), that the file holds and whose
 // PSHDR_BODY_REC names this header as its own. A header with HDR_PSHDR_REC
 // 0 has none, even for a cash sale; a stale or damaged number finds none
-// rather than another sale's customer.
-bool read_cash_customer(dos::FileTable& files, int pshdr_file, int16_t pshdr_count, const dos::Record& header,
-                        int32_t header_record, dos::Record& details);
+// rather than another sale's customer. While a removal lies stopped
+// (stopped.stands()), the record of that number in PSHDR.NEW is taken first
+// when it names the header back; a PSHDR.NEW that cannot be opened or read
+// is no details there.
+bool read_cash_customer(dos::FileTable& files, int pshdr_file, int16_t pshdr_count, const StoppedRemoval& stopped,
+                        const dos::Record& header, int32_t header_record, dos::Record& details);
 
 // What a program shows of a transaction that holds an amount that is no
 // number (NaN, infinite), which no template can print, met at statement:

@@ -109,7 +109,7 @@ TEST_F(WalkTest, CashCustomerCount) {
   };
   for (const Case c : {Case{0, false}, Case{1, false}, Case{2, false}, Case{3, true}, Case{4, false}, Case{9, false}}) {
     psbdy::HDR_PSHDR_REC.set(header, c.pshdr_rec);
-    EXPECT_EQ(read_cash_customer(files(), 4, count, header, 7, details), c.found) << "HDR_PSHDR_REC " << c.pshdr_rec;
+    EXPECT_EQ(read_cash_customer(files(), 4, count, {}, header, 7, details), c.found) << "HDR_PSHDR_REC " << c.pshdr_rec;
   }
 }
 

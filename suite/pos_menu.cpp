@@ -162,7 +162,10 @@ void PosMenu::change_date() {
   show(kPromptRow, 20, message(10));
   show_hint(message(8));  // short enough for a date error to cover it whole
   std::string date = b.ACCOUNTING_DATE, key;
-  SPDATE(io(), kPromptRow, 52, 1, kDateAnyValid, key, date);  // Esc leaves the date as it was
+  // Esc leaves the date as it was. The business day stays inside the three
+  // fiscal years, as the menu window's date does: a sale made on a day
+  // without a period could not be posted.
+  SPDATE(io(), kPromptRow, 52, 1, kDateInFiscalYears, key, date);
   clear_row(kPromptRow);
   if (key.empty()) set_accounting_date(b, date);
 }

@@ -132,6 +132,16 @@ TEST_F(PosMenuTest, DivisionAndDateChangesTravelToTheNextProgram) {
   EXPECT_EQ(handed.CURRENT_PERIOD, 25);
 }
 
+// A business day outside the three fiscal years is refused and asked again.
+TEST_F(PosMenuTest, ADateOutsideTheFiscalYearsIsNotTaken) {
+  present("GRAX0702");
+  const dos::Ending ending = run("N{TAB}060199 {TAB}010397" "E");
+  ASSERT_EQ(ending.kind, dos::Ending::Kind::kHandOver) << ending.failure;
+  const SharedBlock handed = handed_block(ending, BlockForm::kShort);
+  EXPECT_EQ(handed.ACCOUNTING_DATE, "970103");
+  EXPECT_EQ(handed.CURRENT_PERIOD, 25);
+}
+
 TEST_F(PosMenuTest, AProfitCentreIsAskedForWhenTheDivisionHasSeveral) {
   present("GRAX0702");
   choose_division(block, "02", "  ");
@@ -184,6 +194,8 @@ TEST_F(PosMenuTest, EachPickerAndMessageWritesItsOwnHintRow) {
       {"M{ESC}{ESC}", "Which division?", "Arrows or letter to choose, Enter to take it.  Esc leaves it as it was."},
       {"N{ESC}{ESC}", "What is the accounting date?", "Tab clears the date, F5 shows the calendar."},
       {"N{TAB}133197 {TAB}010397{ESC}", "Date is not correct.", "Date is not correct. Press <space> to continue."},
+      {"N{TAB}060199 {TAB}010397{ESC}", "Date is outside",
+       "Date is outside the three fiscal periods. Press <space> to continue."},
   };
   for (const Case& c : cases) {
     std::string hint;

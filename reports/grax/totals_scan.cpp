@@ -304,7 +304,9 @@ bool TotalsScan::process_invoice(const dos::Record& header, int32_t header_recor
                             ? static_cast<float>(FNROUND((subtotal - discount) * HDR_RESTOCK.get(header) / 100, 2))
                             : HDR_RESTOCK.get(header);
   const float reduction = discount + restock;
-  const double reduction_ratio = subtotal != 0 ? reduction / subtotal : 0.0;
+  // No reduction is a ratio of 0 (0 / subtotal is a zero), without the
+  // division; the ratio is only compared with 0 then.
+  const double reduction_ratio = subtotal != 0 && reduction != 0 ? reduction / subtotal : 0.0;
   if (at_least_a_cent(reduction)) {
     taxes = work_taxes(reduction_ratio, true).first;
     subtotal -= reduction;

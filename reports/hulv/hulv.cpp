@@ -63,6 +63,7 @@ void Hulv::open_cash_customers() {
     machine().files.close(kCashCustomerFile);
     open_data_file(machine().files, block(), kCashCustomerFile, "PSHDR", kTransactionRecordLength);
     PSHDR_COUNT = read_pshdr_count(machine().files, kCashCustomerFile);
+    stopped_removal = find_stopped_removal(machine().files, block(), kStoppedRemovalDetailsFile);
   });
 }
 
@@ -178,6 +179,7 @@ void Hulv::run_report() {
   choice.RENTAL_REPORT = RENTAL_REPORT;
   choice.BODY_RECORD_COUNT = BODY_RECORD_COUNT;
   choice.PSHDR_COUNT = PSHDR_COUNT;
+  choice.stopped_removal = stopped_removal;
   HulvReport report(print_output_, {statements(), [this](int k) -> const std::string& { return message(k); }},
                     selection_, tenders_, choice, totals_);
   report.run();

@@ -68,6 +68,7 @@ class Hulv : public ProgramFrame {
   std::string REPORT_TITLE;
   int32_t BODY_RECORD_COUNT = 0;
   int16_t PSHDR_COUNT = 0;
+  StoppedRemoval stopped_removal;
 };
 
 }  // namespace orv

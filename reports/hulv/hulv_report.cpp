@@ -279,7 +279,8 @@ void HulvReport::work_out(const dos::Record& header, const TransactionExtent& ex
   w.cashier = cashier_name(header);
   w.label = type_label(t, HDR_ALTERNATE.view(header) == "Y", HDR_LINK.get(header), w.customer);
   host_.stmt(kHulvReadCashCustomerStatement, [&] {
-    w.has_details = read_cash_customer(out_.machine.files, kCashCustomerFile, choice_.PSHDR_COUNT, header, r, details_);
+    w.has_details = read_cash_customer(out_.machine.files, kCashCustomerFile, choice_.PSHDR_COUNT, choice_.stopped_removal,
+                                       header, r, details_);
   });
   std::string city_status = rtrim_text(HDR_CITY_TAX_STATUS.view(header));
   if (city_status == "Incl") city_status = "I";

@@ -45,6 +45,7 @@ struct HulvChoice {
   bool RENTAL_REPORT = false;
   int32_t BODY_RECORD_COUNT = 0;
   int16_t PSHDR_COUNT = 0;
+  StoppedRemoval stopped_removal;  // as the driver found it on opening PSHDR
 };
 
 // The report-wide values a run leaves behind.
@@ -72,6 +73,9 @@ inline constexpr int kHulvReadCashCustomerStatement = 2150;
 inline constexpr int kHulvDamagedInvoiceStatement = 2140;
 
 inline constexpr int kCashCustomerFile = 5;
+// PSHDR.NEW of a removal stopped between its replacements, opened and closed
+// again at each look-up of a cash customer's details.
+inline constexpr int kStoppedRemovalDetailsFile = 6;
 
 // A number's text (STR$, with the blank it holds for the sign of a positive
 // number when sign_blank, else without it) right-justified in width; a text

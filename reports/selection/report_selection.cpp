@@ -372,7 +372,7 @@ void ReportSelection::start_date_field() {
   write_prompt();
   hint(numbers_.start_hint);
   std::string key, date = io_.block.ACCOUNTING_DATE;
-  SPDATE(io_, FIELD_ROW, input_column(), -1, -1, key, date);
+  SPDATE(io_, FIELD_ROW, input_column(), -1, kDateInFiscalYears, key, date);
   FIELD_KEY = key;
   REPORT_START_DATE = date;
   write_result(message(numbers_.start_chosen) + FNDATFMT(io_.block, date));
@@ -383,7 +383,7 @@ void ReportSelection::end_date_field() {
   write_prompt();
   hint(numbers_.end_hint);
   std::string key, date = REPORT_START_DATE;
-  SPDATE(io_, FIELD_ROW, input_column(), -1, -1, key, date);
+  SPDATE(io_, FIELD_ROW, input_column(), -1, kDateInFiscalYears, key, date);
   FIELD_KEY = key;
   if (REPORT_START_DATE > date) {
     --CURRENT_FIELD;

@@ -78,7 +78,7 @@ void cash_customer_details(PrintState& s) {
   dos::Record d;
   bool held = false;
   s.run.statements.stmt(kReadDetailsStatement, [&] {
-    held = read_cash_customer(s.files(), kPshdrFile, s.run.PSHDR_COUNT, s.run.header, s.run.header_record, d);
+    held = read_cash_customer(s.files(), kPshdrFile, s.run.PSHDR_COUNT, s.run.stopped_removal, s.run.header, s.run.header_record, d);
   });
   if (!held) {
     put(s.PRINT_IMAGE, 37, "CASH  ");

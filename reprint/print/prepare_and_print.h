@@ -26,6 +26,7 @@
 #include "platform/statement.h"
 #include "printing/print_output.h"
 #include "shared/block/shared_block.h"
+#include "store/transaction_walk.h"
 
 namespace orv::reprint {
 
@@ -39,6 +40,9 @@ inline constexpr int kPsbdyFile = 7;
 inline constexpr int kPshdrFile = 8;
 inline constexpr int kInserialFile = 9;
 inline constexpr int kPsccFile = 10;
+// PSHDR.NEW of a removal stopped between its replacements, opened and closed
+// again at each look-up of a cash customer's details.
+inline constexpr int kStoppedRemovalDetailsFile = 11;
 inline constexpr int kSecondPortFile = 97;
 inline constexpr int kOutputFile = 99;
 
@@ -65,8 +69,10 @@ struct PrintRun {
   int16_t MATRIX_COLS = 1;
   // STORE_GST_NUMBER padded to 10 characters, 10 blanks when empty.
   std::string GST_NUMBER = std::string(10, ' ');
-  // PSHDR_COUNT as the driver read it at start.
+  // PSHDR_COUNT as the driver read it at start, and a removal it found
+  // stopped between its replacements then.
   int16_t PSHDR_COUNT = 0;
+  StoppedRemoval stopped_removal;
 };
 
 // Prints the transaction whose header is run.header, COPIES times. A record

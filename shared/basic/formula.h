@@ -43,11 +43,21 @@ inline double rounding_scale(int places) {
 // ROUND_TINY, else SGN(x) * FIX(|x| * 10^PLACES + ROUND_HALF) / 10^PLACES.
 // Defined here, as every amount of a scan passes through it: the usual
 // FNROUND(x, 2) then costs a few instructions where it stands.
+//
+// Worked as the formula's value with fewer steps, each amount's rounding
+// waiting on the one before in a scan: what FIX takes is at least
+// ROUND_HALF, so FIX is the whole part the integer conversion cuts (below
+// 2^52; from there on every double is whole, and a NaN stays itself); and
+// SGN(x) * n / p is n / p, negated for a negative x (a quotient's sign
+// comes apart from its magnitude exactly). A NaN has SGN 0, and 0 times the
+// NaN is that NaN, which the quotient is too.
 inline double FNROUND(double value, int places) {
   if (std::fabs(value) < ROUND_TINY) return 0;
-  const double sign = value > 0 ? 1 : value < 0 ? -1 : 0;
   const double p = rounding_scale(places);
-  return sign * std::trunc(std::fabs(value) * p + ROUND_HALF) / p;
+  const double scaled = std::fabs(value) * p + ROUND_HALF;
+  const double whole = scaled < 0x1p52 ? static_cast<double>(static_cast<int64_t>(scaled)) : scaled;
+  const double quotient = whole / p;
+  return value < 0 ? -quotient : quotient;
 }
 // FNROUND(AMOUNT, 2) of an AMOUNT that FNROUND(..., 2) gave, without its
 // division where the answer is known: such an amount is m / 100 rounded

@@ -60,7 +60,22 @@ TEST(Rounding, FnRoundIsTheFormulaToTheBit) {
     return sign * std::trunc(std::fabs(value) * p + ROUND_HALF) / p;
   };
   std::mt19937_64 random(1996);
-  std::vector<double> values = {0.0, -0.0, 1.005, -1.005, 0.5, -0.5, 2.675, 1e15 + 0.5, 1e-6, -1e-6, 123456.785};
+  std::vector<double> values = {0.0, -0.0, 1.005, -1.005, 0.5, -0.5, 2.675, 1e15 + 0.5, 1e-6, -1e-6, 123456.785,
+                                std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+                                std::numeric_limits<double>::max(), -std::numeric_limits<double>::max(),
+                                std::numeric_limits<double>::denorm_min(), std::bit_cast<double>(0x7ff8000000000123ull),
+                                std::bit_cast<double>(0xfff0000000000456ull), std::bit_cast<double>(0x7ff4000000000789ull)};
+  // Amounts whose scaled value lies about 2^52, where the whole part stops
+  // being cut and every double is whole, at each number of places.
+  for (int places = 0; places <= kMostExactPowerOfTen; ++places) {
+    for (const double edge : {0x1p52, 0x1p53, 0x1p63}) {
+      const double at = edge / kExactPowersOfTen[places];
+      for (const double v : {at, std::nextafter(at, 0.0), std::nextafter(at, 1e300), at - 1, at + 1, at - 0.5}) {
+        values.push_back(v);
+        values.push_back(-v);
+      }
+    }
+  }
   for (int i = 0; i < 3000; ++i)
     values.push_back((i % 2 ? -1 : 1) * std::ldexp(static_cast<double>(random() >> 11), static_cast<int>(random() % 70) - 60));
   for (int places = -2; places <= kMostExactPowerOfTen + 3; ++places)

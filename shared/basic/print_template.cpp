@@ -263,6 +263,12 @@ char* put_digits(char* end, Count n, bool comma) {
 // Writes the count digits after the point, n with its leading zeros,
 // leftwards before end, two at a time as put_digits() does.
 char* put_decimals(char* end, uint32_t n, int count) {
+  if (count == 2) {  // an amount's cents, one pair
+    const size_t pair = 2 * (n % 100);
+    end[-1] = kDigitPairs[pair + 1];
+    end[-2] = kDigitPairs[pair];
+    return end - 2;
+  }
   for (; count >= 2; count -= 2, n /= 100) {
     const size_t pair = 2 * (n % 100);
     *--end = kDigitPairs[pair + 1];
@@ -273,6 +279,10 @@ char* put_decimals(char* end, uint32_t n, int count) {
 }
 
 char* put_digits(char* end, uint64_t n, bool comma) {
+  if (n < 10) {  // one digit (a zero before the point among them), with no call
+    *--end = static_cast<char>('0' + n);
+    return end;
+  }
   if (n <= UINT32_MAX) return comma ? put_digits<uint32_t>(end, static_cast<uint32_t>(n), true)
                                     : put_digits<uint32_t>(end, static_cast<uint32_t>(n), false);
   return put_digits<uint64_t>(end, n, comma);

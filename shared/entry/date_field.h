@@ -21,6 +21,7 @@ namespace orv {
 inline constexpr int16_t kDateAnyValid = 0;
 inline constexpr int16_t kDateMayBeEmpty = -2;
 inline constexpr int16_t kDateCalendarOnly = -3;
+inline constexpr int16_t kDateInFiscalYears = -1;
 
 inline constexpr const char* kDateNotCorrect = "Date is not correct.";
 inline constexpr const char* kDateOutsidePeriods = "Date is outside the three fiscal periods.";

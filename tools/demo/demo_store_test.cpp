@@ -141,7 +141,7 @@ TEST_F(DemoStoreContents, AnOutstandingLayawayAndRentalWithTheirHoldersDetails) 
   std::string account_holder;                   // those of the one held by an account customer
   while (walk.next(place, header)) {
     if (HDR_TRANS_TYPE.get(header) != "L" || HDR_OUTSTANDING.get(header) != "Y") continue;
-    ASSERT_TRUE(read_cash_customer(files(), 2, pshdr_count, header, place.header_record, details))
+    ASSERT_TRUE(read_cash_customer(files(), 2, pshdr_count, {}, header, place.header_record, details))
         << HDR_INVOICE_NO.get(header);
     holders[HDR_ALTERNATE.get(header)] = rtrim_text(pshdr::PSHDR_NAME.get(details)) + "|" + pshdr::PSHDR_PHONE.get(details);
     if (HDR_CUSTOMER.get(header) != kCashCustomer) account_holder = holders[HDR_ALTERNATE.get(header)];

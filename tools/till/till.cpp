@@ -82,7 +82,7 @@ std::vector<Sale> model_sales(dos::FileTable& files) {
     for (int32_t r = place.header_record; r < place.next_record(); ++r)
       sale.body.push_back(record_bytes(files, kBodyFile, r));
     dos::Record details(kLength);
-    if (read_cash_customer(files, kDetailsFile, detail_count, header, place.header_record, details))
+    if (read_cash_customer(files, kDetailsFile, detail_count, {}, header, place.header_record, details))
       sale.details = details.bytes();
     sales.push_back(std::move(sale));
   }

@@ -4,7 +4,6 @@
 
 #include "platform/file_table.h"
 #include "platform/record.h"
-#include "shared/basic/formula.h"
 #include "store/transaction_layouts.h"
 #include "store/transaction_walk.h"
 
@@ -225,10 +224,7 @@ std::string body_control(const Plan& plan) {
 
 std::string details_control(const Plan& plan) { return blank_control(kRecordLength, dos::mki(plan.detail_count)); }
 
-Names names(const SharedBlock& block) {
-  return {FNDATFIL(block, "PSBDY"), FNNEWFIL(block, "PSBDY"), FNDATFIL(block, "PSHDR"), FNNEWFIL(block, "PSHDR"),
-          FNNEWFIL(block, "PSREMOVE")};
-}
+Names names(const SharedBlock& block) { return removal_names(block); }
 
 namespace {
 

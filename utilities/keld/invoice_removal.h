@@ -34,6 +34,7 @@
 #include <vector>
 
 #include "platform/statement.h"
+#include "store/transaction_walk.h"
 
 namespace dos {
 class FileTable;
@@ -89,10 +90,8 @@ Plan plan_removal(std::string_view body, std::string_view details, std::string_v
 std::string body_control(const Plan& plan);
 std::string details_control(const Plan& plan);
 
-// The DOS names of the job's files.
-struct Names {
-  std::string body, new_body, details, new_details, marker;
-};
+// The DOS names of the job's files, as the stations' readers know them too.
+using Names = RemovalNames;
 Names names(const SharedBlock& block);
 
 enum class Outcome { kDone, kBodyCountDisagrees, kDetailsCountDisagrees };

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -11,6 +13,8 @@
 #include "platform/statement.h"
 #include "shared/block/shared_block.h"
 #include "store/transaction_layouts.h"
+#include "store/transaction_walk.h"
+#include "tests/support/station.h"
 #include "tests/support/store_builder.h"
 #include "tests/support/test_machine.h"
 #include "tools/dump/dump.h"
@@ -333,6 +337,123 @@ TEST_F(InvoiceRemovalTest, WhatTheStationsWroteWhileARemovalLayStoppedIsKept) {
   EXPECT_EQ(details_of(tm, written), "Walk-in 5");
   EXPECT_EQ(details_of(tm, later), "Walk-in 6");
   EXPECT_FALSE(tm.folder.exists("PSBDY.NEW") || tm.folder.exists("PSHDR.NEW") || tm.folder.exists("PSREMOVE.NEW"));
+}
+
+// A reader of the cash customers' details (as posting, the printing program
+// and the reports read them) over the store of a removal stopped between its
+// two replacements: each header's own details, or none.
+struct WindowReader {
+  static constexpr int kBody = 7, kDetails = 8, kSpare = 11;
+
+  WindowReader(dos::FileTable& f, const SharedBlock& block) : files(f) {
+    files.open(kBody, removal::names(block).body, dos::FileMode::kRandom, kLength);
+    files.open(kDetails, removal::names(block).details, dos::FileMode::kRandom, kLength);
+    count = read_pshdr_count(files, kDetails);
+    stopped = find_stopped_removal(files, block, kSpare);
+  }
+  ~WindowReader() {
+    files.close(kBody);
+    files.close(kDetails);
+  }
+  // Invoice number and the details' name of every header, "-" for none.
+  std::map<std::string, std::string> names_by_invoice() {
+    std::map<std::string, std::string> found;
+    TransactionWalk walk(files, kBody);
+    TransactionExtent place;
+    dos::Record header(kLength), details(kLength);
+    while (walk.next(place, header)) {
+      std::string name = "-";
+      if (read_cash_customer(files, kDetails, count, stopped, header, place.header_record, details))
+        name = pshdr::PSHDR_NAME.get(details);
+      name.erase(name.find_last_not_of(' ') + 1);
+      std::string invoice = psbdy::HDR_INVOICE_NO.get(header);
+      invoice.erase(invoice.find_last_not_of(' ') + 1);
+      invoice.erase(0, invoice.find_first_not_of(' '));
+      found[invoice] = name;
+    }
+    EXPECT_FALSE(files.is_open(kSpare));
+    return found;
+  }
+
+  dos::FileTable& files;
+  int16_t count = 0;
+  StoppedRemoval stopped;
+};
+
+// Sale 2 stays, and its new numbers (header 2, details 2) are those the
+// removed sale 1 had: the old PSHDR names it back by that coincidence.
+TEST_F(InvoiceRemovalTest, ReadersFindEachHeadersOwnDetailsWhileARemovalLiesStopped) {
+  sale("1", "961201", "Y").details("Removed 1");
+  sale("2", "961201", "N").details("Kept 2");
+  sale("3", "961201", "Y").details("Removed 3");
+  sale("4", "961201", "N");
+  Transaction& layaway = sale("5", "961201", "Y");
+  psbdy::HDR_TRANS_TYPE.set(layaway.header, "L");
+  psbdy::HDR_OUTSTANDING.set(layaway.header, "Y");
+  layaway.details("Kept layaway");
+  const removal::Names names = removal::names(block);
+  ASSERT_EQ(run("961205"), removal::Outcome::kDone);
+  const std::map<std::string, std::string> kept = {{"2", "Kept 2"}, {"4", "-"}, {"5", "Kept layaway"}};
+  EXPECT_EQ(WindowReader(tm.files, block).names_by_invoice(), kept);
+
+  // Stopped between the replacements, a sale written since with its details.
+  tm.folder.write("PSHDR.NEW", tm.folder.read("PSHDR.RND"));
+  tm.folder.write("PSHDR.RND", old_details);
+  tm.folder.write("PSREMOVE.NEW", "E:\\DATA\\PSBDY.RND E:\\DATA\\PSHDR.RND\r\n");
+  write_sale_with_details(tm, "6");
+  const std::string body = tm.folder.read("PSBDY.RND"), details = tm.folder.read("PSHDR.RND"),
+                    new_details = tm.folder.read("PSHDR.NEW");
+  std::map<std::string, std::string> in_window = kept;
+  in_window["6"] = "Walk-in 6";
+  {
+    WindowReader reader(tm.files, block);
+    ASSERT_TRUE(reader.stopped.stands());
+    EXPECT_EQ(reader.names_by_invoice(), in_window);
+    // Without the look into PSHDR.NEW: the removed sale's customer, or none.
+    reader.stopped = {};
+    EXPECT_EQ(reader.names_by_invoice().at("2"), "Removed 1");
+    EXPECT_EQ(reader.names_by_invoice().at("5"), "-");
+  }
+  // A PSHDR.NEW another station holds alone is no details there, no failure.
+  {
+    std::unique_ptr<test::Station> other = tm.second_station();
+    other->files().open_exclusive(1, names.new_details, dos::FileMode::kRandom, kLength);
+    WindowReader reader(tm.files, block);
+    ASSERT_TRUE(reader.stopped.stands());
+    const std::map<std::string, std::string> found = reader.names_by_invoice();
+    EXPECT_EQ(found.at("6"), "Walk-in 6");
+    EXPECT_EQ(found.at("4"), "-");
+  }
+  // The readers wrote nothing.
+  EXPECT_EQ(tm.folder.read("PSBDY.RND"), body);
+  EXPECT_EQ(tm.folder.read("PSHDR.RND"), details);
+  EXPECT_EQ(tm.folder.read("PSHDR.NEW"), new_details);
+
+  // KELD's next start finishes the removal: everything reads as before.
+  dos::Statements statements;
+  EXPECT_TRUE(removal::finish_interrupted_removal(tm.files, statements, names));
+  WindowReader after(tm.files, block);
+  EXPECT_FALSE(after.stopped.stands());
+  EXPECT_EQ(after.names_by_invoice(), in_window);
+}
+
+// Stopped before PSBDY was replaced, the live files are the old pair and
+// are read as they stand; the work copies are not looked at.
+TEST_F(InvoiceRemovalTest, ReadersLookNoFurtherWhileTheLiveFilesAreTheOldPair) {
+  sale("1", "961201", "Y").details("Removed 1");
+  sale("2", "961201", "N").details("Kept 2");
+  store.write(tm.files);
+  const std::string body = tm.folder.read("PSBDY.RND"), details = tm.folder.read("PSHDR.RND");
+  ASSERT_EQ(run_on_written_store("961205"), removal::Outcome::kDone);
+  tm.folder.write("PSBDY.NEW", tm.folder.read("PSBDY.RND"));
+  tm.folder.write("PSHDR.NEW", tm.folder.read("PSHDR.RND"));
+  tm.folder.write("PSBDY.RND", body);
+  tm.folder.write("PSHDR.RND", details);
+  tm.folder.write("PSREMOVE.NEW", "E:\\DATA\\PSBDY.RND E:\\DATA\\PSHDR.RND\r\n");
+  WindowReader reader(tm.files, block);
+  EXPECT_FALSE(reader.stopped.stands());
+  const std::map<std::string, std::string> old_pair = {{"1", "Removed 1"}, {"2", "Kept 2"}};
+  EXPECT_EQ(reader.names_by_invoice(), old_pair);
 }
 
 }  // namespace
