@@ -7,11 +7,13 @@
 // tool.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 #include "platform/record.h"
+#include "store/transaction_layouts.h"
 
 namespace dos {
 class FileTable;
@@ -39,9 +41,18 @@ struct TransactionExtent {
 // The extent of the transaction whose header was read from header_record,
 // in a file whose last data record is last_record: the header's counts held
 // to their ranges (a negative count is 0) and cut so that no item or payment
-// lies past last_record.
-TransactionExtent transaction_extent(const dos::Record& header, int32_t header_record,
-                                     int32_t last_record);
+// lies past last_record. Inline: the scans work it out for every header.
+inline TransactionExtent transaction_extent(const dos::Record& header, int32_t header_record,
+                                            int32_t last_record) {
+  const int32_t room = std::max<int32_t>(0, last_record - header_record);
+  TransactionExtent t;
+  t.header_record = header_record;
+  t.item_count = std::clamp<int>(psbdy::HDR_ITEM_COUNT.get(header), 0, kMaxItemCount);
+  t.item_count = static_cast<int>(std::min<int32_t>(t.item_count, room));
+  t.payment_count = std::clamp<int>(psbdy::HDR_PAYMENT_COUNT.get(header), 0, kMaxPaymentCount);
+  t.payment_count = static_cast<int>(std::min<int32_t>(t.payment_count, room - t.item_count));
+  return t;
+}
 
 // The counts of PSBDY record 1 as readers take them: 0 and 0 for an empty
 // file; BODY_RECORD_COUNT cut to the records the file holds after record 1

@@ -244,7 +244,11 @@ void Grax::print_detail_line(const DetailInvoice& invoice) {
   std::string& text = detail_text_;
   text.assign(invoice.invoice_no);
   text += ' ';
-  text += FNPAD(FNDATFMT(b, invoice.date), 8);
+  // FNPAD(FNDATFMT(date), 8): the date's text, of 8 characters at most,
+  // and blanks to 8.
+  const size_t date_at = text.size();
+  append_date_shown(text, b, invoice.date);
+  text.append(date_at + 8 - text.size(), ' ');
   text += ' ';
   text += detail_type_text(invoice.type, invoice.alternate, invoice.link);
   text += ' ';

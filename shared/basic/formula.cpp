@@ -109,27 +109,33 @@ std::string FNNEWFIL(const SharedBlock& block, std::string_view name) { return d
 std::string FNCMDARG(const SharedBlock& block, std::string_view name) { return data_path(block, name, " "); }
 
 std::string FNDATFMT(const SharedBlock& block, std::string_view date6) {
+  std::string shown;
+  append_date_shown(shown, block, date6);
+  return shown;
+}
+
+void append_date_shown(std::string& to, const SharedBlock& block, std::string_view date6) {
   // Year, month and day as MID$(date6, 1, 2), MID$(date6, 3, 2) and
   // MID$(date6, 5, 2) take them: shorter or empty past the text's end.
   const auto part = [date6](size_t at) { return date6.substr(std::min(at, date6.size()), 2); };
   const std::string_view yy = part(0), mm = part(2), dd = part(4);
-  // The three parts of at most two characters joined by points, made into
-  // one text at once.
-  const auto joined = [](std::string_view first, std::string_view second, std::string_view third) {
+  // The three parts of at most two characters joined by points, added to
+  // the text at once.
+  const auto join = [&to](std::string_view first, std::string_view second, std::string_view third) {
     char shown[8];
     char* end = std::copy(first.begin(), first.end(), shown);
     *end++ = '.';
     end = std::copy(second.begin(), second.end(), end);
     *end++ = '.';
     end = std::copy(third.begin(), third.end(), end);
-    return std::string(shown, end);
+    to.append(shown, end);
   };
   // The setting is one character, told without a text compare.
   const std::string& format = block.DATE_FORMAT;
   const char kind = format.size() == 1 ? format[0] : '\0';
-  if (kind == '2') return joined(mm, dd, yy);
-  if (kind == '3') return joined(dd, mm, yy);
-  return joined(yy, mm, dd);
+  if (kind == '2') return join(mm, dd, yy);
+  if (kind == '3') return join(dd, mm, yy);
+  join(yy, mm, dd);
 }
 
 std::string FNCLOCK(std::string_view time) {

@@ -108,6 +108,9 @@ std::string FNCMDARG(const SharedBlock& block, std::string_view name);
 
 // yymmdd shown as mm.dd.yy (DATE_FORMAT "2"), dd.mm.yy ("3") or yy.mm.dd.
 std::string FNDATFMT(const SharedBlock& block, std::string_view date6);
+// FNDATFMT's text (at most 8 characters) added to to: a printed line of
+// many dates is built in one string without one made for each.
+void append_date_shown(std::string& to, const SharedBlock& block, std::string_view date6);
 // A 24-hour hh:mm or hh:mm:ss as the 12-hour "h:mm AM" / "h:mm PM".
 std::string FNCLOCK(std::string_view time);
 // The K-th ";" field of a resource line, blanks trimmed and one enclosing

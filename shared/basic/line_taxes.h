@@ -61,7 +61,10 @@ inline LineTaxes line_taxes(const LineTaxInput& in) {
 
 // The state tax of a transaction: the firm's "R" lines leave the base while
 // they add up to less than 4.00, and the tax is rate x base / 100 rounded to
-// 2 decimals.
-double state_tax(double state_rate, double state_base, double r_base);
+// 2 decimals. Inline, worked out for every invoice a report scans.
+inline double state_tax(double state_rate, double state_base, double r_base) {
+  if (r_base < 4.00) state_base -= r_base;
+  return FNROUND(state_rate * state_base / 100, 2);
+}
 
 }  // namespace orv
