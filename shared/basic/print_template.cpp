@@ -299,6 +299,35 @@ struct FieldBuffer {
   char* end() { return chars.data() + kSize; }
 };
 
+// The first and the last sizeof(Word) of n bytes, which together cover
+// them. REQUIRES: sizeof(Word) <= n <= 2 * sizeof(Word).
+template <class Word>
+[[gnu::always_inline]] inline void copy_ends(char* to, const char* from, size_t n) {
+  Word head, tail;
+  std::memcpy(&head, from, sizeof head);
+  std::memcpy(&tail, from + n - sizeof tail, sizeof tail);
+  std::memcpy(to, &head, sizeof head);
+  std::memcpy(to + n - sizeof tail, &tail, sizeof tail);
+}
+
+// n bytes, most of them a field's few characters: up to 16 by two moves
+// of 8 (or 4, or byte by byte) that may overlap, with no call.
+[[gnu::always_inline]] inline void copy_short(char* to, const char* from, size_t n) {
+  if (n == 1) {
+    *to = *from;
+  } else if (n > 16) {
+    std::memcpy(to, from, n);
+  } else if (n >= 8) {
+    copy_ends<uint64_t>(to, from, n);
+  } else if (n >= 4) {
+    copy_ends<uint32_t>(to, from, n);
+  } else if (n > 0) {
+    to[0] = from[0];
+    to[n / 2] = from[n / 2];
+    to[n - 1] = from[n - 1];
+  }
+}
+
 // The text of one fill of a template, gathered in a buffer on the stack and
 // added to the output in one piece: a line of many fields (a receipts
 // detail line has nine) is then one addition to its string, not two per
@@ -357,32 +386,6 @@ class Gathered {
   }
 
  private:
-  // n bytes, most of them a field's few characters: up to 16 by two moves
-  // of 8 (or 4, or byte by byte) that may overlap, with no call.
-  [[gnu::always_inline]] static void copy_short(char* to, const char* from, size_t n) {
-    if (n > 16) {
-      std::memcpy(to, from, n);
-    } else if (n >= 8) {
-      copy_ends<uint64_t>(to, from, n);
-    } else if (n >= 4) {
-      copy_ends<uint32_t>(to, from, n);
-    } else if (n > 0) {
-      to[0] = from[0];
-      to[n / 2] = from[n / 2];
-      to[n - 1] = from[n - 1];
-    }
-  }
-  // The first and the last sizeof(Word) of n bytes, which together cover
-  // them. REQUIRES: sizeof(Word) <= n <= 2 * sizeof(Word).
-  template <class Word>
-  [[gnu::always_inline]] static void copy_ends(char* to, const char* from, size_t n) {
-    Word head, tail;
-    std::memcpy(&head, from, sizeof head);
-    std::memcpy(&tail, from + n - sizeof tail, sizeof tail);
-    std::memcpy(to, &head, sizeof head);
-    std::memcpy(to + n - sizeof tail, &tail, sizeof tail);
-  }
-
   static constexpr size_t kRoom = 256;
   std::string& out_;
   std::array<char, kRoom + 8> chars_;  // the first used_ are gathered; 8 spare for blank()
@@ -463,7 +466,7 @@ bool append_common_number(Gathered& to, const TemplateValue& v, const NumberFiel
     memo.bits = bits;
     memo.single = v.single();
     memo.size = static_cast<uint8_t>(total);
-    std::memcpy(memo.text.data(), place, total);
+    copy_short(memo.text.data(), place, total);
   }
   return true;
 }
