@@ -16,7 +16,9 @@ FileForm file_form(int64_t byte_length) {
   if (byte_length == 0) return FileForm::kNew;
   if (byte_length == kCurrentLength) return FileForm::kCurrent;
   if (byte_length == kShortLength) return FileForm::kShort;
-  return FileForm::kOld;
+  // The old file holds whole records; taking a damaged file for one would
+  // set every point-of-sale file aside and write its bytes over the layouts.
+  return byte_length % old_pscc::kRecordLength == 0 ? FileForm::kOld : FileForm::kDamaged;
 }
 
 int record_count(int64_t byte_length) {

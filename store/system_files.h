@@ -31,7 +31,8 @@ enum class FileForm {
   kNew,      // 0 bytes: every setting at its default, no tenders
   kCurrent,  // 1,600 bytes: 20 records
   kShort,    // 1,200 bytes: records 1-15, without 16-20
-  kOld,      // any other length: the old 64-byte-record layout, to convert
+  kOld,      // any other whole number of 64-byte records: the old layout, to convert
+  kDamaged,  // any other length: a file cut or grown by damage, of neither layout
 };
 FileForm file_form(int64_t byte_length);
 

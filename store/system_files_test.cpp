@@ -34,8 +34,10 @@ TEST(PsccLengthRule, EachLengthIsClassifiedAndCounted) {
   const struct { int64_t length; pscc::FileForm form; int records; } cases[] = {
       {0, pscc::FileForm::kNew, 0},      {1200, pscc::FileForm::kShort, 15},
       {1600, pscc::FileForm::kCurrent, 20}, {1280, pscc::FileForm::kOld, 16},
-      {80, pscc::FileForm::kOld, 1},     {1240, pscc::FileForm::kOld, 16},  // 15.5 to the even 16
-      {1320, pscc::FileForm::kOld, 16},  // 16.5 to the even 16
+      {3072, pscc::FileForm::kOld, 38},  {64, pscc::FileForm::kOld, 1},
+      {80, pscc::FileForm::kDamaged, 1}, {1240, pscc::FileForm::kDamaged, 16},  // 15.5 to the even 16
+      {1320, pscc::FileForm::kDamaged, 16},  // 16.5 to the even 16
+      {825, pscc::FileForm::kDamaged, 10},
   };
   for (auto c : cases) {
     EXPECT_EQ(pscc::file_form(c.length), c.form) << c.length;

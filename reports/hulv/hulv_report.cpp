@@ -214,7 +214,7 @@ std::string HulvReport::payment_text(int code, const dos::Record& payment) const
 
 bool HulvReport::process(const dos::Record& header, const TransactionExtent& extent) {
   work_out(header, extent);
-  if (!figures_are_numbers()) {
+  if (!figures_are_numbers(header)) {
     totals_.INVOICE_DAMAGED = true;
     totals_.DAMAGED_INVOICE = trim_text(w_.invoice);
     host_.stmt(kHulvDamagedInvoiceStatement, [&] {
@@ -243,14 +243,24 @@ bool HulvReport::process(const dos::Record& header, const TransactionExtent& ext
 }
 
 // Every figure the block or the line prints, and those the totals take.
-bool HulvReport::figures_are_numbers() const {
+// The worked figures, and what the block prints as it is stored: the
+// header's tax rates and reductions, each line's quantity, price, multiplier
+// and discount (a state tax rate that is no number prints in its label even
+// where no item is taxed).
+bool HulvReport::figures_are_numbers(const dos::Record& header) const {
   const auto number = [](double v) { return std::fabs(v) <= std::numeric_limits<double>::max(); };
   const Worked& w = w_;
   for (const double v : {w.subtotal_before, w.cost, w.city_tax, w.state_tax, w.total, w.tendered, w.balance,
-                         double{w.discount}, double{w.restock}})
+                         double{w.discount}, double{w.restock}, double{HDR_CITY_TAX_RATE.get(header)},
+                         double{HDR_STATE_TAX_RATE.get(header)}, double{HDR_DISCOUNT.get(header)},
+                         double{HDR_RESTOCK.get(header)}})
     if (!number(v)) return false;
-  for (size_t k = 0; k < w.read_lines; ++k)
-    if (!number(lines_[k].amount) || !number(lines_[k].cost)) return false;
+  for (size_t k = 0; k < w.read_lines; ++k) {
+    const dos::Record& item = lines_[k].item;
+    for (const double v : {lines_[k].amount, lines_[k].cost, double{ITEM_QTY.get(item)}, double{ITEM_PRICE.get(item)},
+                           double{ITEM_MULTIPLIER.get(item)}, double{ITEM_DISC_PCT.get(item)}})
+      if (!number(v)) return false;
+  }
   for (const PaymentLine& p : payment_lines_)
     if (!number(p.amount)) return false;
   return true;

@@ -127,7 +127,7 @@ class HulvReport {
 
   // False when the transaction stopped the report.
   bool process(const dos::Record& header, const TransactionExtent& extent);
-  bool figures_are_numbers() const;
+  bool figures_are_numbers(const dos::Record& header) const;
   void work_out(const dos::Record& header, const TransactionExtent& extent);
   void work_out_payments(const TransactionExtent& extent);
   void look_up_product(std::string_view product, char& tax_code, double& unit_factor);

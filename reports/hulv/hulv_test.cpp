@@ -373,34 +373,45 @@ TEST_F(HulvTest, EscStopsTheScanWithinOneRecord) {
 
 // An amount whose bytes are no number stops the report at its transaction
 // before any of it prints; the clerk reads which invoice, the condensed
-// print is ended and HULV hands over as after any report.
+// print is ended and HULV hands over as after any report. So too a tax rate
+// that is no number, which the block prints in its label.
 TEST_F(HulvTest, AnAmountThatIsNotANumberStopsTheReportNamingItsInvoice) {
-  store = std::make_unique<test::StoreBuilder>();
-  test::hulv_store_setup(*store);
-  test::Transaction& good = store->transaction('S', "4101", "940215");
-  test::hulv_item(good, "WIDGET", "Widget", 1, 10.00, "HW1");
-  good.payment(TENDER_CODE::CASH, 10.00);
-  test::Transaction& t = store->transaction('S', "4102", "940215");
-  test::hulv_item(t, "WIDGET", "Widget", 1, 10.00, "HW1");
-  PAY_AMOUNT.set(t.payment(TENDER_CODE::CASH, 10.00), std::nan(""));
-  std::string report;
-  tm.keys.on_read([&] {
-    if (!report.empty() || tm.row_text(24).find("Error code") == std::string::npos) return;
-    report = tm.row_text(24);
-    tm.keys.type("{SPACE}");
-  });
-  block.WIDE_CONDENSED = -1;
-  const dos::Ending ending = run(form_keys("1NY{SPACE}"));
-  ASSERT_EQ(ending.kind, dos::Ending::Kind::kHandOver) << ending.failure;
-  EXPECT_EQ(ending.hand_over.target, "MENU0702");
-  EXPECT_NE(report.find("Error code  6 in line  2140. Invoice 4102 has an amount that is not a number."),
-            std::string::npos) << report;
-  EXPECT_EQ(hulv->totals().DAMAGED_INVOICE, "4102");
-  const std::string bytes = tm.devices.bytes("LPT1");
-  EXPECT_NE(bytes.find("CashSale  4101"), std::string::npos) << "the transaction before it printed";
-  EXPECT_EQ(bytes.find("4102"), std::string::npos) << "nothing of it printed";
-  EXPECT_EQ(bytes.find("Total Due"), std::string::npos);
-  EXPECT_TRUE(bytes.ends_with(block.CONDENSED_OFF));
+  const std::function<void(test::Transaction&)> damages[] = {
+      [](test::Transaction& t) { PAY_AMOUNT.set(t.payment(TENDER_CODE::CASH, 10.00), std::nan("")); },
+      [](test::Transaction& t) {
+        t.payment(TENDER_CODE::CASH, 10.00);
+        HDR_STATE_TAX_RATE.set(t.header, std::nanf(""));
+      },
+  };
+  for (const auto& damage : damages) {
+    const size_t printed_before = tm.devices.bytes("LPT1").size();
+    store = std::make_unique<test::StoreBuilder>();
+    test::hulv_store_setup(*store);
+    test::Transaction& good = store->transaction('S', "4101", "940215");
+    test::hulv_item(good, "WIDGET", "Widget", 1, 10.00, "HW1");
+    good.payment(TENDER_CODE::CASH, 10.00);
+    test::Transaction& t = store->transaction('S', "4102", "940215");
+    test::hulv_item(t, "WIDGET", "Widget", 1, 10.00, "HW1");
+    damage(t);
+    std::string report;
+    tm.keys.on_read([&] {
+      if (!report.empty() || tm.row_text(24).find("Error code") == std::string::npos) return;
+      report = tm.row_text(24);
+      tm.keys.type("{SPACE}");
+    });
+    block.WIDE_CONDENSED = -1;
+    const dos::Ending ending = run(form_keys("1NY{SPACE}"));
+    ASSERT_EQ(ending.kind, dos::Ending::Kind::kHandOver) << ending.failure;
+    EXPECT_EQ(ending.hand_over.target, "MENU0702");
+    EXPECT_NE(report.find("Error code  6 in line  2140. Invoice 4102 has an amount that is not a number."),
+              std::string::npos) << report;
+    EXPECT_EQ(hulv->totals().DAMAGED_INVOICE, "4102");
+    const std::string bytes = tm.devices.bytes("LPT1").substr(printed_before);
+    EXPECT_NE(bytes.find("CashSale  4101"), std::string::npos) << "the transaction before it printed";
+    EXPECT_EQ(bytes.find("4102"), std::string::npos) << "nothing of it printed";
+    EXPECT_EQ(bytes.find("Total Due"), std::string::npos);
+    EXPECT_TRUE(bytes.ends_with(block.CONDENSED_OFF));
+  }
 }
 
 TEST_F(HulvTest, TheReportLeavesEveryDataFileAsItWas) {

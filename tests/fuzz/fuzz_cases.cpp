@@ -15,6 +15,8 @@
 
 #include "platform/dos_error.h"
 #include "platform/headless_screen.h"
+#include "platform/config.h"
+#include "platform/host_command_interpreter.h"
 #include "platform/keyboard.h"
 #include "platform/program_control.h"
 #include "platform/program_main.h"
@@ -513,6 +515,10 @@ Run run_program(const Program& p, const std::map<std::string, std::string>& file
   tm.folder.write(p.frame.plain_name ? p.code + ".EXE" : p.code + "0702.EXE", exe);
   for (const auto& [name, bytes] : files) tm.folder.write("DATA/" + name, bytes);
   const std::vector<std::string> top_before = names_in(tm.folder.path());
+  // DOS commands (KELD's REN and COPY) run over the folder as at a station;
+  // no outside program is named, so none runs.
+  dos::HostCommandInterpreter host{tm.files, nullptr, dos::Config()};
+  tm.shell.on_run([&](std::string_view line) { host.run(line); });
   TailKeyboard tail(tm.keys, tm.screen);
   dos::FakeClock clock(dos::Date{1996, 12, 6}, 10 * 3600.0);
   dos::Machine machine{tm.files, tm.screen, tail, clock, tm.devices, tm.shell, tm.control};

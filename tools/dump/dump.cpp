@@ -351,6 +351,8 @@ std::string dump_file(std::string_view file_name, std::string_view bytes) {
                     std::to_string(length) + " bytes\n";
   if (kind->name == "PSCC" && pscc::file_form(static_cast<int64_t>(bytes.size())) == pscc::FileForm::kOld)
     out += "(not the current layout: a file of this length is the old one, converted at start)\n";
+  if (kind->name == "PSCC" && pscc::file_form(static_cast<int64_t>(bytes.size())) == pscc::FileForm::kDamaged)
+    out += "(a length of neither layout: the file is damaged; KELD neither reads nor converts it)\n";
   const std::vector<Kind> kinds = kind->classify(recs);
   for (size_t i = 0; i < recs.size(); ++i) {
     const Kind& k = kinds[i];

@@ -121,7 +121,7 @@ TEST(TextResourceBuilder, ImageOfALinkedProgramIsTheWholeFile) {
 // The resources of the seven programs build, with the message counts their
 // programs expect.
 TEST(ProgramResources, BuildWithTheirMessageCounts) {
-  const std::pair<const char*, int> programs[] = {{"KELD", 91}, {"FARN", 65}, {"TOVY", 39}, {"GRAX", 50},
+  const std::pair<const char*, int> programs[] = {{"KELD", 92}, {"FARN", 65}, {"TOVY", 39}, {"GRAX", 50},
                                                   {"HULV", 83}, {"JEBA", 50}, {"WINQ", 13}};
   for (const auto& [code, messages] : programs) {
     std::ifstream in(std::string(ORV_SOURCE_DIR) + "/resources/" + code + ".res.txt", std::ios::binary);

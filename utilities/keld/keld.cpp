@@ -86,15 +86,24 @@ void Keld::read_tender_settings() {
     open_data_file(files, block(), kTenderFile, "PSCC", pscc::kRecordLength);
   });
   bool old_file = false;
+  bool damaged = false;
   {
     std::optional<WholeFileLock> lock;
     stmt(kLockTenderFileStatement, [&] { lock.emplace(files, kTenderFile); });
     stmt(kReadTenderSettingsStatement, [&] {
-      old_file = pscc::file_form(files.lof(kTenderFile)) == pscc::FileForm::kOld || upgrade_under_way();
-      if (!old_file) settings_ = pscc::read_settings(files, kTenderFile);
+      const pscc::FileForm form = pscc::file_form(files.lof(kTenderFile));
+      old_file = form == pscc::FileForm::kOld || upgrade_under_way();
+      damaged = form == pscc::FileForm::kDamaged && !old_file;
+      if (!old_file && !damaged) settings_ = pscc::read_settings(files, kTenderFile);
     });
   }
   stmt(kCloseTenderFileStatement, [&] { files.close(kTenderFile); });
+  if (damaged) {
+    // Neither release's file: nothing is converted, set aside or saved over it.
+    SPSPACE(io(), message(kTenderFileDamaged), 24, block().COLOUR_MESSAGE);
+    upgrade_refused_ = true;
+    return;
+  }
   if (!old_file) return;
   settings_ = pscc::default_settings();
   if (upgrade_tender_file())

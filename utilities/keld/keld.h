@@ -39,6 +39,7 @@ class Keld : public ProgramFrame {
     kReturningToMasterMenu = 6,
     kPleaseWait = 9,
     kNotInstalled = 72,
+    kTenderFileDamaged = 92,
   };
 
   // The valid division codes, sorted (element 0 unused).

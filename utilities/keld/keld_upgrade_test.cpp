@@ -140,6 +140,28 @@ TEST_F(KeldUpgradeTest, IsRefusedWhileAnotherStationHoldsAFileOpen) {
   EXPECT_EQ(tm.folder.read("SYSPARAM.RND"), sysparam);
 }
 
+// A tender file of a length that is no whole number of the old release's
+// records is damaged, not old: nothing is set aside, converted or saved over
+// it, whichever program sent the user to KELD.
+TEST_F(KeldUpgradeTest, ADamagedTenderFileIsNeitherConvertedNorSavedOver) {
+  const std::string whole = tm.folder.read("PSCC.RND");
+  const std::string damaged[] = {whole.substr(0, 825), whole + "x", whole.substr(0, 80)};
+  for (const std::string& file : damaged) {
+    for (const char* caller : {"MENU0702", "WINQ0702"}) {
+      SCOPED_TRACE(std::to_string(file.size()) + " bytes from " + caller);
+      tm.folder.write("PSCC.RND", file);
+      const std::map<std::string, std::string> before = test::folder_files(tm.folder.path());
+      block.CALLER_NAME = caller;
+      bottom_rows.clear();
+      const dos::Ending ending = run_on_written_store(" ");
+      EXPECT_EQ(ending.hand_over.target, "MENU0702");
+      EXPECT_TRUE(showed("The tender file PSCC is damaged (its length fits no release). No upgrade."));
+      EXPECT_TRUE(tm.shell.lines().empty());
+      EXPECT_EQ(test::folder_files(tm.folder.path()), before);
+    }
+  }
+}
+
 // The conversion killed at any moment it changes a file: the next start
 // finishes it, and the files end as one uninterrupted conversion leaves them.
 TEST_F(KeldUpgradeTest, AConversionKilledAtAnyMomentIsFinishedByTheNextStart) {
