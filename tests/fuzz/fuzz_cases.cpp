@@ -77,13 +77,20 @@ class TailKeyboard : public dos::Keyboard {
       // A date field asks for a date before any key leaves it.
       std::string hint = dos::screen_row_text(screen_, 24);
       std::transform(hint.begin(), hint.end(), hint.begin(), [](unsigned char c) { return std::tolower(c); });
+      const bool no_bank = (dos::screen_row_text(screen_, 24) + dos::screen_row_text(screen_, 25))
+                               .find("Need bank account") != std::string::npos;
       if (dos::screen_row_text(screen_, 25).find("Press") != std::string::npos) hint.clear();  // a message waits
       // In each of the three typing orders a damaged DATE_FORMAT may choose.
       static const char* const kDates[] = {"{TAB}120696", "{TAB}961206", "{TAB}061296"};
       // Each round of the turn starts one key later, so that no screen
       // whose own round of keys matches the turn's keeps it from its Esc.
-      keys_.type(hint.find("date") != std::string::npos && tail_ % 3 == 0 ? kDates[(tail_ / 3) % 3]
-                                                                         : kTail[(tail_ + tail_ / 8) % 8]);
+      // KELD's tender set-up after a conversion is left only with the cash
+      // bank account entered (the demo store's bank).
+      if (no_bank && tail_ % 2 == 0)
+        keys_.type(" {END}{TAB}101000{ENTER}{F10}");
+      else
+        keys_.type(hint.find("date") != std::string::npos && tail_ % 3 == 0 ? kDates[(tail_ / 3) % 3]
+                                                                           : kTail[(tail_ + tail_ / 8) % 8]);
     }
     return keys_.read_key();
   }
