@@ -14,7 +14,12 @@ void SetupProgram::job() {
   const std::string asked_by = message(4) + block().CALLER_NAME + ".";
   show(10, 40 - static_cast<int>(asked_by.size()) / 2, asked_by);
   tell("");
-  orderly_exit({message(5) + message(6), caller_or_menu()});
+  // The sales front end starts its set-up programs to have a gap filled and
+  // checks again when they hand back; this one fills none, so going back
+  // would send the clerk round the same two screens for ever. The point of
+  // sale menu comes back instead.
+  const bool sale_gate = block().CALLER_NAME == program_name("WINQ");
+  orderly_exit({message(5) + message(6), sale_gate ? program_name("MENU") : caller_or_menu()});
 }
 
 }  // namespace orv

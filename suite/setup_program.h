@@ -2,7 +2,9 @@
 // FENX, GIRT, HABZ, JOLQ, KIVE): one screen that names the set-up the caller
 // asked for and says that it is not part of this installation, then back to
 // the caller through CALLER_NAME (to the point-of-sale menu when CALLER_NAME
-// names no program here), with the program's own name in CALLER_NAME.
+// names no program here, or names the sales front end, whose set-up checks
+// would only send the clerk here again), with the program's own name in
+// CALLER_NAME.
 //
 // Resource: MESS 1 the screen title, 2 the key hint, 3 the set-up's
 // sentence, 4 "Asked for by ", 5 the exit text, 6 ". Please wait ...".

@@ -27,19 +27,29 @@ TEST_F(SetupProgramTest, NamesTheSetUpAndGoesBackToTheCaller) {
                {"HABZ", "General ledger special accounts set-up is not part of this installation."},
                {"JOLQ", "General ledger account set-up is not part of this installation."},
                {"KIVE", "Inventory set-up is not part of this installation."}};
-  present("WINQ0702");
+  present("KELD0702");
   for (const Case& c : cases) {
     bool named = false;
     keys.on_read([&] {
       named = screen_text().find(c.sentence) != std::string::npos &&
-              screen_text().find("Asked for by WINQ0702.") != std::string::npos;
+              screen_text().find("Asked for by KELD0702.") != std::string::npos;
     });
-    const dos::Ending ending = run(c.code, "WINQ0702");
+    const dos::Ending ending = run(c.code, "KELD0702");
     EXPECT_TRUE(named) << c.code;
     ASSERT_EQ(ending.kind, dos::Ending::Kind::kHandOver) << c.code << ": " << ending.failure;
-    EXPECT_EQ(ending.hand_over.target, "WINQ0702") << c.code;
+    EXPECT_EQ(ending.hand_over.target, "KELD0702") << c.code;
     EXPECT_EQ(handed_block(ending, BlockForm::kLong).CALLER_NAME, std::string(c.code) + "0702");
   }
+}
+
+// Asked for by the sales front end's set-up checks, which would send the
+// clerk straight back here: the point-of-sale menu comes back instead.
+TEST_F(SetupProgramTest, TheSalesFrontEndsGapLeadsToTheMenu) {
+  present("WINQ0702");
+  present("MENU0702");
+  const dos::Ending ending = run("VOSK", "WINQ0702");
+  ASSERT_EQ(ending.kind, dos::Ending::Kind::kHandOver) << ending.failure;
+  EXPECT_EQ(ending.hand_over.target, "MENU0702");
 }
 
 TEST_F(SetupProgramTest, ACallerThatIsNoProgramHereGoesToTheMenu) {

@@ -17,6 +17,7 @@
 #include "reports/grax/totals_scan.h"
 #include "reports/selection/report_selection.h"
 #include "shared/basic/formula.h"
+#include "shared/basic/print_template.h"
 #include "utilities/frame.h"
 
 namespace orv {
@@ -78,6 +79,10 @@ class Grax : public ProgramFrame {
   std::string period_text() const;
   std::string time_of_day();
   void print_detail_line(const DetailInvoice& invoice);
+  // The tender columns of a receipts detail line (or of its total), added
+  // to text: each of the tenders' amounts through "#####.## ", then their
+  // sum through "#####.##", each rounded to cents first.
+  void add_tender_columns(std::string& text, const std::vector<double>& amounts);
   void print_page_heading();
   void print_detail_total();
 
@@ -105,6 +110,11 @@ class Grax : public ProgramFrame {
   // same on every page of the run, "" until the first page).
   std::string detail_text_;
   std::string column_heading_;
+  // The template of the tender columns, one field for each tender and one
+  // for the sum, so that a line's columns are one fill (made for the first
+  // line); and their values, kept from line to line.
+  std::string tender_columns_template_;
+  std::vector<TemplateValue> tender_columns_;
 };
 
 }  // namespace orv

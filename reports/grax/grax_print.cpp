@@ -24,29 +24,6 @@ std::string money(std::string_view print_template, double amount) {
 
 constexpr const char* kWriteIn = "  ________   ________";
 
-// The tender columns of a receipts detail line, added to text: each amount
-// through "#####.## ", then their sum through "#####.##". The amounts go
-// through the first template in one call (a template starts again while
-// values remain), straight onto the line, which the caller keeps from line
-// to line.
-void add_tender_columns(std::string& text, const std::vector<double>& amounts, int count) {
-  constexpr int kMostAtOnce = 16;
-  std::array<TemplateValue, kMostAtOnce> columns{
-      {0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0}};
-  double sum = 0;
-  int held = 0;
-  for (int t = 1; t <= count; ++t) {
-    const double amount = FNROUND(amounts[static_cast<size_t>(t)], 2);
-    columns[static_cast<size_t>(held++)] = amount;
-    sum += amount;
-    if (held == kMostAtOnce || t == count) {
-      append_using(text, "#####.## ", std::span<const TemplateValue>(columns.data(), static_cast<size_t>(held)));
-      held = 0;
-    }
-  }
-  append_using(text, "#####.##", {FNROUND(sum, 2)});
-}
-
 }  // namespace
 
 std::string Grax::time_of_day() {
@@ -252,10 +229,33 @@ void Grax::print_detail_line(const DetailInvoice& invoice) {
   text += ' ';
   text += detail_type_text(invoice.type, invoice.alternate, invoice.link);
   text += ' ';
-  add_tender_columns(text, invoice.INVOICE_TENDERS, tenders_.count());
+  add_tender_columns(text, invoice.INVOICE_TENDERS);
   line_.print_line(text);
   ++line_count_;
   if (line_count_ + 9 > b.PAGE_LENGTH) print_page_heading();
+}
+
+// The columns as one template of as many fields as values (a template
+// starts again while values remain, so its fields take the values in the
+// same order as the two templates did), filled in one call straight onto
+// the line, which the caller keeps from line to line.
+void Grax::add_tender_columns(std::string& text, const std::vector<double>& amounts) {
+  const int count = tenders_.count();
+  std::string& columns_template = tender_columns_template_;
+  if (columns_template.empty()) {
+    for (int t = 1; t <= count; ++t) columns_template += "#####.## ";
+    columns_template += "#####.##";
+  }
+  std::vector<TemplateValue>& columns = tender_columns_;
+  columns.clear();
+  double sum = 0;
+  for (int t = 1; t <= count; ++t) {
+    const double amount = FNROUND(amounts[static_cast<size_t>(t)], 2);
+    columns.push_back(amount);
+    sum += amount;
+  }
+  columns.push_back(FNROUND(sum, 2));
+  append_using(text, columns_template, columns);
 }
 
 void Grax::print_page_heading() {
@@ -292,7 +292,7 @@ void Grax::print_detail_total() {
   const SharedBlock& b = block();
   line_.print_line("");
   std::string text = std::string(16, ' ') + message(36) + std::string(4, ' ');
-  add_tender_columns(text, totals_.TENDER_TOTALS, tenders_.count());
+  add_tender_columns(text, totals_.TENDER_TOTALS);
   line_.print_line(text);
   line_count_ = static_cast<int16_t>(line_count_ + 2);
   int16_t page = 1;

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -298,6 +299,35 @@ struct FieldBuffer {
   char* end() { return chars.data() + kSize; }
 };
 
+// The first and the last sizeof(Word) of n bytes, which together cover
+// them. REQUIRES: sizeof(Word) <= n <= 2 * sizeof(Word).
+template <class Word>
+[[gnu::always_inline]] inline void copy_ends(char* to, const char* from, size_t n) {
+  Word head, tail;
+  std::memcpy(&head, from, sizeof head);
+  std::memcpy(&tail, from + n - sizeof tail, sizeof tail);
+  std::memcpy(to, &head, sizeof head);
+  std::memcpy(to + n - sizeof tail, &tail, sizeof tail);
+}
+
+// n bytes, most of them a field's few characters: up to 16 by two moves
+// of 8 (or 4, or byte by byte) that may overlap, with no call.
+[[gnu::always_inline]] inline void copy_short(char* to, const char* from, size_t n) {
+  if (n == 1) {
+    *to = *from;
+  } else if (n > 16) {
+    std::memcpy(to, from, n);
+  } else if (n >= 8) {
+    copy_ends<uint64_t>(to, from, n);
+  } else if (n >= 4) {
+    copy_ends<uint32_t>(to, from, n);
+  } else if (n > 0) {
+    to[0] = from[0];
+    to[n / 2] = from[n / 2];
+    to[n - 1] = from[n - 1];
+  }
+}
+
 // The text of one fill of a template, gathered in a buffer on the stack and
 // added to the output in one piece: a line of many fields (a receipts
 // detail line has nine) is then one addition to its string, not two per
@@ -356,32 +386,6 @@ class Gathered {
   }
 
  private:
-  // n bytes, most of them a field's few characters: up to 16 by two moves
-  // of 8 (or 4, or byte by byte) that may overlap, with no call.
-  [[gnu::always_inline]] static void copy_short(char* to, const char* from, size_t n) {
-    if (n > 16) {
-      std::memcpy(to, from, n);
-    } else if (n >= 8) {
-      copy_ends<uint64_t>(to, from, n);
-    } else if (n >= 4) {
-      copy_ends<uint32_t>(to, from, n);
-    } else if (n > 0) {
-      to[0] = from[0];
-      to[n / 2] = from[n / 2];
-      to[n - 1] = from[n - 1];
-    }
-  }
-  // The first and the last sizeof(Word) of n bytes, which together cover
-  // them. REQUIRES: sizeof(Word) <= n <= 2 * sizeof(Word).
-  template <class Word>
-  [[gnu::always_inline]] static void copy_ends(char* to, const char* from, size_t n) {
-    Word head, tail;
-    std::memcpy(&head, from, sizeof head);
-    std::memcpy(&tail, from + n - sizeof tail, sizeof tail);
-    std::memcpy(to, &head, sizeof head);
-    std::memcpy(to + n - sizeof tail, &tail, sizeof tail);
-  }
-
   static constexpr size_t kRoom = 256;
   std::string& out_;
   std::array<char, kRoom + 8> chars_;  // the first used_ are gathered; 8 spare for blank()
@@ -399,6 +403,20 @@ void append_in_field(std::string& to, char* start, char* const end, size_t lengt
   to.append(start, static_cast<size_t>(end - start));
 }
 
+// The text a common field gave its last number, kept with the field of a
+// parsed template: a template run again for each of a line's values
+// (a receipts detail line's tender columns, most of them 0.00) gives the
+// same number the same text, which is then copied instead of made again.
+// The text is a function of the number's bits and precision alone, so it
+// is the one the conversion would make.
+struct NumberMemo {
+  static constexpr size_t kMostText = 48;
+  uint64_t bits = 0;
+  bool single = false;
+  uint8_t size = 0;  // 0: nothing kept
+  std::array<char, kMostText> text{};
+};
+
 // The number of decimal digits of n (1 for 0).
 int digit_count(uint64_t n) {
   int digits = 1;
@@ -413,7 +431,12 @@ int digit_count(uint64_t n) {
 // copy of bytes stored one by one a moment before waits for the stores).
 // False, with nothing appended, for any other field or number, which the
 // general conversion shows; the output is the same.
-bool append_common_number(Gathered& to, const TemplateValue& v, const NumberField& f) {
+bool append_common_number(Gathered& to, const TemplateValue& v, const NumberField& f, NumberMemo& memo) {
+  const uint64_t bits = std::bit_cast<uint64_t>(v.number());
+  if (memo.size != 0 && memo.bits == bits && memo.single == v.single()) {
+    to.append(memo.text.data(), memo.size);
+    return true;
+  }
   Units units;
   if (!f.common || !exact_units(v, f.decimals, units)) return false;
   const bool negative = v.number() < 0;
@@ -439,6 +462,12 @@ bool append_common_number(Gathered& to, const TemplateValue& v, const NumberFiel
   if (f.dot) *--start = '.';
   if (!zero_dropped) start = put_digits(start, units.whole, f.comma);
   if (negative) *--start = '-';
+  if (total <= NumberMemo::kMostText) {
+    memo.bits = bits;
+    memo.single = v.single();
+    memo.size = static_cast<uint8_t>(total);
+    copy_short(memo.text.data(), place, total);
+  }
   return true;
 }
 
@@ -469,9 +498,9 @@ bool append_common_number(Gathered& to, const TemplateValue& v, const NumberFiel
   to += out;
 }
 
-void append_number(Gathered& to, const TemplateValue& v, const NumberField& f, bool common_fast) {
+void append_number(Gathered& to, const TemplateValue& v, const NumberField& f, bool common_fast, NumberMemo& memo) {
   if (v.is_text()) throw dos::Error(kTypeMismatch, "text for a number field of a print template");
-  if (common_fast && append_common_number(to, v, f)) return;
+  if (common_fast && append_common_number(to, v, f, memo)) return;
   append_general_number(to.output(), v, f);
 }
 
@@ -496,6 +525,7 @@ struct Piece {
   size_t literal_start = 0, literal_size = 0;  // kLiteral: a range of ParsedTemplate::literals
   NumberField number;                          // kNumber
   TextField text;                              // kText
+  mutable NumberMemo memo;                     // kNumber: its last common number
 };
 
 struct ParsedTemplate {
@@ -507,7 +537,7 @@ struct ParsedTemplate {
 
 void add_literal(ParsedTemplate& p, char c) {
   if (p.pieces.empty() || p.pieces.back().kind != Piece::Kind::kLiteral)
-    p.pieces.push_back({Piece::Kind::kLiteral, p.literals.size(), 0, {}, {}});
+    p.pieces.push_back({Piece::Kind::kLiteral, p.literals.size(), 0, {}, {}, {}});
   p.literals += c;
   ++p.pieces.back().literal_size;
 }
@@ -519,11 +549,11 @@ void parse(std::string_view t, ParsedTemplate& p) {
   p.any_field = false;
   for (size_t pos = 0; pos < t.size();) {
     if (const auto text = text_field(t, pos)) {
-      p.pieces.push_back({Piece::Kind::kText, 0, 0, {}, *text});
+      p.pieces.push_back({Piece::Kind::kText, 0, 0, {}, *text, {}});
       p.any_field = true;
       pos += text->length;
     } else if (const auto number = number_field(t, pos)) {
-      p.pieces.push_back({Piece::Kind::kNumber, 0, 0, *number, {}});
+      p.pieces.push_back({Piece::Kind::kNumber, 0, 0, *number, {}, {}});
       p.any_field = true;
       pos += number->length;
     } else if (t[pos] == '_') {
@@ -588,7 +618,7 @@ void fill_pieces(Gathered& out, const ParsedTemplate& p, std::span<const Templat
       if (piece.kind == Piece::Kind::kText)
         append_text(out, v, piece.text);
       else
-        append_number(out, v, piece.number, common_fast);
+        append_number(out, v, piece.number, common_fast, piece.memo);
     }
   }
 }

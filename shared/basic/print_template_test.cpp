@@ -259,9 +259,17 @@ TEST(PrintTemplate, FastFieldsMatchTheGeneralConversion) {
   EXPECT_EQ(print_using(row_template, row), print_using_general(row_template, row));
   // A template run again for each of many values: a text longer than the
   // fill gathers at once, fields that overflow among them.
+  // Values again and again in a row (a line's many zero amounts), and the
+  // same bits as a single and as a double.
   std::vector<TemplateValue> many;
   for (int i = 0; i < 60; ++i) many.push_back(i % 7 == 0 ? 1e9 + i : (i % 2 ? -1 : 1) * i * 1.25);
-  for (const char* t : {"#####.## ", "\\ \\#.##|", "##"}) {
+  for (int i = 0; i < 40; ++i) many.push_back(i % 5 == 3 ? 13.0 : i % 11 == 4 ? -0.0 : 0.0);
+  for (const double v : {2.5, 123456792.0, 0.1000000014901161, 1e15, 1e15})
+    for (int twice = 0; twice < 2; ++twice) {
+      many.push_back(v);
+      many.push_back(static_cast<float>(v));
+    }
+  for (const char* t : {"#####.## ", "\\ \\#.##|", "##", "###,###.##", "##########"}) {
     const std::vector<TemplateValue> values = std::string_view(t).front() == '\\'
                                                   ? std::vector<TemplateValue>{"AB", 1.5, "CD", 1e9, "EF", -2.0}
                                                   : many;
