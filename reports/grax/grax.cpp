@@ -117,11 +117,19 @@ void Grax::run_field(int field) {
 
 void Grax::float_field() {
   selection_.write_prompt();
-  int16_t exit_keys = -1;
-  std::string key, value;
-  SPINPUT(io(), selection_.FIELD_ROW, selection_.input_column(), 9, 0, -1, 0, 0, exit_keys, 9, key, value);
-  selection_.FIELD_KEY = key;
-  FLOAT_AMOUNT = FNRJUST(value, 9);
+  // The float is the cash the drawer started with. Below zero it is a slip
+  // of the keys: the result line, which shows no sign, would name another
+  // amount than the reconciliation prints, so it beeps and is asked again
+  // (F10 leaves the form as from any field).
+  for (;;) {
+    int16_t exit_keys = -1;
+    std::string key, value;
+    SPINPUT(io(), selection_.FIELD_ROW, selection_.input_column(), 9, 0, -1, 0, 0, exit_keys, 9, key, value);
+    selection_.FIELD_KEY = key;
+    FLOAT_AMOUNT = FNRJUST(value, 9);
+    if (basic_val(FLOAT_AMOUNT) >= 0 || key == block().KEY_F10) break;
+    machine().screen.beep();
+  }
   const double amount = basic_val(FLOAT_AMOUNT);
   selection_.write_result(amount == 0 ? message(25) : message(26) + FNMONEYTXT(amount), amount == 0 ? 74 : 73);
 }

@@ -201,6 +201,17 @@ TEST_F(GraxTest, AnEmptyPeriodPrintsTheHeadingNoSalesAndTheFloat) {
   test::expect_golden("grax_z_empty_period.txt", printout());
 }
 
+// A float below zero is refused with a beep and asked again: the result
+// line shows no sign, so it would name another amount than the report.
+TEST_F(GraxTest, AFloatBelowZeroIsAskedAgain) {
+  const int beeps = tm.screen.beeps();
+  const dos::Ending ending = run(z_keys("{ENTER}{ENTER}-5{ENTER}{TAB}5{ENTER}Y{SPACE}"));
+  ASSERT_EQ(ending.kind, dos::Ending::Kind::kHandOver) << ending.failure;
+  EXPECT_EQ(tm.screen.beeps(), beeps + 1);
+  EXPECT_EQ(basic_val(grax->float_amount()), 5);
+  EXPECT_NE(printout().find("Float         5.00"), std::string::npos) << printout();
+}
+
 TEST_F(GraxTest, FieldsPassedOverWithEndKeepTheirStartingValues) {
   // Division 02 picked, then End: all cashiers and reps, the accounting
   // date, both sections, no float.
