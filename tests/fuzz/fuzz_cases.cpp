@@ -77,10 +77,20 @@ class TailKeyboard : public dos::Keyboard {
       // A date field asks for a date before any key leaves it.
       std::string hint = dos::screen_row_text(screen_, 24);
       std::transform(hint.begin(), hint.end(), hint.begin(), [](unsigned char c) { return std::tolower(c); });
+      const bool no_bank = (dos::screen_row_text(screen_, 24) + dos::screen_row_text(screen_, 25))
+                               .find("Need bank account") != std::string::npos;
       if (dos::screen_row_text(screen_, 25).find("Press") != std::string::npos) hint.clear();  // a message waits
       // In each of the three typing orders a damaged DATE_FORMAT may choose.
       static const char* const kDates[] = {"{TAB}120696", "{TAB}961206", "{TAB}061296"};
-      keys_.type(hint.find("date") != std::string::npos && tail_ % 3 == 0 ? kDates[(tail_ / 3) % 3] : kTail[tail_ % 8]);
+      // Each round of the turn starts one key later, so that no screen
+      // whose own round of keys matches the turn's keeps it from its Esc.
+      // KELD's tender set-up after a conversion is left only with the cash
+      // bank account entered (the demo store's bank).
+      if (no_bank && tail_ % 2 == 0)
+        keys_.type(" {END}{TAB}101000{ENTER}{F10}");
+      else
+        keys_.type(hint.find("date") != std::string::npos && tail_ % 3 == 0 ? kDates[(tail_ / 3) % 3]
+                                                                           : kTail[(tail_ + tail_ / 8) % 8]);
     }
     return keys_.read_key();
   }
@@ -361,6 +371,38 @@ std::string damage_store(std::map<std::string, std::string>& files, const std::v
   }
 }
 
+// Keys a field does not take, put into the key script at random places:
+// function and movement keys, control bytes, bytes above 127, a run far
+// longer than any field. Returns what was put where.
+std::string damaged_keys(std::string& script, Random& r) {
+  static const std::vector<std::string> named = {"{F1}",  "{F2}",  "{F3}",   "{F4}",   "{F5}",   "{F6}",  "{F7}",
+                                                 "{F8}",  "{F9}",  "{F10}",  "{F11}",  "{F12}",  "{ESC}", "{ENTER}",
+                                                 "{TAB}", "{BKSP}", "{UP}",  "{DOWN}", "{LEFT}", "{RIGHT}", "{PGUP}",
+                                                 "{PGDN}", "{HOME}", "{END}", "{INS}",  "{DEL}",  "{SPACE}"};
+  std::string what = "keys";
+  const size_t n = 1 + r.below(12);
+  for (size_t k = 0; k < n; ++k) {
+    std::string key;
+    switch (r.below(5)) {
+      case 0: key = std::string(20 + r.below(70), static_cast<char>('0' + r.below(43))); break;
+      case 1: key = std::string(1, static_cast<char>(1 + r.below(31))); break;
+      case 2: key = std::string(1, static_cast<char>(128 + r.below(128))); break;
+      case 3: key = std::string(1, static_cast<char>(' ' + r.below(95))); break;
+      default: key = r.pick(named);
+    }
+    if (key == "{") key = "{{";
+    if (key[0] != '{') std::replace(key.begin(), key.end(), '{', '(');
+    // Between whole keys of the script, never inside a {NAME}.
+    size_t at = r.below(script.size() + 1);
+    while (at > 0 && at < script.size() && script.rfind('{', at - 1) != std::string::npos &&
+           script.find('}', script.rfind('{', at - 1)) >= at)
+      --at;
+    script.insert(at, key);
+    what += " " + hex_of(key) + " at " + std::to_string(at);
+  }
+  return what;
+}
+
 // The program's resource behind a one-page load image, damaged.
 std::string damaged_resource(const Program& p, Random& r, std::string& what) {
   const std::string resource =
@@ -634,7 +676,8 @@ CaseResult hand_over_case(const Program& p, const SharedBlock& block, Random& r)
 }  // namespace
 
 const char* damage_name(Damage d) {
-  static const char* const names[] = {"truncate", "bytes", "real", "count", "code", "partial", "resource", "block", "handover"};
+  static const char* const names[] = {"truncate", "bytes", "real",  "count",    "code",
+                                      "partial",  "resource", "block", "handover", "keys"};
   return names[static_cast<int>(d)];
 }
 
@@ -661,6 +704,7 @@ CaseResult run_case(uint64_t n, const CaseOptions& options) {
   SharedBlock block = signed_on_block();
   if (p.tune) p.tune(block, r);
   const SharedBlock clean_block = block;
+  std::string damaged_script = out.keys;
 
   if (kind == Damage::kHandOver) return hand_over_case(p, block, r);
 
@@ -701,6 +745,9 @@ CaseResult run_case(uint64_t n, const CaseOptions& options) {
       }
       break;
     }
+    case Damage::kKeys:
+      what = damaged_keys(damaged_script, r);
+      break;
     default:
       for (int tries = 0; what.empty() && tries < 20; ++tries) what = damage_store(files, p.reads, kind, r);
   }
@@ -712,7 +759,8 @@ CaseResult run_case(uint64_t n, const CaseOptions& options) {
 
   // What the undamaged run writes may change; nothing else may.
   const Run clean = run_program(p, demo_files(), program_file(p.exe), clean_block, out.keys);
-  const Run damaged = run_program(p, files, exe, block, out.keys);
+  const Run damaged = run_program(p, files, exe, block, damaged_script);
+  out.keys = damaged_script;
   out.ending = damaged.ending + " (printed " + std::to_string(damaged.printed) + " bytes, undamaged " +
                std::to_string(clean.printed) + ")";
   out.fault = damaged.fault;
@@ -733,13 +781,13 @@ CaseResult run_case(uint64_t n, const CaseOptions& options) {
     for (const std::string& name : run->created) {
       if (name == "PSERRORS.RND") continue;
       const bool clean_too = std::find(clean.created.begin(), clean.created.end(), name) != clean.created.end();
-      if (!p.reads_only && (run == &clean || clean_too || kind == Damage::kBlock)) continue;
+      if (!p.reads_only && (run == &clean || clean_too || kind == Damage::kBlock || kind == Damage::kKeys)) continue;
       out.fault = true;
       out.ending += "\n" + name + " created by the " + (run == &clean ? "undamaged" : "damaged") + " run";
     }
   }
   for (const auto& [name, bytes] : files) {
-    if (name[0] == '.' || (kind == Damage::kBlock && !p.reads_only)) continue;
+    if (name[0] == '.' || ((kind == Damage::kBlock || kind == Damage::kKeys) && !p.reads_only)) continue;
     const auto before = demo_files().find(name);
     const auto left = clean.after.find(name);
     const bool clean_kept = left != clean.after.end() && before != demo_files().end() && left->second == before->second;

@@ -25,6 +25,7 @@ enum class Damage {
   kResource,   // the program's text resource cut or damaged
   kBlock,      // the handed shared block's image or values damaged
   kHandOver,   // the hand-over file damaged, read as the program start reads it
+  kKeys,       // keys a field does not take typed into the key script
   kDamageCount
 };
 

@@ -24,13 +24,18 @@ TEST(BadInputCampaign, SampleCasesEndByTheSystemsOwnPath) {
   // bytes long; TOVY's print over a cut tender file and a discount of
   // -3.4e38; the sales list over a cut tender file; the sign-on over a
   // setting holding a byte above 127; FARN over a resource cut short; a
-  // hand-over damaged in its block; WINQ over a rep file of a part record.
+  // hand-over damaged in its block; WINQ over a rep file of a part record;
+  // HULV over a state tax rate that is no number (which ended it by the
+  // failure report half way through the printout), KELD over a tender file
+  // cut short (which it took for the previous release's and converted), FARN
+  // over a key script with keys its fields do not take.
   const Case cases[] = {
       {504, "GRAX", Damage::kCount},      {504, "GRAX", Damage::kTruncate}, {504, "GRAX", Damage::kReal},
       {502, "HULV", Damage::kCount},      {500, "HULV", Damage::kReal},     {80471, "HULV", Damage::kBlock},
       {511, "TOVY", Damage::kTruncate},   {514, "TOVY", Damage::kReal},     {40, "LURF", Damage::kTruncate},
       {9, "ORVANTIS", Damage::kCode},     {14, "FARN", Damage::kResource},  {5, "GRAX", Damage::kHandOver},
-      {3, "WINQ", Damage::kPartial},
+      {3, "WINQ", Damage::kPartial},      {3201614, "HULV", Damage::kReal}, {9004, "KELD", Damage::kTruncate},
+      {101, "FARN", Damage::kKeys},
   };
   for (const Case& c : cases) {
     CaseOptions options;
