@@ -341,7 +341,7 @@ class Model {
     positions();
     const PrinterStrings ps = printer_strings(s_.printer);
     Paper& p = paper_;
-    p.backspaces = s_.port == 1;
+    p.backspaces = s_.port == 1 && s_.printer != 15;  // not into the screen-report file
     if (s_.printer == 6) p.control("\x1b=\x01\r\n\x1bz\r\n");
     if (s_.printer == 8) p.control("\x1b" "E");
     p.control(l_.cpi == 12 ? ps.pitch12_on : l_.cpi == 17 ? ps.condensed_on : ps.pitch12_off);
@@ -899,7 +899,7 @@ class Model {
     }
     if (paper_.col > 1) paper_.end();
     for (int i = 0; i < l_.between; ++i) paper_.end();
-    if (l_.between == 9 && (s_.printer == 6 || s_.printer == 11)) {
+    if (l_.between == 9 && (s_.printer == 6 || s_.printer == 11)) {  // the paper cut
       paper_.control(s_.printer == 6 ? "\x1bi" : "\x1b" "d0");
       for (int i = 0; i < 4; ++i) paper_.end();
     }
@@ -1216,11 +1216,22 @@ class FormModel : public ::testing::Test {
     f.block.DATE_FORMAT = setting.date_format;
     f.gst_number = setting.gst;
     const int32_t record = f.record_of(invoice);
-    const std::string printed = f.print_record(record, static_cast<int16_t>(base), setting.look_up);
+    const size_t lpt2_before = f.m.devices.bytes("LPT2").size();
+    std::string printed = f.print_record(record, static_cast<int16_t>(base), setting.look_up);
+    if (setting.printer == 15) printed = f.m.folder.read("SCREEN.REP");
     const Layout layout = read_layout(f.m.folder.read("SYSPARAM.RND"), base);
     Model model(setting, layout, base == 20);
-    const std::string expected = model.print(f.m.folder.read("PSBDY.RND"), f.m.folder.read("PSHDR.RND"),
+    std::string expected = model.print(f.m.folder.read("PSBDY.RND"), f.m.folder.read("PSHDR.RND"),
                                               f.m.folder.read("ARCUSTS.RND"), f.m.folder.read("INVENT01.RND"), record);
+    // The spooled printer: the job goes into SANYO.LX, then to LPT2 a line
+    // at a time, each behind the two bytes that select the printer.
+    if (setting.printer == 4) {
+      std::string spooled;
+      for (size_t at = 0, end; (end = expected.find("\r\n", at)) != std::string::npos; at = end + 2)
+        spooled += "\x81\x82" + expected.substr(at, end - at) + "\r\n";
+      expected = spooled;
+      printed = f.m.devices.bytes("LPT2").substr(lpt2_before);
+    }
     if (expected == printed) return true;
     ADD_FAILURE() << what << "\n" << difference(expected, printed);
     if (std::getenv("FORM_MODEL_SHOW") != nullptr) std::cerr << "MODEL\n" << shown(expected) << "\nTOVY\n" << shown(printed) << "\n";
@@ -1296,6 +1307,23 @@ TEST_F(FormModel, AFieldPushedToTheNextLineLeavesTheLinesOfTheFieldsAfterIt) {
   }
 }
 
+// The spooled printer gets every line of the form whole, however wide,
+// each behind the two bytes that select it.
+TEST_F(FormModel, TheSpooledPrinterGetsEveryLineWhole) {
+  f.store.transaction('S', "1", "961215").item("WIDGET", "Widget, blue", 1, 9.99);
+  f.write(&f.receipt, &f.invoice);
+  f.printer_type(4);
+  f.print("1", 20);
+  const std::string sent = f.m.devices.bytes("LPT2");
+  size_t lines = 0, widest = 0;
+  for (size_t at = 0, end; (end = sent.find("\r\n", at)) != std::string::npos; at = end + 2, ++lines) {
+    EXPECT_EQ(sent.substr(at, 2), "\x81\x82") << "line " << lines + 1;
+    widest = std::max(widest, end - at);
+  }
+  EXPECT_EQ(lines, 42u);       // the standard invoice's 42 lines
+  EXPECT_EQ(widest, 2u + 93);  // the sales person name, 23 characters from column 71
+}
+
 // Layouts personalised at random, each with its own printer, country and
 // date order, over a store of generated transactions.
 TEST_F(FormModel, PersonalisedFormsPrintWhereTheModelPutsThem) {
@@ -1306,14 +1334,14 @@ TEST_F(FormModel, PersonalisedFormsPrintWhereTheModelPutsThem) {
     described.push_back(describe_transaction(random_transaction(store_random, f.store, invoices.back())));
   }
   f.write(&f.receipt, &f.invoice);
-  const int printers[] = {5, 1, 6, 8, 11, 13, 2, 3, 7, 9, 10, 12, 14};
+  const int printers[] = {5, 1, 6, 8, 11, 13, 2, 3, 7, 9, 10, 12, 14, 15, 4};
   const int ports[] = {1, 1, 1, 2, 5};
   int failures = 0;
   for (unsigned seed = 1; seed <= 150; ++seed) {
     std::mt19937 r(seed);
     const LayoutValues v = random_layout(r);
     const int base = r() % 2 ? 20 : 0;
-    setting.printer = printers[r() % 13];
+    setting.printer = printers[r() % 15];
     setting.port = ports[r() % 5];
     setting.look_up = r() % 4 == 0;
     f.printer_type(setting.printer, setting.port);
