@@ -531,7 +531,15 @@ TEST_F(FileTableTest, ColumnsTabsAndLineWidth) {
   files.set_width(99, 255);
   files.print(99, std::string(300, 'y'));
   EXPECT_EQ(files.column(99), 301);
-  EXPECT_EQ(devices.sent, "ABC D\r\nE\r\nX\r\n" + std::string(300, 'y'));
+  // Tabs of many blanks: a page heading's to column 125, and one of more
+  // than a line holds.
+  files.print_line(99, "");
+  files.tab(99, 125);
+  files.print(99, "P");
+  files.tab(99, 420);
+  files.print_line(99, "Q");
+  EXPECT_EQ(devices.sent, "ABC D\r\nE\r\nX\r\n" + std::string(300, 'y') + "\r\n" + std::string(124, ' ') + "P" +
+                              std::string(294, ' ') + "Q\r\n");
   EXPECT_EQ(files.lof(99), 0);
 }
 

@@ -1053,7 +1053,16 @@ void HostFileTable::tab(int number, int column) {
   Channel& c = output_channel(number);
   column = std::max(column, 1);
   if (c.column > column) emit(c, "\r\n");
-  emit(c, std::string(static_cast<size_t>(column - c.column), ' '));
+  // The blanks to the column, from a line of them where it is long enough
+  // (a report's page heading tabs to column 120 and more).
+  static constexpr std::string_view kBlanks =
+      "                                                                                                    "
+      "                                                                                                    "
+      "                                                       ";
+  static_assert(kBlanks.size() == 255);
+  const size_t blanks = static_cast<size_t>(column - c.column);
+  if (blanks <= kBlanks.size()) return emit(c, kBlanks.substr(0, blanks));
+  emit(c, std::string(blanks, ' '));
 }
 
 void HostFileTable::set_width(int number, int width) {

@@ -175,7 +175,8 @@ bool TotalsScan::picked(const dos::Record& record) const {
 bool TotalsScan::header_picked(const dos::Record& record) const {
   if (!same_text(HDR_DIVISION.view(record), selection_.REPORT_DIVISION)) return false;
   const std::string_view date = HDR_DATE.view(record);
-  if (date < selection_.REPORT_START_DATE || date > selection_.REPORT_END_DATE) return false;
+  if (date_text_before(date, selection_.REPORT_START_DATE) || date_text_before(selection_.REPORT_END_DATE, date))
+    return false;
   if (by_cashier_ &&
       clerk_key(HDR_CLERK_PASSWORD.view(record), selection_.password_key) != selection_.REPORT_CASHIER)
     return false;
@@ -241,7 +242,13 @@ bool TotalsScan::process_invoice(const dos::Record& header, int32_t header_recor
   invoice.type = type;
   invoice.alternate = alternate;
   invoice.link = link;
-  invoice.INVOICE_TENDERS.assign(static_cast<size_t>(tenders_.count()) + 1, 0.0);
+  std::vector<double>& invoice_tenders = invoice.INVOICE_TENDERS;
+  const size_t tender_slots = static_cast<size_t>(tenders_.count()) + 1;
+  if (invoice_tenders.size() == tender_slots) {
+    std::fill(invoice_tenders.begin(), invoice_tenders.end(), 0.0);
+  } else {
+    invoice_tenders.assign(tender_slots, 0.0);
+  }
   const std::string_view customer = type == TRANSACTION_TYPE::EXPENSE ? kCashCustomer : HDR_CUSTOMER.view(header);
 
   if (!selection_.receipts_detail && invoice.is_void) {
@@ -433,8 +440,8 @@ void TotalsScan::add_product_lines(char type, std::span<const Line> lines, doubl
   // and the amount the sort and the subtotals need (the key still lies in
   // the line's record), and the buffer is kept from invoice to invoice.
   std::vector<ProductLineEntry>& buffer = product_line_sort_;
-  buffer.assign(1, {});
-  for (const Line& line : lines) buffer.push_back({ITEM_PRODUCT_LINE.view(line.item), line.amount});
+  buffer.resize(lines.size() + 1);  // element 0 unused, as in the sort's table
+  for (size_t k = 0; k < lines.size(); ++k) buffer[k + 1] = {ITEM_PRODUCT_LINE.view(lines[k].item), lines[k].amount};
   heap_sort_steps(std::span(buffer), static_cast<int>(std::min<size_t>(buffer.size() - 1, INT16_MAX)),
                   [](const ProductLineEntry& a, const ProductLineEntry& b) { return text_before(a.code, b.code); });
   auto& entries = totals_.PRODUCT_LINE_TOTALS;

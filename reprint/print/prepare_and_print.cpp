@@ -390,6 +390,9 @@ void open_printer(PrintState& s) {
   s.run.statements.stmt(kPitchStatement, [&] {
     s.files().print(kOutputFile, cpi == 12 ? b.PITCH12_ON : cpi == 17 ? b.CONDENSED_ON : b.PITCH12_OFF);
   });
+  // Nothing but control strings stands on the line yet (the printer's
+  // opening and the pitch): the first line's fields count from column 1.
+  s.CONTROL_COLUMNS = s.files().column(kOutputFile) - 1;
   clear_row(screen, 24);
   screen.locate(24, 1);
   screen.print(FNCENTRE(b, screen, s.message(9)));

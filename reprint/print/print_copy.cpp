@@ -37,7 +37,7 @@ int16_t head_line(const PrintState& s) { return static_cast<int16_t>(s.PAGE_LINE
 // whole number of forms when what it printed ran past the form's end), so
 // that the next page, copy or job starts at the top of a form.
 void end_form(PrintState& s) {
-  if (s.files().column(kOutputFile) > 1) line_end(s);
+  if (head_column(s) > 1) line_end(s);
   while (s.PAGE_LINES == 0 || s.PAGE_LINES % s.layout.FORM_LINES != 0) line_end(s);
 }
 
@@ -140,9 +140,9 @@ void top_lines(PrintState& s) {
     std::string text = rtrim_text(s.layout.HEADER_LINE[n - 1]);
     if (static_cast<int>(text.size()) > width) text.resize(static_cast<size_t>(std::max(width, 0)));
     const int blanks = std::max(0, round_half_even_quotient(width - static_cast<int>(text.size()), 2));
-    if (expand) out(s, b.EXPANDED_ON);
+    if (expand) control(s, b.EXPANDED_ON);
     out(s, std::string(static_cast<size_t>(blanks), ' ') + text);
-    if (expand) out(s, b.EXPANDED_OFF);
+    if (expand) control(s, b.EXPANDED_OFF);
     line_end(s);
   }
 }
@@ -525,12 +525,12 @@ void trailer(PrintState& s) {
   }
   // A copy never ends inside a line: the next copy or job starts on a line
   // of its own.
-  if (s.files().column(kOutputFile) > 1) line_end(s);
+  if (head_column(s) > 1) line_end(s);
   for (int i = 0; i < s.layout.LINES_BETWEEN_RECEIPTS; ++i) line_end(s);
   if (s.layout.LINES_BETWEEN_RECEIPTS != sysparam::PAPER_CUT_LINES || !printer_bytes_wanted(s)) return;
   const char* cut = b.PRINTER_TYPE == 6 ? "\x1bi" : b.PRINTER_TYPE == 11 ? "\x1b" "d0" : nullptr;
   if (cut == nullptr) return;
-  out(s, cut);
+  control(s, cut);
   for (int i = 0; i < 4; ++i) line_end(s);
 }
 
@@ -541,14 +541,22 @@ void out(PrintState& s, std::string_view text) {
   s.run.statements.stmt(kOutputStatement, [&] { s.files().print(kOutputFile, text); });
 }
 
+void control(PrintState& s, std::string_view bytes) {
+  out(s, bytes);
+  s.CONTROL_COLUMNS += static_cast<int>(bytes.size());
+}
+
 void line_end(PrintState& s) {
   out(s, "\r\n");
   ++s.PAGE_LINES;
+  s.CONTROL_COLUMNS = 0;
 }
+
+int head_column(const PrintState& s) { return s.run.machine.files.column(kOutputFile) - s.CONTROL_COLUMNS; }
 
 void place(PrintState& s, int c) {
   if (c <= 0) return;
-  const int head = s.files().column(kOutputFile);
+  const int head = head_column(s);
   if (head > c) {
     if (s.run.block.PRINTER_PORT.substr(0, 4) == "LPT1" && printer_bytes_wanted(s)) {
       out(s, std::string(static_cast<size_t>(head - c), '\b'));
@@ -556,7 +564,7 @@ void place(PrintState& s, int c) {
       line_end(s);
     }
   }
-  const int now = s.files().column(kOutputFile);
+  const int now = head_column(s);
   if (now < c) out(s, std::string(static_cast<size_t>(c - now), ' '));
 }
 

@@ -102,6 +102,10 @@ struct PrintState {
   bool DISCOUNT_COLUMN_SHOWN = false;
   double LAST_CHANGE = 0, LAST_FOREIGN_CHANGE = 0;
   bool NON_CASH_SEEN = false;
+  // Bytes of control strings sent on the current line: the channel counts
+  // them as columns, the paper does not, so the head stands that many
+  // columns left of the channel's column.
+  int CONTROL_COLUMNS = 0;
 
   const std::string& message(int k) const;
   dos::FileTable& files() { return run.machine.files; }
@@ -113,6 +117,10 @@ struct PrintState {
 // the placing of a field at a column, on print file 99.
 void out(PrintState& s, std::string_view text);
 void line_end(PrintState& s);
+// A printer control string: sent on the line without moving the head.
+void control(PrintState& s, std::string_view bytes);
+// The column of the paper the head stands at.
+int head_column(const PrintState& s);
 // Moves the head to column c (c above 0): on LPT1 a head past c goes back by
 // backspaces, elsewhere the field starts at c on the next line.
 void place(PrintState& s, int c);

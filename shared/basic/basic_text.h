@@ -4,7 +4,9 @@
 // neighbour.
 #pragma once
 
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -36,6 +38,26 @@ inline bool text_before(std::string_view a, std::string_view b) {
   for (std::size_t i = 0; i < n; ++i)
     if (a[i] != b[i]) return static_cast<unsigned char>(a[i]) < static_cast<unsigned char>(b[i]);
   return a.size() < b.size();
+}
+
+// a < b for the yymmdd dates a report compares at every transaction (its
+// period's first and last day with a header's date): two texts of 6
+// bytes as two numbers of their bytes, the first byte highest, which order
+// as the texts do; any other texts as text_before().
+inline bool date_text_before(std::string_view a, std::string_view b) {
+  if (a.size() != 6 || b.size() != 6) return text_before(a, b);
+  const auto number = [](std::string_view d) {
+    uint32_t high;
+    uint16_t low;
+    std::memcpy(&high, d.data(), 4);
+    std::memcpy(&low, d.data() + 4, 2);
+    if constexpr (std::endian::native == std::endian::little) {
+      high = __builtin_bswap32(high);
+      low = __builtin_bswap16(low);
+    }
+    return uint64_t{high} << 16 | low;
+  };
+  return number(a) < number(b);
 }
 
 // VAL(text): blanks skipped, the longest leading number taken (sign, digits,

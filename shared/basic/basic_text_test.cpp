@@ -32,6 +32,17 @@ TEST(BasicText, ShortCodesCompareAsTexts) {
       EXPECT_EQ(same_text(a, b), std::string_view(a) == std::string_view(b)) << '"' << a << "\" \"" << b << '"';
       EXPECT_EQ(text_before(a, b), std::string_view(a) < std::string_view(b)) << '"' << a << "\" \"" << b << '"';
     }
+  // Dates, as texts of 6 bytes and of any other length.
+  std::vector<std::string> dates = {"940201", "940228", "940131", "931231", "      ", "94022", "9402281", "",
+                                    "9402\xff" "1", "9402\x80" "1", "940201"};
+  for (int k = 0; k < 200; ++k) {
+    std::string d(random() % 3 == 0 ? random() % 8 : 6, '0');
+    for (char& c : d) c = "09 \x80\xff"[random() % 5];
+    dates.push_back(d);
+  }
+  for (const std::string& a : dates)
+    for (const std::string& b : dates)
+      EXPECT_EQ(date_text_before(a, b), std::string_view(a) < std::string_view(b)) << '"' << a << "\" \"" << b << '"';
 }
 
 TEST(BasicText, Val) {

@@ -115,27 +115,29 @@ std::string FNDATFMT(const SharedBlock& block, std::string_view date6) {
 }
 
 void append_date_shown(std::string& to, const SharedBlock& block, std::string_view date6) {
-  // Year, month and day as MID$(date6, 1, 2), MID$(date6, 3, 2) and
-  // MID$(date6, 5, 2) take them: shorter or empty past the text's end.
-  const auto part = [date6](size_t at) { return date6.substr(std::min(at, date6.size()), 2); };
-  const std::string_view yy = part(0), mm = part(2), dd = part(4);
-  // The three parts of at most two characters joined by points, added to
-  // the text at once.
-  const auto join = [&to](std::string_view first, std::string_view second, std::string_view third) {
-    char shown[8];
-    char* end = std::copy(first.begin(), first.end(), shown);
-    *end++ = '.';
-    end = std::copy(second.begin(), second.end(), end);
-    *end++ = '.';
-    end = std::copy(third.begin(), third.end(), end);
-    to.append(shown, end);
+  // Year, month and day at 0, 2 and 4 as MID$(date6, 1, 2), MID$(date6, 3,
+  // 2) and MID$(date6, 5, 2) take them: shorter or empty past the text's
+  // end. The three parts joined by points, character by character, and
+  // added to the text at once.
+  char shown[8];
+  size_t length = 0;
+  const auto part = [&](size_t at) {
+    for (size_t i = at; i < at + 2 && i < date6.size(); ++i) shown[length++] = date6[i];
+  };
+  const auto join = [&](size_t first, size_t second, size_t third) {
+    part(first);
+    shown[length++] = '.';
+    part(second);
+    shown[length++] = '.';
+    part(third);
+    to.append(shown, length);
   };
   // The setting is one character, told without a text compare.
   const std::string& format = block.DATE_FORMAT;
   const char kind = format.size() == 1 ? format[0] : '\0';
-  if (kind == '2') return join(mm, dd, yy);
-  if (kind == '3') return join(dd, mm, yy);
-  join(yy, mm, dd);
+  if (kind == '2') return join(2, 4, 0);
+  if (kind == '3') return join(4, 2, 0);
+  join(0, 2, 4);
 }
 
 std::string FNCLOCK(std::string_view time) {
