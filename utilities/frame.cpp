@@ -31,7 +31,11 @@ void ProgramFrame::run() {
   after_rights_check();
   stmt(kOpenOwnExecutableStatement, [this] {
     machine_.files.close(kExecutableFile);
-    machine_.files.open(kExecutableFile, own_name() + ".EXE", dos::FileMode::kBinary);
+    // A name the block makes up (a damaged VERSION_SUFFIX) is not found,
+    // rather than created empty and then read for a resource it lacks.
+    const std::string own_file = own_name() + ".EXE";
+    if (machine_.files.find(own_file).empty()) throw dos::Error(dos::kFileNotFound, own_file + " not found");
+    machine_.files.open(kExecutableFile, own_file, dos::FileMode::kBinary);
   });
   stmt(kLoadResourceStatement, [this] { load_resource(); });
   job();

@@ -175,6 +175,15 @@ TEST_F(FrameTest, MissingSectionOrProgramFileEndsThroughTheErrorReport) {
   ASSERT_EQ(ending.kind, dos::Ending::Kind::kFailed);
   EXPECT_EQ(ending.error_number, dos::kFileNotFound);
   EXPECT_EQ(ending.statement, kHandOverStatement);
+
+  // A handed suffix that names no program file: not found, and no file made.
+  block.VERSION_SUFFIX = "\xff" "702";
+  program("TEST");
+  ending = run();
+  ASSERT_EQ(ending.kind, dos::Ending::Kind::kFailed);
+  EXPECT_EQ(ending.error_number, dos::kFileNotFound);
+  EXPECT_EQ(ending.statement, kOpenOwnExecutableStatement);
+  EXPECT_FALSE(folder.exists("TEST\xff" "702.EXE"));
 }
 
 TEST_F(FrameTest, EveryNewLockGetsItsFullSilentWait) {

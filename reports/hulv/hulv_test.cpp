@@ -422,6 +422,17 @@ TEST_F(HulvTest, TheReportLeavesEveryDataFileAsItWas) {
   const dos::Ending ending = run(form_keys("1YY{SPACE}"));
   ASSERT_EQ(ending.kind, dos::Ending::Kind::kHandOver) << ending.failure;
   for (const auto& [name, bytes] : before) EXPECT_EQ(tm.folder.read(name), bytes) << name;
+
+  // A location without its inventory files (a division no store keeps
+  // stock for): they are not created, and the lines find no product.
+  store->write(tm.files);
+  tm.files.close_all();
+  tm.files.kill("INDEX01.RND");
+  tm.files.kill("INVENT01.RND");
+  tm.keys.type(form_keys("1YY{SPACE}"));
+  hulv = std::make_unique<Hulv>(machine, block);
+  ASSERT_EQ(dos::run_in_process([this] { hulv->run(); }).kind, dos::Ending::Kind::kHandOver);
+  EXPECT_FALSE(tm.folder.exists("INDEX01.RND") || tm.folder.exists("INVENT01.RND"));
 }
 
 // Pages of 66 lines: the heading's 8 lines and blocks of n + 9 lines (9

@@ -291,9 +291,9 @@ void ReportSelection::open_inventory_files() {
   const SharedBlock& block = io_.block;
   INVENTORY_LOCATION = block.SHARED_INVENTORY_FLAG == "Y" ? padded(mid_text(block.INVENTORY_OPTIONS, 3, 2), 2)
                                                           : REPORT_DIVISION;
-  // A damaged code names no file: no inventory is open, and no line finds
-  // its product (both runs empty).
-  if (!location_names_a_file(INVENTORY_LOCATION)) {
+  // A damaged code names no file, or one that is not there: no inventory is
+  // open, and no line finds its product (both runs empty).
+  if (!inventory_present(files_, block, INVENTORY_LOCATION)) {
     files_.close(kProductIndexFile);
     files_.close(kProductMasterFile);
     RUN_A_COUNT = RUN_B_COUNT = 0;

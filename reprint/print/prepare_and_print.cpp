@@ -124,7 +124,7 @@ void line_images(PrintState& s) {
   using namespace psbdy;
   const int count = s.extent.item_count;
   const std::string loc = inventory_location(s.block(), s.run.header);
-  const bool inventory = location_names_a_file(loc);
+  const bool inventory = inventory_present(s.files(), s.block(), loc);
   if (inventory)
     s.run.statements.stmt(kOpenInventoryStatement, [&] {
       open_data_file(s.files(), s.block(), kIndexFile, "INDEX" + loc, INDEX.record_length);
