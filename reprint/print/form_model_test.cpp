@@ -26,8 +26,6 @@
 #include <cstring>
 #include <random>
 #include <sstream>
-#include <iostream>
-#include <cstdlib>
 
 #include "reprint/print/print_test_support.h"
 
@@ -1182,6 +1180,9 @@ std::string difference(const std::string& expected, const std::string& printed) 
          lines(expected) + "\nTOVY:\n" + lines(printed);
 }
 
+// True to see the whole of both prints at a difference.
+constexpr bool kShowWhole = false;
+
 class FormModel : public ::testing::Test {
  protected:
   FormModel() {
@@ -1234,7 +1235,7 @@ class FormModel : public ::testing::Test {
     }
     if (expected == printed) return true;
     ADD_FAILURE() << what << "\n" << difference(expected, printed);
-    if (std::getenv("FORM_MODEL_SHOW") != nullptr) std::cerr << "MODEL\n" << shown(expected) << "\nTOVY\n" << shown(printed) << "\n";
+    if (kShowWhole) ADD_FAILURE() << "model:\n" << shown(expected) << "\nTOVY:\n" << shown(printed);
     return false;
   }
 
