@@ -95,11 +95,13 @@ int half_even(int num) {  // num / 2 rounded, halves to the even neighbour
 }
 
 // The shortest decimal text of a number, a blank before it when it is not
-// negative (BASIC's STR$; a single shows at most 7 digits).
+// negative (BASIC's STR$: a single shows at most 7 significant digits, a
+// double at most 16).
 template <typename T>
 std::string decimal(T v) {
   char buf[40];
-  for (int p = 1; p <= 17; ++p) {
+  const int most = sizeof(T) == 4 ? 7 : 16;
+  for (int p = 1; p <= most; ++p) {
     std::snprintf(buf, sizeof buf, "%.*g", p, static_cast<double>(v));
     if (std::strchr(buf, 'e') == nullptr && static_cast<T>(std::strtod(buf, nullptr)) == v) break;
   }
@@ -888,9 +890,16 @@ class Model {
     }
     // The trailer.
     const int c = description_column_ > 0 ? description_column_ : 1;
-    if (!messages_done_)
+    if (!messages_done_) {
       for (int k = 1; k <= 2; ++k)
         if (!blank(l_.message[k])) line_at(c, l_.message[k]);
+      // One firm's receipts tell the customer what stays on account.
+      if (s_.company.substr(0, 7) == "VASKORN") {
+        paper_.end();
+        const double balance = has_customer_ ? round_to(customer_.f64(294), 2) : 0;
+        line_at(c, fill("Amount remaining on account ###,###.##", {-balance}));
+      }
+    }
     if (l_.form_lines > 0) {
       end_form();
       return;
@@ -985,9 +994,21 @@ LayoutValues random_layout(std::mt19937& r) {
     v.line[static_cast<size_t>(k)] = 1 + pick(30);
     v.column[static_cast<size_t>(k)] = pick(8) == 0 ? 0 : 1 + pick(100);
   }
+  // Fields sharing a place, and a field where the body starts: the sort
+  // decides their order.
+  if (pick(3) == 0) {
+    const int a = 1 + pick(28), b = 1 + pick(28);
+    v.line[static_cast<size_t>(b)] = v.line[static_cast<size_t>(a)];
+    v.column[static_cast<size_t>(b)] = v.column[static_cast<size_t>(a)];
+  }
   for (int k = 1; k <= 7; ++k) v.detail[static_cast<size_t>(k)] = pick(4) == 0 ? 0 : 1 + pick(100);
   for (int k = 1; k <= 5; ++k) v.payment[static_cast<size_t>(k)] = pick(4) == 0 ? 0 : 1 + pick(100);
   v.first_detail = pick(30) == 0 ? 0 : 1 + pick(30);
+  if (pick(6) == 0) {
+    const int a = 1 + pick(28);
+    v.line[static_cast<size_t>(a)] = v.first_detail;
+    v.column[static_cast<size_t>(a)] = 1;
+  }
   v.max_detail = pick(3) == 0 ? 0 : 1 + pick(15);
   v.separator = pick(10);
   v.form_lines = v.max_detail == 0 ? 0 : 1 + pick(70);
@@ -999,7 +1020,7 @@ LayoutValues random_layout(std::mt19937& r) {
   const char* heads[] = {"", "HARBOUR HARDWARE", "12 Quay Street, Portsmouth NH 03801", "  Open 7 days  "};
   for (int n = 1; n <= 4; ++n) {
     v.header[n] = heads[pick(4)];
-    v.expand[n] = pick(2) ? "Y" : "N";
+    v.expand[n] = pick(8) == 0 ? " " : pick(2) ? "Y" : "N";  // a blank flag: no line
   }
   v.signature = pick(2) ? "Y" : "N";
   v.french = pick(3) == 0 ? "Y" : "N";
@@ -1074,6 +1095,7 @@ const orv::test::Transaction& random_transaction(std::mt19937& r, orv::test::Sto
   const char types[] = {'S', 'S', 'S', 'R', 'L', 'D', 'P', 'C', 'G', 'X'};
   const char type = types[pick(10)];
   orv::test::Transaction& t = store.transaction(type, invoice, pick(2) ? "961215" : "970103");
+  if (type == 'X') HDR_EXPENSE_ACCOUNT.set(t.header, "510000");
   if (pick(4) == 0) HDR_ALTERNATE.set(t.header, "Y");
   if (pick(2)) HDR_SALESREP.set(t.header, pick(3) ? "R01" : "R09");
   HDR_PROFIT_CENTER.set(t.header, pick(2) ? "AA" : "BB");
@@ -1084,7 +1106,7 @@ const orv::test::Transaction& random_transaction(std::mt19937& r, orv::test::Sto
   HDR_STATE_TAX_STATUS.set(t.header, states[pick(4)]);
   HDR_STATE_TAX_RATE.set(t.header, static_cast<float>(pick(90)) / 10);
   if (pick(3) == 0) {
-    HDR_DISCOUNT.set(t.header, static_cast<float>(pick(300)) / 10);
+    HDR_DISCOUNT.set(t.header, static_cast<float>(pick(300) - (pick(6) == 0 ? 300 : 0)) / 10);
     HDR_DISCOUNT_IS_PCT.set(t.header, pick(2) ? "Y" : "N");
   }
   if (pick(4) == 0) {
@@ -1110,7 +1132,7 @@ const orv::test::Transaction& random_transaction(std::mt19937& r, orv::test::Sto
                                 "Loan tool"};
   for (int k = 0; k < count; ++k) {
     const int p = pick(5);
-    float qty = static_cast<float>(1 + pick(12)) / (pick(3) ? 1 : 4);
+    float qty = static_cast<float>(1 + pick(12)) / static_cast<float>(pick(3) ? 1 : pick(2) ? 4 : 3);
     if (pick(8) == 0) qty = -qty;
     if (pick(12) == 0) qty = 0;
     double price = static_cast<double>(pick(50000)) / 100;
@@ -1127,7 +1149,7 @@ const orv::test::Transaction& random_transaction(std::mt19937& r, orv::test::Sto
   }
   const int pays = pick(6);
   for (int j = 0; j < pays; ++j) {
-    const int tender = pick(8);
+    const int tender = pick(12) == 0 ? 8 + pick(2) : pick(8);
     dos::Record& p = t.payment(tender, static_cast<double>(pick(40000)) / 100);
     if (tender == TENDER_CODE::CASH && pick(3) == 0) PAY_CHANGE.set(p, static_cast<double>(pick(2000)) / 100);
     if (tender == TENDER_CODE::CASH && pick(4) == 0) {
@@ -1194,6 +1216,7 @@ class FormModel : public ::testing::Test {
     arcusts::CUSTOMER_PHONE.set(c, "603-555-0142");
     arcusts::CUSTOMER_FAX.set(c, "603-555-0143");
     arcusts::BILL_TO_CODE.set(c, "C00003");
+    arcusts::ACCOUNT_BALANCE.set(c, 250.00);
     setting.company = f.block.COMPANY_NAME;
     setting.division_code = f.block.DIVISION_CODE;
     setting.division_name = f.block.DIVISION_NAME;
@@ -1214,6 +1237,7 @@ class FormModel : public ::testing::Test {
     f.printer_type(setting.printer, setting.port);
     f.block.FORM_MODE = static_cast<int16_t>(base == 20 ? 2 : 1);
     f.block.COUNTRY_CODE = setting.country;
+    f.block.COMPANY_NAME = setting.company;
     f.block.DATE_FORMAT = setting.date_format;
     f.gst_number = setting.gst;
     const int32_t record = f.record_of(invoice);
@@ -1246,7 +1270,7 @@ class FormModel : public ::testing::Test {
 TEST_F(FormModel, StandardFormsPrintEveryTransactionOfTheStoreWhereTheModelPutsIt) {
   std::mt19937 r(1);
   std::vector<std::string> invoices;
-  for (int t = 1; t <= 40; ++t) {
+  for (int t = 1; t <= 100; ++t) {
     invoices.push_back(std::to_string(700 + t));
     random_transaction(r, f.store, invoices.back());
   }
@@ -1330,21 +1354,22 @@ TEST_F(FormModel, TheSpooledPrinterGetsEveryLineWhole) {
 TEST_F(FormModel, PersonalisedFormsPrintWhereTheModelPutsThem) {
   std::mt19937 store_random(2);
   std::vector<std::string> invoices, described;
-  for (int t = 1; t <= 60; ++t) {
-    invoices.push_back(std::to_string(800 + t));
+  for (int t = 1; t <= 200; ++t) {
+    invoices.push_back(std::to_string(1000 + t));
     described.push_back(describe_transaction(random_transaction(store_random, f.store, invoices.back())));
   }
   f.write(&f.receipt, &f.invoice);
   const int printers[] = {5, 1, 6, 8, 11, 13, 2, 3, 7, 9, 10, 12, 14, 15, 4};
   const int ports[] = {1, 1, 1, 2, 5};
   int failures = 0;
-  for (unsigned seed = 1; seed <= 150; ++seed) {
+  for (unsigned seed = 1; seed <= 300; ++seed) {
     std::mt19937 r(seed);
     const LayoutValues v = random_layout(r);
     const int base = r() % 2 ? 20 : 0;
     setting.printer = printers[r() % 15];
     setting.port = ports[r() % 5];
     setting.look_up = r() % 4 == 0;
+    setting.company = r() % 5 == 0 ? "VASKORN SUPPLY" : "  HARBOUR HARDWARE ";
     f.printer_type(setting.printer, setting.port);
     setting.country = r() % 2 ? "C" : "U";
     setting.date_format = std::to_string(1 + r() % 3);
