@@ -1246,8 +1246,10 @@ class FormModel : public ::testing::Test {
     if (setting.printer == 15) printed = f.m.folder.read("SCREEN.REP");
     const Layout layout = read_layout(f.m.folder.read("SYSPARAM.RND"), base);
     Model model(setting, layout, base == 20);
-    std::string expected = model.print(f.m.folder.read("PSBDY.RND"), f.m.folder.read("PSHDR.RND"),
-                                              f.m.folder.read("ARCUSTS.RND"), f.m.folder.read("INVENT01.RND"), record);
+    if (files.empty())  // the store's files, as written once for the test
+      for (const char* name : {"PSBDY.RND", "PSHDR.RND", "ARCUSTS.RND", "INVENT01.RND"})
+        files.push_back(f.m.folder.read(name));
+    std::string expected = model.print(files[0], files[1], files[2], files[3], record);
     // The spooled printer: the job goes into SANYO.LX, then to LPT2 a line
     // at a time, each behind the two bytes that select the printer.
     if (setting.printer == 4) {
@@ -1265,6 +1267,7 @@ class FormModel : public ::testing::Test {
 
   test::PrintFixture f;
   Setting setting;
+  std::vector<std::string> files;
 };
 
 TEST_F(FormModel, StandardFormsPrintEveryTransactionOfTheStoreWhereTheModelPutsIt) {
