@@ -284,6 +284,7 @@ struct Setting {
   int cards = 2;                     // tenders 3 .. 2 + cards are cards
   std::vector<std::string> reps;     // REP_TABLE entries 1..
   std::string address3, zip, gst = std::string(10, ' ');
+  PrinterStrings user_defined;  // type 16: the strings the block holds
   int printer = 5, port = 1;  // port: 1-4 LPT1-LPT4, 5-8 COM1-COM4
   bool look_up = false;      // found by the invoice look-up
   int hour = 0, minute = 0, second = 0;
@@ -339,7 +340,7 @@ class Model {
     read_transaction(psbdy, pshdr, arcusts, invent, header_record);
     count_totals();
     positions();
-    const PrinterStrings ps = printer_strings(s_.printer);
+    const PrinterStrings ps = s_.printer == 16 ? s_.user_defined : printer_strings(s_.printer);
     Paper& p = paper_;
     p.backspaces = s_.port == 1 && s_.printer != 15;  // not into the screen-report file
     if (s_.printer == 6) p.control("\x1b=\x01\r\n\x1bz\r\n");
@@ -580,7 +581,7 @@ class Model {
   }
 
   void top_lines() {
-    const PrinterStrings ps = printer_strings(s_.printer);
+    const PrinterStrings ps = s_.printer == 16 ? s_.user_defined : printer_strings(s_.printer);
     for (int n = 1; n <= 4; ++n) {
       if (!top_[n]) continue;
       const bool expand = l_.expand[n] == "Y";
@@ -1225,6 +1226,7 @@ class FormModel : public ::testing::Test {
     for (int k = 1; k <= f.block.REP_COUNT; ++k) setting.reps.push_back(f.block.REP_TABLE[static_cast<size_t>(k)]);
     setting.reps.insert(setting.reps.begin(), "");
     setting.mess = f.messages;
+    setting.user_defined = {"\x1b[c", "\x1b[12", "\x1b[10", "\x1b[e", "\x1b[n"};
     f.block.CASH_CUSTOMER_ADDRESS_3 = setting.address3 = "Kittery";
     f.block.CASH_CUSTOMER_ZIP = setting.zip = "03904";
     f.m.clock.set(dos::Date{1996, 12, 15}, 14 * 3600 + 5 * 60 + 22);
@@ -1234,8 +1236,17 @@ class FormModel : public ::testing::Test {
   // Prints the transaction with this invoice number on the layout at base
   // and compares; returns false at a difference.
   bool compare(const std::string& invoice, int base, const std::string& what) {
-    f.printer_type(setting.printer, setting.port);
+    f.printer_type(setting.printer == 16 ? 99 : setting.printer, setting.port);  // 99: User Defined
     f.block.FORM_MODE = static_cast<int16_t>(base == 20 ? 2 : 1);
+    if (setting.printer == 16) {
+      // A User Defined printer prints with the strings the block holds,
+      // whatever printer loaded them last.
+      f.block.CONDENSED_ON = setting.user_defined.condensed_on;
+      f.block.PITCH12_ON = setting.user_defined.pitch12_on;
+      f.block.PITCH12_OFF = setting.user_defined.pitch12_off;
+      f.block.EXPANDED_ON = setting.user_defined.expanded_on;
+      f.block.EXPANDED_OFF = setting.user_defined.expanded_off;
+    }
     f.block.COUNTRY_CODE = setting.country;
     f.block.COMPANY_NAME = setting.company;
     f.block.DATE_FORMAT = setting.date_format;
@@ -1362,14 +1373,14 @@ TEST_F(FormModel, PersonalisedFormsPrintWhereTheModelPutsThem) {
     described.push_back(describe_transaction(random_transaction(store_random, f.store, invoices.back())));
   }
   f.write(&f.receipt, &f.invoice);
-  const int printers[] = {5, 1, 6, 8, 11, 13, 2, 3, 7, 9, 10, 12, 14, 15, 4};
+  const int printers[] = {5, 1, 6, 8, 11, 13, 2, 3, 7, 9, 10, 12, 14, 15, 4, 16};
   const int ports[] = {1, 1, 1, 2, 5};
   int failures = 0;
   for (unsigned seed = 1; seed <= 300; ++seed) {
     std::mt19937 r(seed);
     const LayoutValues v = random_layout(r);
     const int base = r() % 2 ? 20 : 0;
-    setting.printer = printers[r() % 15];
+    setting.printer = printers[r() % 16];
     setting.port = ports[r() % 5];
     setting.look_up = r() % 4 == 0;
     setting.company = r() % 5 == 0 ? "VASKORN SUPPLY" : "  HARBOUR HARDWARE ";
