@@ -95,11 +95,13 @@ int half_even(int num) {  // num / 2 rounded, halves to the even neighbour
 }
 
 // The shortest decimal text of a number, a blank before it when it is not
-// negative (BASIC's STR$; a single shows at most 7 digits).
+// negative (BASIC's STR$: a single shows at most 7 significant digits, a
+// double at most 16).
 template <typename T>
 std::string decimal(T v) {
   char buf[40];
-  for (int p = 1; p <= 17; ++p) {
+  const int most = sizeof(T) == 4 ? 7 : 16;
+  for (int p = 1; p <= most; ++p) {
     std::snprintf(buf, sizeof buf, "%.*g", p, static_cast<double>(v));
     if (std::strchr(buf, 'e') == nullptr && static_cast<T>(std::strtod(buf, nullptr)) == v) break;
   }
@@ -173,6 +175,15 @@ std::string hex(const char* h) {
 PrinterStrings printer_strings(int type) {
   switch (type) {
     case 1: return {hex("1B 51"), hex("1B 45"), hex("1B 4E"), hex("0E"), hex("0F")};
+    case 2: return {hex("1B 28 27 24 32 1B 5B 3F 31 36 36 36 20 4B"), hex("1B 5B 31 20 4B 1B 5B 32 79"),
+                    hex("1B 28 25 24 32 1B 5B 30 20 4B"), hex("1B 5B 31 30 30 3B 32 30 30 20 42"),
+                    hex("1B 5B 31 30 30 3B 31 30 30 20 42")};
+    case 3: return {hex("0F"), "", "", hex("0E"), hex("0F")};
+    case 7: return {hex("1B 26 6B 32 53 0A"), hex("1B 28 73 31 32 48"), hex("1B 28 73 31 30 48"),
+                    hex("1B 28 73 31 30 68 33 42"), hex("1B 28 73 31 36 68 33 42")};
+    case 9: return {hex("0F"), hex("1B 3A"), hex("12"), hex("0E"), hex("14")};
+    case 10: return {hex("1D"), hex("1C"), hex("1E"), hex("1F"), hex("1E")};
+    case 12: return {hex("0F"), "", "", hex("1B 0E"), hex("14")};
     case 5: return {hex("0F"), hex("1B 4D"), hex("1B 50"), hex("0E"), hex("14")};
     case 6: return {hex("1B 21 01"), hex("1B 21 00"), hex("1B 21 00"), hex("1B 21 21"), hex("1B 21 01")};
     case 8: return {hex("1B 26 6B 32 53"), hex("1B 28 73 31 32 48"), hex("1B 28 73 31 30 48"), hex("1B 28 73 35 48"),
@@ -273,7 +284,8 @@ struct Setting {
   int cards = 2;                     // tenders 3 .. 2 + cards are cards
   std::vector<std::string> reps;     // REP_TABLE entries 1..
   std::string address3, zip, gst = std::string(10, ' ');
-  int printer = 5;
+  int printer = 5, port = 1;  // port: 1-4 LPT1-LPT4, 5-8 COM1-COM4
+  bool look_up = false;      // found by the invoice look-up
   int hour = 0, minute = 0, second = 0;
   std::vector<std::string> mess;     // TOVY's messages
 };
@@ -282,6 +294,7 @@ struct Setting {
 struct Paper {
   std::string bytes;
   int col = 1, page_lines = 0;
+  bool backspaces = true;  // the head goes back by backspaces (LPT1 only)
   void text(const std::string& t) {
     bytes += t;
     col += static_cast<int>(t.size());
@@ -294,10 +307,11 @@ struct Paper {
   }
   void place(int c) {
     if (c <= 0) return;
-    if (col > c) {
+    if (col > c && backspaces) {
       bytes.append(static_cast<size_t>(col - c), '\b');
       col = c;
     }
+    if (col > c) end();  // elsewhere the field goes to the next line
     if (col < c) text(std::string(static_cast<size_t>(c - col), ' '));
   }
 };
@@ -327,6 +341,7 @@ class Model {
     positions();
     const PrinterStrings ps = printer_strings(s_.printer);
     Paper& p = paper_;
+    p.backspaces = s_.port == 1 && s_.printer != 15;  // not into the screen-report file
     if (s_.printer == 6) p.control("\x1b=\x01\r\n\x1bz\r\n");
     if (s_.printer == 8) p.control("\x1b" "E");
     p.control(l_.cpi == 12 ? ps.pitch12_on : l_.cpi == 17 ? ps.condensed_on : ps.pitch12_off);
@@ -335,7 +350,7 @@ class Model {
     p.control(ps.pitch12_off);
     // TOVY frames its job only with the start and the printer's opening:
     // no end-of-job reset follows.
-    if (s_.printer == 11) p.control(std::string(300, '\0'));
+    if (s_.printer == 11 && s_.port < 5) p.control(std::string(300, '\0'));  // not on a COM port
     return p.bytes;
   }
 
@@ -371,8 +386,12 @@ class Model {
         image_.replace(73, 30, d.text(16, 23) + std::string(7, ' '));
         image_.replace(103, 30, d.text(39, 24) + std::string(6, ' '));
         image_.replace(133, 30, d.text(63, 29) + " ");
-        image_.replace(163, 30, pad(s_.address3, 30));
-        image_.replace(193, 14, pad(s_.zip, 14));
+        // The third address line and the postal code are the sale's own:
+        // a reprint leaves them out.
+        if (!s_.look_up) {
+          image_.replace(163, 30, pad(s_.address3, 30));
+          image_.replace(193, 14, pad(s_.zip, 14));
+        }
         image_.replace(207, 14, d.text(92, 14));
         image_.replace(235, 8, d.text(114, 8));
       } else {
@@ -564,7 +583,6 @@ class Model {
     const PrinterStrings ps = printer_strings(s_.printer);
     for (int n = 1; n <= 4; ++n) {
       if (!top_[n]) continue;
-      ++current_;
       const bool expand = l_.expand[n] == "Y";
       const int width = page_width(s_.printer, l_.cpi) / (expand ? 2 : 1);
       std::string t = rtrim(l_.header[n]);
@@ -670,7 +688,7 @@ class Model {
         paper_.text(std::string(79, '-'));
         body_end();
       }
-      current_ = body_line_ = paper_.page_lines + 1;
+      body_line_ = paper_.page_lines + 1;
       ++printed;
       if (page_full(marker)) break;
     }
@@ -836,7 +854,6 @@ class Model {
 
   void print_copy() {
     page_ = 1;
-    current_ = 1;
     paper_.page_lines = 0;
     done_ = 0;
     messages_done_ = false;
@@ -851,10 +868,8 @@ class Model {
       for (const Entry& e : heading_) {
         const int line = e.field >= 15 && e.field <= 24 && skip_line_ > 0 ? 0 : e.a;
         if (line <= 0 || e.b <= 0) continue;
-        while (current_ < line) {
-          paper_.end();
-          ++current_;
-        }
+        // The head's line is the one below the lines ended on the page.
+        while (paper_.page_lines + 1 < line) paper_.end();
         paper_.place(e.b);
         if (e.field != 29) {
           paper_.text(heading(e.field));
@@ -865,28 +880,33 @@ class Model {
         if (done_ >= static_cast<int>(items_.size())) {
           totals();
           payments();
-          current_ = body_line_ = paper_.page_lines + 1;
         }
       }
       if (!body_printed || done_ >= static_cast<int>(items_.size()) || done_ == before || l_.form_lines <= 0) break;
       ++page_;
       end_form();
-      current_ = 1;
       paper_.page_lines = 0;
       top_lines();
     }
     // The trailer.
     const int c = description_column_ > 0 ? description_column_ : 1;
-    if (!messages_done_)
+    if (!messages_done_) {
       for (int k = 1; k <= 2; ++k)
         if (!blank(l_.message[k])) line_at(c, l_.message[k]);
+      // One firm's receipts tell the customer what stays on account.
+      if (s_.company.substr(0, 7) == "VASKORN") {
+        paper_.end();
+        const double balance = has_customer_ ? round_to(customer_.f64(294), 2) : 0;
+        line_at(c, fill("Amount remaining on account ###,###.##", {-balance}));
+      }
+    }
     if (l_.form_lines > 0) {
       end_form();
       return;
     }
     if (paper_.col > 1) paper_.end();
     for (int i = 0; i < l_.between; ++i) paper_.end();
-    if (l_.between == 9 && (s_.printer == 6 || s_.printer == 11)) {
+    if (l_.between == 9 && (s_.printer == 6 || s_.printer == 11)) {  // the paper cut
       paper_.control(s_.printer == 6 ? "\x1bi" : "\x1b" "d0");
       for (int i = 0; i < 4; ++i) paper_.end();
     }
@@ -907,7 +927,7 @@ class Model {
   bool at_sign_ = false;
   int skip_line_ = 0;
   Paper paper_;
-  int page_ = 1, current_ = 1, done_ = 0, body_line_ = 0, description_column_ = 0, price_column_ = 0, amount_column_ = 0;
+  int page_ = 1, done_ = 0, body_line_ = 0, description_column_ = 0, price_column_ = 0, amount_column_ = 0;
   bool messages_done_ = false;
 };
 
@@ -974,9 +994,21 @@ LayoutValues random_layout(std::mt19937& r) {
     v.line[static_cast<size_t>(k)] = 1 + pick(30);
     v.column[static_cast<size_t>(k)] = pick(8) == 0 ? 0 : 1 + pick(100);
   }
+  // Fields sharing a place, and a field where the body starts: the sort
+  // decides their order.
+  if (pick(3) == 0) {
+    const int a = 1 + pick(28), b = 1 + pick(28);
+    v.line[static_cast<size_t>(b)] = v.line[static_cast<size_t>(a)];
+    v.column[static_cast<size_t>(b)] = v.column[static_cast<size_t>(a)];
+  }
   for (int k = 1; k <= 7; ++k) v.detail[static_cast<size_t>(k)] = pick(4) == 0 ? 0 : 1 + pick(100);
   for (int k = 1; k <= 5; ++k) v.payment[static_cast<size_t>(k)] = pick(4) == 0 ? 0 : 1 + pick(100);
-  v.first_detail = 1 + pick(30);
+  v.first_detail = pick(30) == 0 ? 0 : 1 + pick(30);
+  if (pick(6) == 0) {
+    const int a = 1 + pick(28);
+    v.line[static_cast<size_t>(a)] = v.first_detail;
+    v.column[static_cast<size_t>(a)] = 1;
+  }
   v.max_detail = pick(3) == 0 ? 0 : 1 + pick(15);
   v.separator = pick(10);
   v.form_lines = v.max_detail == 0 ? 0 : 1 + pick(70);
@@ -988,7 +1020,7 @@ LayoutValues random_layout(std::mt19937& r) {
   const char* heads[] = {"", "HARBOUR HARDWARE", "12 Quay Street, Portsmouth NH 03801", "  Open 7 days  "};
   for (int n = 1; n <= 4; ++n) {
     v.header[n] = heads[pick(4)];
-    v.expand[n] = pick(2) ? "Y" : "N";
+    v.expand[n] = pick(8) == 0 ? " " : pick(2) ? "Y" : "N";  // a blank flag: no line
   }
   v.signature = pick(2) ? "Y" : "N";
   v.french = pick(3) == 0 ? "Y" : "N";
@@ -1063,6 +1095,7 @@ const orv::test::Transaction& random_transaction(std::mt19937& r, orv::test::Sto
   const char types[] = {'S', 'S', 'S', 'R', 'L', 'D', 'P', 'C', 'G', 'X'};
   const char type = types[pick(10)];
   orv::test::Transaction& t = store.transaction(type, invoice, pick(2) ? "961215" : "970103");
+  if (type == 'X') HDR_EXPENSE_ACCOUNT.set(t.header, "510000");
   if (pick(4) == 0) HDR_ALTERNATE.set(t.header, "Y");
   if (pick(2)) HDR_SALESREP.set(t.header, pick(3) ? "R01" : "R09");
   HDR_PROFIT_CENTER.set(t.header, pick(2) ? "AA" : "BB");
@@ -1073,7 +1106,7 @@ const orv::test::Transaction& random_transaction(std::mt19937& r, orv::test::Sto
   HDR_STATE_TAX_STATUS.set(t.header, states[pick(4)]);
   HDR_STATE_TAX_RATE.set(t.header, static_cast<float>(pick(90)) / 10);
   if (pick(3) == 0) {
-    HDR_DISCOUNT.set(t.header, static_cast<float>(pick(300)) / 10);
+    HDR_DISCOUNT.set(t.header, static_cast<float>(pick(300) - (pick(6) == 0 ? 300 : 0)) / 10);
     HDR_DISCOUNT_IS_PCT.set(t.header, pick(2) ? "Y" : "N");
   }
   if (pick(4) == 0) {
@@ -1083,7 +1116,7 @@ const orv::test::Transaction& random_transaction(std::mt19937& r, orv::test::Sto
   if (type != 'X') {
     const int who = pick(4);
     if (who == 1) HDR_CUSTOMER.set(t.header, "C00001");
-    if (who == 2) HDR_CUSTOMER.set(t.header, "C00003");
+    if (who == 2) HDR_CUSTOMER.set(t.header, pick(4) ? "C00003" : "C99999");
     if (who == 3) {
       dos::Record& d = t.details(pick(4) ? "Walk-in Buyer" : "");
       pshdr::PSHDR_ADDRESS1.set(d, "7 Harbour Lane");
@@ -1099,12 +1132,13 @@ const orv::test::Transaction& random_transaction(std::mt19937& r, orv::test::Sto
                                 "Loan tool"};
   for (int k = 0; k < count; ++k) {
     const int p = pick(5);
-    float qty = static_cast<float>(1 + pick(12)) / (pick(3) ? 1 : 4);
+    float qty = static_cast<float>(1 + pick(12)) / static_cast<float>(pick(3) ? 1 : pick(2) ? 4 : 3);
     if (pick(8) == 0) qty = -qty;
     if (pick(12) == 0) qty = 0;
     double price = static_cast<double>(pick(50000)) / 100;
     if (pick(10) == 0) price = -price;
     if (pick(10) == 0) price = static_cast<double>(pick(100000)) / 1000;
+    if (pick(40) == 0) price = 99999.99;
     dos::Record& it = t.item(products[p], descriptions[pick(5)], qty, price);
     if (pick(4) == 0) ITEM_DISC_PCT.set(it, pick(8) == 0 ? 100.0f : static_cast<float>(pick(500)) / 10);
     ITEM_STATE_TAX_FLAG.set(it, pick(3) ? "E" : "N");
@@ -1115,7 +1149,7 @@ const orv::test::Transaction& random_transaction(std::mt19937& r, orv::test::Sto
   }
   const int pays = pick(6);
   for (int j = 0; j < pays; ++j) {
-    const int tender = pick(8);
+    const int tender = pick(12) == 0 ? 8 + pick(2) : pick(8);
     dos::Record& p = t.payment(tender, static_cast<double>(pick(40000)) / 100);
     if (tender == TENDER_CODE::CASH && pick(3) == 0) PAY_CHANGE.set(p, static_cast<double>(pick(2000)) / 100);
     if (tender == TENDER_CODE::CASH && pick(4) == 0) {
@@ -1168,6 +1202,9 @@ std::string difference(const std::string& expected, const std::string& printed) 
          lines(expected) + "\nTOVY:\n" + lines(printed);
 }
 
+// True to see the whole of both prints at a difference.
+constexpr bool kShowWhole = false;
+
 class FormModel : public ::testing::Test {
  protected:
   FormModel() {
@@ -1179,6 +1216,7 @@ class FormModel : public ::testing::Test {
     arcusts::CUSTOMER_PHONE.set(c, "603-555-0142");
     arcusts::CUSTOMER_FAX.set(c, "603-555-0143");
     arcusts::BILL_TO_CODE.set(c, "C00003");
+    arcusts::ACCOUNT_BALANCE.set(c, 250.00);
     setting.company = f.block.COMPANY_NAME;
     setting.division_code = f.block.DIVISION_CODE;
     setting.division_name = f.block.DIVISION_NAME;
@@ -1196,29 +1234,46 @@ class FormModel : public ::testing::Test {
   // Prints the transaction with this invoice number on the layout at base
   // and compares; returns false at a difference.
   bool compare(const std::string& invoice, int base, const std::string& what) {
-    f.printer_type(setting.printer);
+    f.printer_type(setting.printer, setting.port);
+    f.block.FORM_MODE = static_cast<int16_t>(base == 20 ? 2 : 1);
     f.block.COUNTRY_CODE = setting.country;
+    f.block.COMPANY_NAME = setting.company;
     f.block.DATE_FORMAT = setting.date_format;
     f.gst_number = setting.gst;
     const int32_t record = f.record_of(invoice);
-    const std::string printed = f.print_record(record, static_cast<int16_t>(base));
+    const size_t lpt2_before = f.m.devices.bytes("LPT2").size();
+    std::string printed = f.print_record(record, static_cast<int16_t>(base), setting.look_up);
+    if (setting.printer == 15) printed = f.m.folder.read("SCREEN.REP");
     const Layout layout = read_layout(f.m.folder.read("SYSPARAM.RND"), base);
     Model model(setting, layout, base == 20);
-    const std::string expected = model.print(f.m.folder.read("PSBDY.RND"), f.m.folder.read("PSHDR.RND"),
-                                              f.m.folder.read("ARCUSTS.RND"), f.m.folder.read("INVENT01.RND"), record);
+    if (files.empty())  // the store's files, as written once for the test
+      for (const char* name : {"PSBDY.RND", "PSHDR.RND", "ARCUSTS.RND", "INVENT01.RND"})
+        files.push_back(f.m.folder.read(name));
+    std::string expected = model.print(files[0], files[1], files[2], files[3], record);
+    // The spooled printer: the job goes into SANYO.LX, then to LPT2 a line
+    // at a time, each behind the two bytes that select the printer.
+    if (setting.printer == 4) {
+      std::string spooled;
+      for (size_t at = 0, end; (end = expected.find("\r\n", at)) != std::string::npos; at = end + 2)
+        spooled += "\x81\x82" + expected.substr(at, end - at) + "\r\n";
+      expected = spooled;
+      printed = f.m.devices.bytes("LPT2").substr(lpt2_before);
+    }
     if (expected == printed) return true;
     ADD_FAILURE() << what << "\n" << difference(expected, printed);
+    if (kShowWhole) ADD_FAILURE() << "model:\n" << shown(expected) << "\nTOVY:\n" << shown(printed);
     return false;
   }
 
   test::PrintFixture f;
   Setting setting;
+  std::vector<std::string> files;
 };
 
 TEST_F(FormModel, StandardFormsPrintEveryTransactionOfTheStoreWhereTheModelPutsIt) {
   std::mt19937 r(1);
   std::vector<std::string> invoices;
-  for (int t = 1; t <= 40; ++t) {
+  for (int t = 1; t <= 100; ++t) {
     invoices.push_back(std::to_string(700 + t));
     random_transaction(r, f.store, invoices.back());
   }
@@ -1258,23 +1313,67 @@ TEST_F(FormModel, AFieldOnTheFirstLineStandsAtItsColumnAfterTheControlStrings) {
   }
 }
 
+// On a port where the head cannot go back, a field placed over the one
+// before it starts on the next line; the fields after it still land on
+// their own lines, as they do on LPT1.
+TEST_F(FormModel, AFieldPushedToTheNextLineLeavesTheLinesOfTheFieldsAfterIt) {
+  f.store.transaction('S', "1", "961215").item("WIDGET", "Widget, blue", 1, 9.99);
+  f.write(&f.receipt, &f.invoice);
+  LayoutValues v = standard_layout(false);
+  v.column[12] = 75;  // Invoice # over the end of the date (line 4, column 71)
+  write_layout(f.m.folder, 0, v);
+  for (const int port : {1, 2, 5}) {
+    f.printer_type(5, port);
+    const std::string printed = f.print("1", 0);
+    SCOPED_TRACE(f.device);
+    std::vector<std::string> lines;
+    for (size_t at = 0, end; (end = printed.find("\r\n", at)) != std::string::npos; at = end + 2)
+      lines.push_back(printed.substr(at, end - at));
+    ASSERT_GT(lines.size(), 11u);
+    EXPECT_NE(lines[9].find("Sale"), std::string::npos) << shown(printed);         // line 10
+    EXPECT_NE(lines[11].find("Time 2:05 PM"), std::string::npos) << shown(printed);  // line 12
+  }
+}
+
+// The spooled printer gets every line of the form whole, however wide,
+// each behind the two bytes that select it.
+TEST_F(FormModel, TheSpooledPrinterGetsEveryLineWhole) {
+  f.store.transaction('S', "1", "961215").item("WIDGET", "Widget, blue", 1, 9.99);
+  f.write(&f.receipt, &f.invoice);
+  f.printer_type(4);
+  f.print("1", 20);
+  const std::string sent = f.m.devices.bytes("LPT2");
+  size_t lines = 0, widest = 0;
+  for (size_t at = 0, end; (end = sent.find("\r\n", at)) != std::string::npos; at = end + 2, ++lines) {
+    EXPECT_EQ(sent.substr(at, 2), "\x81\x82") << "line " << lines + 1;
+    widest = std::max(widest, end - at);
+  }
+  EXPECT_EQ(lines, 42u);       // the standard invoice's 42 lines
+  EXPECT_EQ(widest, 2u + 93);  // the sales person name, 23 characters from column 71
+}
+
 // Layouts personalised at random, each with its own printer, country and
 // date order, over a store of generated transactions.
 TEST_F(FormModel, PersonalisedFormsPrintWhereTheModelPutsThem) {
   std::mt19937 store_random(2);
   std::vector<std::string> invoices, described;
-  for (int t = 1; t <= 60; ++t) {
-    invoices.push_back(std::to_string(800 + t));
+  for (int t = 1; t <= 200; ++t) {
+    invoices.push_back(std::to_string(1000 + t));
     described.push_back(describe_transaction(random_transaction(store_random, f.store, invoices.back())));
   }
   f.write(&f.receipt, &f.invoice);
-  const int printers[] = {5, 1, 6, 8, 11, 13};
+  const int printers[] = {5, 1, 6, 8, 11, 13, 2, 3, 7, 9, 10, 12, 14, 15, 4};
+  const int ports[] = {1, 1, 1, 2, 5};
   int failures = 0;
-  for (unsigned seed = 1; seed <= 150; ++seed) {
+  for (unsigned seed = 1; seed <= 300; ++seed) {
     std::mt19937 r(seed);
     const LayoutValues v = random_layout(r);
     const int base = r() % 2 ? 20 : 0;
-    setting.printer = printers[r() % 6];
+    setting.printer = printers[r() % 15];
+    setting.port = ports[r() % 5];
+    setting.look_up = r() % 4 == 0;
+    setting.company = r() % 5 == 0 ? "VASKORN SUPPLY" : "  HARBOUR HARDWARE ";
+    f.printer_type(setting.printer, setting.port);
     setting.country = r() % 2 ? "C" : "U";
     setting.date_format = std::to_string(1 + r() % 3);
     setting.gst = r() % 2 ? "R123456789" : std::string(10, ' ');
@@ -1282,6 +1381,7 @@ TEST_F(FormModel, PersonalisedFormsPrintWhereTheModelPutsThem) {
     for (int k = 0; k < 4; ++k) {
       const size_t t = r() % invoices.size();
       const std::string what = "seed " + std::to_string(seed) + ", printer " + std::to_string(setting.printer) +
+                               " on " + f.device + (setting.look_up ? ", look-up" : "") +
                                ", country " + setting.country + ", " + (base ? "invoice" : "receipt") + " form: " +
                                v.describe() + "\ninvoice " + invoices[t] + ": " + described[t];
       if (!compare(invoices[t], base, what) && ++failures >= 3) return;

@@ -435,6 +435,9 @@ void end_of_job(PrintState& s) {
     s.files().open(kOutputFile, "SANYO.LX", dos::FileMode::kInput);
     if (s.files().lof(kOutputFile) > 0) {
       s.files().open(kSecondPortFile, "LPT2:", dos::FileMode::kOutput);
+      // A printer port, like the job's own: no line end of its own after
+      // 80 columns, so no spooled line is broken in two.
+      s.files().set_width(kSecondPortFile, 255);
       while (!s.files().eof(kOutputFile))
         s.files().print_line(kSecondPortFile, "\x81\x82" + s.files().line_input(kOutputFile));
       s.files().close(kSecondPortFile);

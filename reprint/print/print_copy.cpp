@@ -561,7 +561,10 @@ void place(PrintState& s, int c) {
     if (s.run.block.PRINTER_PORT.substr(0, 4) == "LPT1" && printer_bytes_wanted(s)) {
       out(s, std::string(static_cast<size_t>(head - c), '\b'));
     } else {
+      // The field goes to the next line: the head's line moves with it,
+      // so the fields after it still land on their own lines.
       line_end(s);
+      ++s.CURRENT_LINE;
     }
   }
   const int now = head_column(s);

@@ -115,10 +115,12 @@ class PrintFixture {
     for (forms::FormLayout* l : {&receipt, &invoice, &forty}) l->AUTO_PRINT = "Y";
   }
 
-  // The printer of the receipt and invoice forms, on LPT1.
-  void printer_type(int type) {
+  // The printer of the receipt and invoice forms, on LPT1 or another port
+  // of the port list (1-4 LPT1-LPT4, 5-8 COM1-COM4).
+  void printer_type(int type, int port = 1) {
     for (int16_t form : {FORM_POS_RECEIPTS, FORM_POS_INVOICES})
-      set_form_printer(block, form, {static_cast<int16_t>(type), 1});
+      set_form_printer(block, form, {static_cast<int16_t>(type), static_cast<int16_t>(port)});
+    device = (port <= 4 ? "LPT" : "COM") + std::to_string(port <= 4 ? port : port - 4);
   }
 
   // Writes the store with the given layouts (base 0 receipt, 20 invoice).
@@ -153,7 +155,7 @@ class PrintFixture {
   }
 
   // Prints the transaction of PSBDY record `record` on form offset; returns
-  // what LPT1 received in this print.
+  // what the printer's port received in this print.
   std::string print_record(int32_t record, int16_t form_offset, bool look_up = false) {
     block.FORM_OFFSET = form_offset;
     PrintRun run(output, messages);
@@ -163,11 +165,11 @@ class PrintFixture {
     run.PSHDR_COUNT = static_cast<int16_t>(m.files.lof(kPshdrFile) / 128 - 1);
     m.files.get(kPsbdyFile, record, run.header);
     if (matrix) start_serial_grid(run);
-    const size_t before = m.devices.bytes("LPT1").size();
+    const size_t before = m.devices.bytes(device).size();
     prepare_and_print(run);
     if (m.files.is_open(kOutputFile)) m.files.close(kOutputFile);
     if (m.files.is_open(kInserialFile)) m.files.close(kInserialFile);
-    return m.devices.bytes("LPT1").substr(before);
+    return m.devices.bytes(device).substr(before);
   }
   std::string print(const std::string& invoice_no, int16_t form_offset, bool look_up = false) {
     return print_record(record_of(invoice_no), form_offset, look_up);
@@ -181,6 +183,7 @@ class PrintFixture {
   dos::Statements statements;
   std::string gst_number = std::string(10, ' ');
   bool matrix = false;
+  std::string device = "LPT1";  // the port of the forms' printer
   FieldIo io{m.screen, m.keys, block, {}};
   PrintOutput output{m.machine, io, statements, BlockForm::kLong};
 };
