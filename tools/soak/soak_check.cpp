@@ -443,7 +443,10 @@ Result grand_z_recount(const std::string& printout, const std::string& body, con
   for (const Transaction& t : transactions(body)) {
     if (field(t.header, 14, 2) != division || field(t.header, 30, 6) != day) continue;
     const bool is_void = field(t.header, 24, 6) == "*VOID*";
-    const std::string kind = is_void ? "VOID" : std::string{t.header[15], t.header[81] == 'Y' ? 'Y' : 'N'};
+    // A layaway linked to an earlier one (HDR_LINK) is a further deposit on
+    // it: kind A, "Additional", neither an initial deposit nor a new layaway.
+    const char type = t.header[15] == 'L' && number_at<int32_t>(t.header, 86) > 0 ? 'A' : t.header[15];
+    const std::string kind = is_void ? "VOID" : std::string{type, t.header[81] == 'Y' ? 'Y' : 'N'};
     ++count[kind];
     for (const std::string& p : t.payments) paid[kind] += number_at<double>(p, 19) - number_at<double>(p, 31);
   }
@@ -473,6 +476,8 @@ Result grand_z_recount(const std::string& printout, const std::string& body, con
   expect("Gift Cert", count["GN"] + count["GY"], paid["GN"] + paid["GY"]);
   expect("Expenses", count["XN"] + count["XY"], paid["XN"] + paid["XY"]);
   expect("Layaway Deposits:Initial", count["LN"], paid["LN"]);
+  expect("Layaway Deposits:Additional", count["AN"], paid["AN"]);
+  expect("Rental Deposits:Additional", count["AY"], paid["AY"]);
   expect("Layaway Deposits:Cancels", count["CN"], -paid["CN"]);
   expect("Rental Deposits:Initial", count["LY"], paid["LY"]);
   expect("Rental Deposits:Cancels", count["CY"], -paid["CY"]);

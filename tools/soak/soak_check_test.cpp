@@ -233,6 +233,16 @@ TEST(SoakCheck, TheGrandZsCountsAndPaymentsByKindAreRecountedFromTheTransactions
   std::string net_three = report;
   net_three.replace(net_three.find("Net Sales        2"), 18, "Net Sales        3");
   EXPECT_TRUE(grand_z_recount(net_three, with_purchase, "01", "961206").passed);
+  // A layaway linked to an earlier one is an additional deposit, not a new
+  // layaway with its initial one.
+  std::string added = sale("  1006", 'L', 40);
+  put<int32_t>(added, 86, 2);
+  std::string with_added = body + added;
+  put<int32_t>(with_added, 1, static_cast<int32_t>(with_added.size() / 128 - 1));
+  std::string additional = report;
+  additional.replace(additional.find("Cancels"), 0, "Additional       1      40.00      40.00\r\n");
+  EXPECT_TRUE(grand_z_recount(additional, with_added, "01", "961206").passed);
+  EXPECT_FALSE(grand_z_recount(report, with_added, "01", "961206").passed);
 }
 
 }  // namespace
