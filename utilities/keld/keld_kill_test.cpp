@@ -61,5 +61,41 @@ TEST(KeldKilledSaves, LeaveTheTenderFileAsBeforeOrAsAfter) {
   }
 }
 
+// The posting options of a remote store killed at every change: the
+// settings record stands new only over the polling file's new answers, never
+// over the answers the save was replacing.
+TEST(KeldKilledSaves, PostingOptionsNeverStandOverOldTransferAnswers) {
+  test::KeldHarness h;
+  test::standard_store(h.store);
+  h.block.DIVISION_COUNT = 2;
+  h.block.DIVISION_TABLE[1] = "01MAIN STORE";
+  h.block.DIVISION_TABLE[2] = "02SOUTH STORE";
+  h.store.write(h.tm.files);
+  h.tm.files.close_all();
+  h.tm.folder.write("CIWU0701.EXE", "polling program");
+  h.tm.folder.write("POLLING.02", "NNNN    ");
+  const std::map<std::string, std::string> start = test::folder_files(h.tm.folder.path());
+  const std::string before = start.at("PSCC.RND");
+  std::string after;
+  const auto prepare = [&] { test::restore_folder_files(h.tm.folder.path(), start); };
+  const auto save = [&] {
+    h.run_on_written_store("9Y302{ENTER}YN2Y{F10}");
+    return 0;
+  };
+  const int changes = test::for_each_kill_point(prepare, save, [&](int kill) {
+    const std::string now = h.tm.folder.read("PSCC.RND");
+    const std::string transfers = h.tm.folder.read("POLLING.02");
+    if (kill == 0) {
+      after = now;
+      ASSERT_NE(after, before);
+      ASSERT_EQ(transfers, "YNSN    ");
+      return;
+    }
+    EXPECT_TRUE(now == before || (now == after && transfers == "YNSN    "))
+        << "killed before change " << kill << ": transfers \"" << transfers << "\"";
+  });
+  EXPECT_GT(changes, 1);
+}
+
 }  // namespace
 }  // namespace orv

@@ -20,8 +20,8 @@ namespace {
 
 constexpr int kReadPostingSettingsStatement = 37100;
 constexpr int kFindPollingProgramStatement = 37110;
-constexpr int kSavePostingSettingsStatement = 37200;
-constexpr int kWritePollingFileStatement = 37210;
+constexpr int kWritePollingFileStatement = 37200;
+constexpr int kSavePostingSettingsStatement = 37210;
 
 enum : int {
   kTitle = 33,
@@ -172,16 +172,23 @@ void PostingOptions::ask_transfers() {
   }
 }
 
+// The polling file first, the settings record last: the settings are what
+// says the store's options were saved, so a save stopped between the two
+// leaves the settings as they were, never new settings that name transfer
+// answers not written. A polling file that cannot be written (its lock
+// given up) saves nothing.
 void PostingOptions::save() {
-  if (!save_job_settings(job_, kSavePostingSettingsStatement, [&](dos::Record& r) {
-        pscc::GL_REALTIME.set(r, real_time_);
-        pscc::POST_LINKED_FLAG.set(r, "Y");
-        pscc::POLLING_ACTIVE.set(r, polling_);
-        pscc::HEAD_OFFICE.set(r, head_office_);
-        pscc::STORE_DIVISION.set(r, division_);
-      }))
-    return;
-  if (head_office_ == "Y") return;
+  if (head_office_ != "Y" && !write_polling_file()) return;
+  save_job_settings(job_, kSavePostingSettingsStatement, [&](dos::Record& r) {
+    pscc::GL_REALTIME.set(r, real_time_);
+    pscc::POST_LINKED_FLAG.set(r, "Y");
+    pscc::POLLING_ACTIVE.set(r, polling_);
+    pscc::HEAD_OFFICE.set(r, head_office_);
+    pscc::STORE_DIVISION.set(r, division_);
+  });
+}
+
+bool PostingOptions::write_polling_file() {
   dos::FileTable& files = job_.files;
   const std::string& path = FNCMDARG(job_.io.block, polling_file_name(division_));
   const bool written = job_.statements.stmt(kWritePollingFileStatement, [&] {
@@ -198,6 +205,7 @@ void PostingOptions::save() {
     files.close(kPollingFile);
   });
   if (!written) files.close(kPollingFile);
+  return written;
 }
 
 }  // namespace orv

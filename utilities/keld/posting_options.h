@@ -3,9 +3,9 @@
 // suite's polling program CIWU0701.EXE is installed, the store's part in
 // multi-store polling (none, head office, or remote store with its division
 // and what it transfers to the head office). Saved after "Are the above
-// correct": bytes 1-4 and 21-22 of the PSCC settings record, and for every
-// installation that is not a head office the polling transfer record in
-// POLLING.<division>. A division code is only ever two letters, digits or
+// correct": for every installation that is not a head office the polling
+// transfer record in POLLING.<division>, then bytes 1-4 and 21-22 of the
+// PSCC settings record. A division code is only ever two letters, digits or
 // blanks, so it never names another file.
 #pragma once
 
@@ -37,6 +37,7 @@ class PostingOptions {
   void enter_division(int prompt);
   void ask_transfers();
   void save();
+  bool write_polling_file();
 
   SetUpJob job_;
   const std::vector<std::string>& division_codes_;
