@@ -13,6 +13,10 @@ bool FileTable::get_held(int number, int64_t record, Record& buffer) {
   return true;
 }
 
+void FileTable::open_to_read(int number, std::string_view name, int record_length) {
+  open(number, name, FileMode::kRandom, record_length);
+}
+
 void FileTable::put_records(int number, int64_t first, std::string_view bytes) {
   const int length = std::max(1, record_length(number));
   if (bytes.size() % static_cast<size_t>(length) != 0) throw Error(kBadRecordNumber, "a part of a record");

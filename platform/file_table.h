@@ -103,6 +103,10 @@ class FileTable {
   // OPEN name FOR RANDOM (or BINARY) ... LOCK READ WRITE: the file held by
   // this station alone while the number is open (other modes: 54).
   virtual void open_exclusive(int number, std::string_view name, FileMode mode, int record_length = 128) = 0;
+  // OPEN name FOR RANDOM of a file the program only reads: one that is not
+  // there reads as an empty file (LOF 0) and is not created, for as long as
+  // the number is open; a PUT through it fails as on a read-only file.
+  virtual void open_to_read(int number, std::string_view name, int record_length = 128);
   // CLOSE #number; a number that is not open is no error.
   virtual void close(int number) = 0;
   virtual void close_all() = 0;

@@ -193,6 +193,7 @@ struct HostFileTable::Shared {
   std::pair<unsigned long, unsigned long> inode;
   std::string root, folder;   // the drive's folder and the file's folder below it
   bool name_pending = false;  // created here, its folder not yet flushed
+  bool stand_in = false;      // an empty file in memory for one that is not there
   int lock_holders = 0;       // numbers of this table holding the whole-file lock
   int exclusive_holders = 0;  // numbers of this table open for output or append
   // The file's counter in its folder's lock presence map; null where the
@@ -478,7 +479,12 @@ void HostFileTable::hold_mark(Shared& file) {
   file.trust_presence();
 }
 
-void HostFileTable::open_file(int number, std::string_view name, FileMode mode, int record_length, bool alone) {
+void HostFileTable::open_to_read(int number, std::string_view name, int record_length) {
+  open_file(number, name, FileMode::kRandom, record_length, false, true);
+}
+
+void HostFileTable::open_file(int number, std::string_view name, FileMode mode, int record_length, bool alone,
+                              bool absent_reads_empty) {
   check_free(number);
   if (record_length < 1 || record_length > 32767)
     throw Error(kIllegalFunctionCall, "record length " + std::to_string(record_length));
@@ -501,8 +507,18 @@ void HostFileTable::open_file(int number, std::string_view name, FileMode mode, 
   const HostName host = drives_.resolve(name);
   if (host.is_directory) throw Error(kPathFileAccessError, host.dos_path + " is a directory");
   if (mode == FileMode::kInput && !host.exists) throw Error(kFileNotFound, "file not found: " + host.dos_path);
-  std::shared_ptr<Shared> file = open_shared(host, mode);
-  if (!host.exists) file->name_pending = true;
+  std::shared_ptr<Shared> file;
+  if (!host.exists && absent_reads_empty) {
+    // An empty file of this number's own, held in memory and named nowhere:
+    // no other station can see it, so it needs no presence or marks.
+    file = std::make_shared<Shared>();
+    file->fd = memfd_create("absent", MFD_CLOEXEC);
+    if (file->fd < 0) throw_host_error(errno, "open " + host.dos_path);
+    file->stand_in = true;
+  } else {
+    file = open_shared(host, mode);
+    if (!host.exists) file->name_pending = true;
+  }
 
   auto c = std::make_unique<Channel>();
   c->mode = mode;
@@ -785,8 +801,8 @@ void HostFileTable::lock(int number) {
   if (!c.file) throw Error(kBadFileMode, c.dos_name + " is a device");
   if (c.locked) return;
   if (c.file->lock_holders == 0) {
-    if (!c.file->writable) throw Error(kPathFileAccessError, c.dos_name + " is read-only");
-    take_whole_file_lock(*c.file, c.dos_name);
+    if (!c.file->writable && !c.file->stand_in) throw Error(kPathFileAccessError, c.dos_name + " is read-only");
+    if (!c.file->stand_in) take_whole_file_lock(*c.file, c.dos_name);
   }
   ++c.file->lock_holders;
   c.locked = true;
@@ -1232,7 +1248,8 @@ std::vector<KeptFile> HostFileTable::keep_across_exec(int first, int last) {
   std::vector<int> devices;
   for (const auto& [number, c] : channels_) {
     if (number < first || number > last) continue;
-    if (!c->file) {
+    // A file that was not there is not there for the next program either.
+    if (!c->file || c->file->stand_in) {
       devices.push_back(number);
       continue;
     }

@@ -63,6 +63,7 @@ class HostFileTable : public FileTable {
 
   void open(int number, std::string_view name, FileMode mode, int record_length = 128) override;
   void open_exclusive(int number, std::string_view name, FileMode mode, int record_length = 128) override;
+  void open_to_read(int number, std::string_view name, int record_length = 128) override;
   void close(int number) override;
   void close_all() override;
   bool is_open(int number) const override;
@@ -178,7 +179,8 @@ class HostFileTable : public FileTable {
   void check_free(int number) const;
   std::shared_ptr<Shared> share(int fd, const HostName& host, bool writable);
   void open_device(int number, const std::string& name, FileMode mode);
-  void open_file(int number, std::string_view name, FileMode mode, int record_length, bool alone);
+  void open_file(int number, std::string_view name, FileMode mode, int record_length, bool alone,
+                 bool absent_reads_empty = false);
   std::shared_ptr<Shared> open_shared(const HostName& host, FileMode mode);
   void begin_alone(Shared& file, Channel& c);
   void failing_at(Step step);

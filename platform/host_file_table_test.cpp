@@ -133,6 +133,28 @@ TEST_F(HostFileTableTest, AFileSizeLimitIsAFullDiskAndLeavesNoPartialRecord) {
   EXPECT_EQ(folder.read("OUT.TXT").size(), 0u);
 }
 
+// A file opened to be read that is not there reads as an empty one and is
+// not made: no record, a length of 0, a lock that stops no one, and a PUT
+// refused as on a read-only file. One that is there reads as it stands.
+TEST_F(HostFileTableTest, AFileOpenedToReadThatIsNotThereIsEmptyAndNotMade) {
+  files.open_to_read(1, "DATA\\PSHDR.RND", 128);
+  EXPECT_EQ(files.lof(1), 0);
+  Record r;
+  EXPECT_FALSE(files.get_held(1, 1, r));
+  files.lock(1);
+  files.unlock(1);
+  EXPECT_EQ(error_of([&] { files.put(1, 1, Record(128)); }), kPathFileAccessError);
+  files.close(1);
+  EXPECT_FALSE(folder.exists("DATA/PSHDR.RND"));
+  EXPECT_EQ(files.find("DATA\\PSHDR.RND"), "");
+
+  folder.write("DATA/PSHDR.RND", std::string(128, 'h'));
+  files.open_to_read(1, "DATA\\PSHDR.RND", 128);
+  ASSERT_TRUE(files.get_held(1, 1, r));
+  EXPECT_EQ(r.bytes(), std::string(128, 'h'));
+  files.close(1);
+}
+
 // Records put together go to the file all or none: past the size limit not
 // one of them stays, and bytes that end inside a record are refused.
 TEST_F(HostFileTableTest, RecordsPutTogetherAreWrittenAllOrNone) {

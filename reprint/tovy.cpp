@@ -120,27 +120,27 @@ void Tovy::reopen_clerk_file() {
 void Tovy::open_transaction_files() {
   dos::FileTable& files = machine().files;
   stmt(kOpenCashCustomerFileStatement,
-       [&] { open_data_file(files, block(), reprint::kPshdrFile, "PSHDR", kTransactionRecordLength); });
+       [&] { open_data_file_to_read(files, block(), reprint::kPshdrFile, "PSHDR", kTransactionRecordLength); });
   stmt(kReadCashCustomerCountStatement,
        [&] {
          run_.PSHDR_COUNT = read_pshdr_count(files, reprint::kPshdrFile);
          run_.stopped_removal = find_stopped_removal(files, block(), reprint::kStoppedRemovalDetailsFile);
        });
   stmt(kOpenBodyFileStatement,
-       [&] { open_data_file(files, block(), reprint::kPsbdyFile, "PSBDY", kTransactionRecordLength); });
+       [&] { open_data_file_to_read(files, block(), reprint::kPsbdyFile, "PSBDY", kTransactionRecordLength); });
   stmt(kReadBodyControlStatement, [&] {
     const BodyControl control = read_body_control(files, reprint::kPsbdyFile);
     BODY_RECORD_COUNT = control.body_record_count;
     POSTED_LAYAWAY_COUNT = control.posted_layaway_count;
   });
   stmt(kOpenArIndexFileStatement,
-       [&] { open_data_file(files, block(), reprint::kArIndexFile, ARINDEX.name, ARINDEX.record_length); });
+       [&] { open_data_file_to_read(files, block(), reprint::kArIndexFile, ARINDEX.name, ARINDEX.record_length); });
   stmt(kReadArIndexCountsStatement, [&] {
     const IndexCounts counts = read_index_counts(files, reprint::kArIndexFile, ARINDEX);
     block().AR_INDEX_COUNT = counts.run_b;
   });
   stmt(kOpenArCustsFileStatement,
-       [&] { open_data_file(files, block(), reprint::kArcustsFile, "ARCUSTS", kArCustsRecordLength); });
+       [&] { open_data_file_to_read(files, block(), reprint::kArcustsFile, "ARCUSTS", kArCustsRecordLength); });
 }
 
 void Tovy::print_handed_transaction() {

@@ -321,6 +321,9 @@ TEST_F(TovyTest, EmptyOrMissingTransactionFile) {
                                                   "No invoices on file. Press <space> to continue.",
                                                   "Invoice not found. Press <space> to continue."}))
         << written;
+    // A store without them has them no more after a look-up than before.
+    for (const char* name : {"PSBDY.RND", "PSHDR.RND", "ARINDEX.RND", "ARCUSTS.RND"})
+      EXPECT_TRUE(written || !tm.folder.exists(name)) << name;
   }
 }
 

@@ -61,7 +61,7 @@ void Hulv::job() {
 void Hulv::open_cash_customers() {
   stmt(kOpenCashCustomerFileStatement, [&] {
     machine().files.close(kCashCustomerFile);
-    open_data_file(machine().files, block(), kCashCustomerFile, "PSHDR", kTransactionRecordLength);
+    open_data_file_to_read(machine().files, block(), kCashCustomerFile, "PSHDR", kTransactionRecordLength);
     PSHDR_COUNT = read_pshdr_count(machine().files, kCashCustomerFile);
     stopped_removal = find_stopped_removal(machine().files, block(), kStoppedRemovalDetailsFile);
   });

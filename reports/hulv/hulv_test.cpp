@@ -433,6 +433,13 @@ TEST_F(HulvTest, TheReportLeavesEveryDataFileAsItWas) {
   hulv = std::make_unique<Hulv>(machine, block);
   ASSERT_EQ(dos::run_in_process([this] { hulv->run(); }).kind, dos::Ending::Kind::kHandOver);
   EXPECT_FALSE(tm.folder.exists("INDEX01.RND") || tm.folder.exists("INVENT01.RND"));
+
+  // A block naming a data directory that holds no store (a damaged
+  // hand-over): the report reads its files as empty and makes none there.
+  tm.folder.write("EMPTY/NOTE.TXT", "no store here");
+  block.DATA_DIRECTORY = "\\EMPTY";
+  run(form_keys("1YY{SPACE}"));
+  EXPECT_EQ(tm.files.find("EMPTY\\*.RND"), "");
 }
 
 // Pages of 66 lines: the heading's 8 lines and blocks of n + 9 lines (9

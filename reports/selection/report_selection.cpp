@@ -125,7 +125,7 @@ void ReportSelection::build_division_list() {
   SharedBlock& block = io_.block;
   stmt(kOpenListFileStatement, [&] {
     files_.close(kListFile);
-    open_data_file(files_, block, kListFile, "SYSPARAM", sysparam::kRecordLength);
+    open_data_file_to_read(files_, block, kListFile, "SYSPARAM", sysparam::kRecordLength);
   });
   stmt(kReadListFileStatement, [&] { sysparam::load_division_table(files_, kListFile, block); });
   files_.close(kListFile);
@@ -151,7 +151,7 @@ void ReportSelection::read_clerk_list() {
   if (!kept_open) {
     stmt(kOpenListFileStatement, [&] {
       files_.close(kListFile);
-      open_data_file(files_, io_.block, kListFile, "SYSPASWD", syspaswd::kRecordLength);
+      open_data_file_to_read(files_, io_.block, kListFile, "SYSPASWD", syspaswd::kRecordLength);
     });
   }
   std::vector<std::string> clerks;
@@ -164,7 +164,7 @@ void ReportSelection::read_clerk_list() {
 bool ReportSelection::read_rep_list(int max_reps) {
   stmt(kOpenListFileStatement, [&] {
     files_.close(kListFile);
-    open_data_file(files_, io_.block, kListFile, "ARSALREP", arsalrep::kRecordLength);
+    open_data_file_to_read(files_, io_.block, kListFile, "ARSALREP", arsalrep::kRecordLength);
   });
   std::vector<dos::Record> reps;
   stmt(kReadListFileStatement, [&] { reps = arsalrep::read_reps(files_, kListFile); });
@@ -182,7 +182,7 @@ int32_t ReportSelection::open_transactions() {
   int32_t count = 0;
   stmt(kOpenTransactionsStatement, [&] {
     files_.close(kTransactionFile);
-    open_data_file(files_, io_.block, kTransactionFile, "PSBDY", kTransactionRecordLength);
+    open_data_file_to_read(files_, io_.block, kTransactionFile, "PSBDY", kTransactionRecordLength);
     count = read_body_control(files_, kTransactionFile).body_record_count;
   });
   return count;
@@ -427,7 +427,7 @@ TenderList ReportSelection::build_tender_list(const TextResource& resource, int 
                                               SecondCurrency second_currency) {
   stmt(open_statement, [&] {
     files_.close(kListFile);
-    open_data_file(files_, io_.block, kListFile, "PSCC", pscc::kRecordLength);
+    open_data_file_to_read(files_, io_.block, kListFile, "PSCC", pscc::kRecordLength);
   });
   TenderList tenders;
   stmt(read_statement, [&] {

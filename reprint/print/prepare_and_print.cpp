@@ -358,7 +358,7 @@ bool load_layout(PrintState& s) {
 
 void count_cards(PrintState& s) {
   s.run.statements.stmt(kCountCardsStatement, [&] {
-    open_data_file(s.files(), s.block(), kPsccFile, "PSCC", pscc::kRecordLength);
+    open_data_file_to_read(s.files(), s.block(), kPsccFile, "PSCC", pscc::kRecordLength);
     s.card_count = static_cast<int>(pscc::list_tenders(s.files(), kPsccFile, pscc::MerchantTest::kFirstTwo).size());
     s.files().close(kPsccFile);
   });

@@ -145,7 +145,7 @@ void start_serial_grid(PrintRun& run) {
   int16_t cell_width = 0;
   SPIVBY07(run.block, run.MATRIX_MODE, run.MATRIX_ROWS, run.MATRIX_COLS, cell_width);
   run.statements.stmt(kOpenSerialStatement, [&] {
-    open_data_file(run.machine.files, run.block, kInserialFile, "INSERIAL", inserial::kRecordLength);
+    open_data_file_to_read(run.machine.files, run.block, kInserialFile, "INSERIAL", inserial::kRecordLength);
   });
 }
 

@@ -13,6 +13,11 @@ void open_data_file(dos::FileTable& files, const SharedBlock& block, int file_no
   files.open(file_no, FNDATFIL(block, name), dos::FileMode::kRandom, record_length);
 }
 
+void open_data_file_to_read(dos::FileTable& files, const SharedBlock& block, int file_no,
+                            std::string_view name, int record_length) {
+  files.open_to_read(file_no, FNDATFIL(block, name), record_length);
+}
+
 int64_t records_held(dos::FileTable& files, int file_no) {
   return files.lof(file_no) / std::max(1, files.record_length(file_no));
 }

@@ -22,6 +22,12 @@ struct SharedBlock;
 void open_data_file(dos::FileTable& files, const SharedBlock& block, int file_no,
                     std::string_view name, int record_length);
 
+// The open of a data file the program only reads: a file that is not there
+// (a block naming a data directory that holds no store) counts as empty, as
+// a created one would, and no file is made.
+void open_data_file_to_read(dos::FileTable& files, const SharedBlock& block, int file_no,
+                            std::string_view name, int record_length);
+
 // The whole records the open file holds (its length over its record length).
 int64_t records_held(dos::FileTable& files, int file_no);
 
