@@ -133,6 +133,7 @@ void DateField::edit(std::string& key) {
   for (;;) {
     std::string k = wait_key(io_);
     bool enter = k == dos::keys::kEnter;
+    const bool ended_by_key = exit_keys_ && is_ending_key(k);
     if (is_ending_key(k)) {
       if (k == b_.KEY_F11) DYMEMO();
       if (k == b_.KEY_F12) A();
@@ -168,6 +169,10 @@ void DateField::edit(std::string& key) {
     bool calendar = k == b_.KEY_F5;
     if ((enter || calendar) && (complete() || mode_ == kDateMayBeEmpty)) {
       if (check(period_needed)) {
+        // KEY tells the key that ended the field: an ending key pressed
+        // on a date that was then refused or left incomplete is not it
+        // when Enter or the sixth digit ends the field.
+        if (!ended_by_key) key.clear();
         if (!calendar) return;
         open_calendar(key, no_date() ? b_.ACCOUNTING_DATE : stored_date());
         io_.screen.color(b_.COLOUR_INPUT);

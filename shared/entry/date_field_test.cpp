@@ -159,9 +159,18 @@ TEST_F(DateFieldTest, EndingKeysNeedTheExitKeysFlagAndAValidDate) {
     EXPECT_EQ(key, c.key) << c.script;
     EXPECT_NE(key, dos::keys::kEsc) << c.script;
   }
-  // On an incomplete date the key is noted but the field goes on.
+  // An ending key on an incomplete or refused date does not end the field,
+  // and the key that then ends it is the one told: Enter and the sixth
+  // digit tell none.
   EXPECT_EQ(run("01{UP}0595", "", kDateAnyValid, 1), "950105");
-  EXPECT_EQ(key, block.KEY_UP);
+  EXPECT_EQ(key, "");
+  // (Typed month, day, year: the month is the first two positions.)
+  const std::string back = "{LEFT}{LEFT}{LEFT}{LEFT}{LEFT}";
+  EXPECT_EQ(run("{F9}{SPACE}" + back + "12{ENTER}", "941331", kDateInFiscalYears, 1), "941231");
+  EXPECT_EQ(key, "");
+  EXPECT_EQ(run("{F9}{SPACE}" + back + "12{F9}", "941331", kDateInFiscalYears, 1), "941231");
+  EXPECT_EQ(key, block.KEY_F9);
+  EXPECT_EQ(messages, (std::vector<std::string>{kDateNotCorrect, kDateNotCorrect}));
 }
 
 TEST_F(DateFieldTest, F6OpensTheShell) {
