@@ -101,6 +101,21 @@ bool DateField::is_ending_key(const std::string& key) const {
   return false;
 }
 
+// Whether any date has a fiscal period. A date that has one shares it with
+// its period's end date, so the period ends tell: none of them (a fiscal
+// year damaged in the block, a first period end that no date reaches) and
+// every date is refused.
+bool some_date_has_a_period(const SharedBlock& b) {
+  const FiscalYears years{b.FISCAL_LAST_YEAR, b.FISCAL_THIS_YEAR, b.FISCAL_NEXT_YEAR};
+  for (const std::string* year : {&b.FISCAL_LAST_YEAR, &b.FISCAL_THIS_YEAR, &b.FISCAL_NEXT_YEAR}) {
+    for (int i = 1; i <= 12; ++i) {
+      const std::string_view end = mid_text(*year, (i - 1) * 6 + 2, 6);
+      if (end.size() == 6 && date_is_valid(end) && fiscal_period(years, end) > 0) return true;
+    }
+  }
+  return false;
+}
+
 bool DateField::check(bool period_needed) {
   std::string date = stored_date();
   bool valid = date_is_valid(date);
@@ -180,6 +195,9 @@ void DateField::edit(std::string& key) {
         if (check(period_needed)) return;
       }
     }
+    // Where no date can pass, F10 (or Esc) leaves the field as it stands,
+    // for the caller to leave its form: else the user is held in it for ever.
+    if (ended_by_key && key == b_.KEY_F10 && period_needed && !some_date_has_a_period(b_)) return;
     place_cursor();
   }
 }

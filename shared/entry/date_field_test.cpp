@@ -124,6 +124,20 @@ TEST_F(DateFieldTest, PeriodModesNeedAFiscalPeriod) {
   EXPECT_TRUE(messages.empty());
 }
 
+// F10 on a date outside the periods is refused while some date has a
+// period; where none has (last year's first period end damaged, which every
+// date reaches first and none falls in), F10 leaves the field after the
+// message, so that the user is not held in it for ever.
+TEST_F(DateFieldTest, F10LeavesAPeriodFieldOnlyWhereNoDateHasAPeriod) {
+  EXPECT_EQ(run("{F10}{SPACE}{TAB}021594", "921231", kDateInFiscalYears, 1), "940215");
+  EXPECT_EQ(key, "");
+  block.FISCAL_LAST_YEAR[1] = '\xff';
+  EXPECT_EQ(run("{F10}{SPACE}", "940215", kDateInFiscalYears, 1), "940215");
+  EXPECT_EQ(key, block.KEY_F10);
+  EXPECT_EQ(block.ENTERED_DATE_PERIOD, 0);
+  EXPECT_EQ(messages, (std::vector<std::string>{kDateOutsidePeriods, kDateOutsidePeriods}));
+}
+
 TEST_F(DateFieldTest, RowTwentyFiveIsPutBackAfterTheMessage) {
   screen.color(3, 1);
   screen.locate(25, 66);
