@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "shared/basic/basic_text.h"
-#include "shared/basic/formula.h"
 #include "shared/index/sorted_index.h"
 #include "store/transaction_layouts.h"
 
@@ -13,13 +12,6 @@ bool location_names_a_file(std::string_view loc) {
   return loc.size() == 2 && std::all_of(loc.begin(), loc.end(), [](char c) {
            return c == ' ' || (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
          });
-}
-
-bool inventory_present(dos::FileTable& files, const SharedBlock& block, std::string_view loc) {
-  if (!location_names_a_file(loc)) return false;
-  for (const char* name : {"INDEX", "INVENT"})
-    if (files.find(FNDATFIL(block, name + std::string(loc))).empty()) return false;
-  return true;
 }
 
 std::string inventory_location(const SharedBlock& block, const dos::Record& header) {

@@ -25,11 +25,6 @@ namespace orv {
 // True for a location of exactly two letters, digits or blanks.
 bool location_names_a_file(std::string_view loc);
 
-// A location whose INDEX<loc> and INVENT<loc> are both in the data
-// directory: a program that only reads opens them only then, since an open
-// of a missing file would create it (a damaged division code makes up a
-// location no store has).
-bool inventory_present(dos::FileTable& files, const SharedBlock& block, std::string_view loc);
 
 // The location of a transaction's lines: INVENTORY_OPTIONS columns 3-4 when
 // SHARED_INVENTORY_FLAG is "Y", else the header's HDR_DIVISION.

@@ -355,6 +355,17 @@ TEST_F(GraxTest, ADamagedDivisionCodeCreatesNoFile) {
   EXPECT_EQ(test::host_folder_files(tm.folder.path()), before);
   EXPECT_EQ(grax->totals().SUMMARY_COUNTS[row::SALES], 1);
   EXPECT_NEAR(grax->totals().SUMMARY_TOTALS[row::SALES], 10.00, 1e-9);
+
+  // Nor does a store without its product-line file get one: the Z with
+  // product-line subtotals reads it as empty.
+  tm.files.close_all();
+  tm.files.kill("INPRLINE.RND");
+  const std::vector<std::string> without = test::host_folder_files(tm.folder.path());
+  grax = std::make_unique<Grax>(machine, block);
+  tm.keys.type("{ENTER}{ENTER}{TAB}021594{TAB}021594{ENTER}{ENTER}{ENTER}Y{SPACE}");
+  ASSERT_EQ(dos::run_in_process([this] { grax->run(); }).kind, dos::Ending::Kind::kHandOver);
+  EXPECT_EQ(grax->product_line_subtotals(), "Y");
+  EXPECT_EQ(test::host_folder_files(tm.folder.path()), without);
 }
 
 TEST_F(GraxTest, AnEmptyTransactionFileSaysSoAndOpensNoPrinter) {

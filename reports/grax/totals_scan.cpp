@@ -144,7 +144,7 @@ void TotalsScan::load_product_lines() {
   dos::FileTable& files = machine_.files;
   host_.stmt(kOpenProductLinesStatement, [&] {
     files.close(kProductLineFile);
-    open_data_file(files, block_, kProductLineFile, "INPRLINE", inprline::kRecordLength);
+    open_data_file_to_read(files, block_, kProductLineFile, "INPRLINE", inprline::kRecordLength);
   });
   std::vector<std::string> codes{""};
   host_.stmt(kReadProductLinesStatement, [&] {

@@ -291,19 +291,21 @@ void ReportSelection::open_inventory_files() {
   const SharedBlock& block = io_.block;
   INVENTORY_LOCATION = block.SHARED_INVENTORY_FLAG == "Y" ? padded(mid_text(block.INVENTORY_OPTIONS, 3, 2), 2)
                                                           : REPORT_DIVISION;
-  // A damaged code names no file, or one that is not there: no inventory is
-  // open, and no line finds its product (both runs empty).
-  if (!inventory_present(files_, block, INVENTORY_LOCATION)) {
+  // A damaged code names no file: no inventory is open, and no line finds
+  // its product (both runs empty). A location whose files are not there
+  // reads as empty and makes none.
+  RUN_A_COUNT = RUN_B_COUNT = 0;
+  if (!location_names_a_file(INVENTORY_LOCATION)) {
     files_.close(kProductIndexFile);
     files_.close(kProductMasterFile);
-    RUN_A_COUNT = RUN_B_COUNT = 0;
     return;
   }
   stmt(kOpenProductIndexStatement, [&] {
     files_.close(kProductIndexFile);
-    open_data_file(files_, block, kProductIndexFile, "INDEX" + INVENTORY_LOCATION, INDEX.record_length);
+    open_data_file_to_read(files_, block, kProductIndexFile, "INDEX" + INVENTORY_LOCATION, INDEX.record_length);
   });
   stmt(kReadProductIndexStatement, [&] {
+    RUN_A_COUNT = RUN_B_COUNT = 0;
     if (files_.lof(kProductIndexFile) <= 0) return;
     dos::Record header;
     files_.get(kProductIndexFile, 1, header);
@@ -312,7 +314,7 @@ void ReportSelection::open_inventory_files() {
   });
   stmt(kOpenProductMasterStatement, [&] {
     files_.close(kProductMasterFile);
-    open_data_file(files_, block, kProductMasterFile, "INVENT" + INVENTORY_LOCATION, invent::kRecordLength);
+    open_data_file_to_read(files_, block, kProductMasterFile, "INVENT" + INVENTORY_LOCATION, invent::kRecordLength);
   });
 }
 

@@ -124,11 +124,13 @@ void line_images(PrintState& s) {
   using namespace psbdy;
   const int count = s.extent.item_count;
   const std::string loc = inventory_location(s.block(), s.run.header);
-  const bool inventory = inventory_present(s.files(), s.block(), loc);
+  // A damaged code names no file: its lines find no product. A location
+  // whose files are not there reads as empty and makes none.
+  const bool inventory = location_names_a_file(loc);
   if (inventory)
     s.run.statements.stmt(kOpenInventoryStatement, [&] {
-      open_data_file(s.files(), s.block(), kIndexFile, "INDEX" + loc, INDEX.record_length);
-      open_data_file(s.files(), s.block(), kInventFile, "INVENT" + loc, invent::kRecordLength);
+      open_data_file_to_read(s.files(), s.block(), kIndexFile, "INDEX" + loc, INDEX.record_length);
+      open_data_file_to_read(s.files(), s.block(), kInventFile, "INVENT" + loc, invent::kRecordLength);
     });
   for (int k = 1; k <= count; ++k) {
     dos::Record item;

@@ -315,6 +315,12 @@ TEST_F(MendTest, LocationThatNamesNoFileOpensNothing) {
   EXPECT_NE(out.find("Widget, blue"), std::string::npos);
   for (const char* name : {"INDEX", "INVENT", "INDEX/X.RND", "INVENT/X.RND", "X.RND"})
     EXPECT_FALSE(f.m.folder.exists(name)) << name;
+
+  // A location of a good name that no store keeps stock for: its files are
+  // not there, and they are not made; the lines find no product.
+  f.block.INVENTORY_OPTIONS = "  Q7";
+  EXPECT_NE(f.print("1", 20).find("Widget, blue"), std::string::npos);
+  for (const char* name : {"INDEXQ7.RND", "INVENTQ7.RND"}) EXPECT_FALSE(f.m.folder.exists(name)) << name;
 }
 
 TEST(PrintPages, EndWhateverTheLayout) {
