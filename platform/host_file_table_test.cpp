@@ -41,6 +41,23 @@ class HostFileTableTest : public ::testing::Test {
   TempFolder folder, outside;
   FakeDevices devices;
   HostFileTable files{Drives({{'C', folder.path()}}), devices};
+
+  // Runs body on a file table of its own in a child process whose files may
+  // not grow past 1,000 bytes; true when it ended normally with body's
+  // answer true (a signal, such as the one the limit would send, fails).
+  void expect_under_size_limit(const std::function<bool(HostFileTable&)>& body) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      const rlimit limit{1000, 1000};
+      ::setrlimit(RLIMIT_FSIZE, &limit);
+      HostFileTable child(Drives({{'C', folder.path()}}), devices);
+      ::_exit(body(child) ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+  }
 };
 
 TEST_F(HostFileTableTest, LinksThatLeadOutOfTheDriveAreMissingPaths) {
@@ -111,11 +128,7 @@ TEST_F(HostFileTableTest, AFifoUnderADataFileNameIsRefusedWithoutWaiting) {
 // no signal, and a PUT that cannot extend the file leaves no part of its
 // record behind.
 TEST_F(HostFileTableTest, AFileSizeLimitIsAFullDiskAndLeavesNoPartialRecord) {
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    const rlimit limit{1000, 1000};
-    ::setrlimit(RLIMIT_FSIZE, &limit);
-    HostFileTable child(Drives({{'C', folder.path()}}), devices);
+  expect_under_size_limit([](HostFileTable& child) {
     child.open(1, "DATA\\PSBDY.RND", FileMode::kRandom, 128);
     Record record(128);
     int64_t n = 1;
@@ -123,12 +136,8 @@ TEST_F(HostFileTableTest, AFileSizeLimitIsAFullDiskAndLeavesNoPartialRecord) {
     for (; n < 20 && put_error == 0; ++n) put_error = error_of([&] { child.put(1, n, record); });
     child.open(2, "OUT.TXT", FileMode::kOutput);
     const int print_error = error_of([&] { child.print(2, std::string(2000, 'x')); });
-    ::_exit(put_error == kDiskFull && n == 9 && print_error == kDiskFull ? 0 : 1);
-  }
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+    return put_error == kDiskFull && n == 9 && print_error == kDiskFull;
+  });
   EXPECT_EQ(folder.read("DATA/PSBDY.RND").size(), 7u * 128);
   EXPECT_EQ(folder.read("OUT.TXT").size(), 0u);
 }
@@ -158,21 +167,13 @@ TEST_F(HostFileTableTest, AFileOpenedToReadThatIsNotThereIsEmptyAndNotMade) {
 // Records put together go to the file all or none: past the size limit not
 // one of them stays, and bytes that end inside a record are refused.
 TEST_F(HostFileTableTest, RecordsPutTogetherAreWrittenAllOrNone) {
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    const rlimit limit{1000, 1000};
-    ::setrlimit(RLIMIT_FSIZE, &limit);
-    HostFileTable child(Drives({{'C', folder.path()}}), devices);
+  expect_under_size_limit([](HostFileTable& child) {
     child.open(1, "DATA\\PSBDY.RND", FileMode::kRandom, 128);
     const int full = error_of([&] { child.put_records(1, 1, std::string(9 * 128, 'r')); });
     const int part = error_of([&] { child.put_records(1, 1, std::string(200, 'r')); });
     child.put_records(1, 2, std::string(2 * 128, 'w'));
-    ::_exit(full == kDiskFull && part == kBadRecordNumber && child.position(1) == 4 ? 0 : 1);
-  }
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+    return full == kDiskFull && part == kBadRecordNumber && child.position(1) == 4;
+  });
   EXPECT_EQ(folder.read("DATA/PSBDY.RND"), std::string(128, '\0') + std::string(2 * 128, 'w'));
 }
 

@@ -1209,15 +1209,7 @@ constexpr bool kShowWhole = false;
 class FormModel : public ::testing::Test {
  protected:
   FormModel() {
-    dos::Record& c = f.store.customer("C00003", "Lakeside Marina");
-    arcusts::CUSTOMER_ADDRESS_1.set(c, "12 Pier Road");
-    arcusts::CUSTOMER_ADDRESS_2.set(c, "Suite 4");
-    arcusts::CUSTOMER_ADDRESS_3.set(c, "Portsmouth");
-    arcusts::CUSTOMER_POSTAL_CODE.set(c, "03801");
-    arcusts::CUSTOMER_PHONE.set(c, "603-555-0142");
-    arcusts::CUSTOMER_FAX.set(c, "603-555-0143");
-    arcusts::BILL_TO_CODE.set(c, "C00003");
-    arcusts::ACCOUNT_BALANCE.set(c, 250.00);
+    test::charge_customer(f.store);
     setting.company = f.block.COMPANY_NAME;
     setting.division_code = f.block.DIVISION_CODE;
     setting.division_name = f.block.DIVISION_NAME;

@@ -24,6 +24,20 @@
 
 namespace orv::reprint::test {
 
+// The charge customer C00003, Lakeside Marina, with its address, telephone
+// and fax, billed to itself and owing 250.00.
+inline void charge_customer(orv::test::StoreBuilder& store) {
+  dos::Record& c = store.customer("C00003", "Lakeside Marina");
+  arcusts::CUSTOMER_ADDRESS_1.set(c, "12 Pier Road");
+  arcusts::CUSTOMER_ADDRESS_2.set(c, "Suite 4");
+  arcusts::CUSTOMER_ADDRESS_3.set(c, "Portsmouth");
+  arcusts::CUSTOMER_POSTAL_CODE.set(c, "03801");
+  arcusts::CUSTOMER_PHONE.set(c, "603-555-0142");
+  arcusts::CUSTOMER_FAX.set(c, "603-555-0143");
+  arcusts::BILL_TO_CODE.set(c, "C00003");
+  arcusts::ACCOUNT_BALANCE.set(c, 250.00);
+}
+
 // Transactions that show the totals and payments: a discount with a
 // restocking charge and both taxes (101), included city tax under a profit
 // centre without and with SALE_CENTER_FLAG (102, 103), cash in the second
@@ -60,15 +74,7 @@ inline void special_transactions(orv::test::StoreBuilder& store) {
   PAY_CHANGE.set(cash, 5.00);
   PAY_EXPIRY.set(cash, "27.40");
   PAY_AUTH_NO.set(cash, "6.85");
-  dos::Record& c = store.customer("C00003", "Lakeside Marina");
-  arcusts::CUSTOMER_ADDRESS_1.set(c, "12 Pier Road");
-  arcusts::CUSTOMER_ADDRESS_2.set(c, "Suite 4");
-  arcusts::CUSTOMER_ADDRESS_3.set(c, "Portsmouth");
-  arcusts::CUSTOMER_POSTAL_CODE.set(c, "03801");
-  arcusts::CUSTOMER_PHONE.set(c, "603-555-0142");
-  arcusts::CUSTOMER_FAX.set(c, "603-555-0143");
-  arcusts::BILL_TO_CODE.set(c, "C00003");
-  arcusts::ACCOUNT_BALANCE.set(c, 250.00);
+  charge_customer(store);
   orv::test::Transaction& part = store.transaction('S', "105", "961211");
   HDR_CUSTOMER.set(part.header, "C00003");
   part.item("WIDGET", "Widget, blue", 3, 9.99);
