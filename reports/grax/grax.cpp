@@ -146,6 +146,7 @@ void Grax::run_report() {
   SPSPOOL(print_output_, 1, block().SPOOL_ARGUMENT, -1);
   int16_t form = RECEIPTS_DETAIL_MODE ? FORM_REPORTS : FORM_POS_RECEIPTS;
   SPREADY(print_output_, 1, -1, form, 23);
+  line_.job_opened();
 
   ScanSelection chosen;
   chosen.REPORT_DIVISION = selection_.REPORT_DIVISION;

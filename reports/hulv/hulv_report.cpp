@@ -101,6 +101,7 @@ void HulvReport::prepare() {
   SPSPOOL(out_, 1, block_.SPOOL_ARGUMENT, -1);
   int16_t form = -1;
   SPREADY(out_, 1, -1, form, 23);
+  line_.job_opened();
 
   dos::Screen& screen = out_.machine.screen;
   screen.locate(23, 23);
