@@ -9,7 +9,10 @@
 // nothing of the posting code or the shared tax rule.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <map>
 #include <random>
@@ -176,19 +179,25 @@ class JebaOutsideRecount : public ::testing::Test {
   // Posts the store in one batch run and holds each invoice's entries
   // against the recount.
   void post_and_recount(const std::string& company) {
+    const PostingOutcome outcome = post(company);
+    ASSERT_EQ(ending.kind, dos::Ending::Kind::kHandOver) << ending.failure;
+    for (const NotPosted& n : outcome.not_posted) ADD_FAILURE() << n.invoice_no << ": " << n.reason;
+    ASSERT_EQ(outcome.posted, static_cast<int>(invoices.size()));
+    recount_entries(company);
+  }
+
+  PostingOutcome post(const std::string& company, const std::function<void(SharedBlock&)>& damage = {}) {
     store.write(folder.path());
     for (const char* name : {"ORVANTIS.EXE", "MENU0702.EXE", "LURF0702.EXE", "TOVY0702.EXE"})
       folder.write(name, "stand-in");
     folder.write("JEBA0702.EXE",
                  test::dos_image() + resource::build_text_resource(test::resource_source("JEBA"), {"MESS"}, "JEBA"));
-    const Raw body{folder.read("PSBDY.RND")};
-    const std::string invent = folder.read("INVENT01.RND");
-
     SharedBlock block = default_short_block();
     block.COMPANY_NAME = company;
     block.CALLER_NAME = "MENU0702";
     block.RUN_MODE = "AUTO";
     block.GL_POST = "Y";
+    if (damage) damage(block);
     dos::FakeDevices devices;
     dos::HostFileTable files(dos::Drives({{'C', folder.path()}}), devices);
     dos::Screen screen;
@@ -200,11 +209,13 @@ class JebaOutsideRecount : public ::testing::Test {
     dos::ProgramControl control(files);
     dos::Machine machine{files, screen, keyboard, clock, devices, shell, control};
     Jeba jeba(machine, block);
-    const dos::Ending ending = dos::run_in_process([&] { jeba.run(); });
-    ASSERT_EQ(ending.kind, dos::Ending::Kind::kHandOver) << ending.failure;
-    for (const NotPosted& n : jeba.outcome().not_posted) ADD_FAILURE() << n.invoice_no << ": " << n.reason;
-    ASSERT_EQ(jeba.outcome().posted, static_cast<int>(invoices.size()));
+    ending = dos::run_in_process([&] { jeba.run(); });
+    return jeba.outcome();
+  }
 
+  void recount_entries(const std::string& company) {
+    const Raw body{folder.read("PSBDY.RND")};
+    const std::string invent = folder.read("INVENT01.RND");
     // The entries of period 15 (March 1994), by invoice.
     const std::string entries = folder.read("GLBKET15.RND");
     std::map<std::string, Booked> got;
@@ -229,6 +240,7 @@ class JebaOutsideRecount : public ::testing::Test {
     EXPECT_GE(booked, static_cast<int>(invoices.size()) / 5) << "many invoices book sales and both taxes";
   }
 
+  dos::Ending ending;  // of the last run
   test::MemoryFolder folder;
   test::StoreBuilder store;
   std::map<std::string, int16_t> records;  // a product's INVENT record
@@ -299,6 +311,43 @@ TEST_F(JebaOutsideRecount, RandomSalesAndReturns) {
     t.payment(TENDER_CODE::CASH, static_cast<double>(pick(20000)) / 100);
   }
   post_and_recount(pick(2) ? "QUILLMEREBAXTON SUPPLY" : "HARBOUR HARDWARE");
+}
+
+}  // namespace
+}  // namespace orv
+
+namespace orv {
+namespace {
+
+// A fiscal calendar whose year (characters 68-69 of a year's period ends)
+// is no two digits: the transactions of that year stay unposted, named in
+// the log, and no history or sales file of an odd name is made; the run
+// ends as any run that leaves a transaction unposted.
+TEST_F(JebaOutsideRecount, AYearThatIsNoTwoDigitsNamesNoFile) {
+  struct Case {
+    const char* what;
+    std::string FISCAL_THIS_YEAR_end, FISCAL_NEXT_YEAR_end;
+  };
+  const Case cases[] = {{"this year", "\xff\xfe", ""}, {"this year", "9/", ""}, {"the next", "", "\x01 "}};
+  test::Transaction& t = sale('S', "200");
+  line(t, "P-ONE", 1, 10.00);
+  t.payment(TENDER_CODE::CASH, 5.00);  // the rest on account
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const PostingOutcome outcome = post("HARBOUR HARDWARE", [&](SharedBlock& b) {
+      if (!c.FISCAL_THIS_YEAR_end.empty()) b.FISCAL_THIS_YEAR.replace(67, 2, c.FISCAL_THIS_YEAR_end);
+      if (!c.FISCAL_NEXT_YEAR_end.empty()) b.FISCAL_NEXT_YEAR.replace(67, 2, c.FISCAL_NEXT_YEAR_end);
+    });
+    // The unattended run's own ending for a transaction left unposted.
+    EXPECT_EQ(ending.failure, "1 transactions not posted: see PSERRORS.");
+    EXPECT_EQ(outcome.posted, 0);
+    ASSERT_EQ(outcome.not_posted.size(), 1u);
+    EXPECT_NE(outcome.not_posted[0].reason.find("names no file"), std::string::npos) << outcome.not_posted[0].reason;
+    for (const std::string& name : folder.file_names())
+      EXPECT_TRUE(std::all_of(name.begin(), name.end(), [](char ch) { return std::isalnum(static_cast<unsigned char>(ch)) || ch == '.'; }))
+          << name;
+    EXPECT_EQ(folder.read("PSBDY.RND").substr(static_cast<size_t>(store.header_record_of(t) - 1) * 128 + 65, 1), "N");
+  }
 }
 
 }  // namespace

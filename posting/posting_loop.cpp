@@ -359,6 +359,17 @@ void PostingLoop::post_one(PostingTransaction& t) {
     return;
   }
   set_period_names(t);
+  // A fiscal calendar whose year is no two digits names no history or
+  // sales file: the transaction stays unposted rather than its year's
+  // updates going to a file of a name no other program finds.
+  for (const std::string* year : {&t.YEAR_SUFFIX, &t.NEXT_YEAR_SUFFIX}) {
+    if (year == &t.NEXT_YEAR_SUFFIX && is_blank(*year)) continue;
+    if (!year_suffix_names_a_file(*year)) {
+      not_posted(t, "the fiscal year of period " + t.PERIOD_SUFFIX + " or the next ends in a year that is not two "
+                    "digits, which names no file");
+      return;
+    }
+  }
   WriteSet writes(machine_.files, block_);
   writes.join_locked(kPsbdyFile, "PSBDY");
   PostingContext context{machine_, block_, settings_, writes,
