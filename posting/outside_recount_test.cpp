@@ -352,3 +352,30 @@ TEST_F(JebaOutsideRecount, AYearThatIsNoTwoDigitsNamesNoFile) {
 
 }  // namespace
 }  // namespace orv
+
+namespace orv {
+namespace {
+
+// A pick-up on account whose deposits applied pay it to the cent: lines of
+// 0.01 and 0.06 against deposits of 0.07 (whose 8-byte sum falls a hair
+// short of 0.07). The deposits go to the layaway account (special 13) and
+// nothing is left on the receivable (special 6).
+TEST_F(JebaOutsideRecount, APickUpPaidByItsDepositsToTheCentLeavesNothingOnAccount) {
+  test::Transaction& t = sale('P', "300");
+  psbdy::HDR_CITY_TAX_STATUS.set(t.header, "N");
+  psbdy::HDR_STATE_TAX_STATUS.set(t.header, "N");
+  line(t, "P-ONE", 1, 0.01);
+  line(t, "P-ONE", 1, 0.06);
+  ASSERT_LT(0.01 + 0.06, 0.07);
+  t.payment(TENDER_CODE::DEPOSIT_APPLIED, 0.07);
+  post_and_recount("HARBOUR HARDWARE");
+  std::map<std::string, double> by_account;
+  const std::string entries = folder.read("GLBKET15.RND");
+  for (size_t at_byte = 160; at_byte + 160 <= entries.size(); at_byte += 160)
+    by_account[at(entries.substr(at_byte, 160), 1, 6)] += f64(entries.substr(at_byte, 160), 25);
+  EXPECT_EQ(rnd(by_account["230000"], 2), 0.07) << "the deposits applied";
+  EXPECT_FALSE(by_account.contains("120000")) << "nothing on the receivable: " << by_account["120000"];
+}
+
+}  // namespace
+}  // namespace orv
