@@ -67,6 +67,7 @@ std::ostream& operator<<(std::ostream& o, const Booked& b) {
 Booked recount(const Raw& body, int r, const std::string& invent, bool restock_firm) {
   const std::string h = body.rec(r);
   const char t = h[15];
+  if (t != 'S' && t != 'R' && t != 'P') return {};  // only sales, returns and pick-ups book their sales and taxes
   const int sign = t == 'R' || t == 'C' || t == 'X' ? -1 : 1;
   const int items = i16(h, 62);
   std::string city = rtrim(at(h, 58, 4));
@@ -375,6 +376,25 @@ TEST_F(JebaOutsideRecount, APickUpPaidByItsDepositsToTheCentLeavesNothingOnAccou
     by_account[at(entries.substr(at_byte, 160), 1, 6)] += f64(entries.substr(at_byte, 160), 25);
   EXPECT_EQ(rnd(by_account["230000"], 2), 0.07) << "the deposits applied";
   EXPECT_FALSE(by_account.contains("120000")) << "nothing on the receivable: " << by_account["120000"];
+}
+
+// A cancellation that pays back its deposits of 0.07 in full, as 0.01 and
+// 0.06 in cash: no deposit is kept, and no entry goes to the account of
+// kept deposits (special 7).
+TEST_F(JebaOutsideRecount, ACancellationPayingBackItsDepositsToTheCentKeepsNone) {
+  test::Transaction& t = sale('C', "301");
+  psbdy::HDR_CUSTOMER.set(t.header, "CASH  ");
+  line(t, "P-ONE", 1, 0.07);
+  t.payment(TENDER_CODE::DEPOSIT_APPLIED, 0.07);
+  t.payment(TENDER_CODE::CASH, 0.01);
+  t.payment(TENDER_CODE::CASH, 0.06);
+  post_and_recount("HARBOUR HARDWARE");
+  std::map<std::string, double> by_account;
+  const std::string entries = folder.read("GLBKET15.RND");
+  for (size_t at_byte = 160; at_byte + 160 <= entries.size(); at_byte += 160)
+    by_account[at(entries.substr(at_byte, 160), 1, 6)] += f64(entries.substr(at_byte, 160), 25);
+  EXPECT_FALSE(by_account.contains("530000")) << "a deposit kept: " << by_account["530000"];
+  EXPECT_EQ(rnd(by_account["230000"], 2), 0.07) << "the deposits taken out of the layaway's credit";
 }
 
 }  // namespace

@@ -401,8 +401,11 @@ void PostingLoop::post_one(PostingTransaction& t) {
   item_pass_2(t, context);
   clear_progress(kProductRow, 60);
   payment_pass(t);
-  if (t.HDR_TRANS_TYPE == TRANSACTION_TYPE::CANCELLATION && t.POST_DEPOSITS > t.POST_RECEIVED + t.POST_OTHER_TENDERS) {
-    t.POST_KEPT_DEPOSIT = t.POST_DEPOSITS - (t.POST_RECEIVED + t.POST_OTHER_TENDERS);
+  // The deposits kept, in cents: payments back of 0.01 and 0.06 add up to a
+  // hair under deposits of 0.07 in 8-byte reals, and kept none.
+  if (const double kept = rounded(t.POST_DEPOSITS - (t.POST_RECEIVED + t.POST_OTHER_TENDERS), 2);
+      t.HDR_TRANS_TYPE == TRANSACTION_TYPE::CANCELLATION && kept > 0) {
+    t.POST_KEPT_DEPOSIT = kept;
     t.POST_RECEIVED = t.POST_DEPOSITS;
   }
   if (const std::string damage = damaged_payments(t); !damage.empty()) {
