@@ -399,3 +399,29 @@ TEST_F(JebaOutsideRecount, ACancellationPayingBackItsDepositsToTheCentKeepsNone)
 
 }  // namespace
 }  // namespace orv
+
+namespace orv {
+namespace {
+
+// A representative's commission rate whose bytes are no number: the sale
+// stays unposted, named in the log, and nothing of it is written (its
+// commission record would carry the NaN); the run goes on with the next.
+TEST_F(JebaOutsideRecount, ACommissionRateThatIsNoNumberLeavesTheSaleUnposted) {
+  arsalrep::COMMISSION_RATE_1.set(store.rep("R09", "Lee Marsh", "3", "???"), std::nanf(""));
+  test::Transaction& t = sale('S', "400");
+  psbdy::HDR_SALESREP.set(t.header, "R09");
+  line(t, "P-ONE", 1, 10.00);
+  t.payment(TENDER_CODE::CASH, 10.70);
+  line(sale('S', "401"), "P-ONE", 1, 5.00);
+  const PostingOutcome outcome = post("HARBOUR HARDWARE");
+  EXPECT_EQ(outcome.posted, 1);
+  ASSERT_EQ(outcome.not_posted.size(), 1u);
+  EXPECT_EQ(outcome.not_posted[0].invoice_no, "   400");
+  EXPECT_NE(outcome.not_posted[0].reason.find("is not a number"), std::string::npos) << outcome.not_posted[0].reason;
+  const std::string entries = folder.read("GLBKET15.RND");
+  for (size_t at_byte = 160; at_byte + 160 <= entries.size(); at_byte += 160)
+    EXPECT_EQ(trim(at(entries.substr(at_byte, 160), 81, 6)), "401");
+}
+
+}  // namespace
+}  // namespace orv
