@@ -32,6 +32,7 @@
 #include "store/transaction_layouts.h"
 #include "tests/support/memory_folder.h"
 #include "tests/support/program_resource.h"
+#include "tests/support/outside_recount.h"
 #include "tests/support/raw_bytes.h"
 #include "tests/support/store_builder.h"
 
@@ -40,17 +41,9 @@ namespace {
 
 using namespace test::raw;
 
-double rnd(double x, int p) {
-  if (std::fabs(x) < 9.999999974752427E-07) return 0;
-  const double scale = std::pow(10.0, p);
-  const double q = std::floor(std::fabs(x) * scale + 0.5000010132789612) / scale;
-  return x < 0 ? -q : q;
-}
-std::string rtrim(std::string s) { return s.erase(s.find_last_not_of(' ') + 1); }
-std::string trim(const std::string& s) {
-  const size_t from = s.find_first_not_of(' ');
-  return from == std::string::npos ? "" : rtrim(s.substr(from));
-}
+using test::outside::rnd;
+using test::outside::rtrim;
+using test::outside::trim;
 
 // What a transaction books: its net sales and its two taxes, signed as the
 // entries carry them (a sale's are credits, negative).
