@@ -586,11 +586,15 @@ struct ProductRunsLook {
     return std::max(count_a > 0 ? RUN_A_BASE + count_a : 0, count_b > 0 ? kRunBBase + count_b : 0) - first + 1;
   }
   int64_t operator()(const char* records) {
-    const auto run = [&](int base) { return records + static_cast<ptrdiff_t>(base + 1 - first) * kProductEntryLength; };
-    ProductRunSearch s = search_product_run(run(RUN_A_BASE), count_a, search);
+    // A run's first entry, for a run that holds any (an empty run's would
+    // lie outside the records looked at).
+    const auto run = [&](int base, int count) {
+      return count > 0 ? records + static_cast<ptrdiff_t>(base + 1 - first) * kProductEntryLength : records;
+    };
+    ProductRunSearch s = search_product_run(run(RUN_A_BASE, count_a), count_a, search);
     int64_t last = s.last > 0 ? RUN_A_BASE + s.last : 0;
     if (s.found == 0) {
-      s = search_product_run(run(kRunBBase), count_b, search);
+      s = search_product_run(run(kRunBBase, count_b), count_b, search);
       if (s.last > 0) last = kRunBBase + s.last;
     }
     found_and_position = static_cast<uint32_t>(s.found) | uint64_t{static_cast<uint32_t>(s.position)} << 32;
