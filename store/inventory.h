@@ -7,7 +7,7 @@
 // never becomes part of a file name: its lines find no product.
 //
 // The search looks a product code up in run A of the open index file and,
-// when run A does not hold it, in run B (SPEBINRY twice), the way every
+// when run A does not hold it, in run B (search_runs), the way every
 // program that prices or totals a line finds its product. Read failures
 // reach the caller as dos::Error; a retry of the whole search is safe.
 #pragma once
