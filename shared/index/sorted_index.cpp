@@ -491,11 +491,11 @@ struct ProductRunSearch {
   // nearly every probe, so the second is read only when the first words
   // are equal. The pointer is read once the probes end.
   int order = 0;  // of the search key against the key looked at last
-  int lo = 1, hi = count, mid = 0;
+  ptrdiff_t lo = 1, hi = count, mid = 0;
   do {
-    const unsigned sum = static_cast<unsigned>(lo + hi);
-    mid = static_cast<int>((sum + ((sum >> 1) & 1)) >> 1);
-    const char* e = at(mid);
+    const ptrdiff_t sum = lo + hi;
+    mid = (sum + ((sum >> 1) & 1)) >> 1;
+    const char* e = entry + (mid - 1) * kProductEntryLength;
     const uint64_t head = big_endian_word(e);
     if (head == search.head) [[unlikely]] {
       const uint64_t tail = big_endian_word(e + kProductKeyLength - 8);
@@ -504,12 +504,11 @@ struct ProductRunSearch {
     } else {
       order = search.head > head ? 1 : -1;
     }
-    // Chosen without a jump: which way a probe goes is a coin toss.
     lo = order > 0 ? mid + 1 : lo;
     hi = order < 0 ? mid - 1 : hi;
   } while (lo <= hi);
-  s.position = s.last = mid;
-  s.pointer = pointer_of(at(mid));
+  s.position = s.last = static_cast<int>(mid);
+  s.pointer = pointer_of(at(s.position));
   s.found = order == 0 ? -1 : 0;
   if (s.found == -1 && s.pointer < 1) {
     // A deleted entry of the key: a live one of the same key may stand
@@ -548,9 +547,11 @@ struct ProductRunSearch {
 }
 
 // SPEBINRY of run A and then run B, one call each, as every index kind and
-// every file table is searched.
-RunsFound search_runs_one_by_one(dos::FileTable& files, int file_no, const IndexKind& kind, int16_t count_a,
-                                 int16_t count_b, std::string& key) {
+// every file table is searched. Out of line, so that the look-up of a
+// product keeps a short frame.
+[[gnu::noinline]] RunsFound search_runs_one_by_one(dos::FileTable& files, int file_no, const IndexKind& kind,
+                                                   int16_t count_a, int16_t count_b, std::string_view key) {
+  std::string search(key);
   RunsFound r;
   for (const bool run_a : {true, false}) {
     if (run_a && !kind.two_runs) continue;
@@ -558,22 +559,29 @@ RunsFound search_runs_one_by_one(dos::FileTable& files, int file_no, const Index
     int16_t count = run_a ? count_a : count_b;
     int16_t file = static_cast<int16_t>(run_a ? -file_no : file_no);
     r = RunsFound{};
-    SPEBINRY(files, key_len, data_len, count, file, key, r.found, r.position, r.pointer);
+    SPEBINRY(files, key_len, data_len, count, file, search, r.found, r.position, r.pointer);
     if (r.found != 0) break;
   }
   return r;
 }
 
-// Both runs of the product index under one look at the file: false, with
-// nothing to be used, where the table cannot show the records the runs
-// name in place (the caller then searches as SPEBINRY does).
-bool search_product_runs_in_place(dos::FileTable& files, int file_no, int count_a, int count_b, ProductKey search,
-                                  RunsFound& out) {
-  // Records from the first run B entry (or the first run A entry, with run
-  // B empty) to the last entry of either run.
-  const int first = count_b > 0 ? kRunBBase + 1 : RUN_A_BASE + 1;
-  const int end = std::max(count_a > 0 ? RUN_A_BASE + count_a : 0, count_b > 0 ? kRunBBase + count_b : 0);
-  return files.look_at_records(file_no, first, end - first + 1, [&](const char* records) -> int64_t {
+// The look at both runs of the product index, from the first run B entry
+// (or the first run A entry, with run B empty) to the last entry of either
+// run: run A's search, then run B's when run A finds nothing, each as
+// SPEBINRY makes it; the results in found, the record looked at last
+// answered.
+struct ProductRunsLook {
+  ProductKey search;
+  int count_a, count_b;
+  int first;
+  RunsFound found;
+
+  ProductRunsLook(ProductKey key, int in_a, int in_b)
+      : search(key), count_a(in_a), count_b(in_b), first(in_b > 0 ? kRunBBase + 1 : RUN_A_BASE + 1) {}
+  int records() const {
+    return std::max(count_a > 0 ? RUN_A_BASE + count_a : 0, count_b > 0 ? kRunBBase + count_b : 0) - first + 1;
+  }
+  int64_t operator()(const char* records) {
     const auto run = [&](int base) { return records + static_cast<ptrdiff_t>(base + 1 - first) * kProductEntryLength; };
     ProductRunSearch s = search_product_run(run(RUN_A_BASE), count_a, search);
     int64_t last = s.last > 0 ? RUN_A_BASE + s.last : 0;
@@ -581,23 +589,30 @@ bool search_product_runs_in_place(dos::FileTable& files, int file_no, int count_
       s = search_product_run(run(kRunBBase), count_b, search);
       if (s.last > 0) last = kRunBBase + s.last;
     }
-    out = {static_cast<int16_t>(s.found), static_cast<int16_t>(s.position), s.pointer};
+    found = {static_cast<int16_t>(s.found), static_cast<int16_t>(s.position), s.pointer};
     return last;
-  });
+  }
+};
+
+bool has_product_layout(const IndexKind& kind) {
+  return kind.two_runs && kind.key_len == kProductKeyLength && kind.record_length == kProductEntryLength &&
+         kind.pointer_pos() == kProductPointerAt + 1;
 }
 
 }  // namespace
 
 RunsFound search_runs(dos::FileTable& files, int file_no, const IndexKind& kind, int16_t count_a,
-                      int16_t count_b, std::string& key) {
+                      int16_t count_b, std::string_view key) {
   const int in_a = std::max<int>(count_a, 0), in_b = std::max<int>(count_b, 0);
-  RunsFound found;
-  if (kind.two_runs && kind.key_len == kProductKeyLength && kind.record_length == kProductEntryLength &&
-      kind.pointer_pos() == kProductPointerAt + 1 && key.size() == static_cast<size_t>(kProductKeyLength) &&
+  // Where the table cannot show the records in place (a file that does not
+  // hold them all, or shortened while looked at), nothing of the look is
+  // used: the runs are searched again as SPEBINRY searches them.
+  if (has_product_layout(kind) && key.size() == static_cast<size_t>(kProductKeyLength) &&
       file_no >= dos::FileTable::kFirst && file_no <= dos::FileTable::kLast && (in_a > 0 || in_b > 0) &&
-      files.record_length(file_no) == kProductEntryLength &&
-      search_product_runs_in_place(files, file_no, in_a, in_b, product_key(key.data()), found))
-    return found;
+      files.record_length(file_no) == kProductEntryLength) {
+    ProductRunsLook look(product_key(key.data()), in_a, in_b);
+    if (files.look_at_records(file_no, look.first, look.records(), look)) return look.found;
+  }
   return search_runs_one_by_one(files, file_no, kind, count_a, count_b, key);
 }
 

@@ -112,7 +112,7 @@ struct RunsFound {
 // file, where the table can show it so, serves both runs, each probe
 // comparing the 12-byte key as two words; every other case is SPEBINRY's.
 RunsFound search_runs(dos::FileTable& files, int file_no, const IndexKind& kind, int16_t count_a,
-                      int16_t count_b, std::string& key);
+                      int16_t count_b, std::string_view key);
 
 // The master record of a key through an open index: a live search of run A
 // (two-run files), then of run B; when an entry is found its master record is
