@@ -359,6 +359,17 @@ void PostingLoop::post_one(PostingTransaction& t) {
     return;
   }
   set_period_names(t);
+  // A fiscal calendar whose year is no two digits names no history or
+  // sales file: the transaction stays unposted rather than its year's
+  // updates going to a file of a name no other program finds.
+  for (const std::string* year : {&t.YEAR_SUFFIX, &t.NEXT_YEAR_SUFFIX}) {
+    if (year == &t.NEXT_YEAR_SUFFIX && is_blank(*year)) continue;
+    if (!year_suffix_names_a_file(*year)) {
+      not_posted(t, "the fiscal year of period " + t.PERIOD_SUFFIX + " or the next ends in a year that is not two "
+                    "digits, which names no file");
+      return;
+    }
+  }
   WriteSet writes(machine_.files, block_);
   writes.join_locked(kPsbdyFile, "PSBDY");
   PostingContext context{machine_, block_, settings_, writes,
@@ -390,8 +401,11 @@ void PostingLoop::post_one(PostingTransaction& t) {
   item_pass_2(t, context);
   clear_progress(kProductRow, 60);
   payment_pass(t);
-  if (t.HDR_TRANS_TYPE == TRANSACTION_TYPE::CANCELLATION && t.POST_DEPOSITS > t.POST_RECEIVED + t.POST_OTHER_TENDERS) {
-    t.POST_KEPT_DEPOSIT = t.POST_DEPOSITS - (t.POST_RECEIVED + t.POST_OTHER_TENDERS);
+  // The deposits kept, in cents: payments back of 0.01 and 0.06 add up to a
+  // hair under deposits of 0.07 in 8-byte reals, and kept none.
+  if (const double kept = rounded(t.POST_DEPOSITS - (t.POST_RECEIVED + t.POST_OTHER_TENDERS), 2);
+      t.HDR_TRANS_TYPE == TRANSACTION_TYPE::CANCELLATION && kept > 0) {
+    t.POST_KEPT_DEPOSIT = kept;
     t.POST_RECEIVED = t.POST_DEPOSITS;
   }
   if (const std::string damage = damaged_payments(t); !damage.empty()) {
