@@ -20,12 +20,13 @@
 
 #include "printing/printer.h"
 #include "reports/grax/grax.h"
+#include "reports/grax/grax_test_store.h"
 #include "store/ledger_layouts.h"
 #include "store/system_layouts.h"
 #include "store/transaction_layouts.h"
 #include "tests/support/golden.h"
 #include "tests/support/releasing_clock.h"
-#include "tests/support/report_model.h"
+#include "tests/support/report_model_store.h"
 #include "tests/support/store_builder.h"
 #include "tests/support/test_machine.h"
 
@@ -36,30 +37,13 @@ using namespace test::model;
 
 // ---- the case -----------------------------------------------------------------------
 
-struct Case {
+struct Case : Choices {
   bool detail = false;
-  int printer = 5, port = 1;
-  std::string division = "01", cashier, rep, start = "940214", end = "940215";
   std::string subtotals = "Y", hours = "Y", float_typed;
-  std::string date_format = "2", company = "HARBOUR HARDWARE";
-  int page_length = 66;
-  int16_t wide = 0;
   bool restock_company = false;
-  std::string describe() const {
-    std::ostringstream o;
-    o << (detail ? "receipts detail" : "X/Z") << ", printer " << printer << " port " << port << ", division "
-      << division << ", cashier '" << cashier << "', rep '" << rep << "', " << start << "-" << end
-      << ", subtotals " << subtotals << ", hours " << hours << ", float '" << float_typed << "', date format "
-      << date_format << ", page length " << page_length << ", wide " << wide << ", company '" << company << "'";
-    return o.str();
-  }
 };
 
 // ---- the model ------------------------------------------------------------------------
-
-struct Files {
-  std::string pscc, sysparam, syspaswd, inprline, index, invent, psbdy;
-};
 
 struct Tenders {
   std::vector<std::string> labels{""};  // 1..count
@@ -94,26 +78,6 @@ Tenders tender_list(const std::string& pscc) {
   return t;
 }
 
-// A product's tax code and unit factor by the location's index (run A from
-// record 202, run B from record 2) and INVENT.
-std::pair<char, double> product_of(const Files& f, const std::string& code) {
-  const std::string one = record(f.index, 16, 1);
-  const int run_b = i16(one, 1), run_a = i16(one, 3);
-  int pointer = 0;
-  for (int k = 0; k < run_a && pointer == 0; ++k) {
-    const std::string e = record(f.index, 16, 202 + k);
-    if (text(e, 1, 12) == code) pointer = i16(e, 15);
-  }
-  for (int k = 0; k < run_b && pointer == 0; ++k) {
-    const std::string e = record(f.index, 16, 2 + k);
-    if (text(e, 1, 12) == code) pointer = i16(e, 15);
-  }
-  if (pointer < 1) return {'E', 1};
-  const std::string p = record(f.invent, 256, pointer);
-  const double factor = f64(p, 216);
-  return {byte(p, 173), factor > 1 ? factor : 1};
-}
-
 const char* const kLabels[38] = {"",           "Sales     ", "Returns   ", "Pickup Lay", "DropOfRent", "Net Sales ",
                                  "          ", "City Tax ",  "State Tax",  "TotalSales", "          ",
                                  "Layaway Deposits:",         "Initial   ", "Additional", "Cancels   ", "NetDeposit",
@@ -129,10 +93,10 @@ const char* const kHours[25] = {"",           "12am -  1am", " 1am -  2am", " 2a
                                 "11pm - 12am"};
 
 struct Model {
-  Model(const Case& c_, const Files& f_, const SharedBlock& block_, std::string clock_)
-      : c(c_), f(f_), block(block_), clock(std::move(clock_)) {}
+  Model(const Case& c_, Files f_, const SharedBlock& block_, std::string clock_)
+      : c(c_), f(std::move(f_)), block(block_), clock(std::move(clock_)) {}
   const Case& c;
-  const Files& f;
+  const Files f;
   const SharedBlock& block;  // as the program was started with it
   std::string clock;         // hh:mm:ss
   Tenders tenders = tender_list(f.pscc);
@@ -168,10 +132,7 @@ struct Model {
   void run() {
     if (i32(record(f.psbdy, 128, 1), 1) <= 0) return;  // "No transactions to print."
     const int type = c.printer == 99 ? 16 : c.printer;
-    ctl = type == 16 ? Controls{{block.CONDENSED_ON, block.CONDENSED_OFF, block.EXPANDED_ON, block.EXPANDED_OFF,
-                                 block.CONDEXP_ON, block.CONDEXP_OFF, block.DOUBLE_ON, block.DOUBLE_OFF,
-                                 block.PITCH12_ON, block.PITCH12_OFF}}
-                     : controls_of(type);
+    ctl = controls_for(type, block);
     if (type == 8) out.control(job_opening(8));
     else out.text(job_opening(type));
     // The clerk named by the typed password.
@@ -191,8 +152,10 @@ struct Model {
       std::sort(lines.begin(), lines.end(), [](const PL& a, const PL& b) { return a.code < b.code; });
       file_lines = n;
     }
-    scan();
-    if (c.detail) {
+    if (!scan()) {
+      // Esc: what was printed stays, and a condensed printer is set back.
+      if (c.detail && !first_pending && c.wide != 0) out.text(ctl.condensed_off());
+    } else if (c.detail) {
       if (!first_pending) detail_total();
     } else {
       derived();
@@ -218,12 +181,15 @@ struct Model {
     counts[n] += 1;
   }
 
-  void scan() {
+  // False when Esc stopped it.
+  bool scan() {
     const int last = i32(record(f.psbdy, 128, 1), 1) + 1;
     for (int r = 2; r <= last; ++r) {
+      if (r - 1 == c.cancel_at) return false;
       const std::string h = record(f.psbdy, 128, r);
       if (picked(h)) invoice(h, r);
     }
+    return true;
   }
 
   void invoice(const std::string& h, int r) {
@@ -385,8 +351,10 @@ struct Model {
       }
     }
     const std::string time = text(h, 90, 8);
-    if (c.hours == "Y" && !blank(time)) {
-      const int slot = static_cast<int>(val(time.substr(0, 2))) + 1;
+    // An hour past 00-23 has no slot to count in.
+    const double hour = val(time.substr(0, 2));
+    if (c.hours == "Y" && !blank(time) && hour >= 0 && hour <= 23 && hour == std::floor(hour)) {
+      const int slot = static_cast<int>(hour) + 1;
       hours_used = true;
       ++hour_counts[slot];
       // The hour's amount is the invoice's own, signed as its type: what was
@@ -592,31 +560,9 @@ struct Model {
   }
   int page_length() const { return block.SCREEN_REPORT != 0 || c.printer == 15 ? 32000 : c.page_length; }
   bool to_screen() const { return c.printer == 15; }
-  void fill_page() {
-    ++page;
-    if (line_count > 0 && !to_screen()) {
-      for (int l = line_count + 1; l <= page_length(); ++l) out.line();
-      line_count = 0;
-    }
-  }
-  void title(const std::string& t) {
-    std::string body = t;
-    int n = static_cast<int>(t.size());
-    const std::string& on = c.wide != 0 ? ctl.condexp_on() : ctl.expanded_on();
-    const std::string& off = c.wide != 0 ? ctl.condexp_off() : ctl.expanded_off();
-    if (!on.empty()) {
-      body = on + t + off;
-      n *= 2;
-    } else {
-      body.clear();
-      for (char ch : t) body += std::string(body.empty() ? "" : " ") + ch;
-      n = static_cast<int>(body.size());
-    }
-    const int col = std::max(half_even(132 - n + 2), 1);  // (132 - n) / 2 + 1, rounded
-    out.line(std::string(static_cast<size_t>(col - 1), ' ') + body);
-  }
+  void title(const std::string& t) { out.line(title_line(t, 132, c.wide != 0, ctl)); }
   void page_heading() {
-    fill_page();
+    out.end_page(page, line_count, page_length(), to_screen());
     out.text(rtrim(c.company));
     out.tab(125);
     out.line("Page " + using_("###", page));
@@ -648,143 +594,11 @@ struct Model {
     out.line();
     out.line(std::string(16, ' ') + "Total" + std::string(4, ' ') + tender_columns(tender_totals));
     line_count += 2;
-    const int kept = page;
-    fill_page();
-    page = kept;
+    int one = 1;
+    out.end_page(one, line_count, page_length(), to_screen());
     if (c.wide != 0) out.text(ctl.condensed_off());
   }
 };
-
-// ---- the generated store -------------------------------------------------------------
-
-struct Generated {
-  test::StoreBuilder store;
-  std::vector<std::string> divisions;  // distinct codes
-  std::vector<std::string> clerks{"SMITH", "JONES", "LEE"};
-  std::vector<std::string> reps{"R01", "R02"};
-};
-
-const char* const kProducts[] = {"WIDGET", "GADGET", "NON", "RENT-TUX", "BOLTS", "CANDY", "SOAP", "HAMMER"};
-const char* const kLines[] = {"HW1", "HW2", "R01", "FD1", "NON", "ZZZ", "AB ", "R99"};
-
-void generate(std::mt19937& rng, Generated& g, const Case& c, int transactions) {
-  using namespace psbdy;
-  auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
-  auto chance = [&](int percent) { return pick(100) < percent; };
-  test::StoreBuilder& s = g.store;
-  const int cards = pick(6);
-  static const char* const kCards[] = {"VISA", "MasterCard", "AMEX Card", "Discover", "Diners"};
-  for (int k = 0; k < cards; ++k) s.tender(k + 1, kCards[k], "45000000" + std::to_string(k), "1101" + std::to_string(k));
-  s.cash_bank("101000");
-  if (chance(60)) pscc::CDN_BANK_ACCOUNT.set(s.settings(), chance(80) ? "101500" : "101000");
-  g.divisions = {"01"};
-  if (chance(50)) g.divisions.push_back("02");
-  if (chance(20)) g.divisions.push_back("A ");
-  for (const std::string& d : g.divisions) {
-    s.division(d, "Store " + d, 7.0f, 8.0f, "AA", "Front counter");
-    if (chance(60)) sysparam::PROFIT_CENTER_FLAG.set(s.division(d, "Store " + d + " rentals", 7, 0, "BB", "Rentals"),
-                                                     chance(60) ? "Y" : "N");
-  }
-  for (size_t k = 0; k < g.clerks.size(); ++k) s.clerk(g.clerks[k], "Clerk number " + std::to_string(k + 1));
-  for (const std::string& r : g.reps) s.rep(r, "Rep " + r);
-  for (const std::string& d : g.divisions) {
-    s.location(d);
-    for (const char* p : kProducts) {
-      if (std::string_view(p) == "HAMMER" && chance(50)) continue;  // not in the index
-      dos::Record& r = s.product(p, p, kLines[pick(4)], chance(50) ? test::IndexRun::kA : test::IndexRun::kB);
-      invent::PRODUCT_TAX_CODE.set(r, std::string(1, "EEINE"[pick(5)]));
-      invent::UNIT_FACTOR.set(r, chance(15) ? 12.0 : chance(10) ? 0.0 : 1.0);
-    }
-  }
-  for (const char* l : kLines)
-    if (chance(50)) s.product_line(l);
-
-  static const char kTypes[] = "SSSSRRLLPPCCGXD";
-  for (int i = 0; i < transactions; ++i) {
-    const char type = kTypes[pick(15)];
-    std::string date = "94021" + std::to_string(3 + pick(4));
-    test::Transaction& t = s.transaction(type, chance(4) ? "*VOID*" : std::to_string(1000 + i), date);
-    HDR_DIVISION.set(t.header, chance(80) ? g.divisions[0] : g.divisions[static_cast<size_t>(pick(static_cast<int>(g.divisions.size())))]);
-    HDR_CLERK_PASSWORD.set(t.header, scramble_password(g.clerks[static_cast<size_t>(pick(3))], kDefaultPasswordKey));
-    HDR_SALESREP.set(t.header, g.reps[static_cast<size_t>(pick(2))]);
-    if (chance(30)) HDR_ALTERNATE.set(t.header, "Y");
-    if (type == 'L' && chance(40)) HDR_LINK.set(t.header, chance(20) ? 131072 : 2 + pick(100));
-    if (chance(50)) HDR_CUSTOMER.set(t.header, "C0000" + std::to_string(1 + pick(3)));
-    if (chance(40)) HDR_PROFIT_CENTER.set(t.header, "BB");
-    if (chance(60)) {
-      HDR_CITY_TAX_RATE.set(t.header, static_cast<float>(pick(3) * 2.5));
-      HDR_CITY_TAX_STATUS.set(t.header, chance(70) ? "E" : chance(50) ? "I" : "N");
-    }
-    if (chance(60)) {
-      HDR_STATE_TAX_RATE.set(t.header, static_cast<float>(5 + pick(4)));
-      HDR_STATE_TAX_STATUS.set(t.header, chance(80) ? "E" : "Exempt");
-    }
-    if (chance(20)) {
-      HDR_DISCOUNT.set(t.header, static_cast<float>(chance(50) ? 5 + pick(20) : pick(2000) / 100.0));
-      HDR_DISCOUNT_IS_PCT.set(t.header, chance(50) ? "Y" : "N");
-    }
-    if (chance(15)) {
-      HDR_RESTOCK.set(t.header, static_cast<float>(chance(50) ? 10 : pick(1000) / 100.0));
-      HDR_RESTOCK_IS_PCT.set(t.header, chance(50) ? "Y" : "N");
-    }
-    if (chance(80)) {
-      char time[9];
-      std::snprintf(time, sizeof time, "%02d:%02d:%02d", pick(24), pick(60), pick(60));
-      HDR_TIME.set(t.header, time);
-    }
-    const int items = chance(5) ? 0 : chance(10) ? 8 + pick(20) : 1 + pick(4);
-    for (int k = 0; k < items; ++k) {
-      const char* p = chance(10) ? "NOTLISTED" : kProducts[pick(8)];
-      static const float kQty[] = {1, 2, 3, 0.25f, 1.5f, 12, 1.0f / 3, -1, 0};
-      dos::Record& item = t.item(p, "Item", kQty[pick(9)], pick(20000) / 100.0 + (chance(5) ? 0.005 : 0));
-      ITEM_PRODUCT_LINE.set(item, kLines[pick(8)]);
-      if (chance(60)) ITEM_STATE_TAX_FLAG.set(item, "E");
-      if (chance(15)) ITEM_DISC_PCT.set(item, static_cast<float>(chance(20) ? 100 : pick(50)));
-      if (chance(10)) ITEM_MULTIPLIER.set(item, 2.0f);
-    }
-    const int pays = pick(4);
-    for (int p = 0; p < pays; ++p) {
-      const int code = pick(100) < 10 ? 0 : std::min(1 + pick(5 + cards), 9);
-      dos::Record& pay = t.payment(code, pick(30000) / 100.0);
-      if (code == 1 && chance(30)) {
-        PAY_REFERENCE.set(pay, std::to_string(pick(100)) + ".00");
-        PAY_EXPIRY.set(pay, std::to_string(pick(80)) + ".50");
-        PAY_AUTH_NO.set(pay, chance(50) ? "0" : "2.25");
-        PAY_CHANGE.set(pay, pick(500) / 100.0);
-      }
-    }
-  }
-  (void)c;
-}
-
-// ---- running ---------------------------------------------------------------------------
-
-std::string typed_date(const std::string& format, const std::string& d) {
-  const std::string y = d.substr(0, 2), m = d.substr(2, 2), dd = d.substr(4, 2);
-  return format == "2" ? m + dd + y : format == "3" ? dd + m + y : y + m + dd;
-}
-
-std::string shown(const std::string& bytes) { return test::printed_text(bytes); }
-
-// The first lines that differ, with a few before them.
-std::string difference(const std::string& expected, const std::string& printed) {
-  const auto split = [](const std::string& t) {
-    std::vector<std::string> lines;
-    std::istringstream in(shown(t));
-    for (std::string l; std::getline(in, l);) lines.push_back(l);
-    return lines;
-  };
-  const std::vector<std::string> e = split(expected), p = split(printed);
-  size_t k = 0;
-  while (k < e.size() && k < p.size() && e[k] == p[k]) ++k;
-  std::ostringstream o;
-  o << "first difference at line " << k + 1 << " (model " << e.size() << " lines, printed " << p.size() << ")\n";
-  for (size_t i = k >= 3 ? k - 3 : 0; i < k + 4; ++i) {
-    if (i < e.size()) o << "  model  : " << e[i] << "\n";
-    if (i < p.size()) o << "  printed: " << p[i] << "\n";
-  }
-  return o.str();
-}
 
 class ReportModel : public ::testing::Test {
  protected:
@@ -794,80 +608,37 @@ class ReportModel : public ::testing::Test {
     auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
     Case c;
     c.detail = detail;
-    static const int kPrinters[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 99};
-    c.printer = kPrinters[pick(16)];
-    c.port = 1 + pick(8);
-    c.date_format = std::string(1, "123"[pick(3)]);
-    static const char* const kCompanies[] = {"HARBOUR HARDWARE", "A", "THE VERY LONG NAME OF THE COMPANY", "QUILLMEREBAXTON TOOLS",
-                                             "THE EVEN LONGER NAME OF THE COMPANY"};
-    c.company = kCompanies[pick(5)];
+    static const char* const kCompanies[] = {"HARBOUR HARDWARE", "A", "THE VERY LONG NAME OF THE COMPANY",
+                                             "QUILLMEREBAXTON TOOLS", "THE EVEN LONGER NAME OF THE COMPANY"};
+    draw_printer(rng, c, kCompanies);
     c.restock_company = c.company.rfind("QUILLMEREBAXTON", 0) == 0;
-    c.page_length = 10 + pick(90);
-    c.wide = pick(2) == 0 ? 0 : -1;
 
-    test::TestMachine tm;
-    tm.keys.set_poll_limit(100000);
-    for (const char* name : {"ORVANTIS.EXE", "MENU0702.EXE", "MOTZ0702.EXE", "VOSK0702.EXE"})
-      tm.folder.write(name, "stand-in");
-    tm.folder.link("GRAX0702.EXE", ORV_GRAX_PROGRAM);
-    test::ReleasingClock clock{dos::Date{1994, 2, 15}, 17 * 3600 + 5 * 60 + 9};
-    dos::Machine machine{tm.files, tm.screen, tm.keys, clock, tm.devices, tm.shell, tm.control};
-
+    ReportRun run("GRAX0702.EXE", ORV_GRAX_PROGRAM);
     Generated g;
-    generate(rng, g, c, pick(5) == 0 ? pick(3) : 10 + pick(pick(4) == 0 ? 150 : 40));
-    g.store.write(tm.files);
-
-    std::vector<std::string> divisions = g.divisions;
-    std::sort(divisions.begin(), divisions.end());
-    c.division = divisions[static_cast<size_t>(pick(static_cast<int>(divisions.size())))];
-    if (pick(3) == 0) c.cashier = g.clerks[static_cast<size_t>(pick(3))];
-    if (pick(3) == 0) c.rep = g.reps[static_cast<size_t>(pick(2))];
-    c.start = "94021" + std::to_string(3 + pick(3));
-    c.end = pick(3) == 0 ? c.start : "94021" + std::to_string(std::max(c.start.back() - '0', 4 + pick(3)));
+    generate(rng, g, pick(5) == 0 ? pick(3) : 10 + pick(pick(4) == 0 ? 150 : 40));
+    g.store.write(run.tm.files);
+    draw_selection(rng, g, c, static_cast<int>(run.tm.folder.read("PSBDY.RND").size() / 128));
     c.subtotals = pick(4) == 0 ? "N" : "Y";
     c.hours = pick(4) == 0 ? "N" : "Y";
     if (pick(2) == 0) c.float_typed = std::to_string(pick(500)) + (pick(2) == 0 ? ".5" : "");
 
-    SharedBlock block = default_short_block();
-    block.ACCOUNTING_DATE = "940215";
-    block.COMPANY_NAME = c.company;
-    block.DATE_FORMAT = c.date_format;
-    block.CALLER_NAME = detail ? "PIXO0702" : "MENU0702";
-    block.PAGE_LENGTH = static_cast<int16_t>(c.page_length);
-    block.WIDE_CONDENSED = c.wide;
-    if (c.printer == 99) {
-      block.CONDENSED_ON = "<c>";
-      block.CONDENSED_OFF = "</c>";
-      block.EXPANDED_ON = pick(2) == 0 ? "" : "<e>";
-      block.EXPANDED_OFF = "</e>";
-      block.CONDEXP_ON = pick(2) == 0 ? "" : "<ce>";
-      block.CONDEXP_OFF = "</ce>";
-    }
-    set_form_printer(block, detail ? FORM_REPORTS : FORM_POS_RECEIPTS,
-                     {static_cast<int16_t>(c.printer), static_cast<int16_t>(c.port)});
+    SharedBlock block = run.block(rng, c, detail ? "PIXO0702" : "MENU0702", detail ? FORM_REPORTS : FORM_POS_RECEIPTS);
     const SharedBlock started = block;
-
-    std::string keys = divisions.size() > 1 ? c.division + "{ENTER}" : "";
-    keys += c.cashier + "{ENTER}" + c.rep + "{ENTER}{TAB}" + typed_date(c.date_format, c.start) + "{TAB}" +
-            typed_date(c.date_format, c.end);
+    std::string keys = ReportRun::selection_keys(g, c) + "{TAB}" + typed_date(c.date_format, c.start) + "{TAB}" +
+                       typed_date(c.date_format, c.end);
     if (!detail) keys += c.subtotals + c.hours + c.float_typed + "{ENTER}";
-    keys += "Y";
-    if (c.printer != 15) keys += "{SPACE}";
-    tm.keys.type(keys);
-    Grax grax(machine, block);
+    run.tm.keys.type(keys + "Y" + ReportRun::ready_keys(c));
+    Grax grax(run.machine, block);
     const dos::Ending ending = dos::run_in_process([&] { grax.run(); });
-    EXPECT_EQ(ending.kind, dos::Ending::Kind::kHandOver) << ending.failure << "\n" << tm.screen_text();
+    EXPECT_EQ(ending.kind, dos::Ending::Kind::kHandOver) << ending.failure << "\n" << run.tm.screen_text();
 
-    Files f{tm.folder.read("PSCC.RND"),     tm.folder.read("SYSPARAM.RND"), tm.folder.read("SYSPASWD.RND"),
-            tm.folder.exists("INPRLINE.RND") ? tm.folder.read("INPRLINE.RND") : "",
-            tm.folder.read("INDEX" + c.division + ".RND"), tm.folder.read("INVENT" + c.division + ".RND"),
-            tm.folder.read("PSBDY.RND")};
-    Model m(c, f, started, "17:05:09");
+    Model m(c, run.files(c.division), started, "17:05:09");
     m.run();
-    const std::string port = c.port <= 4 ? "LPT" + std::to_string(c.port) : "COM" + std::to_string(c.port - 4);
-    const std::string printed = c.printer == 15 ? tm.folder.read("SCREEN.REP") : tm.devices.bytes(port);
+    const std::string printed = run.printed(c);
     if (printed == m.out.bytes) return true;
-    ADD_FAILURE() << "seed " << seed << ": " << c.describe() << "\n" << difference(m.out.bytes, printed);
+    ADD_FAILURE() << "seed " << seed << ": " << (detail ? "receipts detail, " : "X/Z, ") << c.describe()
+                  << ", subtotals " << c.subtotals << ", hours " << c.hours << ", float '" << c.float_typed << "'\n"
+                  << difference(m.out.bytes, printed);
     return false;
   }
 };
@@ -880,6 +651,58 @@ TEST_F(ReportModel, TheXZReportPrintsWhatTheModelPrints) {
 TEST_F(ReportModel, TheReceiptsDetailReportPrintsWhatTheModelPrints) {
   int failures = 0;
   for (unsigned seed = 1001; seed <= 1120 && failures < 3; ++seed) failures += run_case(seed, true) ? 0 : 1;
+}
+
+}  // namespace
+}  // namespace orv
+
+namespace orv {
+namespace {
+
+// The goldens of GRAX's own tests, made from its fixture store, are what
+// the model prints for the same choices.
+TEST(ReportModelGoldens, TheGoldenReportsAreWhatTheModelPrints) {
+  struct Golden {
+    const char* name;
+    bool detail;
+    const char* cashier;
+    const char* start;
+    const char* end;
+    const char* subtotals;
+    const char* hours;
+    const char* float_typed;
+  };
+  const Golden goldens[] = {
+      {"grax_z_report.txt", false, "", "940214", "940215", "Y", "Y", "100"},
+      {"grax_x_report.txt", false, "SMITH", "940214", "940215", "Y", "Y", ""},
+      {"grax_z_no_sections.txt", false, "", "940214", "940215", "N", "N", ""},
+      {"grax_z_empty_period.txt", false, "", "940213", "940213", "Y", "Y", "25.5"},
+      {"grax_receipts_detail.txt", true, "", "940214", "940215", "Y", "Y", ""},
+  };
+  for (const Golden& g : goldens) {
+    SCOPED_TRACE(g.name);
+    ReportRun run("GRAX0702.EXE", ORV_GRAX_PROGRAM);
+    test::StoreBuilder store;
+    test::grax_test_store(store);
+    // The receipts detail golden's further sales, which fill a second page.
+    for (int k = 1; g.detail && k <= 35; ++k) {
+      test::Transaction& t = store.transaction('S', std::to_string(4000 + k), "940215");
+      t.item("WIDGET", "Widget", static_cast<float>(k), 1.00);
+      t.payment(k % 2 == 0 ? TENDER_CODE::CHEQUE : TENDER_CODE::CASH, k);
+    }
+    store.write(run.tm.files);
+    Case c;
+    c.detail = g.detail;
+    c.printer = g.detail ? 5 : 6;
+    c.cashier = g.cashier, c.start = g.start, c.end = g.end;
+    c.subtotals = g.subtotals, c.hours = g.hours, c.float_typed = g.float_typed;
+    c.wide = g.detail ? -1 : 0;
+    SharedBlock block = default_short_block();
+    block.ACCOUNTING_DATE = "940215";
+    Model m(c, run.files("01"), block, "17:05:09");
+    m.run();
+    EXPECT_EQ(test::printed_text(m.out.bytes), test::golden_text(g.name));
+  }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 // columns past the control strings sent on it. Header-only, for the tests.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -123,6 +124,7 @@ inline std::string unscrambled(const std::string& s, const std::string& key) {
 // most 7 significant digits, a double 16), a blank before it unless it is
 // negative, no "0" before the point.
 inline std::string str_number(double v, bool single) {
+  if (v == 0) v = 0;  // a negative zero shows as 0
   char buf[48];
   const int most = single ? 7 : 16;
   for (int p = 1; p <= most; ++p) {
@@ -274,6 +276,34 @@ inline std::string job_opening(int type) {
 }
 inline std::string job_end(int type) { return type == 8 ? hex("1B 45") : ""; }
 
+// The device a port index of the form's entry prints to: LPT1-LPT4,
+// COM1-COM4, and LPT1 for the four spool ports.
+inline std::string port_device(int index) {
+  if (index >= 1 && index <= 4) return "LPT" + std::to_string(index);
+  if (index >= 5 && index <= 8) return "COM" + std::to_string(index - 4);
+  return "LPT1";
+}
+
+// SPTITLE's line on a report `width` columns wide (wider than 80): the
+// title condensed-expanded (condensed) or expanded at twice its width, or
+// letter-spaced when that string is empty, from column (width - n) / 2 + 1
+// rounded half to even, reached with blanks.
+inline std::string title_line(const std::string& t, int width, bool condensed, const Controls& ctl) {
+  const std::string& on = condensed ? ctl.condexp_on() : ctl.expanded_on();
+  const std::string& off = condensed ? ctl.condexp_off() : ctl.expanded_off();
+  std::string body;
+  int n = 0;
+  if (!on.empty()) {
+    body = on + t + off;
+    n = 2 * static_cast<int>(t.size());
+  } else {
+    for (char ch : t) body += std::string(body.empty() ? "" : " ") + ch;
+    n = static_cast<int>(body.size());
+  }
+  const int col = std::max(half_even(width - n + 2), 1);
+  return std::string(static_cast<size_t>(col - 1), ' ') + body;
+}
+
 // ---- a printed line ---------------------------------------------------------------------
 
 // The printed bytes of a report, line by line: a TAB reaches its column of
@@ -303,6 +333,14 @@ class Printout {
   void tab(int col) {
     if (column() > col) line();
     bytes += std::string(static_cast<size_t>(col - column()), ' ');
+  }
+  // SPTOF: the page number up by one and, on a printer, the page filled
+  // with empty lines to page_length once lines were printed on it.
+  void end_page(int& page, int& line_count, int page_length, bool screen) {
+    ++page;
+    if (line_count <= 0 || screen) return;
+    for (int l = line_count + 1; l <= page_length; ++l) line();
+    line_count = 0;
   }
 
  private:
