@@ -137,12 +137,14 @@ class ProductLookUpModel : public ::testing::Test {
   Answer general(std::string key, int16_t count_a, int16_t count_b) {
     return answer([&](RunsFound& r) {
       int16_t key_len = 12, data_len = 2, count = count_a, file_no = -kIndex;
-      SPEBINRY(files(), key_len, data_len, count, file_no, key, r.found, r.position, r.pointer);
-      if (r.found == 0) {
+      int16_t found = 0, position = 0, pointer = 0;
+      SPEBINRY(files(), key_len, data_len, count, file_no, key, found, position, pointer);
+      if (found == 0) {
         key_len = 12, data_len = 2, count = count_b, file_no = kIndex;
-        r.pointer = 0;
-        SPEBINRY(files(), key_len, data_len, count, file_no, key, r.found, r.position, r.pointer);
+        pointer = 0;
+        SPEBINRY(files(), key_len, data_len, count, file_no, key, found, position, pointer);
       }
+      r = {found, position, pointer};
     });
   }
   Answer look_up(std::string key, int16_t count_a, int16_t count_b) {

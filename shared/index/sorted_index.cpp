@@ -558,9 +558,10 @@ struct ProductRunSearch {
     int16_t key_len = static_cast<int16_t>(kind.key_len), data_len = static_cast<int16_t>(kind.data_len);
     int16_t count = run_a ? count_a : count_b;
     int16_t file = static_cast<int16_t>(run_a ? -file_no : file_no);
-    r = RunsFound{};
-    SPEBINRY(files, key_len, data_len, count, file, search, r.found, r.position, r.pointer);
-    if (r.found != 0) break;
+    int16_t found = 0, position = 0, pointer = 0;
+    SPEBINRY(files, key_len, data_len, count, file, search, found, position, pointer);
+    r = {found, position, pointer};
+    if (found != 0) break;
   }
   return r;
 }
@@ -568,13 +569,16 @@ struct ProductRunSearch {
 // The look at both runs of the product index, from the first run B entry
 // (or the first run A entry, with run B empty) to the last entry of either
 // run: run A's search, then run B's when run A finds nothing, each as
-// SPEBINRY makes it; the results in found, the record looked at last
-// answered.
+// SPEBINRY makes it; the results kept, the record looked at last answered.
 struct ProductRunsLook {
   ProductKey search;
   int count_a, count_b;
   int first;
-  RunsFound found;
+  // FOUND and POSITION as one word, written whole and read whole: a read
+  // of two numbers written apart waits until both writes are done, where
+  // a read of one write takes the number straight from it.
+  uint64_t found_and_position = 0;
+  int pointer = 0;
 
   ProductRunsLook(ProductKey key, int in_a, int in_b)
       : search(key), count_a(in_a), count_b(in_b), first(in_b > 0 ? kRunBBase + 1 : RUN_A_BASE + 1) {}
@@ -582,14 +586,19 @@ struct ProductRunsLook {
     return std::max(count_a > 0 ? RUN_A_BASE + count_a : 0, count_b > 0 ? kRunBBase + count_b : 0) - first + 1;
   }
   int64_t operator()(const char* records) {
-    const auto run = [&](int base) { return records + static_cast<ptrdiff_t>(base + 1 - first) * kProductEntryLength; };
-    ProductRunSearch s = search_product_run(run(RUN_A_BASE), count_a, search);
+    // A run's first entry, for a run that holds any (an empty run's would
+    // lie outside the records looked at).
+    const auto run = [&](int base, int count) {
+      return count > 0 ? records + static_cast<ptrdiff_t>(base + 1 - first) * kProductEntryLength : records;
+    };
+    ProductRunSearch s = search_product_run(run(RUN_A_BASE, count_a), count_a, search);
     int64_t last = s.last > 0 ? RUN_A_BASE + s.last : 0;
     if (s.found == 0) {
-      s = search_product_run(run(kRunBBase), count_b, search);
+      s = search_product_run(run(kRunBBase, count_b), count_b, search);
       if (s.last > 0) last = kRunBBase + s.last;
     }
-    found = {static_cast<int16_t>(s.found), static_cast<int16_t>(s.position), s.pointer};
+    found_and_position = static_cast<uint32_t>(s.found) | uint64_t{static_cast<uint32_t>(s.position)} << 32;
+    pointer = s.pointer;
     return last;
   }
 };
@@ -611,7 +620,9 @@ RunsFound search_runs(dos::FileTable& files, int file_no, const IndexKind& kind,
       file_no >= dos::FileTable::kFirst && file_no <= dos::FileTable::kLast && (in_a > 0 || in_b > 0) &&
       files.record_length(file_no) == kProductEntryLength) {
     ProductRunsLook look(product_key(key.data()), in_a, in_b);
-    if (files.look_at_records(file_no, look.first, look.records(), look)) return look.found;
+    if (files.look_at_records(file_no, look.first, look.records(), look))
+      return {static_cast<int32_t>(look.found_and_position), static_cast<int32_t>(look.found_and_position >> 32),
+              look.pointer};
   }
   return search_runs_one_by_one(files, file_no, kind, count_a, count_b, key);
 }

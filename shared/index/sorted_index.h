@@ -95,11 +95,12 @@ void SPLOWKEY(dos::FileTable& files, int16_t& KEY_LEN, int16_t& DATA_LEN, int16_
               int16_t& POINTER, std::string& SEARCH_KEY);
 
 // What the live search of an index's runs answers: SPEBINRY's FOUND,
-// POSITION and POINTER of the last run searched.
+// POSITION and POINTER of the last run searched (each a 2-byte number,
+// held in an int so that the answer comes back in registers).
 struct RunsFound {
-  int16_t found = 0;
-  int16_t position = 0;
-  int16_t pointer = 0;
+  int found = 0;
+  int position = 0;
+  int pointer = 0;
   bool operator==(const RunsFound&) const = default;
 };
 
