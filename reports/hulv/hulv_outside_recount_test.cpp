@@ -42,6 +42,7 @@ std::ostream& operator<<(std::ostream& o, const Block& b) {
 struct Report {
   std::vector<Block> blocks;  // types other than G and X, as printed (signed, in cents)
   std::vector<double> balances;
+  std::vector<double> charges;  // "Charged to" an account customer
   double invoiced = 0, received = 0;
 };
 
@@ -117,6 +118,10 @@ Report recount(const Raw& body, const std::string& index, const std::string& inv
       };
       city_tax = reduced(city_tax, 0);
       state_tax = reduced(state_tax, static_cast<double>(0.0001f));
+      // What an account customer's invoice leaves on the account.
+      const double charged = t == 'C' ? tendered - static_cast<double>(restock) : sub + city_tax + state_tax;
+      if (rnd(charged - tendered, 2) > 0 && t != 'L' && at(h, 74, 6) != "CASH  ")
+        out.charges.push_back(rnd(sign * (charged - tendered), 2));
       b = {rnd(sign * s, 2), rnd(sign * static_cast<double>(disc), 2), rnd(sign * static_cast<double>(restock), 2),
            rnd(sign * city_tax, 2), rnd(sign * state_tax, 2), rnd(sign * (sub + city_tax + state_tax), 2)};
       out.blocks.push_back(b);
@@ -154,6 +159,7 @@ Report read_back(const std::string& printed) {
     if (end == std::string::npos) end = printed.size();
     const std::string line = printed.substr(at, end - at);
     at = end + 2;
+    if (line.size() >= 82 && line.substr(45, 11) == "Charged to ") out.charges.push_back(amount_in(line, 71, 11));
     if (line.size() < 117) {
       if (line.starts_with("Total Invoice  ")) out.invoiced = amount_in(line, 13, 14);
       if (line.starts_with("Total Received ")) out.received = amount_in(line, 14, 13);
@@ -212,6 +218,7 @@ class HulvOutsideRecount : public ::testing::Test {
     ASSERT_EQ(got.blocks.size(), want.blocks.size());
     for (size_t k = 0; k < want.blocks.size(); ++k) EXPECT_EQ(got.blocks[k], want.blocks[k]) << "block " << k + 1;
     EXPECT_EQ(got.balances, want.balances);
+    EXPECT_EQ(got.charges, want.charges);
     EXPECT_EQ(got.invoiced, rnd(want.invoiced, 2));
     EXPECT_EQ(got.received, rnd(want.received, 2));
   }
