@@ -8,6 +8,7 @@
 // its own index walk and its own rounding, nothing of the program's code.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <random>
@@ -57,7 +58,10 @@ Report recount(const Raw& body, const std::string& index, const std::string& inv
       ++r;
       continue;
     }
-    const int items = i16(h, 62), pays = i16(h, 64);
+    // A count past the records the file holds whole reaches only to its
+    // last whole record (the system's rule for a file cut short).
+    const int items = std::clamp<int>(i16(h, 62), 0, last - r);
+    const int pays = std::clamp<int>(i16(h, 64), 0, last - r - items);
     const int next = r + 1 + items + pays;
     if (at(h, 14, 2) != "01") {
       r = next;
@@ -201,9 +205,15 @@ class HulvOutsideRecount : public ::testing::Test {
 
   // Prints the report of every transaction of division 01 and holds it
   // against the recount.
-  void print_and_recount(const test::StoreBuilder& store, const std::string& company) {
+  // cut: bytes taken off the end of PSBDY after it is written (a file cut
+  // short, inside its last record).
+  void print_and_recount(const test::StoreBuilder& store, const std::string& company, size_t cut = 0) {
     store.write(tm.files);
     tm.files.close_all();
+    if (cut > 0) {
+      const std::string body = tm.folder.read("PSBDY.RND");
+      tm.folder.write("PSBDY.RND", body.substr(0, body.size() - cut));
+    }
     tm.devices = dos::FakeDevices{};
     block.COMPANY_NAME = company;
     tm.keys.type("01{ENTER}{ENTER}{ENTER}1NY{SPACE}");
@@ -289,6 +299,24 @@ TEST_F(HulvOutsideRecount, TheDemoStore) {
   test::StoreBuilder store;
   demo::build_demo_store(store, 1996);
   print_and_recount(store, "LAKESIDE HARDWARE & RENTAL");
+}
+
+// The edge store's PSBDY cut short inside its last transaction's records:
+// its count names records the file no longer holds.
+TEST_F(HulvOutsideRecount, AFileCutShort) {
+  test::StoreBuilder store;
+  test::hulv_store_setup(store);
+  for (int n = 0; n < 14; ++n) {
+    test::Transaction& t = store.transaction('S', std::to_string(7000 + n), "940215");
+    test::hulv_taxed(t, 5, "E", 7, "E");
+    test::hulv_item(t, "WIDGET", "Widget", 1, 10.00 + n, "HW1");
+    test::hulv_item(t, "GADGET", "Gadget", 2, 1.25, "HW2");
+    t.payment(TENDER_CODE::CASH, 5.00);
+  }
+  for (const size_t cut : {size_t{60}, size_t{128 + 60}, size_t{3 * 128}}) {
+    SCOPED_TRACE(cut);
+    print_and_recount(store, "HARBOUR HARDWARE", cut);
+  }
 }
 
 // Random stores of every type, tax status, reduction and tender.
