@@ -182,6 +182,10 @@ class JebaOutsideRecount : public ::testing::Test {
 
   PostingOutcome post(const std::string& company, const std::function<void(SharedBlock&)>& damage = {}) {
     store.write(folder.path());
+    if (cut > 0) {
+      const std::string body = folder.read("PSBDY.RND");
+      folder.write("PSBDY.RND", body.substr(0, body.size() - cut));
+    }
     for (const char* name : {"ORVANTIS.EXE", "MENU0702.EXE", "LURF0702.EXE", "TOVY0702.EXE"})
       folder.write(name, "stand-in");
     folder.write("JEBA0702.EXE",
@@ -235,6 +239,7 @@ class JebaOutsideRecount : public ::testing::Test {
   }
 
   dos::Ending ending;  // of the last run
+  size_t cut = 0;      // bytes taken off the end of PSBDY once it is written
   test::MemoryFolder folder;
   test::StoreBuilder store;
   std::map<std::string, int16_t> records;  // a product's INVENT record
@@ -414,6 +419,37 @@ TEST_F(JebaOutsideRecount, ACommissionRateThatIsNoNumberLeavesTheSaleUnposted) {
   const std::string entries = folder.read("GLBKET15.RND");
   for (size_t at_byte = 160; at_byte + 160 <= entries.size(); at_byte += 160)
     EXPECT_EQ(trim(at(entries.substr(at_byte, 160), 81, 6)), "401");
+}
+
+}  // namespace
+}  // namespace orv
+
+namespace orv {
+namespace {
+
+// A transaction file cut short inside its last transaction's records (its
+// last payment, or that and an item): the transaction is not there whole,
+// and nothing of it is posted (an account customer's would have had the
+// payment the file lost charged to the account); the one before it posts.
+TEST_F(JebaOutsideRecount, ATransactionCutShortIsNotPosted) {
+  test::Transaction& whole = sale('S', "500");
+  line(whole, "P-ONE", 1, 10.00);
+  whole.payment(TENDER_CODE::CASH, 10.70);
+  test::Transaction& last = sale('S', "501");  // on account
+  line(last, "P-ONE", 1, 20.00);
+  line(last, "P-ONE", 1, 30.00);
+  last.payment(TENDER_CODE::CASH, 53.50);
+  for (const size_t bytes : {size_t{60}, size_t{128 + 60}}) {
+    SCOPED_TRACE(bytes);
+    cut = bytes;
+    const PostingOutcome outcome = post("HARBOUR HARDWARE");
+    EXPECT_EQ(outcome.posted, 1);
+    ASSERT_EQ(outcome.not_posted.size(), 1u);
+    EXPECT_EQ(outcome.not_posted[0].invoice_no, "   501");
+    EXPECT_NE(outcome.not_posted[0].reason.find("past the end"), std::string::npos) << outcome.not_posted[0].reason;
+    EXPECT_NE(folder.read("ARBKET.RND").find("   500"), std::string::npos) << "the open item of the one before it";
+    EXPECT_EQ(folder.read("ARBKET.RND").find("   501"), std::string::npos) << "no open item of it";
+  }
 }
 
 }  // namespace

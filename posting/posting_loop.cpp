@@ -1,5 +1,6 @@
 #include "posting/posting_loop.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/clock.h"
@@ -358,6 +359,16 @@ void PostingLoop::post_one(PostingTransaction& t) {
                                 message_(kDatedMessage) + print_using("\\       \\", {FNDATFMT(block_, t.HDR_DATE)}));
   if (t.extent.item_count > kMaxPostedItems) {
     not_posted(t, message_(kTooManyLinesMessage));
+    return;
+  }
+  // A transaction whose items and payments run past the last record the
+  // file holds whole (a file cut short) is not there whole: posted, it
+  // would book what is there and lose the rest (an account customer would
+  // be charged a payment the file lost).
+  const int wanted = std::clamp<int>(psbdy::HDR_ITEM_COUNT.get(t.header), 0, kMaxItemCount) +
+                     std::clamp<int>(psbdy::HDR_PAYMENT_COUNT.get(t.header), 0, kMaxPaymentCount);
+  if (t.extent.item_count + t.extent.payment_count < wanted) {
+    not_posted(t, "its items and payments run past the end of PSBDY");
     return;
   }
   set_period_names(t);
