@@ -145,10 +145,29 @@ void seed_store(Seeded& s, uint32_t seed) {
       case TRANSACTION_TYPE::EXPENSE: pay(t, draw, total, {1, 2}); break;
       default: pay(t, draw, on_account && draw.chance(50) ? total / 2 : total, any); break;
     }
-    // One in fifty misses an account.
+    // One in fifty misses an account; one in fifty holds a figure whose
+    // bytes are no number (NaN or infinite), in a field the posting works with.
     if (draw.chance(2)) {
       s.faulty.push_back(invoice);
       PAY_TENDER.set(t.payments.front(), draw.chance(50) ? "9" : "Z");
+    } else if (draw.chance(2)) {
+      s.faulty.push_back(invoice);
+      const double bad = draw.chance(50) ? std::nan("") : -HUGE_VAL;
+      dos::Record& item = t.items.front();
+      switch (draw.upto(9)) {
+        case 0: ITEM_QTY.set(item, static_cast<float>(bad)); break;
+        case 1: ITEM_PRICE.set(item, bad); break;
+        case 2: ITEM_DISC_PCT.set(item, static_cast<float>(bad)); break;
+        case 3: ITEM_MULTIPLIER.set(item, static_cast<float>(bad)); break;
+        case 4: ITEM_UNIT_COST.set(item, bad); break;
+        case 5: HDR_DISCOUNT.set(t.header, static_cast<float>(bad)); break;
+        case 6: HDR_RESTOCK.set(t.header, static_cast<float>(bad)); break;
+        case 7:
+          HDR_STATE_TAX_STATUS.set(t.header, "E");
+          HDR_STATE_TAX_RATE.set(t.header, static_cast<float>(bad));
+          break;
+        default: PAY_AMOUNT.set(t.payments.back(), bad); break;
+      }
     }
   }
 }

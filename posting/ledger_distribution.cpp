@@ -105,10 +105,13 @@ void Distribution::DISTRIBUTE_SALE() {
     gl_.new_group(glbket::SALES_JOURNAL);
     const double other = t_.POST_RECEIVED == 0 ? s * std::fabs(t_.POST_OTHER_TENDERS) : 0;
     const double due = s * total - other;
-    if (t_.HDR_TRANS_TYPE == TRANSACTION_TYPE::PICK_UP && special(6) != special(13) && t_.POST_DEPOSITS > 0 &&
-        x.POST_LINE_TOTAL + x.POST_TAX_TOTAL >= t_.POST_DEPOSITS) {
-      post(special(13), 1, s * t_.POST_DEPOSITS);
-      const double rest = s * (x.POST_LINE_TOTAL + x.POST_TAX_TOTAL - t_.POST_DEPOSITS) - other;
+    // The total and the deposits compared in cents: lines of 0.01 and 0.06
+    // add up to a hair under deposits of 0.07 in 8-byte reals.
+    const double deposits = cents(t_.POST_DEPOSITS);
+    if (t_.HDR_TRANS_TYPE == TRANSACTION_TYPE::PICK_UP && special(6) != special(13) && deposits > 0 &&
+        total >= deposits) {
+      post(special(13), 1, s * deposits);
+      const double rest = cents(s * (total - deposits) - other);
       if (rest != 0) post(special(6), 1, rest);
       add_item(1, due);
       ar_.UPDATE_CUSTOMER_SALES();

@@ -82,6 +82,43 @@ double to_cents(double stored) { return FNROUND(FNROUND(stored, 5), 2); }
 
 double smaller_number(std::string_view a, std::string_view b) { return std::min(basic_val(a), basic_val(b)); }
 
+bool all_numbers(std::initializer_list<double> figures) {
+  for (const double v : figures)
+    if (!std::isfinite(v)) return false;
+  return true;
+}
+
+// Why a transaction's figures cannot be posted: "" when every one is a
+// number, else the record that holds one whose bytes are no number (NaN,
+// infinite), or whose working overflows. Asked before anything of the
+// transaction is planned, so nothing of it is written.
+std::string damaged_lines(const PostingTransaction& t) {
+  using namespace psbdy;
+  for (size_t i = 0; i < t.items.size(); ++i) {
+    const dos::Record& c = t.items[i];
+    if (!all_numbers({ITEM_QTY.get(c), ITEM_PRICE.get(c), ITEM_DISC_PCT.get(c), ITEM_MULTIPLIER.get(c),
+                      ITEM_UNIT_COST.get(c), gross_line_amount(c, COPY_UNIT_FACTOR.get(c))}))
+      return "item record " + std::to_string(t.extent.header_record + 1 + static_cast<int32_t>(i)) +
+             " has an amount that is not a number";
+  }
+  const PostingTotals& x = t.totals;
+  bool numbers = all_numbers({x.POST_LINE_TOTAL, x.POST_DISCOUNT_RATE, x.POST_CITY_TAX, x.POST_STATE_TAX,
+                              x.POST_TAX_TOTAL, x.POST_POSITIVE_NET, x.discount, x.restocking, x.gross_line_total,
+                              t.POST_STOCK_COST, t.POST_NONSTOCK_COST, t.POST_POSITIVE_COST});
+  return numbers ? "" : "header record " + std::to_string(t.extent.header_record) + " has an amount that is not a number";
+}
+
+// The same of the payments and of the sales distribution worked from the
+// lines.
+std::string damaged_payments(const PostingTransaction& t) {
+  bool numbers = all_numbers({t.POST_RECEIVED, t.POST_OTHER_TENDERS, t.POST_COUPONS, t.POST_CHEQUES, t.POST_DEPOSITS,
+                              t.POST_KEPT_DEPOSIT, t.POST_SPLIT_AMOUNT, t.POST_SPLIT_FOREIGN});
+  for (size_t k = 0; k < t.TENDER_TOTAL.size(); ++k) numbers = numbers && all_numbers({t.TENDER_TOTAL[k], t.CARD_DISCOUNT[k]});
+  for (const LineEntry& e : t.LINE_TABLE) numbers = numbers && all_numbers({e.sales, e.cost});
+  if (!t.damaged_payment.empty()) return t.damaged_payment;
+  return numbers ? "" : "header record " + std::to_string(t.extent.header_record) + " has an amount that is not a number";
+}
+
 }  // namespace
 
 std::string type_text(char type, bool alternate, const std::function<const std::string&(int)>& message) {
@@ -322,6 +359,17 @@ void PostingLoop::post_one(PostingTransaction& t) {
     return;
   }
   set_period_names(t);
+  // A fiscal calendar whose year is no two digits names no history or
+  // sales file: the transaction stays unposted rather than its year's
+  // updates going to a file of a name no other program finds.
+  for (const std::string* year : {&t.YEAR_SUFFIX, &t.NEXT_YEAR_SUFFIX}) {
+    if (year == &t.NEXT_YEAR_SUFFIX && is_blank(*year)) continue;
+    if (!year_suffix_names_a_file(*year)) {
+      not_posted(t, "the fiscal year of period " + t.PERIOD_SUFFIX + " or the next ends in a year that is not two "
+                    "digits, which names no file");
+      return;
+    }
+  }
   WriteSet writes(machine_.files, block_);
   writes.join_locked(kPsbdyFile, "PSBDY");
   PostingContext context{machine_, block_, settings_, writes,
@@ -342,12 +390,28 @@ void PostingLoop::post_one(PostingTransaction& t) {
   }
   t.TYPE_SIGN = TYPE_SIGN(t.HDR_TRANS_TYPE);
   t.totals = COMPUTE_TOTALS(t.items, t.taxes, t.totals.gross_line_total);
+  // A figure that is no number would stop the run part way through its
+  // postings: the transaction stays unposted, named in the log, and the run
+  // goes on.
+  if (const std::string damage = damaged_lines(t); !damage.empty()) {
+    writes.drop();
+    not_posted(t, damage);
+    return;
+  }
   item_pass_2(t, context);
   clear_progress(kProductRow, 60);
   payment_pass(t);
-  if (t.HDR_TRANS_TYPE == TRANSACTION_TYPE::CANCELLATION && t.POST_DEPOSITS > t.POST_RECEIVED + t.POST_OTHER_TENDERS) {
-    t.POST_KEPT_DEPOSIT = t.POST_DEPOSITS - (t.POST_RECEIVED + t.POST_OTHER_TENDERS);
+  // The deposits kept, in cents: payments back of 0.01 and 0.06 add up to a
+  // hair under deposits of 0.07 in 8-byte reals, and kept none.
+  if (const double kept = rounded(t.POST_DEPOSITS - (t.POST_RECEIVED + t.POST_OTHER_TENDERS), 2);
+      t.HDR_TRANS_TYPE == TRANSACTION_TYPE::CANCELLATION && kept > 0) {
+    t.POST_KEPT_DEPOSIT = kept;
     t.POST_RECEIVED = t.POST_DEPOSITS;
+  }
+  if (const std::string damage = damaged_payments(t); !damage.empty()) {
+    writes.drop();
+    not_posted(t, damage);
+    return;
   }
   stmt(kOpenLedgerStatement, [&] {
     keep_open(kGlIndexFile, GLINDEX.name, GLINDEX.record_length);
@@ -529,6 +593,9 @@ void PostingLoop::payment_pass(PostingTransaction& t) {
       t.fault = "payment " + std::to_string(j) + " has the tender code \"" + std::string(1, code) + "\", which no account takes";
     const double stored = PAY_AMOUNT.get(pay);
     const double a = to_cents(stored);
+    if (!all_numbers({stored, PAY_DISC_PCT.get(pay)}) && t.damaged_payment.empty())
+      t.damaged_payment = "payment record " + std::to_string(t.extent.first_payment() + j - 1) +
+                          " has an amount that is not a number";
     if (k == TENDER_CODE::CHEQUE) {
       t.reference_text = FNRJUST(trim_text(PAY_REFERENCE.view(pay)), 6);
       t.POST_CHEQUES += rounded(stored, 2);

@@ -110,6 +110,8 @@ struct PostingTransaction {
   // Why the ledger updates cannot post the transaction (a link or pointer
   // outside its file, a receivable with no customer); "" when they can.
   std::string fault;
+  // The first payment record whose amount is no number, named; "" when none.
+  std::string damaged_payment;
 };
 
 // The run's side of the loop that the ledger updates use: the write set of

@@ -21,9 +21,12 @@ void ReportLine::print_line(const std::string& text) {
 }
 
 void ReportLine::send_control(const std::string& control) {
+  const int before = files_.column(kPrintChannel);
   print_text(control);
-  control_bytes_ += static_cast<int>(control.size());
+  control_bytes_ += files_.column(kPrintChannel) - before;
 }
+
+void ReportLine::job_opened() { control_bytes_ = files_.column(kPrintChannel) - 1; }
 
 void ReportLine::tab_to(int column) {
   if (files_.column(kPrintChannel) > column + control_bytes_) control_bytes_ = 0;

@@ -28,8 +28,13 @@ class ReportLine {
   // Text alone, or text and a line end.
   void print_text(const std::string& text);
   void print_line(const std::string& text);
-  // A control string sent on the current line.
+  // A control string sent on the current line. It takes no column on
+  // paper, whatever the channel counts for it (a line feed inside it sets
+  // the channel's count back to 1 where the head stays in its column).
   void send_control(const std::string& control);
+  // The job's destination has just been opened: what the channel holds on
+  // its line so far (the printer's opening bytes) is control bytes.
+  void job_opened();
   // Column `column` of the printed line reached by TAB.
   void tab_to(int column);
 
@@ -37,7 +42,7 @@ class ReportLine {
   dos::FileTable& files_;
   dos::Statements& statements_;
   int statement_;
-  int control_bytes_ = 0;  // control bytes sent on the current line
+  int control_bytes_ = 0;  // the channel's column less the column on paper
 };
 
 }  // namespace orv

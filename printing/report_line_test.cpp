@@ -34,5 +34,23 @@ TEST_F(ReportLineTest, ColumnsArePastTheControlBytesOfTheLine) {
   EXPECT_EQ(sent(), "\x1B\x0F" "AB   C\r\nD E\r\n");
 }
 
+// The printer's opening bytes (a LaserJet 4's reset) stand on the report's
+// first line, and a control string may hold a line feed (a LaserJet II's
+// condensed), which leaves the head in its column: neither takes a column
+// of the printed line.
+TEST_F(ReportLineTest, OpeningBytesAndALineFeedInAControlStringTakeNoColumn) {
+  m.files.open(kPrintChannel, "LPT1:", dos::FileMode::kOutput);
+  m.files.set_width(kPrintChannel, 255);
+  ReportLine line(m.files, statements, 3000);
+  m.files.print(kPrintChannel, "\x1B\x45");
+  line.job_opened();
+  line.send_control("\x1B&k2S\n");
+  line.print_text("AB");
+  line.tab_to(6);
+  line.print_line("C");
+  m.files.close(kPrintChannel);
+  EXPECT_EQ(sent(), "\x1B\x45\x1B&k2S\nAB   C\r\n");
+}
+
 }  // namespace
 }  // namespace orv

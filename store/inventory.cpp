@@ -21,17 +21,8 @@ std::string inventory_location(const SharedBlock& block, const dos::Record& head
 
 int16_t ProductSearch::find(std::string_view product) {
   if (is_blank(product)) return 0;
-  int16_t key_len = 12, data_len = 2, found = 0, position = 0, pointer = 0;
-  int16_t count = run_a_, file_no = static_cast<int16_t>(-index_file_);
-  copy_into(key_, product);
-  SPEBINRY(files_, key_len, data_len, count, file_no, key_, found, position, pointer);
-  // The search leaves its key as it stands: run B's search takes the same key.
-  if (found == 0) {
-    key_len = 12, data_len = 2, count = run_b_, file_no = static_cast<int16_t>(index_file_);
-    pointer = 0;
-    SPEBINRY(files_, key_len, data_len, count, file_no, key_, found, position, pointer);
-  }
-  return found == 0 ? int16_t{0} : pointer;
+  const RunsFound found = search_runs(files_, index_file_, INDEX, run_a_, run_b_, product);
+  return found.found == 0 ? int16_t{0} : static_cast<int16_t>(found.pointer);
 }
 
 }  // namespace orv

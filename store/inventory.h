@@ -7,7 +7,7 @@
 // never becomes part of a file name: its lines find no product.
 //
 // The search looks a product code up in run A of the open index file and,
-// when run A does not hold it, in run B (SPEBINRY twice), the way every
+// when run A does not hold it, in run B (search_runs), the way every
 // program that prices or totals a line finds its product. Read failures
 // reach the caller as dos::Error; a retry of the whole search is safe.
 #pragma once
@@ -31,7 +31,7 @@ bool location_names_a_file(std::string_view loc);
 std::string inventory_location(const SharedBlock& block, const dos::Record& header);
 
 // Finds products in an open product index (file index_file) whose runs hold
-// run_a and run_b entries. The search key is kept from search to search.
+// run_a and run_b entries.
 class ProductSearch {
  public:
   ProductSearch(dos::FileTable& files, int index_file, int16_t run_a, int16_t run_b)
@@ -46,7 +46,6 @@ class ProductSearch {
   int index_file_;
   int16_t run_a_;
   int16_t run_b_;
-  std::string key_;
 };
 
 }  // namespace orv

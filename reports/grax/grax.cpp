@@ -146,6 +146,7 @@ void Grax::run_report() {
   SPSPOOL(print_output_, 1, block().SPOOL_ARGUMENT, -1);
   int16_t form = RECEIPTS_DETAIL_MODE ? FORM_REPORTS : FORM_POS_RECEIPTS;
   SPREADY(print_output_, 1, -1, form, 23);
+  line_.job_opened();
 
   ScanSelection chosen;
   chosen.REPORT_DIVISION = selection_.REPORT_DIVISION;
@@ -178,6 +179,10 @@ void Grax::run_report() {
       print_reconciliation();
       line_.print_text(block().CONDENSED_OFF);
     }
+  } else if (RECEIPTS_DETAIL_MODE && !first_line_pending_ && block().WIDE_CONDENSED != 0) {
+    // Stopped after lines went out condensed: the printer is set back, or
+    // the next job on it would print condensed too.
+    line_.print_text(block().CONDENSED_OFF);
   }
   SPSPOOL(print_output_, 1, block().SPOOL_ARGUMENT, 0);
   SPCLOSE(machine().files, block());

@@ -473,16 +473,20 @@ TEST_F(GraxTest, ALongCompanyNamePutsTheDivisionOnTheNextLine) {
   }
 }
 
-TEST_F(GraxTest, ReceiptsDetailStoppedWithEscHasNoTotalLine) {
+TEST_F(GraxTest, ReceiptsDetailStoppedWithEscHasNoTotalLineAndSetsThePrinterBack) {
   block.CALLER_NAME = "PIXO0702";
+  block.WIDE_CONDENSED = -1;
   // Esc is read at the fourth poll, after the first invoice's first
-  // payment record: one invoice printed.
+  // payment record: one invoice printed, condensed.
   const dos::Ending ending = run("01{ENTER}{ENTER}{ENTER}{TAB}021494{TAB}021594Y{SPACE}{NONE}{NONE}{NONE}{ESC}");
   ASSERT_EQ(ending.kind, dos::Ending::Kind::kHandOver) << ending.failure;
   EXPECT_EQ(grax->detail_invoice_count(), 1);
   const std::string printed = printout();
   EXPECT_NE(printed.find("  1001 02.14.94 Sale"), std::string::npos);
   EXPECT_EQ(printed.find("Total      "), std::string::npos);
+  const std::string bytes = tm.devices.bytes("LPT1");
+  EXPECT_EQ(bytes.front(), '\x0f') << "condensed on";
+  EXPECT_EQ(bytes.back(), '\x12') << "and off again after the last line";
 }
 
 TEST_F(GraxTest, AReportToTheScreenGoesToTheViewer) {

@@ -79,7 +79,7 @@ Recount recount(const Raw& raw, Pick pick, const std::string& company = "") {
     }
     double stax = 0;
     if (rtrim(at(h, 46, 8)) == "E") {
-      if (r_lines < 4) taxable -= r_lines;
+      if (FNROUND(r_lines, 4) < 4) taxable -= r_lines;  // the sum in cents, not its 8-byte image
       stax = f32(h, 20) * taxable / 100;
     }
     double tendered = 0;

@@ -101,6 +101,7 @@ void HulvReport::prepare() {
   SPSPOOL(out_, 1, block_.SPOOL_ARGUMENT, -1);
   int16_t form = -1;
   SPREADY(out_, 1, -1, form, 23);
+  line_.job_opened();
 
   dos::Screen& screen = out_.machine.screen;
   screen.locate(23, 23);
@@ -328,7 +329,7 @@ void HulvReport::work_out(const dos::Record& header, const TransactionExtent& ex
   double state_tax = 0;
   if (state_status == "E") {
     w.state_text = host_.message(55);
-    if (restock_lines < 4.00) state_taxable -= restock_lines;
+    if (r_lines_free(restock_lines)) state_taxable -= restock_lines;
     state_tax = HDR_STATE_TAX_RATE.get(header) * state_taxable / 100;
   } else {
     w.state_text = host_.message(57) + state_status;

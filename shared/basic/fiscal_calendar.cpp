@@ -1,6 +1,7 @@
 #include "shared/basic/fiscal_calendar.h"
 
 #include <array>
+#include <cctype>
 
 #include "shared/basic/basic_text.h"
 
@@ -40,6 +41,11 @@ int fiscal_period(const FiscalYears& years, std::string_view date6) {
 std::string period_suffix(int period) {
   std::string digits = std::to_string(period);
   return digits.size() < 2 ? "0" + digits : digits;
+}
+
+bool year_suffix_names_a_file(std::string_view suffix) {
+  return suffix.size() == 2 && std::isdigit(static_cast<unsigned char>(suffix[0])) &&
+         std::isdigit(static_cast<unsigned char>(suffix[1]));
 }
 
 int period_in_year(int period) {

@@ -31,6 +31,11 @@ std::string period_suffix(int period);
 // of the fiscal year the period lies in; "" for a period outside 1-36.
 std::string year_suffix(const FiscalYears& years, int period);
 
+// True when a YEAR_SUFFIX is two digits, as every year of a period end is: a
+// damaged calendar's other bytes name no file (a history or sales file
+// named by them would be made with a name no other program finds).
+bool year_suffix_names_a_file(std::string_view suffix);
+
 // The period within its own fiscal year, 1-12 (the period less 12 for each
 // year before it); 0 for a period outside 1-36.
 int period_in_year(int period);

@@ -59,11 +59,19 @@ inline LineTaxes line_taxes(const LineTaxInput& in) {
   return out;
 }
 
+// True when the firm's "R" lines of a transaction, whose state-taxable
+// bases add up to r_base, go free of state tax: while they add up to less
+// than 4.00. The bases are amounts in cents, with the extra city tax to 4
+// decimals on a sale centre that taxes the tax, so their sum is compared at
+// 4 decimals: 0.01 + 2.01 + 1.98 held in 8-byte reals falls a hair short of
+// the 4.00 it is.
+inline bool r_lines_free(double r_base) { return FNROUND(r_base, 4) < 4.00; }
+
 // The state tax of a transaction: the firm's "R" lines leave the base while
 // they add up to less than 4.00, and the tax is rate x base / 100 rounded to
 // 2 decimals. Inline, worked out for every invoice a report scans.
 inline double state_tax(double state_rate, double state_base, double r_base) {
-  if (r_base < 4.00) state_base -= r_base;
+  if (r_lines_free(r_base)) state_base -= r_base;
   return FNROUND(state_rate * state_base / 100, 2);
 }
 

@@ -38,6 +38,13 @@ TEST(LineTaxes, StateTaxOfTheTransaction) {
   EXPECT_DOUBLE_EQ(state_tax(6, 100.00, 0), 6.00);   // 107.00 with 7 % included
   EXPECT_DOUBLE_EQ(state_tax(6, 13.99, 3.99), 0.60);  // R lines under 4.00 go free
   EXPECT_DOUBLE_EQ(state_tax(6, 14.00, 4.00), 0.84);  // at 4.00 they are taxed
+  // R lines of 0.01, 2.01 and 1.98 add up to 4.00, though their sum in
+  // 8-byte reals falls a hair short of it: taxed.
+  const double r_lines = 0.01 + 2.01 + 1.98;
+  ASSERT_LT(r_lines, 4.00);
+  EXPECT_FALSE(r_lines_free(r_lines));
+  EXPECT_DOUBLE_EQ(state_tax(6, 14.00, r_lines), 0.84);
+  EXPECT_TRUE(r_lines_free(3.9999));  // a base to 4 decimals (tax on tax) under 4.00 still goes free
 }
 
 }  // namespace

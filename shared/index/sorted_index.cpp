@@ -440,21 +440,201 @@ void SPLOWKEY(dos::FileTable& files, int16_t& KEY_LEN, int16_t& DATA_LEN, int16_
        FROM_A, FROM_B, POS_A, POS_B, POINTER, SEARCH_KEY);
 }
 
+namespace {
+
+// The product index's entries as the look-up of a product reads them in
+// place: 16 bytes, the 12-byte key first and the pointer at byte 15.
+constexpr int kProductEntryLength = 16;
+constexpr int kProductKeyLength = 12;
+constexpr int kProductPointerAt = 14;  // 0-based
+
+// A 12-byte key as two big-endian words, bytes 1-8 and bytes 5-12: when the
+// first words are equal, so are bytes 5-8, and the second words order the
+// keys as bytes 9-12 do; so the two words order keys as their bytes do.
+struct ProductKey {
+  uint64_t head, tail;
+};
+
+[[gnu::always_inline]] inline uint64_t big_endian_word(const char* bytes) {
+  const auto word = dos::record_detail::get_le<uint64_t>(bytes);
+  if constexpr (std::endian::native == std::endian::little) return __builtin_bswap64(word);
+  return word;
+}
+
+[[gnu::always_inline]] inline ProductKey product_key(const char* bytes) {
+  return {big_endian_word(bytes), big_endian_word(bytes + kProductKeyLength - 8)};
+}
+
+// The order of the search key against an entry's key, as compare_keys.
+[[gnu::always_inline]] inline int order_against(ProductKey search, const char* entry) {
+  const ProductKey key = product_key(entry);
+  const int by_head = (search.head > key.head) - (search.head < key.head);
+  const int by_tail = (search.tail > key.tail) - (search.tail < key.tail);
+  return by_head != 0 ? by_head : by_tail;
+}
+
+// One run's live search as SPEBINRY makes it, probe for probe, over entries
+// 1..count lying in place from entry (entry k at entry + 16 (k - 1)); last
+// is the entry looked at last (0 for none).
+struct ProductRunSearch {
+  int found = 0, position = 0, last = 0;
+  int16_t pointer = 0;
+};
+
+[[gnu::always_inline]] inline ProductRunSearch search_product_run(const char* entry, int count, ProductKey search) {
+  ProductRunSearch s;
+  if (count <= 0) return s;
+  const auto at = [entry](int k) { return entry + static_cast<ptrdiff_t>(k - 1) * kProductEntryLength; };
+  const auto pointer_of = [](const char* e) { return dos::record_detail::get_le<int16_t>(e + kProductPointerAt); };
+  // The halving: the probe (lo + hi) / 2 to the nearest whole number, a
+  // half to the even one, as SPEBINRY probes; the key's first word decides
+  // nearly every probe, so the second is read only when the first words
+  // are equal. The pointer is read once the probes end.
+  int order = 0;  // of the search key against the key looked at last
+  ptrdiff_t lo = 1, hi = count, mid = 0;
+  do {
+    const ptrdiff_t sum = lo + hi;
+    mid = (sum + ((sum >> 1) & 1)) >> 1;
+    const char* e = entry + (mid - 1) * kProductEntryLength;
+    const uint64_t head = big_endian_word(e);
+    if (head == search.head) [[unlikely]] {
+      const uint64_t tail = big_endian_word(e + kProductKeyLength - 8);
+      order = (search.tail > tail) - (search.tail < tail);
+      if (order == 0) break;
+    } else {
+      order = search.head > head ? 1 : -1;
+    }
+    lo = order > 0 ? mid + 1 : lo;
+    hi = order < 0 ? mid - 1 : hi;
+  } while (lo <= hi);
+  s.position = s.last = static_cast<int>(mid);
+  s.pointer = pointer_of(at(s.position));
+  s.found = order == 0 ? -1 : 0;
+  if (s.found == -1 && s.pointer < 1) {
+    // A deleted entry of the key: a live one of the same key may stand
+    // beside it.
+    const int found_at = s.position;
+    for (const int way : {-1, 1}) {
+      for (int p = found_at + way; p >= 1 && p <= count; p += way) {
+        const char* e = at(p);
+        s.last = p;
+        if (order_against(search, e) != 0) break;
+        const int16_t beside = pointer_of(e);
+        if (beside >= 1) {
+          s.position = p;
+          s.pointer = beside;
+          return s;
+        }
+      }
+    }
+    s.found = 0;
+    s.pointer = 0;
+    order = 0;
+  }
+  if (s.found == 0) {
+    // Back to the nearest live entry at or below the key.
+    while (s.position > 0 && (order < 0 || s.pointer < 1)) {
+      --s.position;
+      if (s.position == 0) break;
+      const char* e = at(s.position);
+      s.last = s.position;
+      s.pointer = pointer_of(e);
+      order = order_against(search, e);
+    }
+  }
+  if (s.position == 0) s.pointer = 0;
+  return s;
+}
+
+// SPEBINRY of run A and then run B, one call each, as every index kind and
+// every file table is searched. Out of line, so that the look-up of a
+// product keeps a short frame.
+[[gnu::noinline]] RunsFound search_runs_one_by_one(dos::FileTable& files, int file_no, const IndexKind& kind,
+                                                   int16_t count_a, int16_t count_b, std::string_view key) {
+  std::string search(key);
+  RunsFound r;
+  for (const bool run_a : {true, false}) {
+    if (run_a && !kind.two_runs) continue;
+    int16_t key_len = static_cast<int16_t>(kind.key_len), data_len = static_cast<int16_t>(kind.data_len);
+    int16_t count = run_a ? count_a : count_b;
+    int16_t file = static_cast<int16_t>(run_a ? -file_no : file_no);
+    int16_t found = 0, position = 0, pointer = 0;
+    SPEBINRY(files, key_len, data_len, count, file, search, found, position, pointer);
+    r = {found, position, pointer};
+    if (found != 0) break;
+  }
+  return r;
+}
+
+// The look at both runs of the product index, from the first run B entry
+// (or the first run A entry, with run B empty) to the last entry of either
+// run: run A's search, then run B's when run A finds nothing, each as
+// SPEBINRY makes it; the results kept, the record looked at last answered.
+struct ProductRunsLook {
+  ProductKey search;
+  int count_a, count_b;
+  int first;
+  // FOUND and POSITION as one word, written whole and read whole: a read
+  // of two numbers written apart waits until both writes are done, where
+  // a read of one write takes the number straight from it.
+  uint64_t found_and_position = 0;
+  int pointer = 0;
+
+  ProductRunsLook(ProductKey key, int in_a, int in_b)
+      : search(key), count_a(in_a), count_b(in_b), first(in_b > 0 ? kRunBBase + 1 : RUN_A_BASE + 1) {}
+  int records() const {
+    return std::max(count_a > 0 ? RUN_A_BASE + count_a : 0, count_b > 0 ? kRunBBase + count_b : 0) - first + 1;
+  }
+  int64_t operator()(const char* records) {
+    // A run's first entry, for a run that holds any (an empty run's would
+    // lie outside the records looked at).
+    const auto run = [&](int base, int count) {
+      return count > 0 ? records + static_cast<ptrdiff_t>(base + 1 - first) * kProductEntryLength : records;
+    };
+    ProductRunSearch s = search_product_run(run(RUN_A_BASE, count_a), count_a, search);
+    int64_t last = s.last > 0 ? RUN_A_BASE + s.last : 0;
+    if (s.found == 0) {
+      s = search_product_run(run(kRunBBase, count_b), count_b, search);
+      if (s.last > 0) last = kRunBBase + s.last;
+    }
+    found_and_position = static_cast<uint32_t>(s.found) | uint64_t{static_cast<uint32_t>(s.position)} << 32;
+    pointer = s.pointer;
+    return last;
+  }
+};
+
+bool has_product_layout(const IndexKind& kind) {
+  return kind.two_runs && kind.key_len == kProductKeyLength && kind.record_length == kProductEntryLength &&
+         kind.pointer_pos() == kProductPointerAt + 1;
+}
+
+}  // namespace
+
+RunsFound search_runs(dos::FileTable& files, int file_no, const IndexKind& kind, int16_t count_a,
+                      int16_t count_b, std::string_view key) {
+  const int in_a = std::max<int>(count_a, 0), in_b = std::max<int>(count_b, 0);
+  // Where the table cannot show the records in place (a file that does not
+  // hold them all, or shortened while looked at), nothing of the look is
+  // used: the runs are searched again as SPEBINRY searches them.
+  if (has_product_layout(kind) && key.size() == static_cast<size_t>(kProductKeyLength) &&
+      file_no >= dos::FileTable::kFirst && file_no <= dos::FileTable::kLast && (in_a > 0 || in_b > 0) &&
+      files.record_length(file_no) == kProductEntryLength) {
+    ProductRunsLook look(product_key(key.data()), in_a, in_b);
+    if (files.look_at_records(file_no, look.first, look.records(), look))
+      return {static_cast<int32_t>(look.found_and_position), static_cast<int32_t>(look.found_and_position >> 32),
+              look.pointer};
+  }
+  return search_runs_one_by_one(files, file_no, kind, count_a, count_b, key);
+}
+
 int16_t find_master_record(dos::FileTable& files, int index_file, const IndexKind& kind,
                            int master_file, std::string_view key, dos::Record& master) {
   const IndexCounts counts = read_index_counts(files, index_file, kind);
   std::string search(key.substr(0, static_cast<size_t>(kind.key_len)));
   search.resize(static_cast<size_t>(kind.key_len), ' ');
-  for (const bool run_a : {true, false}) {
-    if (run_a && !kind.two_runs) continue;
-    int16_t key_len = static_cast<int16_t>(kind.key_len), data_len = static_cast<int16_t>(kind.data_len);
-    int16_t count = run_a ? counts.run_a : counts.run_b;
-    int16_t file_no = static_cast<int16_t>(run_a ? -index_file : index_file);
-    int16_t found = 0, position = 0, pointer = 0;
-    SPEBINRY(files, key_len, data_len, count, file_no, search, found, position, pointer);
-    if (found == -1) return read_held_record(files, master_file, pointer, master) ? pointer : 0;
-  }
-  return 0;
+  const RunsFound found = search_runs(files, index_file, kind, counts.run_a, counts.run_b, search);
+  if (found.found == 0) return 0;
+  return read_held_record(files, master_file, found.pointer, master) ? found.pointer : 0;
 }
 
 void add_index_entry(dos::FileTable& files, int file_no, const IndexKind& kind,

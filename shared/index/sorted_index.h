@@ -94,6 +94,27 @@ void SPLOWKEY(dos::FileTable& files, int16_t& KEY_LEN, int16_t& DATA_LEN, int16_
               int16_t& COUNT_B, int16_t& FROM_A, int16_t& FROM_B, float& POS_A, float& POS_B,
               int16_t& POINTER, std::string& SEARCH_KEY);
 
+// What the live search of an index's runs answers: SPEBINRY's FOUND,
+// POSITION and POINTER of the last run searched (each a 2-byte number,
+// held in an int so that the answer comes back in registers).
+struct RunsFound {
+  int found = 0;
+  int position = 0;
+  int pointer = 0;
+  bool operator==(const RunsFound&) const = default;
+};
+
+// The look-up every reader of a two-run index makes: a live SPEBINRY of run A
+// of index file file_no (count_a entries) and, when it finds nothing, of run
+// B (count_b entries), with key as it stands; a one-run index searches run B
+// (count_b) only. The results, the file's position and EOF, and the errors
+// are those of the SPEBINRY calls: the index is read anew at every call. On
+// the product index (INDEX, opened with its record length) one look at the
+// file, where the table can show it so, serves both runs, each probe
+// comparing the 12-byte key as two words; every other case is SPEBINRY's.
+RunsFound search_runs(dos::FileTable& files, int file_no, const IndexKind& kind, int16_t count_a,
+                      int16_t count_b, std::string_view key);
+
 // The master record of a key through an open index: a live search of run A
 // (two-run files), then of run B; when an entry is found its master record is
 // read from master_file into master, if the file holds it. Returns the

@@ -24,6 +24,14 @@ inline std::filesystem::path golden_path(const std::string& name) {
   return std::filesystem::path(__FILE__).parent_path().parent_path() / "golden" / name;
 }
 
+// A golden file's text as it is stored ("" when there is none).
+inline std::string golden_text(const std::string& name) {
+  std::ifstream in(golden_path(name), std::ios::binary);
+  std::stringstream stored;
+  stored << in.rdbuf();
+  return stored.str();
+}
+
 inline void expect_golden(const std::string& name, const std::string& text) {
   std::filesystem::path path = golden_path(name);
   const char* update = std::getenv("ORV_UPDATE_GOLDEN");

@@ -432,7 +432,7 @@ class Posting {
       } else {
         const double due = sign_ * total - (received_ == 0 ? sign_ * std::fabs(other_) : 0);
         if ((type_ == 'P' && m_.special6 != m_.special13 && deposits_ > 0 &&
-             line_total_ + tax_total_ >= deposits_) || due != 0) {
+             total >= round_to(deposits_, 2)) || due != 0) {  // in cents
           item(out, due);
           customer_sales(out);
         }
