@@ -220,9 +220,15 @@ struct Model {
       double amount = 0;
     };
     std::vector<Line> items;
-    const int n = i16(h, 62), payments = i16(h, 64);
+    // The counts as the file holds them: at most 999 items and 5 payments,
+    // none past the last record; the lines are those read before a record
+    // that is not one ("Assert failure").
+    const int last = i32(record(f.psbdy, 128, 1), 1) + 1;
+    const int n = std::min(std::clamp(i16(h, 62), 0, 999), std::max(0, last - r));
+    const int payments = std::min(std::clamp(i16(h, 64), 0, 5), std::max(0, last - r) - n);
     for (int k = 1; k <= n; ++k) {
       Line l{record(f.psbdy, 128, r + k)};
+      if (byte(l.item, 1) != 'B') break;
       const std::string product = text(l.item, 2, 12);
       double factor = 1;
       if (!blank(product)) std::tie(l.tax, factor) = product_of(f, product);
@@ -609,7 +615,9 @@ class ReportModel : public ::testing::Test {
     Case c;
     c.detail = detail;
     static const char* const kCompanies[] = {"HARBOUR HARDWARE", "A", "THE VERY LONG NAME OF THE COMPANY",
-                                             "QUILLMEREBAXTON TOOLS", "THE EVEN LONGER NAME OF THE COMPANY"};
+                                             "QUILLMEREBAXTON TOOLS", "THE EVEN LONGER NAME OF THE COMPANY",
+                                             "A COMPANY NAME OF A HUNDRED AND TWENTY-FIVE CHARACTERS, WHICH IS "
+                                             "LONGER THAN ANY HEADING HAS ROOM FOR BEFORE THE PAGE NUMBER.."};
     draw_printer(rng, c, kCompanies);
     c.restock_company = c.company.rfind("QUILLMEREBAXTON", 0) == 0;
 

@@ -68,9 +68,9 @@ inline std::vector<std::string> tender_labels(const std::string& pscc) {
 }
 
 // The control strings a job prints with: the table's for a printer type,
-// those the block holds for User Defined (stored as 99).
+// those the block holds for User Defined (stored as 99) and any other.
 inline Controls controls_for(int stored_type, const SharedBlock& b) {
-  if (stored_type != 99 && stored_type != 16) return controls_of(stored_type);
+  if (stored_type >= 1 && stored_type <= 15) return controls_of(stored_type);
   return Controls{{b.CONDENSED_ON, b.CONDENSED_OFF, b.EXPANDED_ON, b.EXPANDED_OFF, b.CONDEXP_ON, b.CONDEXP_OFF,
                    b.DOUBLE_ON, b.DOUBLE_OFF, b.PITCH12_ON, b.PITCH12_OFF}};
 }
@@ -98,7 +98,8 @@ inline const char* const kModelLines[] = {"HW1", "HW2", "R01", "FD1", "NON", "ZZ
 // wholes, quarters, thirds, negative and 0, prices with three decimals,
 // line discounts up to 100 %, multipliers), unit costs and units, up to
 // `most_payments` payments of every tender code with second-currency cash,
-// outstanding layaways and cash-customer details.
+// outstanding layaways and cash-customer details, and a few headers that
+// count an item more than they have.
 inline void generate(std::mt19937& rng, Generated& g, int transactions, int most_payments = 3) {
   using namespace psbdy;
   auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
@@ -189,6 +190,15 @@ inline void generate(std::mt19937& rng, Generated& g, int transactions, int most
       if (chance(70)) ITEM_UNIT_COST.set(item, pick(10000) / 100.0);
       if (chance(50)) ITEM_UOM.set(item, chance(50) ? "EA" : "DZ");
     }
+    // Now and then a header that counts one item more than it has and no
+    // payments: the record after its items is the next header, or none.
+    if (chance(2)) {
+      t.keep_header_counts = true;
+      HDR_ITEM_COUNT.set(t.header, static_cast<int16_t>(items + 1));
+      HDR_PAYMENT_COUNT.set(t.header, 0);
+      HDR_PSHDR_REC.set(t.header, 0);
+      continue;
+    }
     const int pays = pick(most_payments + 1);
     for (int p = 0; p < pays; ++p) {
       const int code = pick(100) < 10 ? 0 : std::min(1 + pick(5 + g.cards), 9);
@@ -224,17 +234,17 @@ struct Choices {
 };
 
 // The printer side drawn at random: every printer type (User Defined
-// stored as 99), every port, date order, page length, condensed or not,
+// stored as 99, and 0, a form no printer was chosen for), every port, date order, page length, condensed or not,
 // one of the companies.
 template <size_t N>
 void draw_printer(std::mt19937& rng, Choices& c, const char* const (&companies)[N]) {
   auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
-  static const int kPrinters[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 99};
-  c.printer = kPrinters[pick(16)];
+  static const int kPrinters[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 99};
+  c.printer = kPrinters[pick(17)];
   c.port = 1 + pick(12);
   c.date_format = std::string(1, "123"[pick(3)]);
   c.company = companies[pick(static_cast<int>(N))];
-  c.page_length = 10 + pick(90);
+  c.page_length = 3 + pick(97);
   c.wide = pick(2) == 0 ? 0 : -1;
 }
 
@@ -274,7 +284,7 @@ struct ReportRun {
     b.CALLER_NAME = caller;
     b.PAGE_LENGTH = static_cast<int16_t>(c.page_length);
     b.WIDE_CONDENSED = c.wide;
-    if (c.printer == 99) {
+    if (c.printer == 99 || c.printer == 0) {
       b.CONDENSED_ON = "<c>";
       b.CONDENSED_OFF = "</c>";
       b.EXPANDED_ON = rng() % 2 == 0 ? "" : "<e>";
