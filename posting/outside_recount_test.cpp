@@ -32,6 +32,7 @@
 #include "store/transaction_layouts.h"
 #include "tests/support/memory_folder.h"
 #include "tests/support/program_resource.h"
+#include "tests/support/outside_recount.h"
 #include "tests/support/raw_bytes.h"
 #include "tests/support/store_builder.h"
 
@@ -40,17 +41,9 @@ namespace {
 
 using namespace test::raw;
 
-double rnd(double x, int p) {
-  if (std::fabs(x) < 9.999999974752427E-07) return 0;
-  const double scale = std::pow(10.0, p);
-  const double q = std::floor(std::fabs(x) * scale + 0.5000010132789612) / scale;
-  return x < 0 ? -q : q;
-}
-std::string rtrim(std::string s) { return s.erase(s.find_last_not_of(' ') + 1); }
-std::string trim(const std::string& s) {
-  const size_t from = s.find_first_not_of(' ');
-  return from == std::string::npos ? "" : rtrim(s.substr(from));
-}
+using test::outside::rnd;
+using test::outside::rtrim;
+using test::outside::trim;
 
 // What a transaction books: its net sales and its two taxes, signed as the
 // entries carry them (a sale's are credits, negative).
@@ -395,6 +388,32 @@ TEST_F(JebaOutsideRecount, ACancellationPayingBackItsDepositsToTheCentKeepsNone)
     by_account[at(entries.substr(at_byte, 160), 1, 6)] += f64(entries.substr(at_byte, 160), 25);
   EXPECT_FALSE(by_account.contains("530000")) << "a deposit kept: " << by_account["530000"];
   EXPECT_EQ(rnd(by_account["230000"], 2), 0.07) << "the deposits taken out of the layaway's credit";
+}
+
+}  // namespace
+}  // namespace orv
+
+namespace orv {
+namespace {
+
+// A representative's commission rate whose bytes are no number: the sale
+// stays unposted, named in the log, and nothing of it is written (its
+// commission record would carry the NaN); the run goes on with the next.
+TEST_F(JebaOutsideRecount, ACommissionRateThatIsNoNumberLeavesTheSaleUnposted) {
+  arsalrep::COMMISSION_RATE_1.set(store.rep("R09", "Lee Marsh", "3", "???"), std::nanf(""));
+  test::Transaction& t = sale('S', "400");
+  psbdy::HDR_SALESREP.set(t.header, "R09");
+  line(t, "P-ONE", 1, 10.00);
+  t.payment(TENDER_CODE::CASH, 10.70);
+  line(sale('S', "401"), "P-ONE", 1, 5.00);
+  const PostingOutcome outcome = post("HARBOUR HARDWARE");
+  EXPECT_EQ(outcome.posted, 1);
+  ASSERT_EQ(outcome.not_posted.size(), 1u);
+  EXPECT_EQ(outcome.not_posted[0].invoice_no, "   400");
+  EXPECT_NE(outcome.not_posted[0].reason.find("is not a number"), std::string::npos) << outcome.not_posted[0].reason;
+  const std::string entries = folder.read("GLBKET15.RND");
+  for (size_t at_byte = 160; at_byte + 160 <= entries.size(); at_byte += 160)
+    EXPECT_EQ(trim(at(entries.substr(at_byte, 160), 81, 6)), "401");
 }
 
 }  // namespace

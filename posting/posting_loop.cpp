@@ -108,14 +108,16 @@ std::string damaged_lines(const PostingTransaction& t) {
   return numbers ? "" : "header record " + std::to_string(t.extent.header_record) + " has an amount that is not a number";
 }
 
-// The same of the payments and of the sales distribution worked from the
-// lines.
+// The same of the payments, of the sales distribution worked from the
+// lines and of the commission (whose rates come from ARSALREP).
 std::string damaged_payments(const PostingTransaction& t) {
   bool numbers = all_numbers({t.POST_RECEIVED, t.POST_OTHER_TENDERS, t.POST_COUPONS, t.POST_CHEQUES, t.POST_DEPOSITS,
                               t.POST_KEPT_DEPOSIT, t.POST_SPLIT_AMOUNT, t.POST_SPLIT_FOREIGN});
   for (size_t k = 0; k < t.TENDER_TOTAL.size(); ++k) numbers = numbers && all_numbers({t.TENDER_TOTAL[k], t.CARD_DISCOUNT[k]});
   for (const LineEntry& e : t.LINE_TABLE) numbers = numbers && all_numbers({e.sales, e.cost});
   if (!t.damaged_payment.empty()) return t.damaged_payment;
+  if (!std::isfinite(t.POST_COMMISSION))
+    return "the commission worked out from the representative's rates is not a number";
   return numbers ? "" : "header record " + std::to_string(t.extent.header_record) + " has an amount that is not a number";
 }
 

@@ -17,49 +17,19 @@
 #include "printing/printer.h"
 #include "reports/hulv/hulv.h"
 #include "reports/hulv/hulv_test_store.h"
+#include "tests/support/outside_recount.h"
 #include "tests/support/raw_bytes.h"
 #include "tests/support/releasing_clock.h"
 #include "tests/support/test_machine.h"
+#include "tools/demo/demo_store.h"
 
 namespace orv {
 namespace {
 
 using namespace test::raw;
 
-// Rounding to p places: halves away from zero, with the system's two
-// constants (a value under the tiny one is 0).
-double rnd(double x, int p) {
-  if (std::fabs(x) < 9.999999974752427E-07) return 0;
-  const double scale = std::pow(10.0, p);
-  const double q = std::floor(std::fabs(x) * scale + 0.5000010132789612) / scale;
-  return x < 0 ? -q : q;
-}
-std::string rtrim(std::string s) { return s.erase(s.find_last_not_of(' ') + 1); }
-
-// A product of the location's index, found by walking run A (records 202
-// on) and then run B (records 2 on) for a live entry of the code.
-struct Product {
-  char tax_code = 'E';
-  double factor = 1;
-};
-Product product_of(const std::string& index, const std::string& invent, const std::string& code) {
-  Product p;
-  if (index.size() < 16) return p;
-  const std::string head = index.substr(0, 16);
-  const int run_b = i16(head, 1), run_a = i16(head, 3);
-  const auto entry = [&](int record) { return index.substr(static_cast<size_t>(record - 1) * 16, 16); };
-  int pointer = 0;
-  for (int k = 1; k <= run_a && pointer == 0; ++k)
-    if (at(entry(201 + k), 1, 12) == code && i16(entry(201 + k), 15) > 0) pointer = i16(entry(201 + k), 15);
-  for (int k = 1; k <= run_b && pointer == 0; ++k)
-    if (at(entry(1 + k), 1, 12) == code && i16(entry(1 + k), 15) > 0) pointer = i16(entry(1 + k), 15);
-  if (pointer == 0 || static_cast<size_t>(pointer) * 256 > invent.size()) return p;
-  const std::string master = invent.substr(static_cast<size_t>(pointer - 1) * 256, 256);
-  p.tax_code = master[172];
-  const double stored = f64(master, 216);
-  p.factor = stored > 1 ? stored : 1;  // the larger of the stored factor and 1; no number is 1
-  return p;
-}
+using test::outside::rnd;
+using test::outside::rtrim;
 
 struct Block {
   double subtotal = 0, discount = 0, restock = 0, city = 0, state = 0, total = 0;
@@ -76,7 +46,8 @@ struct Report {
 };
 
 // The transactions report of every type for division 01.
-Report recount(const Raw& body, const std::string& index, const std::string& invent, bool restock_firm) {
+Report recount(const Raw& body, const std::string& index, const std::string& invent, const std::string& sysparam,
+               bool restock_firm) {
   Report out;
   const int last = std::min(i32(body.rec(1), 1) + 1, body.records());
   for (int r = 2; r <= last;) {
@@ -93,7 +64,7 @@ Report recount(const Raw& body, const std::string& index, const std::string& inv
     }
     const char t = h[15];
     const int sign = t == 'R' || t == 'C' || t == 'X' ? -1 : 1;
-    const bool tax_on_tax = at(h, 71, 2) == "BB";  // the stores' one profit centre that taxes the tax
+    const bool tax_on_tax = test::outside::tax_on_tax(sysparam, at(h, 14, 2), at(h, 71, 2));
     std::string city = rtrim(at(h, 58, 4));
     if (city == "Incl") city = "I";
     const double city_rate = f32(h, 54);
@@ -102,10 +73,11 @@ Report recount(const Raw& body, const std::string& index, const std::string& inv
       const std::string it = body.rec(r + k);
       if (it[0] != 'B') break;
       const std::string code = at(it, 2, 12);
-      const Product p = code == std::string(12, ' ') ? Product{} : product_of(index, invent, code);
-      const double a = rnd(f32(it, 49) * f32(it, 90) * (1 - f32(it, 61) / 100) * f64(it, 53) / p.factor, 2);
+      const auto [tax_code, factor] =
+          code == std::string(12, ' ') ? std::pair<char, double>{'E', 1} : test::outside::product_of(index, invent, code);
+      const double a = rnd(f32(it, 49) * f32(it, 90) * (1 - f32(it, 61) / 100) * f64(it, 53) / factor, 2);
       double c = 0;
-      if (p.tax_code == 'E' || p.tax_code == 'I') {
+      if (tax_code == 'E' || tax_code == 'I') {
         if (city == "E") city_tax += c = rnd(city_rate * a / 100, 4);
         if (city == "I") c = rnd(city_rate / (city_rate + 100) * a, 2);
       }
@@ -233,7 +205,8 @@ class HulvOutsideRecount : public ::testing::Test {
     const dos::Ending ending = dos::run_in_process([&] { hulv.run(); });
     ASSERT_EQ(ending.kind, dos::Ending::Kind::kHandOver) << ending.failure;
     const Report want = recount(Raw{tm.folder.read("PSBDY.RND")}, tm.folder.read("INDEX01.RND"),
-                                tm.folder.read("INVENT01.RND"), company.starts_with("QUILLMEREBAXTON"));
+                                tm.folder.read("INVENT01.RND"), tm.folder.read("SYSPARAM.RND"),
+                                company.starts_with("QUILLMEREBAXTON"));
     const Report got = read_back(tm.devices.bytes("LPT1"));
     ASSERT_GE(want.blocks.size(), 13u) << "the stores hold at least that";
     ASSERT_EQ(got.blocks.size(), want.blocks.size());
@@ -302,6 +275,13 @@ TEST_F(HulvOutsideRecount, EdgeStores) {
   test::hulv_item(no_division, "WIDGET", "W", 1, 1.00, "HW1");
   HDR_DIVISION.set(no_division.header, "\x01\xfe");
   print_and_recount(store, "QUILLMEREBAXTON SUPPLY");
+}
+
+// The demo store's day.
+TEST_F(HulvOutsideRecount, TheDemoStore) {
+  test::StoreBuilder store;
+  demo::build_demo_store(store, 1996);
+  print_and_recount(store, "LAKESIDE HARDWARE & RENTAL");
 }
 
 // Random stores of every type, tax status, reduction and tender.

@@ -10,10 +10,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <random>
 
 #include "reprint/print/print_test_support.h"
+#include "tools/demo/demo_store.h"
+#include "tests/support/outside_recount.h"
 #include "tests/support/raw_bytes.h"
 
 namespace orv::reprint {
@@ -21,30 +24,8 @@ namespace {
 
 using namespace orv::test::raw;
 
-double rnd(double x, int p) {
-  if (std::fabs(x) < 9.999999974752427E-07) return 0;
-  const double scale = std::pow(10.0, p);
-  const double q = std::floor(std::fabs(x) * scale + 0.5000010132789612) / scale;
-  return x < 0 ? -q : q;
-}
-
-// The product of a code in the location's index (run A from record 202,
-// then run B from record 2), read from its INVENT record: tax code and the
-// larger of its stored factor and 1. Not in the index: "E" and 1.
-std::pair<char, double> product_of(const std::string& index, const std::string& invent, const std::string& code) {
-  if (index.size() < 16) return {'E', 1};
-  const auto entry = [&](int record) { return index.substr(static_cast<size_t>(record - 1) * 16, 16); };
-  const int run_b = i16(entry(1), 1), run_a = i16(entry(1), 3);
-  int pointer = 0;
-  for (int k = 1; k <= run_a && pointer == 0; ++k)
-    if (at(entry(201 + k), 1, 12) == code && i16(entry(201 + k), 15) > 0) pointer = i16(entry(201 + k), 15);
-  for (int k = 1; k <= run_b && pointer == 0; ++k)
-    if (at(entry(1 + k), 1, 12) == code && i16(entry(1 + k), 15) > 0) pointer = i16(entry(1 + k), 15);
-  if (pointer == 0) return {'E', 1};
-  const std::string master = invent.substr(static_cast<size_t>(pointer - 1) * 256, 256);
-  const double stored = f64(master, 216);
-  return {master[172], stored > 1 ? stored : 1};
-}
+using orv::test::outside::product_of;
+using orv::test::outside::rnd;
 
 struct Expected {
   bool reduced_shown = false, discount_shown = false, restock_shown = false;
@@ -52,23 +33,32 @@ struct Expected {
   std::vector<double> payments;  // as printed
   double last_change = 0;
   char type = 'S';
+  bool on_charge = false;  // an account customer's, other than a layaway or deposit
 };
 
-Expected recount(const Raw& body, int r, const std::string& index, const std::string& invent, bool restock_firm) {
+// file(name): the bytes of a data file of the store ("" when it is not there).
+Expected recount(const Raw& body, int r, const std::function<std::string(const std::string&)>& file,
+                 bool restock_firm) {
   Expected e;
   const std::string h = body.rec(r);
   e.type = h[15];
+  e.on_charge = at(h, 74, 6) != "CASH  " && e.type != 'X' && e.type != 'L' && e.type != 'D';
   const int items = i16(h, 62), pays = i16(h, 64);
-  const bool tax_on_tax = at(h, 71, 2) == "BB";  // division 01's centre whose flag taxes the tax
+  const bool tax_on_tax = orv::test::outside::tax_on_tax(file("SYSPARAM.RND"), at(h, 14, 2), at(h, 71, 2));
   const std::string division = at(h, 14, 2);
-  const bool location = std::all_of(division.begin(), division.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == ' '; });
+  // The transaction's own division is its inventory location; a code that
+  // is not two letters, digits or blanks names none.
+  const bool location = std::all_of(division.begin(), division.end(), [](char c) {
+    return (std::isalnum(static_cast<unsigned char>(c)) && static_cast<unsigned char>(c) < 128) || c == ' ';
+  });
+  const std::string index = location ? file("INDEX" + division + ".RND") : "";
+  const std::string invent = location ? file("INVENT" + division + ".RND") : "";
   const char city = h[57], state = h[45];
   const double city_rate = f32(h, 54);
   std::vector<std::pair<double, std::string>> lines;  // the rounded amount and the item record
   for (int k = 1; k <= items; ++k) {
     const std::string it = body.rec(r + k);
-    const auto [code, factor] = location && division == "01" ? product_of(index, invent, at(it, 2, 12))
-                                                           : std::pair<char, double>{'E', 1};
+    const auto [code, factor] = product_of(index, invent, at(it, 2, 12));
     const double amount = f32(it, 49) * f64(it, 53) * (1 - f32(it, 61) / 100) * f32(it, 90) / factor;
     lines.push_back({rnd(amount, 2), std::string(1, code) + it});
     e.gross += rnd(amount, 2);
@@ -141,16 +131,21 @@ class TovyOutsideRecount : public ::testing::Test {
     invent::PRODUCT_TAX_CODE.set(f.store.product("T-NONE", "Not city-taxed", "HW1"), "N");
   }
 
-  // Prints every invoice of the list and holds its figures against the recount.
-  void print_and_recount(const std::vector<std::string>& invoices) {
+  // Prints every invoice of the list (every one of the file when it is
+  // empty) and holds its figures against the recount.
+  static void print_and_recount(test::PrintFixture& f, std::vector<std::string> invoices) {
     f.invoice.DETAIL_SEPARATOR = 3;
     f.write(&f.receipt, &f.invoice);
     const Raw body{f.m.folder.read("PSBDY.RND")};
-    const std::string index = f.m.folder.read("INDEX01.RND"), invent = f.m.folder.read("INVENT01.RND");
+    const auto file = [&](const std::string& name) { return f.m.folder.exists(name) ? f.m.folder.read(name) : ""; };
+    if (invoices.empty())
+      for (int r = 2; r <= body.records(); ++r)
+        if (body.rec(r)[0] == 'H' && at(body.rec(r), 24, 6) != "*VOID*") invoices.push_back(orv::test::outside::trim(at(body.rec(r), 24, 6)));
+    ASSERT_GE(invoices.size(), 10u);
     for (const std::string& no : invoices) {
       SCOPED_TRACE("invoice " + no);
       const int32_t record = f.record_of(no);
-      const Expected e = recount(body, record, index, invent, f.block.COMPANY_NAME.starts_with("QUILLMEREBAXTON"));
+      const Expected e = recount(body, record, file, f.block.COMPANY_NAME.starts_with("QUILLMEREBAXTON"));
       const std::string out = f.print(no, 20);
       std::vector<std::string> lines;
       for (size_t at = 0, end; (end = out.find("\r\n", at)) != std::string::npos; at = end + 2)
@@ -183,7 +178,7 @@ class TovyOutsideRecount : public ::testing::Test {
       } else if (rnd(e.paid, 2) >= rnd(e.total, 2) || e.type == 'C') {
         EXPECT_NE(out.find("Paid in full"), std::string::npos);
       } else {
-        check("Balance Due", e.total - e.paid);  // the cash customer's: no customer record
+        check(e.on_charge ? "On Charge" : "Balance Due", e.total - e.paid);
       }
       if (e.included != 0) check("Included GST #", e.included);
     }
@@ -240,7 +235,7 @@ TEST_F(TovyOutsideRecount, EdgeTransactions) {
   HDR_DIVISION.set(no_division.header, "\x01\xfe");
   no_division.item("F-HALF", "Half", 1, 10.00);
   f.block.COMPANY_NAME = "QUILLMEREBAXTON SUPPLY";
-  print_and_recount(invoices);
+  print_and_recount(f, invoices);
   EXPECT_FALSE(f.m.folder.exists("INDEX\x01\xfe.RND") || f.m.folder.exists("INVENT\x01\xfe.RND"));
 }
 
@@ -283,7 +278,14 @@ TEST_F(TovyOutsideRecount, RandomTransactions) {
     }
   }
   f.block.COMPANY_NAME = "QUILLMEREBAXTON SUPPLY";
-  print_and_recount(invoices);
+  print_and_recount(f, invoices);
+}
+
+// The demo store's day, every invoice of it.
+TEST_F(TovyOutsideRecount, EveryInvoiceOfTheDemoStore) {
+  test::PrintFixture demo_fixture(false);
+  demo::build_demo_store(demo_fixture.store, 1996);
+  print_and_recount(demo_fixture, {});
 }
 
 }  // namespace

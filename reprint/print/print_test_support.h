@@ -94,8 +94,9 @@ inline void special_transactions(orv::test::StoreBuilder& store) {
 
 class PrintFixture {
  public:
-  PrintFixture() {
-    orv::test::standard_store(store);
+  // With standard = false the store starts empty, for a test that fills it.
+  explicit PrintFixture(bool standard = true) {
+    if (standard) orv::test::standard_store(store);
     const TextResource farn = orv::test::program_resource(m.folder, m.files, "FARN", 96, {"MESS", "HEAD", "DET", "P40"});
     const std::vector<std::string> farn_messages = farn.messages();
     receipt = forms::load_standard_layout(farn, farn_messages, forms::Form::kReceipt);

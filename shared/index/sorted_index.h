@@ -4,7 +4,8 @@
 // record 202), each sorted ascending on the key, record 1 holding the counts.
 // A pointer below 1 marks a deleted entry, which is never taken as live.
 //
-// SPEBINRY searches one run; SPHIGKEY and SPLOWKEY step down and up through
+// SPEBINRY searches one run, and search_runs run A and then run B as every
+// reader looks a key up; SPHIGKEY and SPLOWKEY step down and up through
 // both runs as one ascending list, returning every live entry once: a key
 // that stands more than once in a run (customers billed to one code) is
 // returned each time, in the run's order; a key live in both runs comes from

@@ -781,7 +781,14 @@ CaseResult run_case(uint64_t n, const CaseOptions& options) {
     for (const std::string& name : run->created) {
       if (name == "PSERRORS.RND") continue;
       const bool clean_too = std::find(clean.created.begin(), clean.created.end(), name) != clean.created.end();
-      if (!p.reads_only && (run == &clean || clean_too || kind == Damage::kBlock || kind == Damage::kKeys)) continue;
+      // A name of other bytes than letters, digits and the dot came from a
+      // damaged code, whatever the program and the damage.
+      const bool odd = std::any_of(name.begin(), name.end(), [](char c) {
+        return !((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' || c == ':' ||
+                 c == '\\');
+      });
+      if (!odd && !p.reads_only && (run == &clean || clean_too || kind == Damage::kBlock || kind == Damage::kKeys))
+        continue;
       out.fault = true;
       out.ending += "\n" + name + " created by the " + (run == &clean ? "undamaged" : "damaged") + " run";
     }
