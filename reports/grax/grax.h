@@ -114,7 +114,7 @@ class Grax : public ProgramFrame {
   // for the sum, so that a line's columns are one fill (made for the first
   // line); and their values, kept from line to line.
   std::string tender_columns_template_;
-  std::vector<TemplateValue> tender_columns_;
+  std::vector<double> tender_columns_;
 };
 
 }  // namespace orv

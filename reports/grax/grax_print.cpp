@@ -246,7 +246,7 @@ void Grax::add_tender_columns(std::string& text, const std::vector<double>& amou
     for (int t = 1; t <= count; ++t) columns_template += "#####.## ";
     columns_template += "#####.##";
   }
-  std::vector<TemplateValue>& columns = tender_columns_;
+  std::vector<double>& columns = tender_columns_;
   columns.clear();
   double sum = 0;
   for (int t = 1; t <= count; ++t) {
@@ -255,7 +255,7 @@ void Grax::add_tender_columns(std::string& text, const std::vector<double>& amou
     sum += amount;
   }
   columns.push_back(FNROUND(sum, 2));
-  append_using(text, columns_template, columns);
+  append_using_numbers(text, columns_template, columns);
 }
 
 void Grax::print_page_heading() {

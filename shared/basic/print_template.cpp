@@ -31,12 +31,12 @@ struct NumberField {
   bool asterisk = false;
   bool leading_plus = false;
   char trailing_sign = '\0';  // '+', '-' or none
-  bool common = false;        // one append_common_number() may fill
+  bool common = false;        // one put_common_number() may fill
 };
 
-constexpr size_t kMostPositions = 40;  // of a field append_common_number() fills
+constexpr size_t kMostPositions = 40;  // of a field put_common_number() fills
 
-// The fields append_common_number() fills: no sign position, no dollar sign
+// The fields put_common_number() fills: no sign position, no dollar sign
 // or asterisks, of a size its buffer holds. Decided once, when the template
 // is parsed.
 bool is_common(const NumberField& f) {
@@ -196,16 +196,16 @@ struct Units {
 // The most decimals whose units below one whole (under 10^9) a Units holds.
 constexpr int kMostUnitDecimals = 9;
 
-bool exact_units(const TemplateValue& v, int decimals, Units& units) {
-  const double magnitude = std::fabs(v.number());
+[[gnu::always_inline]] inline bool exact_units(double number, bool single, int decimals, Units& units) {
+  const double magnitude = std::fabs(number);
   if (!(magnitude < 1e15)) return false;
   // Below 10^15 the integer conversion cuts exactly as std::floor does.
   const auto whole = static_cast<uint64_t>(magnitude);
-  if (static_cast<double>(whole) == magnitude && (!v.single() || magnitude < 1e7)) {
-    units.whole = whole;
+  if (static_cast<double>(whole) == magnitude && (!single || magnitude < 1e7)) {
+    units = {whole, 0};
     return true;
   }
-  if (v.single() || decimals == 0 || decimals > kMostUnitDecimals) return false;
+  if (single || decimals == 0 || decimals > kMostUnitDecimals) return false;
   // The count nearest |v| * 10^decimals; the test below proves it or sends
   // the number to the general conversion.
   const double scale = kExactPowersOfTen[decimals];
@@ -263,7 +263,7 @@ char* put_digits(char* end, Count n, bool comma) {
 
 // Writes the count digits after the point, n with its leading zeros,
 // leftwards before end, two at a time as put_digits() does.
-char* put_decimals(char* end, uint32_t n, int count) {
+[[gnu::always_inline]] inline char* put_decimals(char* end, uint32_t n, int count) {
   if (count == 2) {  // an amount's cents, one pair
     const size_t pair = 2 * (n % 100);
     end[-1] = kDigitPairs[pair + 1];
@@ -279,7 +279,7 @@ char* put_decimals(char* end, uint32_t n, int count) {
   return end;
 }
 
-char* put_digits(char* end, uint64_t n, bool comma) {
+[[gnu::always_inline]] inline char* put_digits(char* end, uint64_t n, bool comma) {
   if (n < 10) {  // one digit (a zero before the point among them), with no call
     *--end = static_cast<char>('0' + n);
     return end;
@@ -361,17 +361,16 @@ class Gathered {
     std::fill_n(chars_.data() + used_, n, c);
     used_ += n;
   }
-  // n characters more, which the caller writes at the place returned.
-  // REQUIRES: n <= kRoom.
-  [[gnu::always_inline]] char* make_room(size_t n) {
+  // Room for n characters at the place returned, which the caller writes
+  // and then counts in with advance(). REQUIRES: n <= kRoom.
+  [[gnu::always_inline]] char* room(size_t n) {
     if (n > kRoom - used_) flush();
-    char* const at = chars_.data() + used_;
-    used_ += n;
-    return at;
+    return chars_.data() + used_;
   }
+  [[gnu::always_inline]] void advance(size_t n) { used_ += n; }
   // n blanks at at, inside room made: in moves of eight, the last of which
-  // may reach past them (into the room after, which is written later, or
-  // into the spare bytes at the end of the buffer).
+  // may reach up to 7 bytes past them (into the room after, which is
+  // written later).
   [[gnu::always_inline]] static void blank(char* at, size_t n) {
     for (size_t i = 0; i < n; i += 8) std::memcpy(at + i, "        ", 8);
   }
@@ -388,7 +387,7 @@ class Gathered {
  private:
   static constexpr size_t kRoom = 256;
   std::string& out_;
-  std::array<char, kRoom + 8> chars_;  // the first used_ are gathered; 8 spare for blank()
+  std::array<char, kRoom> chars_;  // the first used_ are gathered
   size_t used_ = 0;
 };
 
@@ -403,18 +402,26 @@ void append_in_field(std::string& to, char* start, char* const end, size_t lengt
   to.append(start, static_cast<size_t>(end - start));
 }
 
+// The longest text of a common field: its positions (at most
+// kMostPositions), or a number below 10^15 that does not fit them, whole
+// behind "%" (15 digits, 4 commas, the point, 16 decimals and the sign).
+constexpr size_t kMostCommonText = kMostPositions;
+// The room a common field's text is written in: its text, and the 8 bytes
+// that the last move of its blanks may reach past them.
+constexpr size_t kCommonRoom = kMostCommonText + 8;
+
 // The text a common field gave its last number, kept with the field of a
 // parsed template: a template run again for each of a line's values
 // (a receipts detail line's tender columns, most of them 0.00) gives the
 // same number the same text, which is then copied instead of made again.
 // The text is a function of the number's bits and precision alone, so it
-// is the one the conversion would make.
+// is the one the conversion would make. It is copied whole, in moves of a
+// fixed length, into room that holds the longest text.
 struct NumberMemo {
-  static constexpr size_t kMostText = 48;
   uint64_t bits = 0;
   bool single = false;
   uint8_t size = 0;  // 0: nothing kept
-  std::array<char, kMostText> text{};
+  std::array<char, kMostCommonText> text{};
 };
 
 // The number of decimal digits of n (1 for 0).
@@ -427,19 +434,21 @@ int digit_count(uint64_t n) {
 // The common field ("######", "#####.##", "###,###.##") with a number that
 // exact_units() holds, by integer conversion: the length of its text worked
 // out first, so that the text is written from the right straight into its
-// place in the gathered line, blanks before it, and never copied again (a
-// copy of bytes stored one by one a moment before waits for the stores).
-// False, with nothing appended, for any other field or number, which the
-// general conversion shows; the output is the same.
-bool append_common_number(Gathered& to, const TemplateValue& v, const NumberField& f, NumberMemo& memo) {
-  const uint64_t bits = std::bit_cast<uint64_t>(v.number());
-  if (memo.size != 0 && memo.bits == bits && memo.single == v.single()) {
-    to.append(memo.text.data(), memo.size);
-    return true;
+// place, blanks before it, and never copied again (a copy of bytes stored
+// one by one a moment before waits for the stores). place has kCommonRoom
+// bytes; the text's length is returned. 0, with nothing of meaning written,
+// for any other field or number, which the general conversion shows; the
+// output is the same.
+[[gnu::always_inline]] inline size_t put_common_number(char* const place, double number, bool single,
+                                                       const NumberField& f, NumberMemo& memo) {
+  const uint64_t bits = std::bit_cast<uint64_t>(number);
+  if (memo.size != 0 && memo.bits == bits && memo.single == single) {
+    std::memcpy(place, memo.text.data(), kMostCommonText);
+    return memo.size;
   }
   Units units;
-  if (!f.common || !exact_units(v, f.decimals, units)) return false;
-  const bool negative = v.number() < 0;
+  if (!f.common || !exact_units(number, single, f.decimals, units)) return 0;
+  const bool negative = number < 0;
   const int whole_digits = digit_count(units.whole);
   size_t size = static_cast<size_t>(whole_digits + (f.comma ? (whole_digits - 1) / 3 : 0) + (f.dot ? 1 : 0) +
                                     f.decimals + (negative ? 1 : 0));
@@ -451,10 +460,9 @@ bool append_common_number(Gathered& to, const TemplateValue& v, const NumberFiel
   // "%" when it does not fit.
   const bool fits = size <= f.length;
   const size_t total = fits ? f.length : size + 1;
-  char* const place = to.make_room(total);
   char* const end = place + total;
   if (fits) {
-    to.blank(place, total - size);
+    Gathered::blank(place, total - size);
   } else {
     *place = '%';
   }
@@ -462,13 +470,11 @@ bool append_common_number(Gathered& to, const TemplateValue& v, const NumberFiel
   if (f.dot) *--start = '.';
   if (!zero_dropped) start = put_digits(start, units.whole, f.comma);
   if (negative) *--start = '-';
-  if (total <= NumberMemo::kMostText) {
-    memo.bits = bits;
-    memo.single = v.single();
-    memo.size = static_cast<uint8_t>(total);
-    copy_short(memo.text.data(), place, total);
-  }
-  return true;
+  memo.bits = bits;
+  memo.single = single;
+  memo.size = static_cast<uint8_t>(total);
+  std::memcpy(memo.text.data(), place, kMostCommonText);
+  return total;
 }
 
 // Appends the number as its field shows it.
@@ -498,9 +504,15 @@ bool append_common_number(Gathered& to, const TemplateValue& v, const NumberFiel
   to += out;
 }
 
-void append_number(Gathered& to, const TemplateValue& v, const NumberField& f, bool common_fast, NumberMemo& memo) {
+[[gnu::always_inline]] inline void append_number(Gathered& to, const TemplateValue& v, const NumberField& f, bool common_fast, NumberMemo& memo) {
   if (v.is_text()) throw dos::Error(kTypeMismatch, "text for a number field of a print template");
-  if (common_fast && append_common_number(to, v, f, memo)) return;
+  if (common_fast) {
+    char* const place = to.room(kCommonRoom);
+    if (const size_t length = put_common_number(place, v.number(), v.single(), f, memo)) {
+      to.advance(length);
+      return;
+    }
+  }
   append_general_number(to.output(), v, f);
 }
 
@@ -516,45 +528,55 @@ void append_text(Gathered& to, const TemplateValue& v, const TextField& f) {
   to.append(f.width - text.size(), ' ');
 }
 
-// A template split once into its pieces: runs of literal text (escapes
-// resolved) and fields, in order, so that a template used for every record
-// is not read character by character again on each call.
-struct Piece {
-  enum class Kind : uint8_t { kLiteral, kNumber, kText };
-  Kind kind = Kind::kLiteral;
-  size_t literal_start = 0, literal_size = 0;  // kLiteral: a range of ParsedTemplate::literals
-  NumberField number;                          // kNumber
-  TextField text;                              // kText
-  mutable NumberMemo memo;                     // kNumber: its last common number
+// A template split once into its fields, each with the literal text that
+// follows it (escapes resolved), and the literal text before the first
+// field, so that a template used for every record is not read character by
+// character again on each call, and a fill goes from field to field.
+struct Field {
+  enum class Kind : uint8_t { kNumber, kText };
+  Kind kind = Kind::kNumber;
+  NumberField number;                       // kNumber
+  TextField text;                           // kText
+  size_t after_start = 0, after_size = 0;  // the literal after it: a range of ParsedTemplate::literals
+  mutable NumberMemo memo;                  // kNumber: its last common number
 };
 
 struct ParsedTemplate {
   std::string source;    // the template as written
-  std::string literals;  // the literal text of every literal piece, in order
-  std::vector<Piece> pieces;
-  bool any_field = false;
+  std::string literals;  // the literal text of the template, in order
+  size_t lead_size = 0;  // the first lead_size literals come before the first field
+  std::vector<Field> fields;
+  // Every field a common number field (a line of amounts or counts), and
+  // the room one pass of it takes at most: its literals, and kCommonRoom
+  // for each field.
+  bool numbers_only = false;
+  size_t pass_room = 0;
 };
 
 void add_literal(ParsedTemplate& p, char c) {
-  if (p.pieces.empty() || p.pieces.back().kind != Piece::Kind::kLiteral)
-    p.pieces.push_back({Piece::Kind::kLiteral, p.literals.size(), 0, {}, {}, {}});
   p.literals += c;
-  ++p.pieces.back().literal_size;
+  if (p.fields.empty())
+    ++p.lead_size;
+  else
+    ++p.fields.back().after_size;
+}
+
+void add_field(ParsedTemplate& p, Field field) {
+  field.after_start = p.literals.size();
+  p.fields.push_back(field);
 }
 
 void parse(std::string_view t, ParsedTemplate& p) {
   p.source.assign(t);
   p.literals.clear();
-  p.pieces.clear();
-  p.any_field = false;
+  p.lead_size = 0;
+  p.fields.clear();
   for (size_t pos = 0; pos < t.size();) {
     if (const auto text = text_field(t, pos)) {
-      p.pieces.push_back({Piece::Kind::kText, 0, 0, {}, *text, {}});
-      p.any_field = true;
+      add_field(p, {Field::Kind::kText, {}, *text, 0, 0, {}});
       pos += text->length;
     } else if (const auto number = number_field(t, pos)) {
-      p.pieces.push_back({Piece::Kind::kNumber, 0, 0, *number, {}, {}});
-      p.any_field = true;
+      add_field(p, {Field::Kind::kNumber, *number, {}, 0, 0, {}});
       pos += number->length;
     } else if (t[pos] == '_') {
       add_literal(p, pos + 1 < t.size() ? t[pos + 1] : '_');
@@ -563,6 +585,10 @@ void parse(std::string_view t, ParsedTemplate& p) {
       add_literal(p, t[pos++]);
     }
   }
+  p.numbers_only = !p.fields.empty();
+  for (const Field& field : p.fields)
+    p.numbers_only = p.numbers_only && field.kind == Field::Kind::kNumber && field.number.common;
+  p.pass_room = p.literals.size() + p.fields.size() * kCommonRoom;
 }
 
 // The templates parsed last, per thread: a program uses a few dozen at most,
@@ -599,39 +625,94 @@ const ParsedTemplate& parsed(std::string_view t) {
   return cache.find(t);
 }
 
+// A value as a field takes it: a TemplateValue, or a double of a line of
+// numbers, read as it stands with no TemplateValue made for it.
+TemplateValue template_value(double number) { return TemplateValue(number); }
+const TemplateValue& template_value(const TemplateValue& value) { return value; }
+bool is_text(double) { return false; }
+bool is_text(const TemplateValue& value) { return value.is_text(); }
+double number_of(double number) { return number; }
+double number_of(const TemplateValue& value) { return value.number(); }
+bool is_single(double) { return false; }
+bool is_single(const TemplateValue& value) { return value.single(); }
+
 // Fills the template onto out; common_fast lets the common number fields
-// take their integer conversion (see append_common_number()). Each pass of
+// take their integer conversion (see put_common_number()). Each pass of
 // the template starts only while a value is left, so the literal text before
 // the first field is printed only when that field has its value, and the
-// output stops at the first field without one.
+// output stops at the first field without one; the literal after a field
+// goes with it.
 // A value of the wrong kind for its field fails the fill with what came
-// before it appended, as it was appended piece by piece.
-void fill_pieces(Gathered& out, const ParsedTemplate& p, std::span<const TemplateValue> values, bool common_fast) {
+// before it appended, as it was appended field by field.
+template <class Value>
+void fill_fields(Gathered& out, const ParsedTemplate& p, std::span<const Value> values, bool common_fast) {
+  const char* const literals = p.literals.data();
   for (size_t next_value = 0; next_value < values.size();) {
-    for (const Piece& piece : p.pieces) {
-      if (piece.kind == Piece::Kind::kLiteral) {
-        out.append(p.literals.data() + piece.literal_start, piece.literal_size);
-        continue;
-      }
+    if (p.lead_size != 0) out.append(literals, p.lead_size);
+    for (const Field& field : p.fields) {
       if (next_value == values.size()) return;
-      const TemplateValue& v = values[next_value++];
-      if (piece.kind == Piece::Kind::kText)
-        append_text(out, v, piece.text);
+      const auto& v = template_value(values[next_value++]);
+      if (field.kind == Field::Kind::kText)
+        append_text(out, v, field.text);
       else
-        append_number(out, v, piece.number, common_fast, piece.memo);
+        append_number(out, v, field.number, common_fast, field.memo);
+      if (field.after_size != 0) out.append(literals + field.after_start, field.after_size);
     }
   }
 }
 
-void fill_template(std::string& out, std::string_view t, std::span<const TemplateValue> values, bool common_fast) {
+// fill_fields() of a template whose fields are all common number fields,
+// written straight into the output: each pass makes room for the most it
+// can write, its fields and literals go in place, and the output is cut to
+// what was written. A number the integer conversion does not take is
+// appended by the general conversion where it stands.
+template <class Value>
+void fill_numbers_in_place(std::string& out, const ParsedTemplate& p, std::span<const Value> values) {
+  const char* const literals = p.literals.data();
+  size_t next_value = 0;
+  size_t used = out.size();
+  while (next_value < values.size()) {
+    out.resize(used + p.pass_room);
+    char* begin = out.data();
+    char* at = begin + used;
+    copy_short(at, literals, p.lead_size);
+    at += p.lead_size;
+    for (const Field& field : p.fields) {
+      if (next_value == values.size()) break;
+      const Value& v = values[next_value++];
+      if (is_text(v)) {
+        out.resize(static_cast<size_t>(at - begin));
+        throw dos::Error(kTypeMismatch, "text for a number field of a print template");
+      }
+      if (const size_t length = put_common_number(at, number_of(v), is_single(v), field.number, field.memo)) {
+        at += length;
+      } else {
+        out.resize(static_cast<size_t>(at - begin));
+        append_general_number(out, template_value(v), field.number);
+        const size_t general_end = out.size();
+        out.resize(general_end + p.pass_room);  // room for the rest of the pass
+        begin = out.data();
+        at = begin + general_end;
+      }
+      copy_short(at, literals + field.after_start, field.after_size);
+      at += field.after_size;
+    }
+    used = static_cast<size_t>(at - begin);
+  }
+  out.resize(used);
+}
+
+template <class Value>
+void fill_template(std::string& out, std::string_view t, std::span<const Value> values, bool common_fast) {
   const ParsedTemplate& p = parsed(t);
-  if (!p.any_field) {
+  if (p.fields.empty()) {
     out += p.literals;
     return;
   }
+  if (common_fast && p.numbers_only) return fill_numbers_in_place(out, p, values);
   Gathered gathered(out);
   try {
-    fill_pieces(gathered, p, values, common_fast);
+    fill_fields(gathered, p, values, common_fast);
   } catch (...) {
     gathered.flush();
     throw;
@@ -651,7 +732,7 @@ bool is_digit_positions(std::string_view t) {
 }
 
 // The template's text for one whole number in a field of digit positions,
-// the text append_common_number() builds for that field: the digits, and a
+// the text put_common_number() builds for that field: the digits, and a
 // minus sign before them, right-aligned in the field or whole behind "%".
 // A number up to 2^32 - 1 (10^7 - 1 for a single, which shows no more
 // digits) takes the 32-bit digits; false, with nothing appended, for any
@@ -675,6 +756,10 @@ bool append_whole_number(std::string& out, std::string_view t, std::span<const T
 
 void append_using(std::string& to, std::string_view t, std::span<const TemplateValue> values) {
   if (!append_whole_number(to, t, values)) fill_template(to, t, values, true);
+}
+
+void append_using_numbers(std::string& to, std::string_view t, std::span<const double> values) {
+  fill_template(to, t, values, true);
 }
 
 void append_using(std::string& to, std::string_view t, std::initializer_list<TemplateValue> values) {

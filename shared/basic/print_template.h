@@ -73,6 +73,9 @@ std::string print_using(std::string_view print_template, std::initializer_list<T
 // line. On a type mismatch what went onto to before the failing field stays.
 void append_using(std::string& to, std::string_view print_template, std::span<const TemplateValue> values);
 void append_using(std::string& to, std::string_view print_template, std::initializer_list<TemplateValue> values);
+// The same with a double for each value (a line of amounts), no
+// TemplateValue made for them.
+void append_using_numbers(std::string& to, std::string_view print_template, std::span<const double> values);
 
 // The same text as print_using(), built by the general digit conversion for
 // every number field: print_using() fills the common fields with whole

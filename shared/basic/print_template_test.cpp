@@ -279,6 +279,37 @@ TEST(PrintTemplate, FastFieldsMatchTheGeneralConversion) {
   }
 }
 
+// A template of number fields only is filled in place, pass by pass, and a
+// line of doubles through append_using_numbers(): the same text as the
+// general conversion of the same values, for lines of many amounts with
+// literals before, between and after the fields, fields that overflow, and
+// numbers the integer conversion leaves to the general one (1e15 and more,
+// decimals beyond nine, values not exactly a count of their last decimal).
+TEST(PrintTemplate, LinesOfNumbersMatchTheGeneralConversion) {
+  const char* templates[] = {"#####.## #####.## #####.## #####.##", "#####.## ", "[##.##]_#", "Total: ###,###.## ",
+                             "<#.########## ##>", "######", "## and ##", "#.## ##,###.##%"};
+  std::mt19937_64 random(2026);
+  std::vector<double> amounts = {0.0, -0.0, 13.0, -13.0, 0.01, -0.01, 99999.99, 100000.0, -99999.99, 1e15, 1e300,
+                                 -1e300, 0.1 + 0.2, 1e-7, 4.25 * 1.07, 0.5, -0.5, 12.345, 999.995};
+  for (int i = 0; i < 3000; ++i) {
+    const double cents = static_cast<double>(random() % (i % 4 == 0 ? 100000000000 : 10000000));
+    amounts.push_back((i % 3 == 0 ? -1 : 1) * (i % 5 == 0 ? cents : cents / 100));
+    if (i % 7 == 0) amounts.push_back(amounts.back());  // the same amount again, as a line's columns
+  }
+  for (const char* t : templates) {
+    for (size_t count : {size_t{1}, size_t{3}, size_t{4}, size_t{9}, size_t{40}}) {
+      for (size_t first = 0; first + count <= amounts.size(); first += count * 7 + 1) {
+        const std::span<const double> line(amounts.data() + first, count);
+        const std::vector<TemplateValue> values(line.begin(), line.end());
+        std::string added = "kept ";
+        append_using_numbers(added, t, line);
+        ASSERT_EQ(added, "kept " + print_using_general(t, values)) << t << " from value " << first;
+        ASSERT_EQ(print_using(t, values), print_using_general(t, values)) << t << " from value " << first;
+      }
+    }
+  }
+}
+
 TEST(PrintTemplate, WrongTypeIsTypeMismatch) {
   for (const auto& [t, v] : {std::pair<const char*, TemplateValue>{"###", "x"}, {"\\ \\", 5}}) {
     try {
@@ -293,6 +324,14 @@ TEST(PrintTemplate, WrongTypeIsTypeMismatch) {
   std::string text = "line:";
   EXPECT_THROW(append_using(text, "## \\ \\ ##", {5, "ab", "cd"}), dos::Error);
   EXPECT_EQ(text, "line: 5 ab  ");
+  text = "line:";
+  EXPECT_THROW(append_using(text, "##.## ##|", {5, 6, 7, "x"}), dos::Error);
+  EXPECT_EQ(text, "line: 5.00  6| 7.00 ");
+  // A line of numbers for a template with a text field.
+  text = "line:";
+  const double numbers[] = {5, 6};
+  EXPECT_THROW(append_using_numbers(text, "## \\ \\", numbers), dos::Error);
+  EXPECT_EQ(text, "line: 5 ");
 }
 
 }  // namespace
