@@ -661,45 +661,44 @@ void fill_fields(Gathered& out, const ParsedTemplate& p, std::span<const Value> 
   }
 }
 
-// fill_fields() of a template whose fields are all common number fields,
-// written straight into the output: each pass makes room for the most it
-// can write, its fields and literals go in place, and the output is cut to
-// what was written. A number the integer conversion does not take is
-// appended by the general conversion where it stands.
+// The most one pass of a template of number fields only may take to be
+// filled in place (a line of nine amounts takes some 450); a longer one is
+// filled field by field.
+constexpr size_t kMostPassRoom = 1024;
+
+// fill_fields() of a template whose fields are all common number fields:
+// each pass is written in place on the stack, in room for the most it can
+// take (so no field is checked for room), and added to the output in one
+// piece. A number the integer conversion does not take is appended by the
+// general conversion after what the pass wrote before it.
 template <class Value>
 void fill_numbers_in_place(std::string& out, const ParsedTemplate& p, std::span<const Value> values) {
   const char* const literals = p.literals.data();
-  size_t next_value = 0;
-  size_t used = out.size();
-  while (next_value < values.size()) {
-    out.resize(used + p.pass_room);
-    char* begin = out.data();
-    char* at = begin + used;
+  std::array<char, kMostPassRoom> room;  // written before it is read
+  char* const begin = room.data();
+  for (size_t next_value = 0; next_value < values.size();) {
+    char* at = begin;
     copy_short(at, literals, p.lead_size);
     at += p.lead_size;
     for (const Field& field : p.fields) {
       if (next_value == values.size()) break;
       const Value& v = values[next_value++];
       if (is_text(v)) {
-        out.resize(static_cast<size_t>(at - begin));
+        out.append(begin, static_cast<size_t>(at - begin));
         throw dos::Error(kTypeMismatch, "text for a number field of a print template");
       }
       if (const size_t length = put_common_number(at, number_of(v), is_single(v), field.number, field.memo)) {
         at += length;
       } else {
-        out.resize(static_cast<size_t>(at - begin));
+        out.append(begin, static_cast<size_t>(at - begin));
         append_general_number(out, template_value(v), field.number);
-        const size_t general_end = out.size();
-        out.resize(general_end + p.pass_room);  // room for the rest of the pass
-        begin = out.data();
-        at = begin + general_end;
+        at = begin;
       }
       copy_short(at, literals + field.after_start, field.after_size);
       at += field.after_size;
     }
-    used = static_cast<size_t>(at - begin);
+    out.append(begin, static_cast<size_t>(at - begin));
   }
-  out.resize(used);
 }
 
 template <class Value>
@@ -709,7 +708,7 @@ void fill_template(std::string& out, std::string_view t, std::span<const Value> 
     out += p.literals;
     return;
   }
-  if (common_fast && p.numbers_only) return fill_numbers_in_place(out, p, values);
+  if (common_fast && p.numbers_only && p.pass_room <= kMostPassRoom) return fill_numbers_in_place(out, p, values);
   Gathered gathered(out);
   try {
     fill_fields(gathered, p, values, common_fast);

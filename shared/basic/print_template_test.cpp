@@ -286,8 +286,10 @@ TEST(PrintTemplate, FastFieldsMatchTheGeneralConversion) {
 // numbers the integer conversion leaves to the general one (1e15 and more,
 // decimals beyond nine, values not exactly a count of their last decimal).
 TEST(PrintTemplate, LinesOfNumbersMatchTheGeneralConversion) {
-  const char* templates[] = {"#####.## #####.## #####.## #####.##", "#####.## ", "[##.##]_#", "Total: ###,###.## ",
-                             "<#.########## ##>", "######", "## and ##", "#.## ##,###.##%"};
+  std::string long_line;  // more fields than one pass is filled in place for
+  for (int i = 0; i < 30; ++i) long_line += "#####.## ";
+  const std::string templates[] = {"#####.## #####.## #####.## #####.##", "#####.## ", "[##.##]_#", "Total: ###,###.## ",
+                                   "<#.########## ##>", "######", "## and ##", "#.## ##,###.##%", long_line};
   std::mt19937_64 random(2026);
   std::vector<double> amounts = {0.0, -0.0, 13.0, -13.0, 0.01, -0.01, 99999.99, 100000.0, -99999.99, 1e15, 1e300,
                                  -1e300, 0.1 + 0.2, 1e-7, 4.25 * 1.07, 0.5, -0.5, 12.345, 999.995};
@@ -296,7 +298,7 @@ TEST(PrintTemplate, LinesOfNumbersMatchTheGeneralConversion) {
     amounts.push_back((i % 3 == 0 ? -1 : 1) * (i % 5 == 0 ? cents : cents / 100));
     if (i % 7 == 0) amounts.push_back(amounts.back());  // the same amount again, as a line's columns
   }
-  for (const char* t : templates) {
+  for (const std::string& t : templates) {
     for (size_t count : {size_t{1}, size_t{3}, size_t{4}, size_t{9}, size_t{40}}) {
       for (size_t first = 0; first + count <= amounts.size(); first += count * 7 + 1) {
         const std::span<const double> line(amounts.data() + first, count);
