@@ -80,7 +80,7 @@ struct Model {
 
   int cards() const { return static_cast<int>(labels.size()) - 7; }
   bool to_screen() const { return c.printer == 15; }
-  int page_length() const { return to_screen() ? 32000 : c.page_length; }
+  int page_length() const { return c.page_length_printed(); }
   std::string kind() const { return c.layaways() ? "Layaway" : "Rental"; }
   std::string title_text() const {
     if (c.type == 1) return "Detailed Outstanding " + kind() + "s";
