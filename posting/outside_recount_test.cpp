@@ -3,8 +3,8 @@
 // one-cent lines, discounts and restocking charges held as 4-byte reals,
 // the firm's "R" lines adding up to 4.00, city tax included and extra,
 // lines taken back, product codes with odd bytes) and random sales and
-// returns, posted by JEBA, and each invoice's sales, state tax and city tax
-// entries of the GLBKET files held against the figures worked out afresh
+// returns, posted by JEBA, and each invoice's sales, state tax, city tax and
+// bank entries of the GLBKET files held against the figures worked out afresh
 // from the bytes of PSBDY and INVENT01: its own byte reader and rounding,
 // nothing of the posting code or the shared tax rule.
 #include <gtest/gtest.h>
@@ -48,11 +48,11 @@ using test::outside::trim;
 // What a transaction books: its net sales and its two taxes, signed as the
 // entries carry them (a sale's are credits, negative).
 struct Booked {
-  double sales = 0, state = 0, city = 0;
+  double sales = 0, state = 0, city = 0, bank = 0;  // bank: the cash and cheques taken (a debit)
   bool operator==(const Booked&) const = default;
 };
 std::ostream& operator<<(std::ostream& o, const Booked& b) {
-  return o << "sales " << b.sales << " state " << b.state << " city " << b.city;
+  return o << "sales " << b.sales << " state " << b.state << " city " << b.city << " bank " << b.bank;
 }
 
 // The transaction at header record r, from its records and the INVENT
@@ -60,9 +60,15 @@ std::ostream& operator<<(std::ostream& o, const Booked& b) {
 Booked recount(const Raw& body, int r, const std::string& invent, bool restock_firm) {
   const std::string h = body.rec(r);
   const char t = h[15];
-  if (t != 'S' && t != 'R' && t != 'P') return {};  // only sales, returns and pick-ups book their sales and taxes
   const int sign = t == 'R' || t == 'C' || t == 'X' ? -1 : 1;
   const int items = i16(h, 62);
+  double bank = 0;
+  for (int p = 1; p <= i16(h, 64); ++p) {
+    const std::string pay = body.rec(r + items + p);
+    if (pay[1] == '1' || pay[1] == '2') bank += rnd(f64(pay, 19), 2);
+  }
+  // Only sales, returns and pick-ups book sales and taxes.
+  if (t != 'S' && t != 'R' && t != 'P') return {0, 0, 0, rnd(sign * bank, 2)};
   std::string city = rtrim(at(h, 58, 4));
   if (city == "Incl") city = "I";
   const bool state_extra = rtrim(at(h, 46, 8)) == "E";
@@ -115,12 +121,14 @@ Booked recount(const Raw& body, int r, const std::string& invent, bool restock_f
     state = rnd(f32(h, 20) * base / 100, 2);
   }
   const double line_total = gross - disc - restock - included;
-  return {rnd(-sign * line_total, 2), rnd(-sign * state, 2), rnd(-sign * (rnd(extra, 2) + included), 2)};
+  return {rnd(-sign * line_total, 2), rnd(-sign * state, 2), rnd(-sign * (rnd(extra, 2) + included), 2),
+          rnd(sign * bank, 2)};
 }
 
 constexpr const char* kSales[] = {"400000", "400300"};
 constexpr const char* kStateTax = "220000";
 constexpr const char* kCityTax = "210000";
+constexpr const char* kBank = "100000";  // the cash bank, and special account 14 (a cancellation's cheques)
 
 class JebaOutsideRecount : public ::testing::Test {
  protected:
@@ -182,6 +190,10 @@ class JebaOutsideRecount : public ::testing::Test {
 
   PostingOutcome post(const std::string& company, const std::function<void(SharedBlock&)>& damage = {}) {
     store.write(folder.path());
+    if (cut > 0) {
+      const std::string body = folder.read("PSBDY.RND");
+      folder.write("PSBDY.RND", body.substr(0, body.size() - cut));
+    }
     for (const char* name : {"ORVANTIS.EXE", "MENU0702.EXE", "LURF0702.EXE", "TOVY0702.EXE"})
       folder.write(name, "stand-in");
     folder.write("JEBA0702.EXE",
@@ -221,12 +233,13 @@ class JebaOutsideRecount : public ::testing::Test {
       if (account == kSales[0] || account == kSales[1]) b.sales += amount;
       if (account == kStateTax) b.state += amount;
       if (account == kCityTax) b.city += amount;
+      if (account == kBank) b.bank += amount;
     }
     int booked = 0;
     for (const std::string& invoice : invoices) {
       Booked& g = got[invoice];
       if (g.sales != 0 && g.state != 0 && g.city != 0) ++booked;
-      g = {rnd(g.sales, 2), rnd(g.state, 2), rnd(g.city, 2)};
+      g = {rnd(g.sales, 2), rnd(g.state, 2), rnd(g.city, 2), rnd(g.bank, 2)};
       int r = 2;
       while (r <= body.records() && !(body.rec(r)[0] == 'H' && trim(at(body.rec(r), 24, 6)) == invoice)) ++r;
       EXPECT_EQ(g, recount(body, r, invent, company.starts_with("QUILLMEREBAXTON"))) << "invoice " << invoice;
@@ -235,6 +248,7 @@ class JebaOutsideRecount : public ::testing::Test {
   }
 
   dos::Ending ending;  // of the last run
+  size_t cut = 0;      // bytes taken off the end of PSBDY once it is written
   test::MemoryFolder folder;
   test::StoreBuilder store;
   std::map<std::string, int16_t> records;  // a product's INVENT record
@@ -414,6 +428,64 @@ TEST_F(JebaOutsideRecount, ACommissionRateThatIsNoNumberLeavesTheSaleUnposted) {
   const std::string entries = folder.read("GLBKET15.RND");
   for (size_t at_byte = 160; at_byte + 160 <= entries.size(); at_byte += 160)
     EXPECT_EQ(trim(at(entries.substr(at_byte, 160), 81, 6)), "401");
+}
+
+}  // namespace
+}  // namespace orv
+
+namespace orv {
+namespace {
+
+// A transaction file cut short inside its last transaction's records (its
+// last payment, or that and an item): the transaction is not there whole,
+// and nothing of it is posted (an account customer's would have had the
+// payment the file lost charged to the account); the one before it posts.
+TEST_F(JebaOutsideRecount, ATransactionCutShortIsNotPosted) {
+  test::Transaction& whole = sale('S', "500");
+  line(whole, "P-ONE", 1, 10.00);
+  whole.payment(TENDER_CODE::CASH, 10.70);
+  test::Transaction& last = sale('S', "501");  // on account
+  line(last, "P-ONE", 1, 20.00);
+  line(last, "P-ONE", 1, 30.00);
+  last.payment(TENDER_CODE::CASH, 53.50);
+  for (const size_t bytes : {size_t{60}, size_t{128 + 60}}) {
+    SCOPED_TRACE(bytes);
+    cut = bytes;
+    const PostingOutcome outcome = post("HARBOUR HARDWARE");
+    EXPECT_EQ(outcome.posted, 1);
+    ASSERT_EQ(outcome.not_posted.size(), 1u);
+    EXPECT_EQ(outcome.not_posted[0].invoice_no, "   501");
+    EXPECT_NE(outcome.not_posted[0].reason.find("past the end"), std::string::npos) << outcome.not_posted[0].reason;
+    EXPECT_NE(folder.read("ARBKET.RND").find("   500"), std::string::npos) << "the open item of the one before it";
+    EXPECT_EQ(folder.read("ARBKET.RND").find("   501"), std::string::npos) << "no open item of it";
+  }
+}
+
+}  // namespace
+}  // namespace orv
+
+namespace orv {
+namespace {
+
+// Counts no sale is written with: seven payments (the file holds five at
+// most), or -1 items. The transaction is not posted, rather than posted
+// with five of its payments and the other two charged to the account.
+TEST_F(JebaOutsideRecount, CountsOutsideTheirRangesAreNotPosted) {
+  test::Transaction& seven = sale('S', "600");  // on account
+  line(seven, "P-ONE", 1, 70.00);
+  for (int p = 0; p < 7; ++p) seven.payment(TENDER_CODE::CASH, 10.70);
+  test::Transaction& negative = sale('S', "601");
+  negative.payment(TENDER_CODE::CASH, 1.00);
+  negative.keep_header_counts = true;
+  psbdy::HDR_ITEM_COUNT.set(negative.header, -1);
+  psbdy::HDR_PAYMENT_COUNT.set(negative.header, 1);
+  line(sale('S', "602"), "P-ONE", 1, 5.00);
+  const PostingOutcome outcome = post("HARBOUR HARDWARE");
+  EXPECT_EQ(outcome.posted, 1);
+  ASSERT_EQ(outcome.not_posted.size(), 2u);
+  for (const NotPosted& n : outcome.not_posted)
+    EXPECT_NE(n.reason.find("outside the counts"), std::string::npos) << n.invoice_no << ": " << n.reason;
+  EXPECT_EQ(folder.read("ARBKET.RND").find("   600"), std::string::npos) << "no open item of it";
 }
 
 }  // namespace

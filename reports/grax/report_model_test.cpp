@@ -564,7 +564,7 @@ struct Model {
       default: return "        ";
     }
   }
-  int page_length() const { return block.SCREEN_REPORT != 0 || c.printer == 15 ? 32000 : c.page_length; }
+  int page_length() const { return c.page_length_printed(); }
   bool to_screen() const { return c.printer == 15; }
   void title(const std::string& t) { out.line(title_line(t, 132, c.wide != 0, ctl)); }
   void page_heading() {

@@ -8,6 +8,8 @@
 // its own index walk and its own rounding, nothing of the program's code.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <random>
@@ -42,12 +44,16 @@ std::ostream& operator<<(std::ostream& o, const Block& b) {
 struct Report {
   std::vector<Block> blocks;  // types other than G and X, as printed (signed, in cents)
   std::vector<double> balances;
+  std::vector<double> charges;  // "Charged to" an account customer
+  std::vector<std::array<double, 3>> summary;  // the summary's lines: total, received, outstanding
   double invoiced = 0, received = 0;
 };
 
 // The transactions report of every type for division 01.
+// summary: the summary of outstanding layaways (report type 2 of the
+// layaway report), else the transactions report of every type.
 Report recount(const Raw& body, const std::string& index, const std::string& invent, const std::string& sysparam,
-               bool restock_firm) {
+               bool restock_firm, bool summary = false) {
   Report out;
   const int last = std::min(i32(body.rec(1), 1) + 1, body.records());
   for (int r = 2; r <= last;) {
@@ -56,13 +62,16 @@ Report recount(const Raw& body, const std::string& index, const std::string& inv
       ++r;
       continue;
     }
-    const int items = i16(h, 62), pays = i16(h, 64);
+    // A count past the records the file holds whole reaches only to its
+    // last whole record (the system's rule for a file cut short).
+    const int items = std::clamp<int>(i16(h, 62), 0, last - r);
+    const int pays = std::clamp<int>(i16(h, 64), 0, last - r - items);
     const int next = r + 1 + items + pays;
-    if (at(h, 14, 2) != "01") {
+    const char t = h[15];
+    if (at(h, 14, 2) != "01" || (summary && (t != 'L' || h[67] != 'Y' || h[81] == 'Y'))) {
       r = next;
       continue;
     }
-    const char t = h[15];
     const int sign = t == 'R' || t == 'C' || t == 'X' ? -1 : 1;
     const bool tax_on_tax = test::outside::tax_on_tax(sysparam, at(h, 14, 2), at(h, 71, 2));
     std::string city = rtrim(at(h, 58, 4));
@@ -117,6 +126,10 @@ Report recount(const Raw& body, const std::string& index, const std::string& inv
       };
       city_tax = reduced(city_tax, 0);
       state_tax = reduced(state_tax, static_cast<double>(0.0001f));
+      // What an account customer's invoice leaves on the account.
+      const double charged = t == 'C' ? tendered - static_cast<double>(restock) : sub + city_tax + state_tax;
+      if (rnd(charged - tendered, 2) > 0 && t != 'L' && at(h, 74, 6) != "CASH  ")
+        out.charges.push_back(rnd(sign * (charged - tendered), 2));
       b = {rnd(sign * s, 2), rnd(sign * static_cast<double>(disc), 2), rnd(sign * static_cast<double>(restock), 2),
            rnd(sign * city_tax, 2), rnd(sign * state_tax, 2), rnd(sign * (sub + city_tax + state_tax), 2)};
       out.blocks.push_back(b);
@@ -124,6 +137,7 @@ Report recount(const Raw& body, const std::string& index, const std::string& inv
     if (t == 'L') {
       const double balance = sub + city_tax + (state_tax - tendered);
       out.balances.push_back(rnd(balance, 2));
+      out.summary.push_back({rnd(sub + city_tax + state_tax, 2), rnd(tendered, 2), rnd(balance, 2)});
     }
     if (!(t == 'C' || (t == 'L' && h[67] != 'Y') || at(h, 24, 6) == "*VOID*")) {
       out.invoiced += sign * (sub + city_tax + state_tax);
@@ -154,6 +168,14 @@ Report read_back(const std::string& printed) {
     if (end == std::string::npos) end = printed.size();
     const std::string line = printed.substr(at, end - at);
     at = end + 2;
+    if (line.size() >= 82 && line.substr(45, 11) == "Charged to ") out.charges.push_back(amount_in(line, 71, 11));
+    // A summary line: the date at column 12, the three amounts at 87, 104, 121.
+    if (line.size() >= 132 && line[13] == '.' && line[16] == '.' && line.substr(0, 6) != "Totals")
+      out.summary.push_back({amount_in(line, 86, 12), amount_in(line, 103, 12), amount_in(line, 120, 12)});
+    if (line.starts_with("Totals")) {
+      out.invoiced = amount_in(line, 86, 12);
+      out.received = amount_in(line, 103, 12);
+    }
     if (line.size() < 117) {
       if (line.starts_with("Total Invoice  ")) out.invoiced = amount_in(line, 13, 14);
       if (line.starts_with("Total Received ")) out.received = amount_in(line, 14, 13);
@@ -195,23 +217,39 @@ class HulvOutsideRecount : public ::testing::Test {
 
   // Prints the report of every transaction of division 01 and holds it
   // against the recount.
-  void print_and_recount(const test::StoreBuilder& store, const std::string& company) {
+  // cut: bytes taken off the end of PSBDY after it is written (a file cut
+  // short, inside its last record).
+  void print_and_recount(const test::StoreBuilder& store, const std::string& company, size_t cut = 0,
+                         bool summary = false) {
     store.write(tm.files);
     tm.files.close_all();
+    if (cut > 0) {
+      const std::string body = tm.folder.read("PSBDY.RND");
+      tm.folder.write("PSBDY.RND", body.substr(0, body.size() - cut));
+    }
     tm.devices = dos::FakeDevices{};
     block.COMPANY_NAME = company;
-    tm.keys.type("01{ENTER}{ENTER}{ENTER}1NY{SPACE}");
+    block.CALLER_NAME = summary ? "QUAM0702" : "MENU0702";
+    tm.keys.type(summary ? "01{ENTER}{ENTER}{ENTER}2Y{SPACE}" : "01{ENTER}{ENTER}{ENTER}1NY{SPACE}");
     Hulv hulv(machine, block);
     const dos::Ending ending = dos::run_in_process([&] { hulv.run(); });
     ASSERT_EQ(ending.kind, dos::Ending::Kind::kHandOver) << ending.failure;
     const Report want = recount(Raw{tm.folder.read("PSBDY.RND")}, tm.folder.read("INDEX01.RND"),
                                 tm.folder.read("INVENT01.RND"), tm.folder.read("SYSPARAM.RND"),
-                                company.starts_with("QUILLMEREBAXTON"));
+                                company.starts_with("QUILLMEREBAXTON"), summary);
     const Report got = read_back(tm.devices.bytes("LPT1"));
+    if (summary) {
+      ASSERT_GE(want.summary.size(), 1u) << "outstanding layaways in the store";
+      EXPECT_EQ(got.summary, want.summary);
+      EXPECT_EQ(got.invoiced, rnd(want.invoiced, 2));
+      EXPECT_EQ(got.received, rnd(want.received, 2));
+      return;
+    }
     ASSERT_GE(want.blocks.size(), 13u) << "the stores hold at least that";
     ASSERT_EQ(got.blocks.size(), want.blocks.size());
     for (size_t k = 0; k < want.blocks.size(); ++k) EXPECT_EQ(got.blocks[k], want.blocks[k]) << "block " << k + 1;
     EXPECT_EQ(got.balances, want.balances);
+    EXPECT_EQ(got.charges, want.charges);
     EXPECT_EQ(got.invoiced, rnd(want.invoiced, 2));
     EXPECT_EQ(got.received, rnd(want.received, 2));
   }
@@ -284,6 +322,24 @@ TEST_F(HulvOutsideRecount, TheDemoStore) {
   print_and_recount(store, "LAKESIDE HARDWARE & RENTAL");
 }
 
+// The edge store's PSBDY cut short inside its last transaction's records:
+// its count names records the file no longer holds.
+TEST_F(HulvOutsideRecount, AFileCutShort) {
+  test::StoreBuilder store;
+  test::hulv_store_setup(store);
+  for (int n = 0; n < 14; ++n) {
+    test::Transaction& t = store.transaction('S', std::to_string(7000 + n), "940215");
+    test::hulv_taxed(t, 5, "E", 7, "E");
+    test::hulv_item(t, "WIDGET", "Widget", 1, 10.00 + n, "HW1");
+    test::hulv_item(t, "GADGET", "Gadget", 2, 1.25, "HW2");
+    t.payment(TENDER_CODE::CASH, 5.00);
+  }
+  for (const size_t cut : {size_t{60}, size_t{128 + 60}, size_t{3 * 128}}) {
+    SCOPED_TRACE(cut);
+    print_and_recount(store, "HARBOUR HARDWARE", cut);
+  }
+}
+
 // Random stores of every type, tax status, reduction and tender.
 TEST_F(HulvOutsideRecount, RandomStores) {
   using namespace psbdy;
@@ -326,6 +382,7 @@ TEST_F(HulvOutsideRecount, RandomStores) {
         t.payment(upto(7), static_cast<double>(upto(30000)) / 100 + (upto(9) == 0 ? 0.004 : 0));
     }
     print_and_recount(store, seed == 12 ? "QUILLMEREBAXTON SUPPLY" : "HARBOUR HARDWARE");
+    print_and_recount(store, "HARBOUR HARDWARE", 0, true);  // the summary of outstanding layaways
   }
 }
 

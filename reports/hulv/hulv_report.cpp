@@ -114,7 +114,9 @@ void HulvReport::prepare() {
 
 // From header to header by the counts: a payment record whose first byte
 // happens to be "H" is never taken for a transaction. A record that is no
-// header (outside any transaction) is passed over alone.
+// header (outside any transaction) is passed over alone. A header that
+// counts more items than follow it ends where its items end: the record
+// there, which may be the next transaction's header, is met by the walk.
 void HulvReport::scan() {
   const int32_t last_record = choice_.BODY_RECORD_COUNT + 1;
   dos::Record record;
@@ -132,9 +134,23 @@ void HulvReport::scan() {
       continue;
     }
     const TransactionExtent extent = transaction_extent(record, r, last_record);
-    if (picked(record) && !process(record, extent)) return;
-    r = extent.next_record();
+    int items = 0;
+    if (picked(record)) {
+      if (!process(record, extent)) return;
+      items = static_cast<int>(w_.read_lines);
+    } else {
+      items = items_held(extent);
+    }
+    r = items < extent.item_count ? extent.first_item() + items : extent.next_record();
   }
+}
+
+int HulvReport::items_held(const TransactionExtent& extent) {
+  for (int k = 0; k < extent.item_count; ++k) {
+    read(kHulvReadLineStatement, extent.first_item() + k, payment_);
+    if (RECORD_KIND.view(payment_) != "B") return k;
+  }
+  return extent.item_count;
 }
 
 void HulvReport::show_record_number(int32_t record) {

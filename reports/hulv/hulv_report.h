@@ -125,6 +125,9 @@ class HulvReport {
     float discount = 0, restock = 0;
   };
 
+  // The item records that follow the header of extent: its item count, or
+  // fewer when a record among them is not an item.
+  int items_held(const TransactionExtent& extent);
   // False when the transaction stopped the report.
   bool process(const dos::Record& header, const TransactionExtent& extent);
   bool figures_are_numbers(const dos::Record& header) const;

@@ -285,6 +285,26 @@ TEST_F(HulvTest, PageAndHelpKeysInTheTypeWindowAskItAgain) {
   EXPECT_EQ(hulv->REPORT_TYPE, 1);
 }
 
+// A header that counts an item more than it has: the record where its
+// items end is the next sale's header, which is reported too (by an empty
+// line in place of the missing item, the first sale keeps its length).
+TEST_F(HulvTest, AHeaderCountingMoreItemsThanItHasLeavesTheNextTransactionInTheReport) {
+  store = std::make_unique<test::StoreBuilder>();
+  test::hulv_store_setup(*store);
+  test::Transaction& over = store->transaction('S', "2001", "940215");
+  over.item("WIDGET", "Widget", 1, 10.00);
+  over.keep_header_counts = true;
+  HDR_ITEM_COUNT.set(over.header, 2);
+  HDR_PAYMENT_COUNT.set(over.header, 0);
+  store->transaction('S', "2002", "940215").payment(TENDER_CODE::CASH, 20.00);
+  const dos::Ending ending = run(form_keys("1NY{SPACE}"));
+  ASSERT_EQ(ending.kind, dos::Ending::Kind::kHandOver) << ending.failure;
+  const std::string printed = printout();
+  EXPECT_NE(printed.find("CashSale  2001"), std::string::npos);
+  EXPECT_NE(printed.find("CashSale  2002"), std::string::npos) << printed;
+  EXPECT_NE(printed.find("Total Received        20.00"), std::string::npos);
+}
+
 TEST_F(HulvTest, ThreeCardsGiveNineLabels) {
   store = std::make_unique<test::StoreBuilder>();
   test::hulv_store_setup(*store);

@@ -80,7 +80,7 @@ struct Model {
 
   int cards() const { return static_cast<int>(labels.size()) - 7; }
   bool to_screen() const { return c.printer == 15; }
-  int page_length() const { return to_screen() ? 32000 : c.page_length; }
+  int page_length() const { return c.page_length_printed(); }
   std::string kind() const { return c.layaways() ? "Layaway" : "Rental"; }
   std::string title_text() const {
     if (c.type == 1) return "Detailed Outstanding " + kind() + "s";
@@ -115,8 +115,12 @@ struct Model {
       if (picked(h)) transaction(h, r);
       // The walk goes on past the items and the payments it reads (five at
       // most): a sixth and seventh payment are met as records of their own.
+      // Where a record inside the items is not one, the transaction ends
+      // there and that record (the next header, say) is met by the walk.
       const int items = std::min(std::clamp(i16(h, 62), 0, 999), last - r);
-      r += 1 + items + std::min(std::clamp(i16(h, 64), 0, 5), last - r - items);
+      int held = 0;
+      while (held < items && byte(record(f.psbdy, 128, r + 1 + held), 1) == 'B') ++held;
+      r += held < items ? 1 + held : 1 + items + std::min(std::clamp(i16(h, 64), 0, 5), last - r - items);
     }
     if (!first_page) end();
     if (type != 15) out.text(job_end(type));

@@ -224,11 +224,19 @@ struct Choices {
   int page_length = 66;
   int16_t wide = 0;
   int cancel_at = 0;  // 0 for none
+  // The job before was a screen report: the block comes with SCREEN_REPORT
+  // set and a page length of 32000, and the printer's default length holds.
+  bool after_screen_report = false;
+  int page_length_printed() const {
+    if (printer == 15) return 32000;
+    if (!after_screen_report) return page_length;
+    return printer == 2 || printer == 7 || printer == 8 ? 60 : 66;
+  }
   std::string describe() const {
     std::ostringstream o;
     o << "printer " << printer << " port " << port << ", division '" << division << "', cashier '" << cashier
       << "', rep '" << rep << "', " << start << "-" << end << ", date format " << date_format << ", page length "
-      << page_length << ", wide " << wide << ", Esc at poll " << cancel_at << ", company '" << company << "'";
+      << page_length << (after_screen_report ? " after a screen report" : "") << ", wide " << wide << ", Esc at poll " << cancel_at << ", company '" << company << "'";
     return o.str();
   }
 };
@@ -246,6 +254,7 @@ void draw_printer(std::mt19937& rng, Choices& c, const char* const (&companies)[
   c.company = companies[pick(static_cast<int>(N))];
   c.page_length = 3 + pick(97);
   c.wide = pick(2) == 0 ? 0 : -1;
+  c.after_screen_report = pick(10) == 0;
 }
 
 // The selection drawn at random from a generated store: a division, one
@@ -284,6 +293,10 @@ struct ReportRun {
     b.CALLER_NAME = caller;
     b.PAGE_LENGTH = static_cast<int16_t>(c.page_length);
     b.WIDE_CONDENSED = c.wide;
+    if (c.after_screen_report) {
+      b.SCREEN_REPORT = -1;
+      b.PAGE_LENGTH = 32000;
+    }
     if (c.printer == 99 || c.printer == 0) {
       b.CONDENSED_ON = "<c>";
       b.CONDENSED_OFF = "</c>";
