@@ -14,8 +14,14 @@ std::string failure_report(const Error& error, int statement) {
   return std::string(error.what()) + " in line " + std::to_string(statement);
 }
 
+void Statements::told_completed(int number) {
+  tell_completed_ = false;
+  if (handler_ != nullptr) handler_->completed(number);
+}
+
 bool Statements::retry_after(const Error& error, int number) {
   if (handler_ == nullptr) end_program(error, number);
+  tell_completed_ = true;
   Resume answer;
   try {
     answer = handler_->on_error(error, number);

@@ -37,7 +37,10 @@ class ErrorHandler {
   // the program by a hand-over.
   virtual Resume on_error(const Error& error, int statement) = 0;
   // A statement run while this handler was armed completed (a wait for a
-  // locked file that it answered with retries is over).
+  // locked file that it answered with retries is over). Told of the first
+  // statement to complete after the handler was armed or asked about a
+  // failure, the only statements after which what a handler keeps of its
+  // answers can be over; the statements between complete untold.
   virtual void completed(int /*statement*/) {}
 };
 
@@ -76,23 +79,26 @@ class StatementBody {
 class Statements {
  public:
   // The handler asked on failures from now on; nullptr disarms.
-  void arm(ErrorHandler* handler) { handler_ = handler; }
+  void arm(ErrorHandler* handler) {
+    handler_ = handler;
+    tell_completed_ = true;
+  }
   ErrorHandler* armed() const { return handler_; }
 
   // Runs op (a lambda, a StatementBody, any callable) as statement number;
-  // true when it completed (the armed handler is told), false when the
-  // handler answered next.
+  // true when it completed (the armed handler is told, as completed() says),
+  // false when the handler answered next.
   //
   // A template, inline, since scans run a statement per record: a lambda
   // handed in straight is called where it stands, so a statement that
-  // completes costs its body and the call of completed(), no call through
-  // a pointer. Asking the handler after a failure is out of line.
+  // completes costs its body and a test of one flag, no call through a
+  // pointer. Asking the handler after a failure is out of line.
   template <class Body>
   bool stmt(int number, Body&& op) {
     for (;;) {
       try {
         op();
-        if (handler_ != nullptr) handler_->completed(number);
+        if (tell_completed_) told_completed(number);
         return true;
       } catch (const Error& error) {
         if (!retry_after(error, number)) return false;
@@ -105,8 +111,14 @@ class Statements {
   // false for next; leave, a failure of the handler itself, or a failure
   // while no handler is armed end the program (ProgramFailure).
   bool retry_after(const Error& error, int number);
+  // The armed handler told that statement number completed; none is told
+  // again until a handler is armed or asked.
+  void told_completed(int number);
 
   ErrorHandler* handler_ = nullptr;
+  // True from arming a handler or asking it until the next statement
+  // completes.
+  bool tell_completed_ = true;
 };
 
 // Arms a handler for the lifetime of the object and restores the one armed

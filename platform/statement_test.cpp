@@ -17,7 +17,9 @@ class ScriptedHandler : public ErrorHandler {
     const Resume answer = answers_.at(next_++);
     return answer;
   }
+  void completed(int statement) override { told.push_back(statement); }
   std::vector<std::pair<int, int>> asked;
+  std::vector<int> told;  // the statements completed() was told of
   bool throws = false;
 
  private:
@@ -85,6 +87,38 @@ TEST(Statements, OtherExceptionsPassThroughAndAScopedHandlerIsRestored) {
   s.stmt(3, [] { throw Error(kOutOfPaper); });
   EXPECT_EQ(inner.asked.size(), 1u);
   EXPECT_EQ(outer.asked.size(), 1u);
+}
+
+// A handler keeps what its answers left (the frame's wait window) until a
+// statement completes: it is told of the first to complete after it was
+// armed or asked, whichever handler is armed then, and of no other.
+TEST(Statements, TheHandlerIsToldOfTheFirstStatementToCompleteAfterItWasArmedOrAsked) {
+  ScriptedHandler outer({Resume::kRetry, Resume::kNext}), inner({Resume::kRetry});
+  Statements s;
+  s.arm(&outer);
+  s.stmt(1, [] {});
+  s.stmt(2, [] {});
+  int tries = 0;
+  s.stmt(3, [&] {
+    if (++tries < 2) throw Error(kPermissionDenied);
+  });
+  s.stmt(4, [] {});
+  EXPECT_FALSE(s.stmt(5, [] { throw Error(kPermissionDenied); }));
+  s.stmt(6, [] {});
+  s.stmt(7, [] {});
+  {
+    ScopedHandler own(s, &inner);
+    s.stmt(8, [] {});
+    tries = 0;
+    s.stmt(9, [&] {
+      if (++tries < 2) throw Error(kPermissionDenied);
+    });
+    s.stmt(10, [] {});
+  }
+  s.stmt(11, [] {});
+  s.stmt(12, [] {});
+  EXPECT_EQ(outer.told, (std::vector<int>{1, 3, 6, 11}));
+  EXPECT_EQ(inner.told, (std::vector<int>{8, 9}));
 }
 
 }  // namespace

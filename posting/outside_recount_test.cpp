@@ -463,3 +463,30 @@ TEST_F(JebaOutsideRecount, ATransactionCutShortIsNotPosted) {
 
 }  // namespace
 }  // namespace orv
+
+namespace orv {
+namespace {
+
+// Counts no sale is written with: seven payments (the file holds five at
+// most), or -1 items. The transaction is not posted, rather than posted
+// with five of its payments and the other two charged to the account.
+TEST_F(JebaOutsideRecount, CountsOutsideTheirRangesAreNotPosted) {
+  test::Transaction& seven = sale('S', "600");  // on account
+  line(seven, "P-ONE", 1, 70.00);
+  for (int p = 0; p < 7; ++p) seven.payment(TENDER_CODE::CASH, 10.70);
+  test::Transaction& negative = sale('S', "601");
+  negative.payment(TENDER_CODE::CASH, 1.00);
+  negative.keep_header_counts = true;
+  psbdy::HDR_ITEM_COUNT.set(negative.header, -1);
+  psbdy::HDR_PAYMENT_COUNT.set(negative.header, 1);
+  line(sale('S', "602"), "P-ONE", 1, 5.00);
+  const PostingOutcome outcome = post("HARBOUR HARDWARE");
+  EXPECT_EQ(outcome.posted, 1);
+  ASSERT_EQ(outcome.not_posted.size(), 2u);
+  for (const NotPosted& n : outcome.not_posted)
+    EXPECT_NE(n.reason.find("outside the counts"), std::string::npos) << n.invoice_no << ": " << n.reason;
+  EXPECT_EQ(folder.read("ARBKET.RND").find("   600"), std::string::npos) << "no open item of it";
+}
+
+}  // namespace
+}  // namespace orv

@@ -362,12 +362,19 @@ void PostingLoop::post_one(PostingTransaction& t) {
     return;
   }
   // A transaction whose items and payments run past the last record the
-  // file holds whole (a file cut short) is not there whole: posted, it
-  // would book what is there and lose the rest (an account customer would
-  // be charged a payment the file lost).
-  const int wanted = std::clamp<int>(psbdy::HDR_ITEM_COUNT.get(t.header), 0, kMaxItemCount) +
-                     std::clamp<int>(psbdy::HDR_PAYMENT_COUNT.get(t.header), 0, kMaxPaymentCount);
-  if (t.extent.item_count + t.extent.payment_count < wanted) {
+  // file holds whole (a file cut short), or whose counts are outside their
+  // ranges, is not there whole: posted, it would book what is there and
+  // lose the rest (an account customer would be charged a payment the file
+  // lost, or the sixth and seventh of seven).
+  const int16_t items = psbdy::HDR_ITEM_COUNT.get(t.header), payments = psbdy::HDR_PAYMENT_COUNT.get(t.header);
+  if (items < 0 || payments < 0 || payments > kMaxPaymentCount) {
+    // Counts no sale is written with: which records are its payments, and
+    // whether all of them are, cannot be told.
+    not_posted(t, "its item count " + std::to_string(items) + " or payment count " + std::to_string(payments) +
+                      " is outside the counts a transaction holds");
+    return;
+  }
+  if (t.extent.item_count + t.extent.payment_count < std::min<int>(items, kMaxItemCount) + payments) {
     not_posted(t, "its items and payments run past the end of PSBDY");
     return;
   }

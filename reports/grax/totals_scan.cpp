@@ -136,6 +136,7 @@ void TotalsScan::prepare(int32_t last_record) {
   screen.print(FNCENTRE(block_, screen, host_.message(29)));
   screen.color(block_.COLOUR_NORMAL);
   totals_.REPORT_CANCELLED = false;
+  tax_on_tax_known_ = false;
   if (selection_.product_line_subtotals) load_product_lines();
   restock_company_ = block_.COMPANY_NAME.substr(0, 15) == "QUILLMEREBAXTON";
 }
@@ -181,6 +182,17 @@ bool TotalsScan::header_picked(const dos::Record& record) const {
       clerk_key(HDR_CLERK_PASSWORD.view(record), selection_.password_key) != selection_.REPORT_CASHIER)
     return false;
   return !by_rep_ || same_text(HDR_SALESREP.view(record), selection_.REPORT_REP);
+}
+
+bool TotalsScan::tax_on_tax(std::string_view division, std::string_view profit_center) {
+  if (!tax_on_tax_known_ || !same_text(division, tax_on_tax_division_) ||
+      !same_text(profit_center, tax_on_tax_profit_center_)) {
+    tax_on_tax_ = sysparam::tax_on_tax(block_, division, profit_center);
+    copy_into(tax_on_tax_division_, division);
+    copy_into(tax_on_tax_profit_center_, profit_center);
+    tax_on_tax_known_ = true;
+  }
+  return tax_on_tax_;
 }
 
 void TotalsScan::look_up_product(std::string_view product, char& tax_code, double& unit_factor) {
@@ -262,7 +274,7 @@ bool TotalsScan::process_invoice(const dos::Record& header, int32_t header_recor
   rule.city = city_status == 'E' ? CityTaxStatus::kExtra : city_status == 'I' ? CityTaxStatus::kIncluded : CityTaxStatus::kNone;
   rule.city_rate = HDR_CITY_TAX_RATE.get(header);
   rule.restock_company = restock_company_;
-  rule.tax_on_tax = sysparam::tax_on_tax(block_, HDR_DIVISION.view(header), HDR_PROFIT_CENTER.view(header));
+  rule.tax_on_tax = tax_on_tax(HDR_DIVISION.view(header), HDR_PROFIT_CENTER.view(header));
 
   // Item lines, first pass: the line amounts. Each line is read into the
   // record kept from earlier invoices.
@@ -434,6 +446,22 @@ void TotalsScan::add_to_rows(char type, bool alternate, int32_t link, double sub
 }
 
 void TotalsScan::add_product_lines(char type, std::span<const Line> lines, double reduction_ratio) {
+  const bool is_return = type == TRANSACTION_TYPE::RETURN;
+  size_t start = 0;
+  // One or two lines in the order the sort leaves them, without it: two
+  // lines stay as they stand unless the second's product line comes first
+  // (the sort's build exchanges them on a tie or in order, and its step
+  // down exchanges them back).
+  if (lines.size() <= 2) {
+    if (lines.size() == 2 && text_before(ITEM_PRODUCT_LINE.view(lines[1].item), ITEM_PRODUCT_LINE.view(lines[0].item))) {
+      add_product_line(is_return, ITEM_PRODUCT_LINE.view(lines[1].item), lines[1].amount, reduction_ratio, start);
+      add_product_line(is_return, ITEM_PRODUCT_LINE.view(lines[0].item), lines[0].amount, reduction_ratio, start);
+    } else {
+      for (const Line& line : lines)
+        add_product_line(is_return, ITEM_PRODUCT_LINE.view(line.item), line.amount, reduction_ratio, start);
+    }
+    return;
+  }
   // The invoice's lines as the line buffer holds them, sorted on their
   // product lines by the steps of SPIHEAPS, so that lines of one product
   // line come in the order they always did. The entries keep only the key
@@ -444,25 +472,29 @@ void TotalsScan::add_product_lines(char type, std::span<const Line> lines, doubl
   for (size_t k = 0; k < lines.size(); ++k) buffer[k + 1] = {ITEM_PRODUCT_LINE.view(lines[k].item), lines[k].amount};
   heap_sort_steps(std::span(buffer), static_cast<int>(std::min<size_t>(buffer.size() - 1, INT16_MAX)),
                   [](const ProductLineEntry& a, const ProductLineEntry& b) { return text_before(a.code, b.code); });
+  for (size_t k = 1; k < buffer.size(); ++k)
+    add_product_line(is_return, buffer[k].code, buffer[k].amount, reduction_ratio, start);
+}
+
+// One line of the invoice, in the sorted order, into its product line's
+// subtotal: the search starts at the product line of the file last found
+// (start), as the lines come sorted; a code the file does not list is added
+// after the file's.
+void TotalsScan::add_product_line(bool is_return, std::string_view code, double amount, double reduction_ratio,
+                                  size_t& start) {
   auto& entries = totals_.PRODUCT_LINE_TOTALS;
-  const bool is_return = type == TRANSACTION_TYPE::RETURN;
-  size_t start = 0;
-  for (size_t k = 1; k < buffer.size(); ++k) {
-    const std::string_view code = buffer[k].code;
-    // With no reduction the line's own amount (times 1), already in cents.
-    const double v = reduction_ratio == 0 ? cents_again(buffer[k].amount)
-                                          : FNROUND(buffer[k].amount * (1 - reduction_ratio), 2);
-    size_t j = start;
-    while (j < entries.size() && !same_text(entries[j].code, code)) ++j;
-    if (j < entries.size()) {
-      double& part = is_return ? entries[j].returns : entries[j].sales;
-      part = FNROUND(part, 2) + v;
-      note(part);
-      if (static_cast<int>(j) < totals_.PRODUCT_LINE_FILE_COUNT) start = j;
-    } else {
-      entries.push_back({std::string(code), is_return ? 0 : v, is_return ? v : 0});
-      note(v);
-    }
+  // With no reduction the line's own amount (times 1), already in cents.
+  const double v = reduction_ratio == 0 ? cents_again(amount) : FNROUND(amount * (1 - reduction_ratio), 2);
+  size_t j = start;
+  while (j < entries.size() && !same_text(entries[j].code, code)) ++j;
+  if (j < entries.size()) {
+    double& part = is_return ? entries[j].returns : entries[j].sales;
+    part = FNROUND(part, 2) + v;
+    note(part);
+    if (static_cast<int>(j) < totals_.PRODUCT_LINE_FILE_COUNT) start = j;
+  } else {
+    entries.push_back({std::string(code), is_return ? 0 : v, is_return ? v : 0});
+    note(v);
   }
 }
 

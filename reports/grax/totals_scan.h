@@ -185,6 +185,8 @@ class TotalsScan {
   void add_to_rows(char type, bool alternate, int32_t link, double subtotal, double city_tax, double state_tax,
                    double tendered, double applied_deposit);
   void add_product_lines(char type, std::span<const Line> lines, double reduction_ratio);
+  void add_product_line(bool is_return, std::string_view code, double amount, double reduction_ratio,
+                        size_t& start);
 
   dos::Machine& machine_;
   SharedBlock& block_;
@@ -200,6 +202,15 @@ class TotalsScan {
   // Worked out once per report at preparation.
   bool restock_company_ = false;
   bool damaged_ = false;
+  // Whether the division table taxes the tax of the last division and
+  // profit centre asked (their header bytes): the table stays as it is for
+  // the scan's life, and the invoices of one store come one division and
+  // profit centre after another.
+  bool tax_on_tax(std::string_view division, std::string_view profit_center);
+  bool tax_on_tax_known_ = false;
+  bool tax_on_tax_ = false;
+  std::string tax_on_tax_division_;
+  std::string tax_on_tax_profit_center_;
 
   // The buffers of one invoice, kept from invoice to invoice so that the
   // common invoice is worked without a heap allocation: its lines (only the

@@ -107,5 +107,23 @@ TEST(HeapSortSteps, EntriesWithAKeyEndWhereSpiHeapsPutsTheTexts) {
   }
 }
 
+// Two entries, which the sales reports order without the sort: they stay as
+// they stand unless the second's key is strictly before the first's (a tie
+// keeps them).
+TEST(HeapSortSteps, TwoEntriesChangePlacesOnlyWhenTheSecondKeyIsBefore) {
+  struct Entry {
+    std::string_view key;
+    int index;
+  };
+  for (const std::string_view first : {"A", "B", "AB", ""})
+    for (const std::string_view second : {"A", "B", "AB", ""}) {
+      std::vector<Entry> entries{{}, {first, 1}, {second, 2}};
+      heap_sort_steps(std::span(entries), 2, [](const Entry& a, const Entry& b) { return a.key < b.key; });
+      const bool exchanged = second < first;
+      EXPECT_EQ(entries[1].index, exchanged ? 2 : 1) << first << " " << second;
+      EXPECT_EQ(entries[2].index, exchanged ? 1 : 2) << first << " " << second;
+    }
+}
+
 }  // namespace
 }  // namespace orv

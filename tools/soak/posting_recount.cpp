@@ -240,7 +240,10 @@ class Posting {
       }
       if (l.invent > 0) {
         const std::string_view p = m_.product(l.invent);
-        l.factor = std::max(number_at<double>(p, 216), 1.0);
+        // The larger of the stored factor and 1: a factor that is no number
+        // is 1 (std::max would keep the NaN).
+        const double stored = number_at<double>(p, 216);
+        l.factor = stored > 1 ? stored : 1.0;
         l.tax_code = p.size() >= 173 ? p[172] : 'E';
       }
       l.qty = number_at<float>(r, 49);
