@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/file_table.h"
 #include "platform/keyboard.h"
@@ -136,7 +137,7 @@ void TotalsScan::prepare(int32_t last_record) {
   screen.print(FNCENTRE(block_, screen, host_.message(29)));
   screen.color(block_.COLOUR_NORMAL);
   totals_.REPORT_CANCELLED = false;
-  tax_on_tax_known_ = false;
+  tax_on_tax_codes_ = 0;
   if (selection_.product_line_subtotals) load_product_lines();
   restock_company_ = block_.COMPANY_NAME.substr(0, 15) == "QUILLMEREBAXTON";
 }
@@ -185,12 +186,14 @@ bool TotalsScan::header_picked(const dos::Record& record) const {
 }
 
 bool TotalsScan::tax_on_tax(std::string_view division, std::string_view profit_center) {
-  if (!tax_on_tax_known_ || !same_text(division, tax_on_tax_division_) ||
-      !same_text(profit_center, tax_on_tax_profit_center_)) {
+  if (division.size() != 2 || profit_center.size() != 2) return sysparam::tax_on_tax(block_, division, profit_center);
+  uint16_t d = 0, p = 0;
+  std::memcpy(&d, division.data(), 2);
+  std::memcpy(&p, profit_center.data(), 2);
+  const uint64_t codes = uint64_t{1} << 32 | uint64_t{d} << 16 | p;
+  if (codes != tax_on_tax_codes_) {
     tax_on_tax_ = sysparam::tax_on_tax(block_, division, profit_center);
-    copy_into(tax_on_tax_division_, division);
-    copy_into(tax_on_tax_profit_center_, profit_center);
-    tax_on_tax_known_ = true;
+    tax_on_tax_codes_ = codes;
   }
   return tax_on_tax_;
 }
