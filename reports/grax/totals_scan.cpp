@@ -103,6 +103,7 @@ TotalsScan::TotalsScan(dos::Machine& machine, SharedBlock& block, ScanHost host,
                        const TenderList& tenders, ReportTotals& totals)
     : machine_(machine), block_(block), host_(std::move(host)), selection_(selection), tenders_(tenders),
       totals_(totals), by_cashier_(!is_blank(selection.REPORT_CASHIER)), by_rep_(!is_blank(selection.REPORT_REP)),
+      period_(selection.REPORT_START_DATE, selection.REPORT_END_DATE),
       products_(machine.files, kProductIndexFile, selection.RUN_A_COUNT, selection.RUN_B_COUNT),
       master_(invent::kRecordLength) {
   totals_.TENDER_TOTALS.assign(static_cast<size_t>(tenders_.count()) + 1, 0.0);
@@ -176,9 +177,7 @@ bool TotalsScan::picked(const dos::Record& record) const {
 // them, need registers saved that those records need not pay for.
 bool TotalsScan::header_picked(const dos::Record& record) const {
   if (!same_text(HDR_DIVISION.view(record), selection_.REPORT_DIVISION)) return false;
-  const std::string_view date = HDR_DATE.view(record);
-  if (date_text_before(date, selection_.REPORT_START_DATE) || date_text_before(selection_.REPORT_END_DATE, date))
-    return false;
+  if (!period_.holds(HDR_DATE.view(record))) return false;
   if (by_cashier_ &&
       clerk_key(HDR_CLERK_PASSWORD.view(record), selection_.password_key) != selection_.REPORT_CASHIER)
     return false;
@@ -304,7 +303,7 @@ bool TotalsScan::process_invoice(const dos::Record& header, int32_t header_recor
   const std::span<const Line> lines(lines_.data(), line_count_);
 
   // Second pass: the subtotal and the taxes of the lines.
-  const auto work_taxes = [&](double ratio, bool reduced) {
+  const auto work_taxes = [&](double ratio, bool reduced) __attribute__((always_inline)) {
     InvoiceTaxes taxes;
     double subtotal = 0;
     for (const Line& line : lines) {

@@ -36,6 +36,7 @@
 #include "platform/machine.h"
 #include "platform/record.h"
 #include "reports/selection/report_selection.h"
+#include "shared/basic/basic_text.h"
 #include "shared/block/shared_block.h"
 #include "store/inventory.h"
 
@@ -198,6 +199,7 @@ class TotalsScan {
   // stays as it is for the scan's life).
   bool by_cashier_;
   bool by_rep_;
+  DatePeriod period_;
 
   // Worked out once per report at preparation.
   bool restock_company_ = false;
