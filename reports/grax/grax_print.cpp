@@ -238,7 +238,9 @@ void Grax::print_detail_line(const DetailInvoice& invoice) {
 // The columns as one template of as many fields as values (a template
 // starts again while values remain, so its fields take the values in the
 // same order as the two templates did), filled in one call straight onto
-// the line, which the caller keeps from line to line.
+// the line, which the caller keeps from line to line. Each column shows its
+// amount rounded to cents, the last the sum of the rounded amounts rounded
+// again; the template shows each from its count of cents.
 void Grax::add_tender_columns(std::string& text, const std::vector<double>& amounts) {
   const int count = tenders_.count();
   std::string& columns_template = tender_columns_template_;
@@ -250,12 +252,12 @@ void Grax::add_tender_columns(std::string& text, const std::vector<double>& amou
   columns.clear();
   double sum = 0;
   for (int t = 1; t <= count; ++t) {
-    const double amount = FNROUND(amounts[static_cast<size_t>(t)], 2);
+    const double amount = amounts[static_cast<size_t>(t)];
     columns.push_back(amount);
-    sum += amount;
+    sum += FNROUND(amount, 2);
   }
-  columns.push_back(FNROUND(sum, 2));
-  append_using_numbers(text, columns_template, columns);
+  columns.push_back(sum);
+  append_cents_using(text, columns_template, columns);
 }
 
 void Grax::print_page_heading() {

@@ -135,9 +135,16 @@ void append_date_shown(std::string& to, const SharedBlock& block, std::string_vi
   // The setting is one character, told without a text compare.
   const std::string& format = block.DATE_FORMAT;
   const char kind = format.size() == 1 ? format[0] : '\0';
-  if (kind == '2') return join(2, 4, 0);
-  if (kind == '3') return join(4, 2, 0);
-  join(0, 2, 4);
+  const size_t first = kind == '2' ? 2 : kind == '3' ? 4 : 0;
+  const size_t second = kind == '2' ? 4 : 2;
+  const size_t third = kind == '2' || kind == '3' ? 0 : 4;
+  if (date6.size() == 6) {  // a whole date: its eight characters at once
+    const char* const d = date6.data();
+    const char whole[8] = {d[first], d[first + 1], '.', d[second], d[second + 1], '.', d[third], d[third + 1]};
+    to.append(whole, sizeof whole);
+    return;
+  }
+  join(first, second, third);
 }
 
 std::string FNCLOCK(std::string_view time) {

@@ -59,6 +59,21 @@ inline double FNROUND(double value, int places) {
   const double quotient = whole / p;
   return value < 0 ? -quotient : quotient;
 }
+// FNROUND(VALUE, 2) as the count of cents it is made of: the whole that
+// FNROUND divides by 100, worked out as FNROUND does, with no division;
+// FNROUND(VALUE, 2) is that count over 100, negated for a negative VALUE. 0
+// for a VALUE below ROUND_TINY. False, with CENTS unset, for a count of
+// 10^14 or more and for a VALUE that is no number.
+inline bool rounded_cents(double value, uint64_t& cents) {
+  if (std::fabs(value) < ROUND_TINY) {
+    cents = 0;
+    return true;
+  }
+  const double scaled = std::fabs(value) * rounding_scale(2) + ROUND_HALF;
+  if (!(scaled < 1e14)) return false;
+  cents = static_cast<uint64_t>(scaled);
+  return true;
+}
 // FNROUND(AMOUNT, 2) of an AMOUNT that FNROUND(..., 2) gave, without its
 // division where the answer is known: such an amount is m / 100 rounded
 // once, for a whole m; below 10^13 (m below 2^50) AMOUNT x 100 comes within

@@ -12,6 +12,7 @@
 
 #include "platform/dos_error.h"
 #include "shared/basic/basic_number.h"
+#include "shared/basic/formula.h"
 
 namespace orv {
 
@@ -418,10 +419,26 @@ constexpr size_t kCommonRoom = kMostCommonText + 8;
 // is the one the conversion would make. It is copied whole, in moves of a
 // fixed length, into room that holds the longest text.
 struct NumberMemo {
+  // What bits hold: a double's bits, a single's (widened), or a count of
+  // cents with the sign of its amount in the top bit.
+  enum class Kind : uint8_t { kDouble, kSingle, kCents };
   uint64_t bits = 0;
-  bool single = false;
+  Kind kind = Kind::kDouble;
   uint8_t size = 0;  // 0: nothing kept
   std::array<char, kMostCommonText> text{};
+
+  // The text kept for these bits, copied to place; 0 when none is.
+  [[gnu::always_inline]] size_t copy_to(char* place, uint64_t key, Kind of) const {
+    if (size == 0 || bits != key || kind != of) return 0;
+    std::memcpy(place, text.data(), kMostCommonText);
+    return size;
+  }
+  [[gnu::always_inline]] void keep(uint64_t key, Kind of, const char* place, size_t length) {
+    bits = key;
+    kind = of;
+    size = static_cast<uint8_t>(length);
+    std::memcpy(text.data(), place, kMostCommonText);
+  }
 };
 
 // The number of decimal digits of n (1 for 0).
@@ -431,24 +448,14 @@ int digit_count(uint64_t n) {
   return digits;
 }
 
-// The common field ("######", "#####.##", "###,###.##") with a number that
-// exact_units() holds, by integer conversion: the length of its text worked
-// out first, so that the text is written from the right straight into its
-// place, blanks before it, and never copied again (a copy of bytes stored
-// one by one a moment before waits for the stores). place has kCommonRoom
-// bytes; the text's length is returned. 0, with nothing of meaning written,
-// for any other field or number, which the general conversion shows; the
-// output is the same.
-[[gnu::always_inline]] inline size_t put_common_number(char* const place, double number, bool single,
-                                                       const NumberField& f, NumberMemo& memo) {
-  const uint64_t bits = std::bit_cast<uint64_t>(number);
-  if (memo.size != 0 && memo.bits == bits && memo.single == single) {
-    std::memcpy(place, memo.text.data(), kMostCommonText);
-    return memo.size;
-  }
-  Units units;
-  if (!f.common || !exact_units(number, single, f.decimals, units)) return 0;
-  const bool negative = number < 0;
+// The common field ("######", "#####.##", "###,###.##") with a number of
+// units, by integer conversion: the length of its text worked out first, so
+// that the text is written from the right straight into its place, blanks
+// before it, and never copied again (a copy of bytes stored one by one a
+// moment before waits for the stores). place has kCommonRoom bytes; the
+// text's length is returned.
+[[gnu::always_inline]] inline size_t put_units(char* const place, const Units& units, bool negative,
+                                               const NumberField& f) {
   const int whole_digits = digit_count(units.whole);
   size_t size = static_cast<size_t>(whole_digits + (f.comma ? (whole_digits - 1) / 3 : 0) + (f.dot ? 1 : 0) +
                                     f.decimals + (negative ? 1 : 0));
@@ -470,10 +477,42 @@ int digit_count(uint64_t n) {
   if (f.dot) *--start = '.';
   if (!zero_dropped) start = put_digits(start, units.whole, f.comma);
   if (negative) *--start = '-';
-  memo.bits = bits;
-  memo.single = single;
-  memo.size = static_cast<uint8_t>(total);
-  std::memcpy(memo.text.data(), place, kMostCommonText);
+  return total;
+}
+
+// The common field with a number that exact_units() holds, written by
+// put_units(), or copied as the field's memo keeps it. 0, with nothing of
+// meaning written, for any other field or number, which the general
+// conversion shows; the output is the same.
+[[gnu::always_inline]] inline size_t put_common_number(char* const place, double number, bool single,
+                                                       const NumberField& f, NumberMemo& memo) {
+  const uint64_t bits = std::bit_cast<uint64_t>(number);
+  const NumberMemo::Kind kind = single ? NumberMemo::Kind::kSingle : NumberMemo::Kind::kDouble;
+  if (const size_t kept = memo.copy_to(place, bits, kind)) return kept;
+  Units units;
+  if (!f.common || !exact_units(number, single, f.decimals, units)) return 0;
+  const size_t total = put_units(place, units, number < 0, f);
+  memo.keep(bits, kind, place, total);
+  return total;
+}
+
+// FNROUND(amount, 2) in a common field of two decimals, from its count of
+// cents: FNROUND's value is that count over 100 rounded once, which
+// exact_units() takes back to the same count below 10^14 (the value times
+// 100 lies within a hundredth of it), so the text is the one the value
+// would get, made without the value. A negative amount that rounds to no
+// cent is a zero, shown without its sign. 0 for another field or an amount
+// rounded_cents() does not count, which the caller fills from FNROUND's
+// value.
+[[gnu::always_inline]] inline size_t put_cents(char* const place, double amount, const NumberField& f,
+                                               NumberMemo& memo) {
+  uint64_t cents = 0;
+  if (!f.common || f.decimals != 2 || !rounded_cents(amount, cents)) return 0;
+  const bool negative = amount < 0 && cents != 0;
+  const uint64_t key = cents | (negative ? uint64_t{1} << 63 : 0);
+  if (const size_t kept = memo.copy_to(place, key, NumberMemo::Kind::kCents)) return kept;
+  const size_t total = put_units(place, {cents / 100, static_cast<uint32_t>(cents % 100)}, negative, f);
+  memo.keep(key, NumberMemo::Kind::kCents, place, total);
   return total;
 }
 
@@ -636,6 +675,32 @@ double number_of(const TemplateValue& value) { return value.number(); }
 bool is_single(double) { return false; }
 bool is_single(const TemplateValue& value) { return value.single(); }
 
+// An amount of a line of amounts in cents, shown as FNROUND(amount, 2),
+// and the line's amounts as such.
+struct CentsAmount {
+  double amount;
+};
+struct CentsAmounts {
+  std::span<const double> amounts;
+  size_t size() const { return amounts.size(); }
+  CentsAmount operator[](size_t i) const { return {amounts[i]}; }
+};
+TemplateValue template_value(CentsAmount value) { return TemplateValue(FNROUND(value.amount, 2)); }
+bool is_text(CentsAmount) { return false; }
+
+// The text of a number value in a common field: put_common_number(), or
+// for an amount in cents put_cents() (FNROUND's value put_common_number()
+// where put_cents() does not count it). 0 where the general conversion
+// shows it.
+template <class Value>
+[[gnu::always_inline]] inline size_t put_number_value(char* const place, const Value& v, const Field& field) {
+  return put_common_number(place, number_of(v), is_single(v), field.number, field.memo);
+}
+[[gnu::always_inline]] inline size_t put_number_value(char* const place, CentsAmount v, const Field& field) {
+  if (const size_t length = put_cents(place, v.amount, field.number, field.memo)) return length;
+  return put_common_number(place, FNROUND(v.amount, 2), false, field.number, field.memo);
+}
+
 // Fills the template onto out; common_fast lets the common number fields
 // take their integer conversion (see put_common_number()). Each pass of
 // the template starts only while a value is left, so the literal text before
@@ -661,45 +726,44 @@ void fill_fields(Gathered& out, const ParsedTemplate& p, std::span<const Value> 
   }
 }
 
-// fill_fields() of a template whose fields are all common number fields,
-// written straight into the output: each pass makes room for the most it
-// can write, its fields and literals go in place, and the output is cut to
-// what was written. A number the integer conversion does not take is
-// appended by the general conversion where it stands.
-template <class Value>
-void fill_numbers_in_place(std::string& out, const ParsedTemplate& p, std::span<const Value> values) {
+// The most one pass of a template of number fields only may take to be
+// filled in place (a line of nine amounts takes some 450); a longer one is
+// filled field by field.
+constexpr size_t kMostPassRoom = 1024;
+
+// fill_fields() of a template whose fields are all common number fields:
+// each pass is written in place on the stack, in room for the most it can
+// take (so no field is checked for room), and added to the output in one
+// piece. A number the integer conversion does not take is appended by the
+// general conversion after what the pass wrote before it.
+template <class Values>
+void fill_numbers_in_place(std::string& out, const ParsedTemplate& p, const Values& values) {
   const char* const literals = p.literals.data();
-  size_t next_value = 0;
-  size_t used = out.size();
-  while (next_value < values.size()) {
-    out.resize(used + p.pass_room);
-    char* begin = out.data();
-    char* at = begin + used;
+  std::array<char, kMostPassRoom> room;  // written before it is read
+  char* const begin = room.data();
+  for (size_t next_value = 0; next_value < values.size();) {
+    char* at = begin;
     copy_short(at, literals, p.lead_size);
     at += p.lead_size;
     for (const Field& field : p.fields) {
       if (next_value == values.size()) break;
-      const Value& v = values[next_value++];
+      decltype(auto) v = values[next_value++];
       if (is_text(v)) {
-        out.resize(static_cast<size_t>(at - begin));
+        out.append(begin, static_cast<size_t>(at - begin));
         throw dos::Error(kTypeMismatch, "text for a number field of a print template");
       }
-      if (const size_t length = put_common_number(at, number_of(v), is_single(v), field.number, field.memo)) {
+      if (const size_t length = put_number_value(at, v, field)) {
         at += length;
       } else {
-        out.resize(static_cast<size_t>(at - begin));
+        out.append(begin, static_cast<size_t>(at - begin));
         append_general_number(out, template_value(v), field.number);
-        const size_t general_end = out.size();
-        out.resize(general_end + p.pass_room);  // room for the rest of the pass
-        begin = out.data();
-        at = begin + general_end;
+        at = begin;
       }
       copy_short(at, literals + field.after_start, field.after_size);
       at += field.after_size;
     }
-    used = static_cast<size_t>(at - begin);
+    out.append(begin, static_cast<size_t>(at - begin));
   }
-  out.resize(used);
 }
 
 template <class Value>
@@ -709,7 +773,7 @@ void fill_template(std::string& out, std::string_view t, std::span<const Value> 
     out += p.literals;
     return;
   }
-  if (common_fast && p.numbers_only) return fill_numbers_in_place(out, p, values);
+  if (common_fast && p.numbers_only && p.pass_room <= kMostPassRoom) return fill_numbers_in_place(out, p, values);
   Gathered gathered(out);
   try {
     fill_fields(gathered, p, values, common_fast);
@@ -760,6 +824,16 @@ void append_using(std::string& to, std::string_view t, std::span<const TemplateV
 
 void append_using_numbers(std::string& to, std::string_view t, std::span<const double> values) {
   fill_template(to, t, values, true);
+}
+
+void append_cents_using(std::string& to, std::string_view t, std::span<const double> amounts) {
+  const ParsedTemplate& p = parsed(t);
+  if (p.numbers_only && p.pass_room <= kMostPassRoom) {
+    return fill_numbers_in_place(to, p, CentsAmounts{amounts});
+  }
+  std::vector<double> rounded(amounts.begin(), amounts.end());
+  for (double& amount : rounded) amount = FNROUND(amount, 2);
+  fill_template(to, t, std::span<const double>(rounded), true);
 }
 
 void append_using(std::string& to, std::string_view t, std::initializer_list<TemplateValue> values) {

@@ -76,6 +76,10 @@ void append_using(std::string& to, std::string_view print_template, std::initial
 // The same with a double for each value (a line of amounts), no
 // TemplateValue made for them.
 void append_using_numbers(std::string& to, std::string_view print_template, std::span<const double> values);
+// The same for FNROUND(amount, 2) of each amount (a line of amounts in
+// cents): a field of two decimals shows the rounded amount from its count
+// of cents, with no rounded number made for it.
+void append_cents_using(std::string& to, std::string_view print_template, std::span<const double> amounts);
 
 // The same text as print_using(), built by the general digit conversion for
 // every number field: print_using() fills the common fields with whole

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/dos_error.h"
+#include "shared/basic/formula.h"
 
 namespace orv {
 namespace {
@@ -286,8 +287,10 @@ TEST(PrintTemplate, FastFieldsMatchTheGeneralConversion) {
 // numbers the integer conversion leaves to the general one (1e15 and more,
 // decimals beyond nine, values not exactly a count of their last decimal).
 TEST(PrintTemplate, LinesOfNumbersMatchTheGeneralConversion) {
-  const char* templates[] = {"#####.## #####.## #####.## #####.##", "#####.## ", "[##.##]_#", "Total: ###,###.## ",
-                             "<#.########## ##>", "######", "## and ##", "#.## ##,###.##%"};
+  std::string long_line;  // more fields than one pass is filled in place for
+  for (int i = 0; i < 30; ++i) long_line += "#####.## ";
+  const std::string templates[] = {"#####.## #####.## #####.## #####.##", "#####.## ", "[##.##]_#", "Total: ###,###.## ",
+                                   "<#.########## ##>", "######", "## and ##", "#.## ##,###.##%", long_line};
   std::mt19937_64 random(2026);
   std::vector<double> amounts = {0.0, -0.0, 13.0, -13.0, 0.01, -0.01, 99999.99, 100000.0, -99999.99, 1e15, 1e300,
                                  -1e300, 0.1 + 0.2, 1e-7, 4.25 * 1.07, 0.5, -0.5, 12.345, 999.995};
@@ -296,7 +299,7 @@ TEST(PrintTemplate, LinesOfNumbersMatchTheGeneralConversion) {
     amounts.push_back((i % 3 == 0 ? -1 : 1) * (i % 5 == 0 ? cents : cents / 100));
     if (i % 7 == 0) amounts.push_back(amounts.back());  // the same amount again, as a line's columns
   }
-  for (const char* t : templates) {
+  for (const std::string& t : templates) {
     for (size_t count : {size_t{1}, size_t{3}, size_t{4}, size_t{9}, size_t{40}}) {
       for (size_t first = 0; first + count <= amounts.size(); first += count * 7 + 1) {
         const std::span<const double> line(amounts.data() + first, count);
@@ -308,6 +311,46 @@ TEST(PrintTemplate, LinesOfNumbersMatchTheGeneralConversion) {
       }
     }
   }
+}
+
+// A line of amounts in cents shows FNROUND(amount, 2) of each, as the
+// general conversion shows the rounded values: at and about every half
+// cent, negatives that round to no cent, amounts of 10^12 and more (shown
+// from the rounded value), below ROUND_TINY, in fields of two decimals and
+// others, and through a template with a text field.
+TEST(PrintTemplate, AmountsInCentsMatchTheRoundedValuesInTheGeneralConversion) {
+  std::mt19937_64 random(1994);
+  std::vector<double> amounts = {0.0, -0.0, 0.004, -0.004, 0.005, -0.005, 0.0049999, 1e-7, -1e-7, 9.9e-7, 13.0,
+                                 -13.0, 0.015, 2.675, 1.005, -1.005, 99999.995, 999999999.995, 1e12 - 0.005,
+                                 1e12, -1e12 - 0.5, 1e13, 1e14, 1e300, 0.1 + 0.2, 4.25 * 1.07 * 3};
+  for (int i = 0; i < 4000; ++i) {
+    const double cents = static_cast<double>(random() % (i % 3 == 0 ? 100000000000000 : 1000000));
+    const double sign = i % 4 == 1 ? -1 : 1;
+    amounts.push_back(sign * cents / 100);
+    amounts.push_back(sign * (cents + 0.5) / 100);  // a half cent, and the doubles about it
+    amounts.push_back(std::nextafter(amounts.back(), 0.0));
+    amounts.push_back(sign * std::ldexp(static_cast<double>(random() >> 11), static_cast<int>(random() % 60) - 60));
+  }
+  std::string long_line;
+  for (int i = 0; i < 30; ++i) long_line += "#####.## ";
+  const std::string templates[] = {"#####.## #####.## #####.## #####.##", "#####.## ", "###,###.##", "##.##|",
+                                   "#.### #####.##", "######", "Total ####,###.##:", long_line};
+  for (const std::string& t : templates) {
+    for (size_t count : {size_t{1}, size_t{2}, size_t{9}}) {
+      for (size_t first = 0; first + count <= amounts.size(); first += count) {
+        const std::span<const double> line(amounts.data() + first, count);
+        std::vector<TemplateValue> rounded;
+        for (const double amount : line) rounded.push_back(FNROUND(amount, 2));
+        std::string added = "kept ";
+        append_cents_using(added, t, line);
+        ASSERT_EQ(added, "kept " + print_using_general(t, rounded)) << t << " from amount " << first << ": " << line[0];
+      }
+    }
+  }
+  const double line[] = {12.345, -0.001};
+  std::string text;
+  EXPECT_THROW(append_cents_using(text, "##.## \\ \\", line), dos::Error);
+  EXPECT_EQ(text, "12.35 ");
 }
 
 TEST(PrintTemplate, WrongTypeIsTypeMismatch) {
