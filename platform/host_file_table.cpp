@@ -669,13 +669,15 @@ void HostFileTable::read_record_exactly(Channel& c, int64_t record, Record& buff
 // stack. False, with nothing read or changed, for every other read, which
 // read_record() then makes as it stands. A copy that met a page gone missing
 // and a lock taken or given up during the copy go on out of line, as
-// read_record() goes on from them.
+// read_record() goes on from them. kHeld: the caller has made sure that the
+// view holds the record (get_held), which is then not asked again.
+template <bool kHeld>
 [[gnu::always_inline]] inline bool HostFileTable::read_in_view(Channel& c, int64_t record, Record& buffer) {
   const size_t length = static_cast<size_t>(c.record_length);
   if (buffer.size() != c.record_length || (length != 128 && length != 256)) return false;
   Shared& f = *c.file;
   const int64_t offset = (record - 1) * c.record_length;
-  if (!f.holds(offset, length)) return false;
+  if (!kHeld && !f.holds(offset, length)) return false;
   const uint32_t seen = f.announcements->load(std::memory_order_acquire);
   const bool unlocked = f.lock_holders == 0;
   if (unlocked && announces_lock(seen)) return false;
@@ -702,7 +704,7 @@ void HostFileTable::read_after_missing_page(Channel& c, int64_t record, Record& 
 
 void HostFileTable::get(int number, int64_t record, Record& buffer) {
   Channel* fast = number >= kFirst && number <= kLast ? by_number_[static_cast<size_t>(number)] : nullptr;
-  if (fast != nullptr && fast->mode == FileMode::kRandom && record >= 1 && read_in_view(*fast, record, buffer)) return;
+  if (fast != nullptr && fast->mode == FileMode::kRandom && record >= 1 && read_in_view<false>(*fast, record, buffer)) return;
   get_otherwise(number, record, buffer);
 }
 
@@ -758,7 +760,7 @@ bool HostFileTable::get_held(int number, int64_t record, Record& buffer) {
   if (record < 1) return false;
   const int64_t end = record * fast->record_length;
   if (end > static_cast<int64_t>(fast->file->known) && static_cast<int64_t>(fast->file->view(end)) < end) return false;
-  if (!read_in_view(*fast, record, buffer)) read_record(*fast, record, buffer);
+  if (!read_in_view<true>(*fast, record, buffer)) read_record(*fast, record, buffer);
   return true;
 }
 

@@ -173,6 +173,7 @@ class HostFileTable : public FileTable {
   Channel& random_channel(int number);
   [[gnu::noinline]] Channel& checked_random_channel(int number);
   void read_record(Channel& c, int64_t record, Record& buffer);
+  template <bool kHeld>
   bool read_in_view(Channel& c, int64_t record, Record& buffer);
   [[gnu::noinline]] void read_after_missing_page(Channel& c, int64_t record, Record& buffer, uint32_t seen);
   [[gnu::noinline]] void get_otherwise(int number, int64_t record, Record& buffer);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/file_table.h"
 #include "platform/keyboard.h"
@@ -102,6 +103,7 @@ TotalsScan::TotalsScan(dos::Machine& machine, SharedBlock& block, ScanHost host,
                        const TenderList& tenders, ReportTotals& totals)
     : machine_(machine), block_(block), host_(std::move(host)), selection_(selection), tenders_(tenders),
       totals_(totals), by_cashier_(!is_blank(selection.REPORT_CASHIER)), by_rep_(!is_blank(selection.REPORT_REP)),
+      period_(selection.REPORT_START_DATE, selection.REPORT_END_DATE),
       products_(machine.files, kProductIndexFile, selection.RUN_A_COUNT, selection.RUN_B_COUNT),
       master_(invent::kRecordLength) {
   totals_.TENDER_TOTALS.assign(static_cast<size_t>(tenders_.count()) + 1, 0.0);
@@ -136,7 +138,7 @@ void TotalsScan::prepare(int32_t last_record) {
   screen.print(FNCENTRE(block_, screen, host_.message(29)));
   screen.color(block_.COLOUR_NORMAL);
   totals_.REPORT_CANCELLED = false;
-  tax_on_tax_known_ = false;
+  tax_on_tax_codes_ = 0;
   if (selection_.product_line_subtotals) load_product_lines();
   restock_company_ = block_.COMPANY_NAME.substr(0, 15) == "QUILLMEREBAXTON";
 }
@@ -175,9 +177,7 @@ bool TotalsScan::picked(const dos::Record& record) const {
 // them, need registers saved that those records need not pay for.
 bool TotalsScan::header_picked(const dos::Record& record) const {
   if (!same_text(HDR_DIVISION.view(record), selection_.REPORT_DIVISION)) return false;
-  const std::string_view date = HDR_DATE.view(record);
-  if (date_text_before(date, selection_.REPORT_START_DATE) || date_text_before(selection_.REPORT_END_DATE, date))
-    return false;
+  if (!period_.holds(HDR_DATE.view(record))) return false;
   if (by_cashier_ &&
       clerk_key(HDR_CLERK_PASSWORD.view(record), selection_.password_key) != selection_.REPORT_CASHIER)
     return false;
@@ -185,12 +185,14 @@ bool TotalsScan::header_picked(const dos::Record& record) const {
 }
 
 bool TotalsScan::tax_on_tax(std::string_view division, std::string_view profit_center) {
-  if (!tax_on_tax_known_ || !same_text(division, tax_on_tax_division_) ||
-      !same_text(profit_center, tax_on_tax_profit_center_)) {
+  if (division.size() != 2 || profit_center.size() != 2) return sysparam::tax_on_tax(block_, division, profit_center);
+  uint16_t d = 0, p = 0;
+  std::memcpy(&d, division.data(), 2);
+  std::memcpy(&p, profit_center.data(), 2);
+  const uint64_t codes = uint64_t{1} << 32 | uint64_t{d} << 16 | p;
+  if (codes != tax_on_tax_codes_) {
     tax_on_tax_ = sysparam::tax_on_tax(block_, division, profit_center);
-    copy_into(tax_on_tax_division_, division);
-    copy_into(tax_on_tax_profit_center_, profit_center);
-    tax_on_tax_known_ = true;
+    tax_on_tax_codes_ = codes;
   }
   return tax_on_tax_;
 }
@@ -301,7 +303,7 @@ bool TotalsScan::process_invoice(const dos::Record& header, int32_t header_recor
   const std::span<const Line> lines(lines_.data(), line_count_);
 
   // Second pass: the subtotal and the taxes of the lines.
-  const auto work_taxes = [&](double ratio, bool reduced) {
+  const auto work_taxes = [&](double ratio, bool reduced) __attribute__((always_inline)) {
     InvoiceTaxes taxes;
     double subtotal = 0;
     for (const Line& line : lines) {

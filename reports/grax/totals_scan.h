@@ -36,6 +36,7 @@
 #include "platform/machine.h"
 #include "platform/record.h"
 #include "reports/selection/report_selection.h"
+#include "shared/basic/basic_text.h"
 #include "shared/block/shared_block.h"
 #include "store/inventory.h"
 
@@ -198,6 +199,7 @@ class TotalsScan {
   // stays as it is for the scan's life).
   bool by_cashier_;
   bool by_rep_;
+  DatePeriod period_;
 
   // Worked out once per report at preparation.
   bool restock_company_ = false;
@@ -206,11 +208,11 @@ class TotalsScan {
   // profit centre asked (their header bytes): the table stays as it is for
   // the scan's life, and the invoices of one store come one division and
   // profit centre after another.
+  // The codes are two bytes each, kept as one number beside a bit that
+  // says one is kept (0: none).
   bool tax_on_tax(std::string_view division, std::string_view profit_center);
-  bool tax_on_tax_known_ = false;
+  uint64_t tax_on_tax_codes_ = 0;
   bool tax_on_tax_ = false;
-  std::string tax_on_tax_division_;
-  std::string tax_on_tax_profit_center_;
 
   // The buffers of one invoice, kept from invoice to invoice so that the
   // common invoice is worked without a heap allocation: its lines (only the

@@ -44,21 +44,49 @@ inline bool text_before(std::string_view a, std::string_view b) {
 // period's first and last day with a header's date): two texts of 6
 // bytes as two numbers of their bytes, the first byte highest, which order
 // as the texts do; any other texts as text_before().
+namespace basic_text_detail {
+// The 6 bytes of a date text as one number, the first byte highest.
+inline uint64_t date_number(std::string_view d) {
+  uint32_t high;
+  uint16_t low;
+  std::memcpy(&high, d.data(), 4);
+  std::memcpy(&low, d.data() + 4, 2);
+  if constexpr (std::endian::native == std::endian::little) {
+    high = __builtin_bswap32(high);
+    low = __builtin_bswap16(low);
+  }
+  return uint64_t{high} << 16 | low;
+}
+}  // namespace basic_text_detail
+
 inline bool date_text_before(std::string_view a, std::string_view b) {
   if (a.size() != 6 || b.size() != 6) return text_before(a, b);
-  const auto number = [](std::string_view d) {
-    uint32_t high;
-    uint16_t low;
-    std::memcpy(&high, d.data(), 4);
-    std::memcpy(&low, d.data() + 4, 2);
-    if constexpr (std::endian::native == std::endian::little) {
-      high = __builtin_bswap32(high);
-      low = __builtin_bswap16(low);
-    }
-    return uint64_t{high} << 16 | low;
-  };
-  return number(a) < number(b);
+  return basic_text_detail::date_number(a) < basic_text_detail::date_number(b);
 }
+
+// A report's period of yymmdd dates, its first and last day, with a
+// header's date at every transaction: first <= date <= last as the texts
+// compare (date_text_before), the period's days made into their numbers
+// once.
+class DatePeriod {
+ public:
+  DatePeriod(std::string_view first, std::string_view last)
+      : first_(first), last_(last), numbers_(first.size() == 6 && last.size() == 6),
+        first_number_(numbers_ ? date_number(first) : 0), last_number_(numbers_ ? date_number(last) : 0) {}
+  bool holds(std::string_view date) const {
+    if (numbers_ && date.size() == 6) {
+      const uint64_t n = date_number(date);
+      return first_number_ <= n && n <= last_number_;
+    }
+    return !date_text_before(date, first_) && !date_text_before(last_, date);
+  }
+
+ private:
+  static uint64_t date_number(std::string_view d) { return basic_text_detail::date_number(d); }
+  std::string first_, last_;
+  bool numbers_;
+  uint64_t first_number_, last_number_;
+};
 
 // VAL(text): blanks skipped, the longest leading number taken (sign, digits,
 // a decimal point, an exponent with E or D), 0 when there is none.

@@ -43,6 +43,14 @@ TEST(BasicText, ShortCodesCompareAsTexts) {
   for (const std::string& a : dates)
     for (const std::string& b : dates)
       EXPECT_EQ(date_text_before(a, b), std::string_view(a) < std::string_view(b)) << '"' << a << "\" \"" << b << '"';
+  // A period holds a date as the two comparisons do, whatever the lengths.
+  for (size_t f = 0; f < dates.size(); f += 3)
+    for (size_t l = 0; l < dates.size(); l += 2) {
+      const DatePeriod period(dates[f], dates[l]);
+      for (const std::string& d : dates)
+        EXPECT_EQ(period.holds(d), !(std::string_view(d) < dates[f]) && !(std::string_view(dates[l]) < d))
+            << '"' << dates[f] << "\" \"" << dates[l] << "\" \"" << d << '"';
+    }
 }
 
 TEST(BasicText, Val) {

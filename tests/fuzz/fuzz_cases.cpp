@@ -690,6 +690,11 @@ const std::vector<std::string>& program_names() {
   return names;
 }
 
+void load_programs() {
+  demo_files();
+  for (const Program& p : programs()) program_file(p.exe);
+}
+
 CaseResult run_case(uint64_t n, const CaseOptions& options) {
   Random r(n);
   std::vector<const Program*> chosen;

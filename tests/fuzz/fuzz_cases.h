@@ -51,4 +51,9 @@ CaseResult run_case(uint64_t n, const CaseOptions& options = {});
 // The programs the campaign runs.
 const std::vector<std::string>& program_names();
 
+// Reads every program file and makes the demo store once, so that the cases
+// forked after it take them as they were then: a rebuild while a campaign
+// runs changes none of its cases.
+void load_programs();
+
 }  // namespace orv::fuzz

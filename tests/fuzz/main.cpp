@@ -4,7 +4,7 @@
 // escaped exception, a run that never ends, a data file changed that the
 // run only reads) with its damage and keys, then a summary. PROGRAM limits
 // the cases to one program (GRAX, HULV, ...), DAMAGE to one kind (truncate,
-// bytes, real, count, code, partial, resource, block, handover). "orvfuzz SEED 1 ...
+// bytes, real, count, code, partial, resource, block, handover, keys). "orvfuzz SEED 1 ...
 // --keep FOLDER" runs one case in this process and leaves its damaged data
 // files in FOLDER. Exit status 1 when any case found a fault.
 #include <sys/wait.h>
@@ -65,6 +65,7 @@ int main(int argc, char** argv) {
     print(seed, r, true);
     return r.fault ? 1 : 0;
   }
+  orv::fuzz::load_programs();
   std::map<std::string, int> faults, cases;
   int crashed = 0;
   for (uint64_t n = seed; n < seed + count; ++n) {

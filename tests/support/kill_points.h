@@ -13,6 +13,7 @@
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/ptrace.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/user.h>
 #include <sys/wait.h>
@@ -40,15 +41,13 @@ struct KillPointRun {
 
 namespace kill_points_detail {
 
-// The descriptor names a file (not the terminal, a pipe or a device).
+// The descriptor names a file (not the terminal, a pipe or a device), on
+// any file system: a folder in memory (/dev/shm) too.
 inline bool names_a_file(pid_t pid, unsigned long long fd) {
   char link[64];
-  char target[512];
   std::snprintf(link, sizeof link, "/proc/%d/fd/%llu", static_cast<int>(pid), fd);
-  const ssize_t n = readlink(link, target, sizeof target - 1);
-  if (n <= 0) return false;
-  target[n] = '\0';
-  return target[0] == '/' && std::string(target).rfind("/dev/", 0) != 0;
+  struct stat target {};
+  return stat(link, &target) == 0 && S_ISREG(target.st_mode);
 }
 
 inline bool changes_a_file(pid_t pid, const user_regs_struct& r) {

@@ -1,5 +1,5 @@
 // orvsoakcheck DATA FRESH LOGS [--meant TEXT]... [--grand-z FILE] [--removals N] [--division DV] [--day YYMMDD]
-//              [--location LL] [--fiscal-year YY]
+//              [--location LL] [--fiscal-year YY] [--unposted INVOICE]...
 // orvsoakcheck --count DATA
 //
 // The soak run's checks on the store in DATA, against the fresh store FRESH
@@ -10,7 +10,8 @@
 // printout of the last grand Z, recounted for --division (01) and --day
 // (961206). The recount of what posting writes besides the ledger takes the
 // stations' inventory location (--location, 01) and fiscal year of calendar
-// months (--fiscal-year, the year of --day). Prints one line per
+// months (--fiscal-year, the year of --day). --unposted names a transaction
+// posting must leave unposted (and name in PSERRORS). Prints one line per
 // check and each fault found; exits 1 when a check failed. With --count it
 // prints the transactions of DATA's PSBDY and how many are posted.
 #include <cstdio>
@@ -56,6 +57,7 @@ int main(int argc, char** argv) {
   for (int k = 4; k + 1 < argc; k += 2) {
     const std::string option = argv[k];
     if (option == "--meant") evidence.events_meant.emplace_back(argv[k + 1]);
+    if (option == "--unposted") evidence.left_unposted.insert(argv[k + 1]);
     if (option == "--grand-z") grand_z = argv[k + 1];
     if (option == "--division") division = argv[k + 1];
     if (option == "--day") day = argv[k + 1];

@@ -71,8 +71,9 @@ bool finite_amounts(std::string_view r, std::initializer_list<std::pair<size_t, 
 
 // The records of every transaction file parse under their layouts: whole
 // records, counts the files hold, every record of PSBDY in a transaction,
-// each header's type, mark, counts and amounts what a sale can hold.
-Result records_whole(const Store& s) {
+// each header's type, mark, counts and amounts what a sale can hold (but
+// the amounts of one posting is to leave unposted).
+Result records_whole(const Store& s, const Evidence& e) {
   Collector c("no torn record");
   for (const auto& [name, file, length] :
        {std::tuple{"PSBDY", &s.body, kRecord}, std::tuple{"PSHDR", &s.details, kRecord},
@@ -99,21 +100,22 @@ Result records_whole(const Store& s) {
     }
     const int16_t items = number_at<int16_t>(h, 62), payments = number_at<int16_t>(h, 64);
     const char type = h[15], mark = h[65];
+    const bool numbers = !e.left_unposted.contains(std::string(field(h, 24, 6)));
     if (std::string_view("SRLDPCGX").find(type) == std::string_view::npos || (mark != 'Y' && mark != 'N') ||
         items < 0 || items > 999 || payments < 0 || payments > 5 || r + items + payments > last ||
-        !finite_amounts(h, {{20, false}, {36, false}, {41, false}, {54, false}})) {
+        (numbers && !finite_amounts(h, {{20, false}, {36, false}, {41, false}, {54, false}}))) {
       c.fault(where("PSBDY", r) + " is no whole header (invoice " + std::string(field(h, 24, 6)) + ")");
       ++r;
       continue;
     }
     for (int64_t k = r + 1; k <= r + items; ++k) {
       const std::string_view item = record_at(s.body, kRecord, k);
-      if (item[0] != 'B' || !finite_amounts(item, {{49, false}, {53, true}, {61, false}, {68, true}}))
+      if (item[0] != 'B' || (numbers && !finite_amounts(item, {{49, false}, {53, true}, {61, false}, {68, true}})))
         c.fault(where("PSBDY", k) + " is no whole item of invoice " + std::string(field(h, 24, 6)));
     }
     for (int64_t k = r + 1 + items; k <= r + items + payments; ++k) {
       const std::string_view pay = record_at(s.body, kRecord, k);
-      if (pay[1] < '0' || pay[1] > '9' || !finite_amounts(pay, {{19, true}, {31, true}}))
+      if (pay[1] < '0' || pay[1] > '9' || (numbers && !finite_amounts(pay, {{19, true}, {31, true}})))
         c.fault(where("PSBDY", k) + " is no whole payment of invoice " + std::string(field(h, 24, 6)));
     }
     r += 1 + items + payments;
@@ -207,14 +209,29 @@ Result sales_once(const Store& s, const Evidence& e) {
   return c.done();
 }
 
-// After the last batch run every transaction is posted (void ones aside).
-Result headers_posted(const Store& s) {
+// After the last batch run every transaction is posted (void ones aside),
+// but those posting must leave alone: each of them is unposted still, and a
+// line the runs added to PSERRORS names it.
+Result headers_posted(const Store& s, const Evidence& e) {
   Collector c("every header posted");
   for (const Transaction& t : transactions(s.body)) {
-    if (field(t.header, 24, 6) == "*VOID*") continue;
+    const std::string invoice(field(t.header, 24, 6));
+    if (invoice == "*VOID*") continue;
+    if (e.left_unposted.contains(invoice)) {
+      if (t.header[65] != 'N')
+        c.fault("invoice " + invoice + " at PSBDY record " + std::to_string(t.record) + " is marked \"" +
+                std::string(1, t.header[65]) + "\", not left unposted");
+      continue;
+    }
     if (t.header[65] != 'Y')
-      c.fault("invoice " + std::string(field(t.header, 24, 6)) + " at PSBDY record " + std::to_string(t.record) +
-              " is not posted");
+      c.fault("invoice " + invoice + " at PSBDY record " + std::to_string(t.record) + " is not posted");
+  }
+  for (const std::string& invoice : e.left_unposted) {
+    bool named = false;
+    for (size_t at = s.events_at_start.size(); !named && at + kEventLine <= s.events.size(); at += kEventLine)
+      named = std::string_view(s.events).substr(at, kEventLine).find("Invoice " + invoice + " not posted") !=
+              std::string_view::npos;
+    if (!named) c.fault("invoice " + invoice + " is left unposted, but no line of PSERRORS names it");
   }
   return c.done();
 }
@@ -406,6 +423,7 @@ std::vector<PostedTransaction> posted_since_fresh(const Store& s, const Evidence
   const auto details_at_start = s.files_at_start.find("PSHDR.RND");
   for (const Transaction& t : transactions(s.body_at_start)) {
     if (t.header[65] == 'Y' || field(t.header, 24, 6) == "*VOID*") continue;
+    if (e.left_unposted.contains(std::string(field(t.header, 24, 6)))) continue;
     PostedTransaction p{t.header, t.items, t.payments, "", {}, false};
     const int16_t at = number_at<int16_t>(t.header, 69);
     if (at > 0 && details_at_start != s.files_at_start.end() && records_of(details_at_start->second, kRecord) >= at)
@@ -542,7 +560,7 @@ std::vector<Transaction> transactions(const std::string& body) {
 }
 
 std::vector<Result> check_store(const Store& store, const Evidence& evidence) {
-  std::vector<Result> results = {records_whole(store), sales_once(store, evidence), headers_posted(store),
+  std::vector<Result> results = {records_whole(store, evidence), sales_once(store, evidence), headers_posted(store, evidence),
                                  journal_empty(store), events_meant(store, evidence)};
   if (holds_ledger_entries(store)) {
     results.push_back(ledger_once(store, evidence));

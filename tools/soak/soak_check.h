@@ -62,13 +62,17 @@ struct Evidence {
   std::set<std::string> posted;    // invoices a posting run said it posted
   int removals = 0;                // removals of posted invoices run
   std::vector<std::string> events_meant;  // PSERRORS texts a run may write
+  // Invoices that posting must leave unposted (their figures are no number,
+  // their fiscal year names no file): each stays unposted, is named in a
+  // PSERRORS line the run added, and is left out of the recounts.
+  std::set<std::string> left_unposted;
 };
 
 // True when posting has written ledger entries (a GLBKET file counts one).
 bool holds_ledger_entries(const Store& store);
 
-// Every check, in order: records whole, sales once and whole, headers posted,
-// journal empty, event lines meant, and, when the store holds ledger entry
+// Every check, in order: records whole, sales once and whole, headers posted
+// (those left unposted not, and named in PSERRORS), journal empty, event lines meant, and, when the store holds ledger entry
 // files, the ledger entries once per invoice and balanced, and the balances
 // of each period's accounts what its entries add to them, 0.00 in all; then,
 // when the store's files are given, the open items, customer sales, product

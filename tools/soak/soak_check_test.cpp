@@ -129,6 +129,19 @@ TEST(SoakCheck, EachDamageFailsTheCheckThatNamesIt) {
        [](Fixture& f) { f.store.body += header("999999", 0, 0, 'Y'), put<int32_t>(f.store.body, 1, 7); },
        {"every sale once and whole"}},
       {"a header left unposted", [](Fixture& f) { f.store.body[128 + 65] = 'N'; }, {"every header posted"}},
+      {"a transaction to be left unposted, posted",
+       [](Fixture& f) {
+         f.evidence.left_unposted.insert("100001");
+         f.store.events = "12.06.96 10:00 AM Invoice 100001 not posted" + std::string(37, ' ');
+         f.evidence.events_meant = {"not posted"};
+       },
+       {"every header posted"}},
+      {"a transaction left unposted that no event line names",
+       [](Fixture& f) {
+         f.evidence.left_unposted.insert("100001");
+         f.store.body[128 + 65] = 'N';
+       },
+       {"every header posted"}},
       {"a record cut short", [](Fixture& f) { f.store.body.resize(f.store.body.size() - 5); }, torn},
       {"an amount that is no number",
        [](Fixture& f) { put<double>(f.store.body, 2 * 128 + 53, 0.0 / 0.0); }, torn},
@@ -176,6 +189,13 @@ TEST(SoakCheck, WhatAKillOrARemovalMayLeaveIsNoFault) {
   f.store.events_at_start = std::string(80, 'a');
   f.store.events = f.store.events_at_start + "12.06.96 10:00 AM Invoice 100009 not posted" + std::string(37, ' ');
   f.evidence.events_meant = {"not posted"};
+  EXPECT_EQ(f.failed(), std::vector<std::string>{});
+  // A transaction posting leaves alone, its amount no number: unposted and
+  // named in the log, it is neither torn nor missing from the postings.
+  f.evidence.left_unposted = {"100009"};
+  f.evidence.sales.push_back({"100009", {header("100009", 1, 0, 'N'), item(0.0 / 0.0)}, "", true});
+  f.store.body += f.evidence.sales.back().body[0] + f.evidence.sales.back().body[1];
+  put<int32_t>(f.store.body, 1, static_cast<int32_t>(f.store.body.size() / 128 - 1));
   EXPECT_EQ(f.failed(), std::vector<std::string>{});
 }
 
