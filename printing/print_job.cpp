@@ -45,23 +45,27 @@ void SPSPOOL(PrintOutput& out, int16_t, int16_t, int16_t JOB_START) {
 
 void SPTITLE(PrintOutput& out, const std::string& TITLE, int16_t WIDTH, int16_t CONDENSED) {
   const SharedBlock& b = out.block;
-  std::string body = TITLE;
-  int printed = static_cast<int>(TITLE.size());
-  if (WIDTH > 80) {
-    const std::string& on = CONDENSED != 0 ? b.CONDEXP_ON : b.EXPANDED_ON;
-    const std::string& off = CONDENSED != 0 ? b.CONDEXP_OFF : b.EXPANDED_OFF;
-    if (!on.empty()) {
-      body = on + TITLE + off;
-      printed = 2 * static_cast<int>(TITLE.size());
-    } else {
-      body = letter_spaced(TITLE);
-      printed = static_cast<int>(body.size());
-    }
-  }
+  const std::string& on = CONDENSED != 0 ? b.CONDEXP_ON : b.EXPANDED_ON;
+  const std::string& off = CONDENSED != 0 ? b.CONDEXP_OFF : b.EXPANDED_OFF;
+  const bool wide = WIDTH > 80;
+  const bool spaced = wide && on.empty();
+  // The width it prints: twice its characters expanded, each character and
+  // a blank between two letter-spaced.
+  const int n = static_cast<int>(TITLE.size());
+  const int printed = !wide ? n : !spaced ? 2 * n : std::max(2 * n - 1, 0);
   // (WIDTH - n) / 2 + 1, a half to the even column; a title too wide for the
-  // report starts in column 1.
+  // report starts in column 1. The line is built in one text: blanks, then
+  // the title as it prints.
   const int column = std::max(round_half_even_quotient(WIDTH - printed + 2, 2), 1);
-  send_line(out, st::kSptitle, std::string(static_cast<size_t>(column - 1), ' ') + body);
+  std::string line(static_cast<size_t>(column - 1), ' ');
+  if (spaced) {
+    line += letter_spaced(TITLE);
+  } else if (wide) {
+    line.append(on).append(TITLE).append(off);
+  } else {
+    line += TITLE;
+  }
+  send_line(out, st::kSptitle, line);
 }
 
 void SPTOF(PrintOutput& out, int16_t& PAGE, int16_t& LINE) {

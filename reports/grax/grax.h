@@ -77,7 +77,8 @@ class Grax : public ProgramFrame {
   void print_row_line(int n);
   void print_amount_row(int n);
   std::string period_text() const;
-  std::string time_of_day();
+  // The clock's time of day as hh:mm:ss, added to text.
+  void append_time_of_day(std::string& text);
   void print_detail_line(const DetailInvoice& invoice);
   // The tender columns of a receipts detail line (or of its total), added
   // to text: each of the tenders' amounts through "#####.## ", then their
@@ -110,6 +111,10 @@ class Grax : public ProgramFrame {
   // same on every page of the run, "" until the first page).
   std::string detail_text_;
   std::string column_heading_;
+  // The page heading's line being made, kept from line to line, and its
+  // period title ("" until the first page).
+  std::string heading_text_;
+  std::string period_title_;
   // The template of the tender columns, one field for each tender and one
   // for the sum, so that a line's columns are one fill (made for the first
   // line); and their values, kept from line to line.

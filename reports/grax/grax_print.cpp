@@ -26,10 +26,12 @@ constexpr const char* kWriteIn = "  ________   ________";
 
 }  // namespace
 
-std::string Grax::time_of_day() {
+void Grax::append_time_of_day(std::string& text) {
   const dos::TimeOfDay t = machine().clock.time_of_day();
-  const auto two = [](int v) { return std::string(1, static_cast<char>('0' + v / 10)) + static_cast<char>('0' + v % 10); };
-  return two(t.hour) + ":" + two(t.minute) + ":" + two(t.second);
+  const auto digit = [](int v) { return static_cast<char>('0' + v); };
+  const char shown[8] = {digit(t.hour / 10),   digit(t.hour % 10),   ':', digit(t.minute / 10),
+                         digit(t.minute % 10), ':', digit(t.second / 10), digit(t.second % 10)};
+  text.append(shown, sizeof shown);
 }
 
 std::string Grax::period_text() const {
@@ -48,7 +50,9 @@ void Grax::print_heading() {
   line_.print_text(rtrim_text(b.COMPANY_NAME));
   line_.tab_to(34);
   line_.print_line(message(31) + ": " + heading_division);
-  line_.print_text(FNDATFMT(b, b.ACCOUNTING_DATE) + "  " + time_of_day());
+  std::string date_and_time = FNDATFMT(b, b.ACCOUNTING_DATE) + "  ";
+  append_time_of_day(date_and_time);
+  line_.print_text(date_and_time);
   line_.tab_to(28);
   line_.print_line(message(32) + heading_rep);
   line_.print_line(message(33) + heading_cashier);
@@ -260,25 +264,40 @@ void Grax::add_tender_columns(std::string& text, const std::vector<double>& amou
   append_cents_using(text, columns_template, columns);
 }
 
+// Each line of the heading is made in one text kept from page to page; the
+// period's title, the same on every page, is made for the first.
 void Grax::print_page_heading() {
   const SharedBlock& b = block();
   SPTOF(print_output_, page_, line_count_);
-  line_.print_text(rtrim_text(b.COMPANY_NAME));
+  std::string& text = heading_text_;
+  const std::string_view company = b.COMPANY_NAME;
+  text.assign(company.substr(0, company.find_last_not_of(' ') + 1));  // its trailing blanks cut
+  line_.print_text(text);
   line_.tab_to(125);
-  line_.print_line(message(37) + print_using("###", {static_cast<int32_t>(page_)}));
-  line_.print_text(FNDATFMT(b, b.ACCOUNTING_DATE) + "  " + time_of_day());
+  text.assign(message(37));
+  append_using(text, "###", {static_cast<int32_t>(page_)});
+  line_.print_line(text);
+  text.clear();
+  append_date_shown(text, b, b.ACCOUNTING_DATE);
+  text += "  ";
+  append_time_of_day(text);
+  line_.print_text(text);
   line_.tab_to(120);
-  line_.print_line(message(38) + heading_division);
-  line_.print_text(message(33) + heading_cashier);
+  text.assign(message(38)).append(heading_division);
+  line_.print_line(text);
+  text.assign(message(33)).append(heading_cashier);
+  line_.print_text(text);
   line_.tab_to(120);
-  line_.print_line(message(32) + heading_rep);
-  line_.print_line("");
+  text.assign(message(32)).append(heading_rep);
+  line_.print_line(text);
+  line_.print_line({});
   SPTITLE(print_output_, message(2), 132, b.WIDE_CONDENSED);
-  SPTITLE(print_output_, selection_.REPORT_START_DATE == selection_.REPORT_END_DATE
-                       ? message(34) + start_long
-                       : start_long + message(35) + end_long,
-                   132, b.WIDE_CONDENSED);
-  line_.print_line("");
+  if (period_title_.empty()) {
+    period_title_ = selection_.REPORT_START_DATE == selection_.REPORT_END_DATE ? message(34) + start_long
+                                                                               : start_long + message(35) + end_long;
+  }
+  SPTITLE(print_output_, period_title_, 132, b.WIDE_CONDENSED);
+  line_.print_line({});
   if (column_heading_.empty()) {
     column_heading_ = message(39);
     for (int t = 2; t <= tenders_.count(); ++t)
@@ -286,7 +305,8 @@ void Grax::print_page_heading() {
     column_heading_ += "    " + message(36);
   }
   line_.print_line(column_heading_);
-  line_.print_line(std::string(132, '-'));
+  text.assign(132, '-');
+  line_.print_line(text);
   line_count_ = 9;
 }
 

@@ -441,6 +441,45 @@ struct NumberMemo {
   }
 };
 
+// The texts a pass of a template made for its fields' memos, kept once the
+// pass is written: a copy of a text just stored byte by byte would wait for
+// those stores, where a little later it finds them done. Kept at once when
+// there is no pass to wait for (a fill field by field).
+class PendingMemos {
+ public:
+  void add(NumberMemo& memo, uint64_t key, NumberMemo::Kind kind, const char* place, size_t length) {
+    if (count_ == entries_.size()) keep_all();
+    entries_[count_++] = {&memo, key, kind, place, length};
+  }
+  // REQUIRES: the places of the texts still hold them.
+  void keep_all() {
+    for (size_t i = 0; i < count_; ++i) {
+      const Entry& e = entries_[i];
+      e.memo->keep(e.key, e.kind, e.place, e.length);
+    }
+    count_ = 0;
+  }
+
+ private:
+  struct Entry {
+    NumberMemo* memo;
+    uint64_t key;
+    NumberMemo::Kind kind;
+    const char* place;
+    size_t length;
+  };
+  std::array<Entry, 16> entries_;
+  size_t count_ = 0;
+};
+
+[[gnu::always_inline]] inline void keep_text(PendingMemos* pending, NumberMemo& memo, uint64_t key,
+                                             NumberMemo::Kind kind, const char* place, size_t length) {
+  if (pending != nullptr)
+    pending->add(memo, key, kind, place, length);
+  else
+    memo.keep(key, kind, place, length);
+}
+
 // The number of decimal digits of n (1 for 0).
 int digit_count(uint64_t n) {
   int digits = 1;
@@ -485,14 +524,15 @@ int digit_count(uint64_t n) {
 // meaning written, for any other field or number, which the general
 // conversion shows; the output is the same.
 [[gnu::always_inline]] inline size_t put_common_number(char* const place, double number, bool single,
-                                                       const NumberField& f, NumberMemo& memo) {
+                                                       const NumberField& f, NumberMemo& memo,
+                                                       PendingMemos* pending) {
   const uint64_t bits = std::bit_cast<uint64_t>(number);
   const NumberMemo::Kind kind = single ? NumberMemo::Kind::kSingle : NumberMemo::Kind::kDouble;
   if (const size_t kept = memo.copy_to(place, bits, kind)) return kept;
   Units units;
   if (!f.common || !exact_units(number, single, f.decimals, units)) return 0;
   const size_t total = put_units(place, units, number < 0, f);
-  memo.keep(bits, kind, place, total);
+  keep_text(pending, memo, bits, kind, place, total);
   return total;
 }
 
@@ -505,14 +545,14 @@ int digit_count(uint64_t n) {
 // rounded_cents() does not count, which the caller fills from FNROUND's
 // value.
 [[gnu::always_inline]] inline size_t put_cents(char* const place, double amount, const NumberField& f,
-                                               NumberMemo& memo) {
+                                               NumberMemo& memo, PendingMemos* pending) {
   uint64_t cents = 0;
   if (!f.common || f.decimals != 2 || !rounded_cents(amount, cents)) return 0;
   const bool negative = amount < 0 && cents != 0;
   const uint64_t key = cents | (negative ? uint64_t{1} << 63 : 0);
   if (const size_t kept = memo.copy_to(place, key, NumberMemo::Kind::kCents)) return kept;
   const size_t total = put_units(place, {cents / 100, static_cast<uint32_t>(cents % 100)}, negative, f);
-  memo.keep(key, NumberMemo::Kind::kCents, place, total);
+  keep_text(pending, memo, key, NumberMemo::Kind::kCents, place, total);
   return total;
 }
 
@@ -547,7 +587,7 @@ int digit_count(uint64_t n) {
   if (v.is_text()) throw dos::Error(kTypeMismatch, "text for a number field of a print template");
   if (common_fast) {
     char* const place = to.room(kCommonRoom);
-    if (const size_t length = put_common_number(place, v.number(), v.single(), f, memo)) {
+    if (const size_t length = put_common_number(place, v.number(), v.single(), f, memo, nullptr)) {
       to.advance(length);
       return;
     }
@@ -693,12 +733,14 @@ bool is_text(CentsAmount) { return false; }
 // where put_cents() does not count it). 0 where the general conversion
 // shows it.
 template <class Value>
-[[gnu::always_inline]] inline size_t put_number_value(char* const place, const Value& v, const Field& field) {
-  return put_common_number(place, number_of(v), is_single(v), field.number, field.memo);
+[[gnu::always_inline]] inline size_t put_number_value(char* const place, const Value& v, const Field& field,
+                                                      PendingMemos& pending) {
+  return put_common_number(place, number_of(v), is_single(v), field.number, field.memo, &pending);
 }
-[[gnu::always_inline]] inline size_t put_number_value(char* const place, CentsAmount v, const Field& field) {
-  if (const size_t length = put_cents(place, v.amount, field.number, field.memo)) return length;
-  return put_common_number(place, FNROUND(v.amount, 2), false, field.number, field.memo);
+[[gnu::always_inline]] inline size_t put_number_value(char* const place, CentsAmount v, const Field& field,
+                                                      PendingMemos& pending) {
+  if (const size_t length = put_cents(place, v.amount, field.number, field.memo, &pending)) return length;
+  return put_common_number(place, FNROUND(v.amount, 2), false, field.number, field.memo, &pending);
 }
 
 // Fills the template onto out; common_fast lets the common number fields
@@ -741,6 +783,12 @@ void fill_numbers_in_place(std::string& out, const ParsedTemplate& p, const Valu
   const char* const literals = p.literals.data();
   std::array<char, kMostPassRoom> room;  // written before it is read
   char* const begin = room.data();
+  PendingMemos pending;
+  // What the pass wrote so far goes to the output, its memos kept first.
+  const auto add_written = [&](const char* at) {
+    pending.keep_all();
+    out.append(begin, static_cast<size_t>(at - begin));
+  };
   for (size_t next_value = 0; next_value < values.size();) {
     char* at = begin;
     copy_short(at, literals, p.lead_size);
@@ -749,20 +797,20 @@ void fill_numbers_in_place(std::string& out, const ParsedTemplate& p, const Valu
       if (next_value == values.size()) break;
       decltype(auto) v = values[next_value++];
       if (is_text(v)) {
-        out.append(begin, static_cast<size_t>(at - begin));
+        add_written(at);
         throw dos::Error(kTypeMismatch, "text for a number field of a print template");
       }
-      if (const size_t length = put_number_value(at, v, field)) {
+      if (const size_t length = put_number_value(at, v, field, pending)) {
         at += length;
       } else {
-        out.append(begin, static_cast<size_t>(at - begin));
+        add_written(at);
         append_general_number(out, template_value(v), field.number);
         at = begin;
       }
       copy_short(at, literals + field.after_start, field.after_size);
       at += field.after_size;
     }
-    out.append(begin, static_cast<size_t>(at - begin));
+    add_written(at);
   }
 }
 

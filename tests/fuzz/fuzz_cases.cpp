@@ -33,6 +33,7 @@
 #include "suite/sales_program.h"
 #include "suite/top_program.h"
 #include "tools/resource/text_resource_builder.h"
+#include "tools/soak/soak_check.h"
 #include "utilities/program_tables.h"
 
 namespace orv::fuzz {
@@ -673,6 +674,47 @@ CaseResult hand_over_case(const Program& p, const SharedBlock& block, Random& r)
   return out;
 }
 
+// The checks of the soak checker's own reading that hold for any posting
+// run: each invoice's ledger entries balanced, no journal left, and over
+// ledger files as the store keeps them (no GL file damaged), the balances
+// moved by what the entries add up to. A damaged chart of accounts may send
+// an entry to a budget record of another key, as the rule of the first cell
+// in use has it; a damaged balance may be too large to move by cents. Each
+// check is held only where the store the run started from passed it.
+std::vector<std::string> posting_faults(const std::map<std::string, std::string>& before,
+                                        const std::map<std::string, std::string>& after) {
+  bool ledger_whole = true;
+  for (const auto& [name, bytes] : before)
+    if (name.starts_with("GL") && (!demo_files().contains(name) || demo_files().at(name) != bytes)) ledger_whole = false;
+  const auto results = [&before](const std::map<std::string, std::string>& files) {
+    const auto file = [](const std::map<std::string, std::string>& in, const char* name) {
+      const auto it = in.find(name);
+      return it == in.end() ? std::string() : it->second;
+    };
+    soak::Store s;
+    s.body = file(files, "PSBDY.RND");
+    s.body_at_start = file(before, "PSBDY.RND");
+    s.journal = file(files, "POSTJRNL.RND");
+    s.balances = file(files, "GLBUDGET.RND");
+    s.balances_at_start = file(before, "GLBUDGET.RND");
+    for (const auto& [name, bytes] : files)
+      if (name.starts_with("GLBKET") && name.ends_with(".RND")) s.entries[name] = bytes;
+    std::map<std::string, soak::Result> out;
+    for (soak::Result& r : soak::check_store(s, soak::Evidence{})) out[r.check] = std::move(r);
+    return out;
+  };
+  const std::map<std::string, soak::Result> was = results(before), now = results(after);
+  std::vector<std::string> faults;
+  for (const char* check : {"POSTJRNL empty", "ledger entries once per invoice and balanced",
+                            "GLBUDGET balances equal the entries and add up to 0.00"}) {
+    const auto w = was.find(check), n = now.find(check);
+    if (n == now.end() || n->second.passed || (w != was.end() && !w->second.passed)) continue;
+    if (!ledger_whole && std::string_view(check).starts_with("GLBUDGET")) continue;
+    faults.push_back(std::string(check) + ": " + (n->second.faults.empty() ? "" : n->second.faults.front()));
+  }
+  return faults;
+}
+
 }  // namespace
 
 const char* damage_name(Damage d) {
@@ -798,6 +840,12 @@ CaseResult run_case(uint64_t n, const CaseOptions& options) {
       out.ending += "\n" + name + " created by the " + (run == &clean ? "undamaged" : "damaged") + " run";
     }
   }
+  // What a posting run wrote balances, whatever it was handed.
+  if (p.code == "JEBA")
+    for (const std::string& fault : posting_faults(files, damaged.after)) {
+      out.fault = true;
+      out.ending += "\nposting: " + fault;
+    }
   for (const auto& [name, bytes] : files) {
     if (name[0] == '.' || ((kind == Damage::kBlock || kind == Damage::kKeys) && !p.reads_only)) continue;
     const auto before = demo_files().find(name);
