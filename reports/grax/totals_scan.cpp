@@ -48,7 +48,7 @@ struct TaxRule {
 };
 
 // The line rule of the shared tax routine, added into the invoice's taxes.
-void apply_line_rule(const TaxRule& rule, char tax_code, char state_flag, std::string_view product_line, double a,
+[[gnu::always_inline]] inline void apply_line_rule(const TaxRule& rule, char tax_code, char state_flag, std::string_view product_line, double a,
                      InvoiceTaxes& taxes) {
   LineTaxInput line;
   line.amount = a;
@@ -65,6 +65,10 @@ void apply_line_rule(const TaxRule& rule, char tax_code, char state_flag, std::s
 }
 
 char first_char(std::string_view text) { return text.empty() ? ' ' : text[0]; }
+
+std::string_view without_trailing_blanks(std::string_view text) {
+  return text.substr(0, text.find_last_not_of(' ') + 1);
+}
 
 }  // namespace
 
@@ -206,6 +210,7 @@ void TotalsScan::add_tender(DetailInvoice& invoice, int tender, double amount) {
   if (tender < 1 || tender > tenders_.count()) return;
   double& element = invoice.INVOICE_TENDERS[static_cast<size_t>(tender)];
   element += amount;
+  tenders_added_.push_back(static_cast<size_t>(tender));
   note(element);
   if (invoice.is_void) return;
   double& total = totals_.TENDER_TOTALS[static_cast<size_t>(tender)];
@@ -227,7 +232,8 @@ void TotalsScan::take_row(int n, double amount) {
   ++totals_.SUMMARY_COUNTS[static_cast<size_t>(n)];
 }
 
-bool TotalsScan::stop_at_damaged_invoice(std::string_view number, int32_t header_record) {
+bool TotalsScan::stop_at_damaged_invoice(std::string_view stored_number, int32_t header_record) {
+  const std::string_view number = without_trailing_blanks(stored_number);
   totals_.INVOICE_DAMAGED = true;
   totals_.DAMAGED_INVOICE = trim_text(std::string(number));
   host_.stmt(kDamagedInvoiceStatement, [&] {
@@ -242,15 +248,16 @@ bool TotalsScan::process_invoice(const dos::Record& header, int32_t header_recor
   const bool alternate = HDR_ALTERNATE.view(header) == "Y";
   const int32_t link = HDR_LINK.get(header);
   DetailInvoice& invoice = invoice_;
-  std::string_view number = HDR_INVOICE_NO.view(header);
-  number = number.substr(0, number.find_last_not_of(' ') + 1);
+  // The number as stored; without its trailing blanks where it is shown.
+  const std::string_view number = HDR_INVOICE_NO.view(header);
   // The void mark fills the whole number, so the number is void exactly
-  // when its right-justified form is the mark: only the detail line needs
-  // that form.
-  static_assert(kVoidInvoice.size() == 6 && kVoidInvoice.front() != ' ');
+  // when its right-justified form is the mark, which is when the stored
+  // number is the mark: only the detail line needs that form.
+  static_assert(HDR_INVOICE_NO.width == kVoidInvoice.size() && kVoidInvoice.front() != ' ' &&
+                kVoidInvoice.back() != ' ');
   invoice.is_void = number == kVoidInvoice;
   if (selection_.receipts_detail) {
-    invoice.invoice_no = FNRJUST(number, 6);
+    invoice.invoice_no = FNRJUST(without_trailing_blanks(number), 6);
     copy_into(invoice.date, HDR_DATE.view(header));
   }
   invoice.type = type;
@@ -258,11 +265,13 @@ bool TotalsScan::process_invoice(const dos::Record& header, int32_t header_recor
   invoice.link = link;
   std::vector<double>& invoice_tenders = invoice.INVOICE_TENDERS;
   const size_t tender_slots = static_cast<size_t>(tenders_.count()) + 1;
+  // Every slot 0 again: only those the last invoice added to are not.
   if (invoice_tenders.size() == tender_slots) {
-    std::fill(invoice_tenders.begin(), invoice_tenders.end(), 0.0);
+    for (const size_t slot : tenders_added_) invoice_tenders[slot] = 0.0;
   } else {
     invoice_tenders.assign(tender_slots, 0.0);
   }
+  tenders_added_.clear();
   const std::string_view customer = type == TRANSACTION_TYPE::EXPENSE ? kCashCustomer : HDR_CUSTOMER.view(header);
 
   if (!selection_.receipts_detail && invoice.is_void) {

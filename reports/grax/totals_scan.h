@@ -175,10 +175,11 @@ class TotalsScan {
   void note(double figure) { damaged_ |= !(std::fabs(figure) <= std::numeric_limits<double>::max()); }
   // When the invoice's figures are damaged: the report stops at it, through
   // the program's handler (kDamagedInvoiceStatement); true then.
+  // NUMBER is the invoice number as stored.
   bool stop_for_damage(std::string_view number, int32_t header_record) {
     return damaged_ && stop_at_damaged_invoice(number, header_record);
   }
-  bool stop_at_damaged_invoice(std::string_view number, int32_t header_record);
+  bool stop_at_damaged_invoice(std::string_view stored_number, int32_t header_record);
   void look_up_product(std::string_view product, char& tax_code, double& unit_factor);
   void add_tender(DetailInvoice& invoice, int tender, double amount);
   void add_row(int n, double amount);
@@ -225,6 +226,8 @@ class TotalsScan {
   ProductSearch products_;
   dos::Record master_;
   DetailInvoice invoice_;
+  // The slots of invoice_'s tenders added to since they were last all 0.
+  std::vector<size_t> tenders_added_;
 };
 
 // The type text of a receipts detail line, padded to 8.

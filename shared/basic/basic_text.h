@@ -24,10 +24,23 @@ inline std::string_view mid_text(std::string_view text, int start, int len) {
 // a == b, byte by byte: for the codes of a few bytes that the scans compare
 // at every record, where the library's comparison costs a call and the
 // choice of its method, and the bytes themselves a few instructions.
+// Texts of 2 to 8 bytes are compared as two loads each, of their first and
+// last 2 or 4 bytes, which overlap and together cover every byte.
 inline bool same_text(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (a[i] != b[i]) return false;
+  const std::size_t n = a.size();
+  if (n != b.size()) return false;
+  const char* const x = a.data();
+  const char* const y = b.data();
+  const auto same = [](const char* p, const char* q, auto word) {
+    decltype(word) u, v;
+    std::memcpy(&u, p, sizeof u);
+    std::memcpy(&v, q, sizeof v);
+    return u == v;
+  };
+  if (n >= 4 && n <= 8) return same(x, y, uint32_t{}) && same(x + n - 4, y + n - 4, uint32_t{});
+  if (n >= 2 && n < 4) return same(x, y, uint16_t{}) && same(x + n - 2, y + n - 2, uint16_t{});
+  for (std::size_t i = 0; i < n; ++i)
+    if (x[i] != y[i]) return false;
   return true;
 }
 

@@ -27,6 +27,17 @@ TEST(BasicText, ShortCodesCompareAsTexts) {
     for (char& c : t) c = "A \x80\xff"[random() % 4];
     texts.push_back(t);
   }
+  // Longer codes, each beside copies with one byte changed at every place.
+  for (int k = 0; k < 12; ++k) {
+    std::string t(1 + random() % 12, ' ');
+    for (char& c : t) c = "AB \x80\xff"[random() % 5];
+    texts.push_back(t);
+    for (size_t i = 0; i < t.size(); ++i) {
+      std::string changed = t;
+      changed[i] = changed[i] == 'A' ? 'B' : 'A';
+      texts.push_back(changed);
+    }
+  }
   for (const std::string& a : texts)
     for (const std::string& b : texts) {
       EXPECT_EQ(same_text(a, b), std::string_view(a) == std::string_view(b)) << '"' << a << "\" \"" << b << '"';

@@ -61,6 +61,4 @@ bool fields_fit(const RecordLayout& layout) {
   return true;
 }
 
-bool is_blank(std::string_view text) { return text.find_first_not_of(' ') == std::string_view::npos; }
-
 }  // namespace orv

@@ -182,7 +182,13 @@ std::vector<ByteRange> unnamed_ranges(const RecordLayout& layout);
 // True when every field (every element of an array) lies inside the record.
 bool fields_fit(const RecordLayout& layout);
 
-// A text is blank when it is empty or holds blanks only.
-bool is_blank(std::string_view text);
+// A text is blank when it is empty or holds blanks only. Inline, byte by
+// byte: the scans test a field of a few bytes at every transaction, where
+// the library's search costs a call and more than the bytes.
+inline bool is_blank(std::string_view text) {
+  for (const char c : text)
+    if (c != ' ') return false;
+  return true;
+}
 
 }  // namespace orv
