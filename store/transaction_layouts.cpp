@@ -12,7 +12,7 @@ const RecordLayout& header_layout(const dos::Record& header) {
 }
 
 int pay_tender(const dos::Record& payment) {
-  const char c = PAY_TENDER.get(payment)[0];
+  const char c = PAY_TENDER.view(payment)[0];
   return c >= '0' && c <= '9' ? c - '0' : 0;
 }
 

@@ -376,7 +376,7 @@ bool TotalsScan::process_invoice(const dos::Record& header, int32_t header_recor
     } else {
       add_tender(invoice, code, sign * amount);
     }
-    tendered = FNROUND(tendered + amount, 2);
+    tendered = cents_added(tendered, amount);
   }
   note(tendered);
   note(applied_deposit);

@@ -85,6 +85,14 @@ inline double cents_again(double amount) {
   if (std::fabs(amount) < 1e13) return amount;
   return FNROUND(amount, 2);
 }
+// FNROUND(TOTAL + CENTS, 2) of CENTS that FNROUND(..., 2) gave, without
+// its division while the total is still a zero (of either sign): the sum is
+// then CENTS itself, or a zero, and rounded again as cents_again rounds it.
+// A scan adds each payment of a transaction so, its first one to nothing.
+inline double cents_added(double total, double cents) {
+  if (total == 0) return cents_again(cents);
+  return FNROUND(total + cents, 2);
+}
 // X / DIVISOR and 1 - PERCENT / 100, the division left out where it cannot
 // change the value (a divisor of 1, a percent of 0): a scan works them for
 // every item line, whose unit factor is nearly always 1 and discount nearly

@@ -137,6 +137,28 @@ TEST(Rounding, CentsRoundedAgainAreThemselves) {
   }
 }
 
+// Cents added to a total that is still a zero round as the sum does, to
+// the bit: zeros of both signs, amounts of every size and sign, no numbers.
+TEST(Rounding, CentsAddedToAZeroRoundAsTheSum) {
+  const auto bits = [](double v) { return std::bit_cast<uint64_t>(v); };
+  std::vector<double> amounts = {0.0, -0.0, 1e-7, -1e-7, 0.004, -0.004, 0.005, 0.01, -0.01, 99.99, 1e13, -1e13,
+                                 4.5e15, std::numeric_limits<double>::infinity(),
+                                 -std::numeric_limits<double>::infinity(), std::nan("")};
+  std::mt19937_64 random(27);
+  for (int k = 0; k < 100000; ++k) {
+    const double magnitude = std::pow(10.0, std::uniform_real_distribution<double>(-8, 17)(random));
+    amounts.push_back(random() % 2 ? magnitude : -magnitude);
+  }
+  for (const double total : {0.0, -0.0, 0.01, -12.5})
+    for (const double x : amounts) {
+      const double cents = FNROUND(x, 2), sum = FNROUND(total + cents, 2), added = cents_added(total, cents);
+      if (std::isnan(sum))
+        EXPECT_TRUE(std::isnan(added)) << total << " " << x;
+      else
+        EXPECT_EQ(bits(added), bits(sum)) << total << " " << x;
+    }
+}
+
 // The divisions a line's amount leaves out give the division's own value,
 // to the bit, for every value the fields may hold.
 TEST(Rounding, DivisionsLeftOutGiveTheDivisionsValue) {
