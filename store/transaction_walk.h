@@ -42,16 +42,22 @@ struct TransactionExtent {
 // in a file whose last data record is last_record: the header's counts held
 // to their ranges (a negative count is 0) and cut so that no item or payment
 // lies past last_record. Inline: the scans work it out for every header.
-inline TransactionExtent transaction_extent(const dos::Record& header, int32_t header_record,
+// The same of the header's stored counts, read already.
+inline TransactionExtent transaction_extent(int16_t stored_items, int16_t stored_payments, int32_t header_record,
                                             int32_t last_record) {
   const int32_t room = std::max<int32_t>(0, last_record - header_record);
   TransactionExtent t;
   t.header_record = header_record;
-  t.item_count = std::clamp<int>(psbdy::HDR_ITEM_COUNT.get(header), 0, kMaxItemCount);
+  t.item_count = std::clamp<int>(stored_items, 0, kMaxItemCount);
   t.item_count = static_cast<int>(std::min<int32_t>(t.item_count, room));
-  t.payment_count = std::clamp<int>(psbdy::HDR_PAYMENT_COUNT.get(header), 0, kMaxPaymentCount);
+  t.payment_count = std::clamp<int>(stored_payments, 0, kMaxPaymentCount);
   t.payment_count = static_cast<int>(std::min<int32_t>(t.payment_count, room - t.item_count));
   return t;
+}
+inline TransactionExtent transaction_extent(const dos::Record& header, int32_t header_record,
+                                            int32_t last_record) {
+  return transaction_extent(psbdy::HDR_ITEM_COUNT.get(header), psbdy::HDR_PAYMENT_COUNT.get(header), header_record,
+                            last_record);
 }
 
 // The counts of PSBDY record 1 as readers take them: 0 and 0 for an empty

@@ -66,6 +66,38 @@ struct TaxRule {
 
 char first_char(std::string_view text) { return text.empty() ? ' ' : text[0]; }
 
+// What the working of an invoice reads of its header, read together before
+// anything else and the farthest field first, so that one test of the
+// record's length covers them all.
+struct HeaderFields {
+  explicit HeaderFields(const dos::Record& header)
+      : time(HDR_TIME.view(header)), link(HDR_LINK.get(header)), alternate(HDR_ALTERNATE.view(header) == "Y"),
+        customer(HDR_CUSTOMER.view(header)), profit_center(HDR_PROFIT_CENTER.view(header)),
+        item_count(HDR_ITEM_COUNT.get(header)), payment_count(HDR_PAYMENT_COUNT.get(header)),
+        city_status(first_char(HDR_CITY_TAX_STATUS.view(header))), city_rate(HDR_CITY_TAX_RATE.get(header)),
+        state_status(first_char(HDR_STATE_TAX_STATUS.view(header))),
+        restock_is_pct(HDR_RESTOCK_IS_PCT.view(header) == "Y"), restock(HDR_RESTOCK.get(header)),
+        discount_is_pct(HDR_DISCOUNT_IS_PCT.view(header) == "Y"), discount(HDR_DISCOUNT.get(header)),
+        date(HDR_DATE.view(header)), number(HDR_INVOICE_NO.view(header)), state_rate(HDR_STATE_TAX_RATE.get(header)),
+        type(first_char(HDR_TRANS_TYPE.view(header))), division(HDR_DIVISION.view(header)) {}
+  std::string_view time;
+  int32_t link;
+  bool alternate;
+  std::string_view customer, profit_center;
+  int16_t item_count, payment_count;
+  char city_status;
+  float city_rate;
+  char state_status;
+  bool restock_is_pct;
+  float restock;
+  bool discount_is_pct;
+  float discount;
+  std::string_view date, number;
+  float state_rate;
+  char type;
+  std::string_view division;
+};
+
 std::string_view without_trailing_blanks(std::string_view text) {
   return text.substr(0, text.find_last_not_of(' ') + 1);
 }
@@ -244,12 +276,13 @@ bool TotalsScan::stop_at_damaged_invoice(std::string_view stored_number, int32_t
 }
 
 bool TotalsScan::process_invoice(const dos::Record& header, int32_t header_record, int32_t last_record) {
-  const char type = first_char(HDR_TRANS_TYPE.view(header));
-  const bool alternate = HDR_ALTERNATE.view(header) == "Y";
-  const int32_t link = HDR_LINK.get(header);
+  const HeaderFields h(header);
+  const char type = h.type;
+  const bool alternate = h.alternate;
+  const int32_t link = h.link;
   DetailInvoice& invoice = invoice_;
   // The number as stored; without its trailing blanks where it is shown.
-  const std::string_view number = HDR_INVOICE_NO.view(header);
+  const std::string_view number = h.number;
   // The void mark fills the whole number, so the number is void exactly
   // when its right-justified form is the mark, which is when the stored
   // number is the mark: only the detail line needs that form.
@@ -258,7 +291,7 @@ bool TotalsScan::process_invoice(const dos::Record& header, int32_t header_recor
   invoice.is_void = number == kVoidInvoice;
   if (selection_.receipts_detail) {
     invoice.invoice_no = FNRJUST(without_trailing_blanks(number), 6);
-    copy_into(invoice.date, HDR_DATE.view(header));
+    copy_into(invoice.date, h.date);
   }
   invoice.type = type;
   invoice.alternate = alternate;
@@ -272,7 +305,7 @@ bool TotalsScan::process_invoice(const dos::Record& header, int32_t header_recor
     invoice_tenders.assign(tender_slots, 0.0);
   }
   tenders_added_.clear();
-  const std::string_view customer = type == TRANSACTION_TYPE::EXPENSE ? kCashCustomer : HDR_CUSTOMER.view(header);
+  const std::string_view customer = type == TRANSACTION_TYPE::EXPENSE ? kCashCustomer : h.customer;
 
   if (!selection_.receipts_detail && invoice.is_void) {
     ++totals_.VOID_COUNT;
@@ -281,15 +314,15 @@ bool TotalsScan::process_invoice(const dos::Record& header, int32_t header_recor
   damaged_ = false;
 
   TaxRule rule;
-  const char city_status = first_char(HDR_CITY_TAX_STATUS.view(header));
+  const char city_status = h.city_status;
   rule.city = city_status == 'E' ? CityTaxStatus::kExtra : city_status == 'I' ? CityTaxStatus::kIncluded : CityTaxStatus::kNone;
-  rule.city_rate = HDR_CITY_TAX_RATE.get(header);
+  rule.city_rate = h.city_rate;
   rule.restock_company = restock_company_;
-  rule.tax_on_tax = tax_on_tax(HDR_DIVISION.view(header), HDR_PROFIT_CENTER.view(header));
+  rule.tax_on_tax = tax_on_tax(h.division, h.profit_center);
 
   // Item lines, first pass: the line amounts. Each line is read into the
   // record kept from earlier invoices.
-  const TransactionExtent extent = transaction_extent(header, header_record, last_record);
+  const TransactionExtent extent = transaction_extent(h.item_count, h.payment_count, header_record, last_record);
   line_count_ = 0;
   for (int k = 1; k <= extent.item_count; ++k) {
     const int32_t record = header_record + k;
@@ -327,12 +360,10 @@ bool TotalsScan::process_invoice(const dos::Record& header, int32_t header_recor
   auto [taxes, subtotal] = work_taxes(0, false);
 
   // Discount and restocking charge, and the taxes again on reduced lines.
-  const float discount = HDR_DISCOUNT_IS_PCT.view(header) == "Y"
-                             ? static_cast<float>(FNROUND(HDR_DISCOUNT.get(header) * subtotal / 100, 2))
-                             : HDR_DISCOUNT.get(header);
-  const float restock = HDR_RESTOCK_IS_PCT.view(header) == "Y"
-                            ? static_cast<float>(FNROUND((subtotal - discount) * HDR_RESTOCK.get(header) / 100, 2))
-                            : HDR_RESTOCK.get(header);
+  const float discount =
+      h.discount_is_pct ? static_cast<float>(FNROUND(h.discount * subtotal / 100, 2)) : h.discount;
+  const float restock =
+      h.restock_is_pct ? static_cast<float>(FNROUND((subtotal - discount) * h.restock / 100, 2)) : h.restock;
   const float reduction = discount + restock;
   // No reduction is a ratio of 0 (0 / subtotal is a zero), without the
   // division; the ratio is only compared with 0 then.
@@ -342,8 +373,7 @@ bool TotalsScan::process_invoice(const dos::Record& header, int32_t header_recor
     subtotal -= reduction;
   }
   double state_tax = 0;
-  if (first_char(HDR_STATE_TAX_STATUS.view(header)) == 'E')
-    state_tax = orv::state_tax(HDR_STATE_TAX_RATE.get(header), taxes.state_taxable, taxes.restock_lines_total);
+  if (h.state_status == 'E') state_tax = orv::state_tax(h.state_rate, taxes.state_taxable, taxes.restock_lines_total);
   const double city_tax = FNROUND(taxes.city_tax, 2);
   const int sign = TYPE_SIGN(type);
   for (const double figure : {subtotal, double{reduction}, reduction_ratio, state_tax, city_tax}) note(figure);
@@ -404,7 +434,7 @@ bool TotalsScan::process_invoice(const dos::Record& header, int32_t header_recor
       (type == TRANSACTION_TYPE::SALE || type == TRANSACTION_TYPE::RETURN || type == TRANSACTION_TYPE::PICK_UP))
     add_product_lines(type, lines, reduction_ratio);
 
-  const std::string_view time = HDR_TIME.view(header);
+  const std::string_view time = h.time;
   if (selection_.time_distribution && !is_blank(time)) {
     const double hour = basic_val(mid_text(time, 1, 2));
     if (hour >= 0 && hour <= 23 && hour == std::floor(hour)) {
