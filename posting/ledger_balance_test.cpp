@@ -146,15 +146,20 @@ void seed_store(Seeded& s, uint32_t seed) {
       default: pay(t, draw, on_account && draw.chance(50) ? total / 2 : total, any); break;
     }
     // One in fifty misses an account; one in fifty holds a figure whose
-    // bytes are no number (NaN or infinite), in a field the posting works with.
+    // bytes are no number (NaN or infinite) or one out of all measure (near
+    // the largest 4-byte real), in a field the posting works with.
     if (draw.chance(2)) {
       s.faulty.push_back(invoice);
       PAY_TENDER.set(t.payments.front(), draw.chance(50) ? "9" : "Z");
     } else if (draw.chance(2)) {
       s.faulty.push_back(invoice);
-      const double bad = draw.chance(50) ? std::nan("") : -HUGE_VAL;
+      const int kind = draw.upto(3);
+      const double bad = kind == 0 ? std::nan("") : kind == 1 ? -HUGE_VAL : -3.0e38;
+      // The figure out of all measure where posting takes it as stored (a
+      // rate may multiply nothing, as a cancellation's state tax rate does).
+      static constexpr int kAsStored[] = {0, 1, 3, 4, 8};
       dos::Record& item = t.items.front();
-      switch (draw.upto(9)) {
+      switch (kind == 2 ? kAsStored[draw.upto(5)] : draw.upto(9)) {
         case 0: ITEM_QTY.set(item, static_cast<float>(bad)); break;
         case 1: ITEM_PRICE.set(item, bad); break;
         case 2: ITEM_DISC_PCT.set(item, static_cast<float>(bad)); break;

@@ -83,30 +83,42 @@ double to_cents(double stored) { return FNROUND(FNROUND(stored, 5), 2); }
 
 double smaller_number(std::string_view a, std::string_view b) { return std::min(basic_val(a), basic_val(b)); }
 
+// The largest figure a transaction may post. A ledger balance, an 8-byte
+// real, stays exact to the cent only while what is added to it stays far
+// below 2^53 cents: an amount of 100,000,000,000 or more (no till's) would
+// wipe out the cents of every balance it moved, and its entries would
+// leave the period's balances adding up to millions instead of 0.00.
+constexpr double kLargestPostable = 1e11;
+
+// Every figure a number the ledger can hold to the cent (NaN fails too).
 bool all_numbers(std::initializer_list<double> figures) {
   for (const double v : figures)
-    if (!std::isfinite(v)) return false;
+    if (!(std::fabs(v) < kLargestPostable)) return false;
   return true;
 }
 
+// Short enough for the message row, after "Invoice nnnnnn not posted: item
+// record nnnnn".
+constexpr const char* kNoNumber = " has an amount out of range";
+
 // Why a transaction's figures cannot be posted: "" when every one is a
 // number, else the record that holds one whose bytes are no number (NaN,
-// infinite), or whose working overflows. Asked before anything of the
-// transaction is planned, so nothing of it is written.
+// infinite) or one out of all measure, or whose working overflows. Asked
+// before anything of the transaction is planned, so nothing of it is
+// written.
 std::string damaged_lines(const PostingTransaction& t) {
   using namespace psbdy;
   for (size_t i = 0; i < t.items.size(); ++i) {
     const dos::Record& c = t.items[i];
     if (!all_numbers({ITEM_QTY.get(c), ITEM_PRICE.get(c), ITEM_DISC_PCT.get(c), ITEM_MULTIPLIER.get(c),
                       ITEM_UNIT_COST.get(c), gross_line_amount(c, COPY_UNIT_FACTOR.get(c))}))
-      return "item record " + std::to_string(t.extent.header_record + 1 + static_cast<int32_t>(i)) +
-             " has an amount that is not a number";
+      return "item record " + std::to_string(t.extent.header_record + 1 + static_cast<int32_t>(i)) + kNoNumber;
   }
   const PostingTotals& x = t.totals;
   bool numbers = all_numbers({x.POST_LINE_TOTAL, x.POST_DISCOUNT_RATE, x.POST_CITY_TAX, x.POST_STATE_TAX,
                               x.POST_TAX_TOTAL, x.POST_POSITIVE_NET, x.discount, x.restocking, x.gross_line_total,
                               t.POST_STOCK_COST, t.POST_NONSTOCK_COST, t.POST_POSITIVE_COST});
-  return numbers ? "" : "header record " + std::to_string(t.extent.header_record) + " has an amount that is not a number";
+  return numbers ? "" : "header record " + std::to_string(t.extent.header_record) + kNoNumber;
 }
 
 // The same of the payments, of the sales distribution worked from the
@@ -117,9 +129,9 @@ std::string damaged_payments(const PostingTransaction& t) {
   for (size_t k = 0; k < t.TENDER_TOTAL.size(); ++k) numbers = numbers && all_numbers({t.TENDER_TOTAL[k], t.CARD_DISCOUNT[k]});
   for (const LineEntry& e : t.LINE_TABLE) numbers = numbers && all_numbers({e.sales, e.cost});
   if (!t.damaged_payment.empty()) return t.damaged_payment;
-  if (!std::isfinite(t.POST_COMMISSION))
-    return "the commission worked out from the representative's rates is not a number";
-  return numbers ? "" : "header record " + std::to_string(t.extent.header_record) + " has an amount that is not a number";
+  if (!all_numbers({t.POST_COMMISSION}))
+    return "the commission worked out from the representative's rates is not a number or too large to post";
+  return numbers ? "" : "header record " + std::to_string(t.extent.header_record) + kNoNumber;
 }
 
 }  // namespace
@@ -614,8 +626,7 @@ void PostingLoop::payment_pass(PostingTransaction& t) {
     const double stored = PAY_AMOUNT.get(pay);
     const double a = to_cents(stored);
     if (!all_numbers({stored, PAY_DISC_PCT.get(pay)}) && t.damaged_payment.empty())
-      t.damaged_payment = "payment record " + std::to_string(t.extent.first_payment() + j - 1) +
-                          " has an amount that is not a number";
+      t.damaged_payment = "payment record " + std::to_string(t.extent.first_payment() + j - 1) + kNoNumber;
     if (k == TENDER_CODE::CHEQUE) {
       t.reference_text = FNRJUST(trim_text(PAY_REFERENCE.view(pay)), 6);
       t.POST_CHEQUES += rounded(stored, 2);

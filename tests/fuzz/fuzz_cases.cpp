@@ -595,6 +595,13 @@ Run run_program(const Program& p, const std::map<std::string, std::string>& file
     out.ending = "unknown exception escaped";
     out.fault = true;
   }
+  // What the user last read: the message rows, as the program left them.
+  for (int row = 23; row <= 25; ++row) {
+    std::string text = dos::screen_row_text(tm.screen, row);
+    text.erase(0, text.find_first_not_of(' '));
+    text.erase(text.find_last_not_of(' ') + 1);
+    if (!text.empty()) out.ending += " [row " + std::to_string(row) + ": " + text + "]";
+  }
   if (std::getenv("ORV_FUZZ_SCREEN") != nullptr) {
     out.ending += "\n" + tm.screen_text();
     for (const auto& open : tm.devices.opens()) out.ending += "opened " + open.name + "\n";

@@ -28,14 +28,16 @@ TEST(BadInputCampaign, SampleCasesEndByTheSystemsOwnPath) {
   // HULV over a state tax rate that is no number (which ended it by the
   // failure report half way through the printout), KELD over a tender file
   // cut short (which it took for the previous release's and converted), FARN
-  // over a key script with keys its fields do not take.
+  // over a key script with keys its fields do not take; JEBA over a line
+  // quantity near the largest 4-byte real (whose entries, each balanced,
+  // left the period's balances adding up to 4.8e24).
   const Case cases[] = {
       {504, "GRAX", Damage::kCount},      {504, "GRAX", Damage::kTruncate}, {504, "GRAX", Damage::kReal},
       {502, "HULV", Damage::kCount},      {500, "HULV", Damage::kReal},     {80471, "HULV", Damage::kBlock},
       {511, "TOVY", Damage::kTruncate},   {514, "TOVY", Damage::kReal},     {40, "LURF", Damage::kTruncate},
       {9, "ORVANTIS", Damage::kCode},     {14, "FARN", Damage::kResource},  {5, "GRAX", Damage::kHandOver},
       {3, "WINQ", Damage::kPartial},      {3201614, "HULV", Damage::kReal}, {9004, "KELD", Damage::kTruncate},
-      {101, "FARN", Damage::kKeys},
+      {101, "FARN", Damage::kKeys},       {80000318, "JEBA", Damage::kReal},
   };
   for (const Case& c : cases) {
     CaseOptions options;
