@@ -98,6 +98,18 @@ struct HeaderFields {
   std::string_view division;
 };
 
+// VAL of the hour's text when it is a whole hour, 0 to 23; -1 for any
+// other value. Two digits are a whole number as they stand.
+int whole_hour(std::string_view text) {
+  if (text.size() == 2) {
+    const unsigned tens = static_cast<unsigned char>(text[0]) - unsigned{'0'};
+    const unsigned units = static_cast<unsigned char>(text[1]) - unsigned{'0'};
+    if (tens <= 9 && units <= 9) return tens * 10 + units <= 23 ? static_cast<int>(tens * 10 + units) : -1;
+  }
+  const double hour = basic_val(text);
+  return hour >= 0 && hour <= 23 && hour == std::floor(hour) ? static_cast<int>(hour) : -1;
+}
+
 std::string_view without_trailing_blanks(std::string_view text) {
   return text.substr(0, text.find_last_not_of(' ') + 1);
 }
@@ -198,7 +210,7 @@ void TotalsScan::load_product_lines() {
   totals_.PRODUCT_LINE_FILE_COUNT = static_cast<int>(totals_.PRODUCT_LINE_TOTALS.size());
 }
 
-void TotalsScan::show_record_number(int32_t record) { orv::show_record_number(machine_.screen, record); }
+inline void TotalsScan::show_record_number(int32_t record) { orv::show_record_number(machine_.screen, record); }
 
 void TotalsScan::read(int statement, int file, int64_t record, dos::Record& into) {
   host_.stmt(statement, [&] { machine_.files.get(file, record, into); });
@@ -376,7 +388,7 @@ bool TotalsScan::process_invoice(const dos::Record& header, int32_t header_recor
   if (h.state_status == 'E') state_tax = orv::state_tax(h.state_rate, taxes.state_taxable, taxes.restock_lines_total);
   const double city_tax = FNROUND(taxes.city_tax, 2);
   const int sign = TYPE_SIGN(type);
-  for (const double figure : {subtotal, double{reduction}, reduction_ratio, state_tax, city_tax}) note(figure);
+  note(subtotal, double{reduction}, reduction_ratio, state_tax, city_tax);
 
   // Payments.
   double tendered = 0, applied_deposit = 0;
@@ -436,8 +448,8 @@ bool TotalsScan::process_invoice(const dos::Record& header, int32_t header_recor
 
   const std::string_view time = h.time;
   if (selection_.time_distribution && !is_blank(time)) {
-    const double hour = basic_val(mid_text(time, 1, 2));
-    if (hour >= 0 && hour <= 23 && hour == std::floor(hour)) {
+    const int hour = whole_hour(mid_text(time, 1, 2));
+    if (hour >= 0) {
       const size_t slot = static_cast<size_t>(hour) + 1;
       totals_.HOURS_USED = true;
       ++totals_.HOUR_COUNTS[slot];

@@ -173,6 +173,14 @@ class TotalsScan {
   // is not a number (NaN, infinite) sets damaged_. A comparison, not a sum,
   // so that the figures' checks do not wait on one another.
   void note(double figure) { damaged_ |= !(std::fabs(figure) <= std::numeric_limits<double>::max()); }
+  // The same of several figures at once: x - x is 0 for a number and NaN
+  // for anything else, and a sum with a NaN in it is NaN.
+  template <class... More>
+  void note(double first, double second, More... more) {
+    const double pair = (first - first) + (second - second);
+    const double probe = (pair + ... + (more - more));
+    damaged_ |= probe != 0;
+  }
   // When the invoice's figures are damaged: the report stops at it, through
   // the program's handler (kDamagedInvoiceStatement); true then.
   // NUMBER is the invoice number as stored.
