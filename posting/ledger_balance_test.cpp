@@ -13,20 +13,14 @@
 #include <vector>
 
 #include "platform/clock.h"
-#include "platform/command_interpreter.h"
-#include "platform/fake_devices.h"
-#include "platform/headless_screen.h"
-#include "platform/host_file_table.h"
-#include "platform/keyboard.h"
-#include "platform/machine.h"
 #include "platform/program_control.h"
-#include "platform/screen.h"
 #include "posting/jeba.h"
 #include "shared/basic/basic_text.h"
 #include "shared/basic/formula.h"
 #include "store/ledger_layouts.h"
 #include "store/posting_layouts.h"
 #include "store/transaction_layouts.h"
+#include "tests/support/hosted_machine.h"
 #include "tests/support/memory_folder.h"
 #include "tests/support/program_resource.h"
 #include "tests/support/store_builder.h"
@@ -184,17 +178,8 @@ class LedgerBalance : public ::testing::Test {
     PostingOutcome outcome;
   };
   static Run run_jeba(const Folder& folder, SharedBlock block) {
-    dos::FakeDevices devices;
-    dos::HostFileTable files(dos::Drives({{'C', folder.path()}}), devices);
-    dos::Screen screen;
-    dos::HeadlessPresenter presenter;
-    screen.attach(&presenter);
-    dos::ScriptedKeyboard keyboard;
-    dos::FakeClock clock;
-    dos::RecordingCommandInterpreter shell;
-    dos::ProgramControl control(files);
-    dos::Machine machine{files, screen, keyboard, clock, devices, shell, control};
-    Jeba jeba(machine, block);
+    test::HostedMachine m(folder.path());
+    Jeba jeba(m.machine, block);
     Run run;
     run.ending = dos::run_in_process([&] { jeba.run(); });
     run.outcome = jeba.outcome();

@@ -19,17 +19,11 @@
 #include <string>
 
 #include "platform/clock.h"
-#include "platform/command_interpreter.h"
-#include "platform/fake_devices.h"
-#include "platform/headless_screen.h"
-#include "platform/host_file_table.h"
-#include "platform/keyboard.h"
-#include "platform/machine.h"
 #include "platform/program_control.h"
-#include "platform/screen.h"
 #include "posting/jeba.h"
 #include "store/ledger_layouts.h"
 #include "store/transaction_layouts.h"
+#include "tests/support/hosted_machine.h"
 #include "tests/support/memory_folder.h"
 #include "tests/support/program_resource.h"
 #include "tests/support/outside_recount.h"
@@ -204,17 +198,8 @@ class JebaOutsideRecount : public ::testing::Test {
     block.RUN_MODE = "AUTO";
     block.GL_POST = "Y";
     if (damage) damage(block);
-    dos::FakeDevices devices;
-    dos::HostFileTable files(dos::Drives({{'C', folder.path()}}), devices);
-    dos::Screen screen;
-    dos::HeadlessPresenter presenter;
-    screen.attach(&presenter);
-    dos::ScriptedKeyboard keyboard;
-    dos::FakeClock clock;
-    dos::RecordingCommandInterpreter shell;
-    dos::ProgramControl control(files);
-    dos::Machine machine{files, screen, keyboard, clock, devices, shell, control};
-    Jeba jeba(machine, block);
+    test::HostedMachine m(folder.path());
+    Jeba jeba(m.machine, block);
     ending = dos::run_in_process([&] { jeba.run(); });
     return jeba.outcome();
   }

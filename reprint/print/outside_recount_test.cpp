@@ -22,6 +22,8 @@
 namespace orv::reprint {
 namespace {
 
+using test::amount_after;
+
 using namespace orv::test::raw;
 
 using orv::test::outside::product_of;
@@ -103,21 +105,6 @@ Expected recount(const Raw& body, int r, const std::function<std::string(const s
     e.last_change = change;
   }
   return e;
-}
-
-// The amount at the end of the first line from `from` on that holds label.
-double amount_after(const std::vector<std::string>& lines, const std::string& label, size_t& from) {
-  for (size_t i = from; i < lines.size(); ++i) {
-    if (lines[i].find(label) == std::string::npos) continue;
-    std::string word = lines[i].substr(lines[i].find_last_of(' ') + 1);
-    if (word.ends_with("cr")) word.resize(word.size() - 2);
-    word.erase(std::remove(word.begin(), word.end(), ','), word.end());
-    if (word.size() < 4 || word[word.size() - 3] != '.') continue;
-    from = i + 1;
-    return std::stod(word);
-  }
-  from = lines.size();
-  return NAN;
 }
 
 class TovyOutsideRecount : public ::testing::Test {

@@ -4,6 +4,8 @@
 // printer on LPT1 of the test machine. Header-only.
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -23,6 +25,24 @@
 #include "utilities/text_resource.h"
 
 namespace orv::reprint::test {
+
+// The amount at the end of the first printed line holding label, from line
+// `from` on; from comes back as the line after it (the end when none holds
+// it, and the amount is then NaN). The last word of the line is read, its
+// commas and a "cr" dropped.
+inline double amount_after(const std::vector<std::string>& lines, const std::string& label, size_t& from) {
+  for (size_t i = from; i < lines.size(); ++i) {
+    if (lines[i].find(label) == std::string::npos) continue;
+    std::string word = lines[i].substr(lines[i].find_last_of(' ') + 1);
+    if (word.ends_with("cr")) word.resize(word.size() - 2);
+    word.erase(std::remove(word.begin(), word.end(), ','), word.end());
+    if (word.size() < 4 || word[word.size() - 3] != '.') continue;
+    from = i + 1;
+    return std::stod(word);
+  }
+  from = lines.size();
+  return std::nan("");
+}
 
 // The charge customer C00003, Lakeside Marina, with its address, telephone
 // and fax, billed to itself and owing 250.00.

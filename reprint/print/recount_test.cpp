@@ -14,6 +14,8 @@
 namespace orv::reprint {
 namespace {
 
+using test::amount_after;
+
 float single_at(const std::string& rec, int pos) {
   float v;
   std::memcpy(&v, rec.data() + pos - 1, 4);
@@ -86,23 +88,6 @@ Expected recount(const std::string& psbdy, size_t header_record, bool tax_on_tax
     e.last_change = change;
   }
   return e;
-}
-
-// The amount at the end of the first printed line holding label after line
-// `from`; the line's index comes back in from.
-double amount_after(const std::vector<std::string>& lines, const std::string& label, size_t& from) {
-  for (size_t i = from; i < lines.size(); ++i) {
-    if (lines[i].find(label) == std::string::npos) continue;
-    // The last word of the line, its commas and a "cr" dropped.
-    std::string word = lines[i].substr(lines[i].find_last_of(' ') + 1);
-    if (word.ends_with("cr")) word.resize(word.size() - 2);
-    word.erase(std::remove(word.begin(), word.end(), ','), word.end());
-    if (word.size() < 4 || word[word.size() - 3] != '.') continue;
-    from = i + 1;
-    return std::stod(word);
-  }
-  from = lines.size();
-  return NAN;
 }
 
 TEST(Recount, EveryPrintedTotalAndPaymentOfAGeneratedStore) {

@@ -18,18 +18,12 @@
 #include <string>
 
 #include "platform/clock.h"
-#include "platform/command_interpreter.h"
-#include "platform/fake_devices.h"
-#include "platform/headless_screen.h"
-#include "platform/host_file_table.h"
-#include "platform/keyboard.h"
-#include "platform/machine.h"
 #include "platform/program_control.h"
 #include "platform/program_main.h"
-#include "platform/screen.h"
 #include "posting/jeba.h"
 #include "store/transaction_layouts.h"
 #include "suite/installation.h"
+#include "tests/support/hosted_machine.h"
 #include "tests/support/kill_points.h"
 #include "tests/support/memory_folder.h"
 #include "tests/support/program_resource.h"
@@ -116,17 +110,10 @@ class PostingKilled : public ::testing::Test {
   // unposted ends, 1 otherwise.
   int run() {
     SharedBlock block = unattended_block();
-    dos::FakeDevices devices;
-    dos::HostFileTable files(dos::Drives({{'C', folder.path()}}), devices);
-    dos::Screen screen;
-    dos::ScriptedKeyboard keyboard;
-    dos::FakeClock clock(dos::Date{1996, 12, 6}, 18 * 3600.0);
-    dos::RecordingCommandInterpreter shell;
-    dos::ProgramControl control(files);
-    dos::Machine machine{files, screen, keyboard, clock, devices, shell, control};
-    Jeba jeba(machine, block);
+    test::HostedMachine m(folder.path(), dos::Date{1996, 12, 6}, 18 * 3600.0);
+    Jeba jeba(m.machine, block);
     const dos::Ending ending = dos::run_in_process([&] { jeba.run(); });
-    files.close_all();
+    m.files.close_all();
     return ending.kind == dos::Ending::Kind::kFailed && ending.failure == "2 transactions not posted: see PSERRORS."
                ? 0
                : 1;
