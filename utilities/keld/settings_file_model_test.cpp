@@ -9,6 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/config.h"
+#include "platform/host_command_interpreter.h"
+#include "tests/support/golden.h"
 #include "tests/support/kill_points.h"
 #include "tests/support/raw_bytes.h"
 #include "utilities/keld/keld_test_support.h"
@@ -208,6 +211,166 @@ TEST_F(SettingsFileModel, PostingOptionsWriteTheSettingsAndTheTransferRecord) {
     else
       EXPECT_FALSE(h.tm.folder.exists(c.polling_file));
     EXPECT_EQ(test::folder_files(h.tm.folder.path()).size(), files_before + (c.transfers ? 1 : 0));
+  }
+}
+
+// The tender set-up's save over a file of blank tender records (1,200 or
+// 1,600 bytes): every row written as merchant number, telephone, discount,
+// account and EDC flag in 56 bytes, the 14-character name and 10 blanks;
+// the names of rows 1-13 from the default list; a row walked through with
+// no merchant number keeps only the EDC flag "N" (the flag is set without
+// entry when the card package is off); rows never entered are 80 blanks;
+// Cash & Checks and the settings record as they were; the file 20 records.
+TEST_F(SettingsFileModel, TheTenderSaveWritesEveryRowAsTheKeysLeftIt) {
+  const char* names[] = {"VISA", "MasterCard", "Diners Club", "AMEX", "Carte Blanche", "Discover", "enRoute",
+                         "JCB", "Telecredit", "Telecheck", "World Check", "JBS", "NCRC"};
+  const auto pad = [](std::string s, size_t n) { return s.append(n - s.size(), ' '); };
+  const std::string cash = std::string(49, ' ') + "101000" + " " + pad("Cash & Checks", 14) + std::string(10, ' ');
+  // the widest tender the grid takes, typed in the last row a file shows
+  const std::string widest_keys =
+      "Gift card 14ch{ENTER}abcdefghij0123456789klmnopqrst{ENTER}12345678901234{ENTER}99.99{ENTER}654321{ENTER}";
+  const std::string widest =
+      "ABCDEFGHIJ0123456789KLMNOPQRST" "12345678901234" "99.99" "654321" "N" "GIFT CARD 14CH" + std::string(10, ' ');
+  for (const size_t length : {1200u, 1600u}) {
+    SCOPED_TRACE(std::to_string(length) + " bytes");
+    test::KeldHarness h;
+    test::standard_store(h.store);
+    h.store.write(h.tm.files);
+    const std::string settings = Expected{foreign_settings()}.put(13, "N").bytes;  // no card package
+    std::string file = settings;
+    for (int r = 2; r <= 14; ++r) file += std::string(kRecord, ' ');
+    file += cash;
+    file.resize(length, ' ');
+    h.tm.folder.write("PSCC.RND", file);
+    // Down to the row above the last tender row, through it with Enter, and
+    // the widest tender typed in the row after it.
+    const int last_row = length == 1200 ? 14 : 18;
+    std::string keys = "2";
+    for (int r = 1; r < last_row - 1; ++r) keys += "{DOWN}";
+    h.run_on_written_store(keys + "{ENTER}{ENTER}{ENTER}{ENTER}" + widest_keys + "{F10}Y{F10}");
+    EXPECT_EQ(h.tm.keys.keys_left(), 0u);
+
+    std::string model = settings;
+    for (int row = 1; row <= 13; ++row)
+      model += std::string(row == last_row - 1 ? 55 : 56, ' ') + (row == last_row - 1 ? "N" : "") +
+               pad(names[row - 1], 14) + std::string(10, ' ');
+    model += cash;
+    for (int row = 14; row <= 18; ++row)
+      model += row == last_row ? widest
+               : row == last_row - 1 ? std::string(55, ' ') + "N" + std::string(24, ' ')
+                                     : std::string(kRecord, ' ');
+    const std::string after = h.tm.folder.read("PSCC.RND");
+    ASSERT_EQ(after.size(), model.size());
+    for (size_t r = 0; r < model.size() / kRecord; ++r)
+      EXPECT_EQ(test::printed_text(after.substr(r * kRecord, kRecord)), test::printed_text(model.substr(r * kRecord, kRecord)))
+          << "record " << r + 1;
+  }
+}
+
+// A new, empty file: the first save of any job writes the 20 records, the
+// settings record holding the defaults of a new file and the job's own
+// bytes; Cash & Checks keeps its name; the typed account is stored.
+TEST_F(SettingsFileModel, TheFirstSaveToANewFileWritesTheDefaultsAndTheJobsBytes) {
+  Expected defaults{std::string(kRecord, ' ')};
+  defaults.put(1, "YYNNN").put16(6, 0).put16(8, 0).put16(10, 0).put(12, "1N").put16(14, 0).put(16, "0 0");
+  defaults.put16(19, 0).put(21, "  ").put16(23, 0).put(25, " 0Y1 ");
+  const struct {
+    const char* what;
+    std::string keys;
+    std::vector<std::pair<int, std::string>> written;
+    const char* cash_account;
+  } cases[] = {
+      {"tender set-up", "2{END}{TAB}101000{ENTER}{F10}Y", {}, "101000"},
+      {"cash drawer None", "7K ", {{6, i16s(11)}}, "      "},
+      {"pole display", "835" + entry("18") + " Y", {{16, "3"}, {17, " 5"}, {25, "18"}}, "      "},
+      {"posting options", "9NY", {{1, "N"}}, "      "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::KeldHarness h;
+    test::standard_store(h.store);
+    h.store.write(h.tm.files);
+    h.tm.folder.write("PSCC.RND", "");
+    h.run_on_written_store(c.keys + "{F10}");
+    EXPECT_EQ(h.tm.keys.keys_left(), 0u);
+    const std::string after = h.tm.folder.read("PSCC.RND");
+    ASSERT_EQ(after.size(), 20 * kRecord);
+    Expected model = defaults;
+    for (const auto& [pos, piece] : c.written) model.put(pos, piece);
+    EXPECT_EQ(test::printed_text(after.substr(0, kRecord)), test::printed_text(model.bytes));
+    EXPECT_EQ(after.substr(14 * kRecord, 56), std::string(49, ' ') + c.cash_account + " ");
+    EXPECT_EQ(after.substr(14 * kRecord + 56, 14), "Cash & Checks ");
+  }
+}
+
+// Two stations over a new store: while this one's tender grid is open on
+// the empty file, the other saves its posting options (the file's first
+// save, all 20 records). This station's save then finds a settings record
+// and replaces only its own bytes: the other station's batch posting stands.
+TEST_F(SettingsFileModel, ATenderSaveKeepsTheSettingsAnotherStationSavedMeanwhile) {
+  store.write(tm.files);
+  tm.folder.write("PSCC.RND", "");
+  Expected other{std::string(kRecord, ' ')};
+  other.put(1, "NYNNN").put16(6, 0).put16(8, 0).put16(10, 0).put(12, "1N").put16(14, 0).put(16, "0 0");
+  other.put16(19, 0).put(21, "  ").put16(23, 0).put(25, " 0Y1 ");
+  bool saved_meanwhile = false;
+  tm.keys.on_read([&] {
+    if (saved_meanwhile || tm.screen_text().find("Credit card information") == std::string::npos) return;
+    auto station = tm.second_station();
+    station->files().open(1, "PSCC.RND", dos::FileMode::kRandom, 80);
+    station->files().lock(1);
+    station->files().put_records(1, 1, other.bytes + std::string(19 * kRecord, ' '));
+    station->files().unlock(1);
+    station->files().close(1);
+    saved_meanwhile = true;
+  });
+  run_on_written_store("2{END}{TAB}101000{ENTER}{F10}Y{F10}");
+  ASSERT_TRUE(saved_meanwhile);
+  const std::string after = tm.folder.read("PSCC.RND");
+  ASSERT_EQ(after.size(), 20 * kRecord);
+  EXPECT_EQ(test::printed_text(after.substr(0, kRecord)), test::printed_text(other.bytes));
+  EXPECT_EQ(after.substr(14 * kRecord + 49, 6), "101000");
+}
+
+// The upgrade of a tender file of the earlier release (48 records of 64
+// bytes): the settings the old record 1 carries over (bytes 5 posting
+// linked, 6 drawer, 7-8 port, 9-10 first code, 11 real time, 12 polling,
+// 13-14 pulses), the rest the defaults of a new file, written by the tender
+// save that follows at once.
+TEST_F(SettingsFileModel, AnOldTenderFileCarriesItsSettingsOver) {
+  const struct {
+    const char* what;
+    const char* flags;  // old bytes 5, 6, 11, 12
+    const char* carried;  // new bytes 1-5
+    bool drawer_carried;
+  } cases[] = {
+      {"batch posting, link blank, drawer and polling on", " YNY", "NYYNY", true},
+      {"batch posting not linked, drawer off", "NNNy", "NNNNN", false},
+      {"real time of any other byte links the posting", "Ny  ", "YYNNN", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::KeldHarness h;
+    dos::HostCommandInterpreter host{h.tm.files, nullptr, dos::Config()};
+    h.tm.shell.on_run([&](std::string_view line) { host.run(line); });
+    test::standard_store(h.store);
+    h.store.write(h.tm.files);
+    h.tm.files.close_all();
+    std::string old(48 * 64, 'o');
+    old.replace(4, 2, std::string(c.flags, 2));
+    old.replace(10, 2, std::string(c.flags + 2, 2));
+    old.replace(6, 4, le16(2) + le16(27));
+    old.replace(12, 2, le16(3));
+    h.tm.folder.write("PSCC.RND", old);
+    h.run_on_written_store("{F10} {END}{TAB}101000{ENTER}{F10}{F10}");
+    const int port = c.drawer_carried ? 2 : 0, code = c.drawer_carried ? 27 : 0, pulses = c.drawer_carried ? 3 : 0;
+    Expected model{std::string(kRecord, ' ')};
+    model.put(1, c.carried).put16(6, port).put16(8, code).put16(10, pulses).put(12, "1N").put16(14, 0);
+    model.put(16, "0 0").put16(19, 0).put(21, "  ").put16(23, 0).put(25, " 0Y1 ");
+    const std::string after = h.tm.folder.read("PSCC.RND");
+    ASSERT_EQ(after.size(), 20 * kRecord);
+    EXPECT_EQ(test::printed_text(after.substr(0, kRecord)), test::printed_text(model.bytes));
+    EXPECT_EQ(h.tm.folder.read("PSCC.R92"), old);
   }
 }
 
