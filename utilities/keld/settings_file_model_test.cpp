@@ -419,5 +419,52 @@ TEST_F(SettingsFileModel, DualCurrencyBanksOverStoredNumbersOfNoEntry) {
   }
 }
 
+// Another station saving (its whole-file lock held) as KELD starts, or as
+// the pole display job opens the file: KELD waits, asks, and once the other
+// station has let go reads the file as that station left it; the pole
+// display job keeps the other's byte beside its own.
+TEST_F(SettingsFileModel, AJobThatMetAnotherStationsLockKeepsWhatThatStationSaved) {
+  const struct {
+    const char* what;
+    bool at_start;
+    std::string keys;
+  } cases[] = {
+      {"locked as KELD starts", true, "Y822" + entry("16") + " Y{F10}"},
+      {"locked as the job opens the file", false, "8Y22" + entry("16") + " Y{F10}"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::KeldHarness h;
+    test::standard_store(h.store);
+    h.store.write(h.tm.files);
+    std::string before = h.tm.folder.read("PSCC.RND");
+    before.replace(0, kRecord, foreign_settings());
+    h.tm.folder.write("PSCC.RND", before);
+    auto other = h.tm.second_station();
+    other->files().open(1, "PSCC.RND", dos::FileMode::kRandom, 80);
+    if (c.at_start) other->files().lock(1);
+    bool locked = c.at_start, asked = false;
+    h.tm.keys.on_read([&] {
+      h.note_bottom_rows();
+      if (!locked && h.tm.screen_text().find("Point of Sale Utilities Menu") != std::string::npos) {
+        other->files().lock(1);
+        locked = true;
+      }
+      if (asked || h.tm.row_text(25).find("Do you wish to wait?") == std::string::npos) return;
+      asked = true;
+      std::string settings = before.substr(0, kRecord);
+      settings[0] = 'N';  // the other station's posting option
+      other->files().put_records(1, 1, settings);
+      other->files().unlock(1);
+      other->files().close(1);
+    });
+    h.run_on_written_store(c.keys);
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(h.tm.keys.keys_left(), 0u);
+    const std::string model = Expected{before}.put(1, "N").put(16, "2").put(17, " 2").put(25, "16").bytes;
+    EXPECT_EQ(h.tm.folder.read("PSCC.RND"), model);
+  }
+}
+
 }  // namespace
 }  // namespace orv
