@@ -359,5 +359,37 @@ TEST(LayoutGridModel, TheGoldenGridsFollowTheRules) {
     EXPECT_EQ(test::golden_text(c.golden), c.on + grid(c.columns, c.lines) + "\n" + c.off) << c.golden;
 }
 
+// Two stations: while this one personalises the receipt, another saves the
+// invoice. This save writes the receipt's nine records only, so the other
+// station's invoice stands.
+TEST_F(LayoutFileModel, AReceiptSaveKeepsTheInvoiceAnotherStationSavedMeanwhile) {
+  const std::string before = with(with(std::string(129 * kRecord, 'g'), 0, images(standard(false))), 20,
+                                  images(standard(true)));
+  Layout theirs = forty_columns();
+  theirs.invoice = true;
+  theirs.amount = 75.5;
+  const auto their_records = images(theirs);
+  FarnRun farn;
+  farn.tm.folder.write("SYSPARAM.RND", before);
+  bool saved_meanwhile = false;
+  farn.tm.keys.on_read([&] {
+    if (saved_meanwhile || farn.tm.row_text(3).find("Page 1") == std::string::npos) return;
+    auto station = farn.tm.second_station();
+    station->files().open(1, "SYSPARAM.RND", dos::FileMode::kRandom, static_cast<int>(kRecord));
+    station->files().lock(1);
+    std::string records;
+    for (const std::string& r : their_records) records += r;
+    station->files().put_records(1, 150, records);
+    station->files().unlock(1);
+    station->files().close(1);
+    saved_meanwhile = true;
+  });
+  farn.run("41{ENTER}7{ENTER}{ESC}Y{ESC}");  // Company Name at line 1, column 7
+  ASSERT_TRUE(saved_meanwhile);
+  Layout mine = standard(false);
+  mine.heading[0] = {1, 7};
+  expect_file(farn.tm.folder.read("SYSPARAM.RND"), with(with(before, 20, their_records), 0, images(mine)));
+}
+
 }  // namespace
 }  // namespace orv
