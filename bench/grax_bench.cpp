@@ -127,6 +127,9 @@ class GatheringFiles final : public dos::FileTable {
   int column(int) const override { refuse(); }
   void tab(int, int) override { refuse(); }
   void set_width(int, int) override { refuse(); }
+  void hold_output(int) override { refuse(); }
+  void release_output(int) override { refuse(); }
+  void drop_held_output(int) override { refuse(); }
   void kill(std::string_view) override { refuse(); }
   void rename(std::string_view, std::string_view) override { refuse(); }
   void open_exclusive(int, std::string_view, dos::FileMode, int) override { refuse(); }

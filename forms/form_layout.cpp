@@ -1,5 +1,7 @@
 #include "forms/form_layout.h"
 
+#include <cmath>
+
 #include "platform/file_table.h"
 #include "shared/basic/formula.h"
 #include "shared/block/shared_block.h"
@@ -91,7 +93,13 @@ void read_form_layout(dos::FileTable& files, int file_no, FormLayout& l) {
   l.COPIES = copies >= 1 && copies <= 9 ? copies : int16_t{1};
   l.AUTO_PRINT = yes_or_no(AUTO_PRINT.get(o));
   l.PRINT_FRENCH = yes_or_no(PRINT_FRENCH.get(o));
-  if (base == kInvoiceLayoutBase) l.AUTO_PRINT_AMOUNT = FNROUND(AUTO_PRINT_AMOUNT.get(o), 2);
+  // An amount that is no number or has no end (damage: no save writes one)
+  // is taken as the amount of a form never saved, 0; the editor could not
+  // show it.
+  if (base == kInvoiceLayoutBase) {
+    const double amount = AUTO_PRINT_AMOUNT.get(o);
+    l.AUTO_PRINT_AMOUNT = !std::isfinite(amount) ? 0 : FNROUND(amount, 2);
+  }
 }
 
 void load_form_layout(dos::Statements& statements, dos::FileTable& files, const SharedBlock& block,

@@ -190,6 +190,20 @@ class FileTable {
   virtual void tab(int number, int column) = 0;
   // WIDTH #number, width (255 = no wrap).
   virtual void set_width(int number, int width) = 0;
+  // Output held back, for a report that goes out whole or not at all: from
+  // hold_output on, what is printed or tabbed on the output channel stays
+  // with the table, in order, and its column moves as though it had gone
+  // out. release_output sends it as one write and ends the hold; a release
+  // that fails keeps all of it held, so a retried release sends every byte
+  // once. drop_held_output forgets it, ends the hold and sets the column
+  // back to where the hold began. A CLOSE of a held channel sends what it
+  // holds first (and fails as the release does, the channel still open).
+  // FLUSH and LOF speak of what has gone out. A second hold goes on with the
+  // first; a release or drop of a channel not held does nothing. A channel
+  // not open for output or append: 54.
+  virtual void hold_output(int number) = 0;
+  virtual void release_output(int number) = 0;
+  virtual void drop_held_output(int number) = 0;
 
   // Whole files by DOS name. KILL (wild cards allowed; nothing matching: 53);
   // NAME from AS to (missing: 53; to exists: 58; other drive: 74).

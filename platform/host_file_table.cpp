@@ -333,6 +333,13 @@ struct HostFileTable::Channel {
   bool alone = false;  // holds the presence byte's write lock
   int column = 1;
   int width = 255;
+  // Output held back (hold_output): the bytes as they would have gone out,
+  // and the column the hold began at.
+  bool holding = false;
+  std::vector<std::string> held;  // blocks of kHeldBlock bytes at most
+  size_t held_filling = 0;        // the block that takes the next bytes
+  size_t held_sent = 0;           // the blocks a failed release had sent
+  int held_from_column = 1;
 };
 
 HostFileTable::HostFileTable(Drives drives, Devices& devices) : drives_(std::move(drives)), devices_(devices) {
@@ -535,6 +542,7 @@ void HostFileTable::close(int number) {
   // What a device holds back goes out while the channel is still open: a
   // CLOSE that cannot send it fails and keeps it, and a retried CLOSE sends
   // every byte once.
+  if (it->second->holding) release_output(number);
   if (it->second->device) it->second->device->flush();
   std::unique_ptr<Channel> c = std::move(it->second);
   channels_.erase(it);
@@ -1031,9 +1039,15 @@ void HostFileTable::lay_out(const Channel& c, int& column, std::string_view text
 // out: the text and its line end go to the sink as they are, which takes
 // them straight onto the bytes it holds, and only the column is counted.
 void HostFileTable::emit(Channel& c, std::string_view text, std::string_view end) {
+  // Held output (hold_output) is laid out as it would go out, so its
+  // release sends the very bytes.
   if (c.device && c.width >= 255) {
     const int column = column_after(c.column, text, end);
-    c.device->write_joined(text, end);
+    if (c.holding) [[unlikely]] {
+      hold_bytes(c, text, end);
+    } else {
+      c.device->write_joined(text, end);
+    }
     c.column = column;
     return;
   }
@@ -1043,13 +1057,80 @@ void HostFileTable::emit(Channel& c, std::string_view text, std::string_view end
   lay_out(c, column, end);
   // The column moves only once the bytes are out, so a retried PRINT
   // starts where the failed one did.
-  if (c.device) {
+  if (c.holding) [[unlikely]] {
+    hold_bytes(c, out_, {});
+  } else if (c.device) {
     c.device->write(out_);
   } else {
     write_at(c, c.position, out_);
     c.position += static_cast<int64_t>(out_.size());
   }
   c.column = column;
+}
+
+// The held bytes lie in blocks of kHeldBlock, each reserved whole, so a long
+// report grows without copying what it holds, and each block is one write
+// of its release. Room is made before any byte is copied: a hold that cannot
+// grow takes none of the PRINT's bytes and fails it as out of memory.
+void HostFileTable::hold_bytes(Channel& c, std::string_view text, std::string_view end) {
+  size_t room = 0;
+  for (size_t b = c.held_filling; b < c.held.size(); ++b) room += kHeldBlock - c.held[b].size();
+  try {
+    while (room < text.size() + end.size()) {
+      std::string block;
+      block.reserve(kHeldBlock);
+      c.held.push_back(std::move(block));
+      room += kHeldBlock;
+    }
+  } catch (const std::bad_alloc&) {
+    throw Error(kOutOfMemory, "no room to hold the output for " + c.dos_name);
+  }
+  for (std::string_view part : {text, end}) {
+    while (!part.empty()) {
+      std::string& block = c.held[c.held_filling];
+      const size_t n = std::min(part.size(), kHeldBlock - block.size());
+      block.append(part.data(), n);
+      part.remove_prefix(n);
+      if (block.size() == kHeldBlock) ++c.held_filling;
+    }
+  }
+}
+
+void HostFileTable::hold_output(int number) {
+  Channel& c = output_channel(number);
+  if (c.holding) return;
+  c.holding = true;
+  c.held_from_column = c.column;
+}
+
+// A block that fails is not taken, and the retry goes on from it.
+void HostFileTable::release_output(int number) {
+  Channel& c = output_channel(number);
+  if (!c.holding) return;
+  for (; c.held_sent < c.held.size(); ++c.held_sent) {
+    const std::string& block = c.held[c.held_sent];
+    if (c.device) {
+      c.device->write(block);
+    } else {
+      write_at(c, c.position, block);
+      c.position += static_cast<int64_t>(block.size());
+    }
+  }
+  end_hold(c);
+}
+
+void HostFileTable::drop_held_output(int number) {
+  Channel& c = output_channel(number);
+  if (!c.holding) return;
+  c.column = c.held_from_column;
+  end_hold(c);
+}
+
+void HostFileTable::end_hold(Channel& c) {
+  c.holding = false;
+  std::vector<std::string>().swap(c.held);
+  c.held_filling = 0;
+  c.held_sent = 0;
 }
 
 // The channel of a PRINT or TAB: open for output or append (else 54),

@@ -95,6 +95,9 @@ class HostFileTable : public FileTable {
   int column(int number) const override;
   void tab(int number, int column) override;
   void set_width(int number, int width) override;
+  void hold_output(int number) override;
+  void release_output(int number) override;
+  void drop_held_output(int number) override;
 
   void kill(std::string_view name) override;
   void rename(std::string_view from, std::string_view to) override;
@@ -188,6 +191,9 @@ class HostFileTable : public FileTable {
   Channel& output_channel(int number);
   // Sends text and then end to the channel as one piece.
   void emit(Channel& c, std::string_view text, std::string_view end = {});
+  [[gnu::noinline]] void hold_bytes(Channel& c, std::string_view text, std::string_view end);
+  static void end_hold(Channel& c);
+  static constexpr size_t kHeldBlock = 64 * 1024;
   void lay_out(const Channel& c, int& column, std::string_view text);
   void write_at(Channel& c, int64_t offset, std::string_view bytes);
   [[gnu::noinline]] void read_record_exactly(Channel& c, int64_t record, Record& buffer);

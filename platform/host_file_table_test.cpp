@@ -237,24 +237,97 @@ TEST_F(HostFileTableTest, PrintedTextIsLaidOutByteByByte) {
       {5, {"ABCDEFGHIJK", "\b\b\bXYZ", "\r\n12345", "6", "", "\b"}},
       {1, {"AB\r\nC\bD", "E"}},
   };
+  // Held output is laid out the same, and goes out only at its release.
   int number = 1;
-  for (const auto& k : cases) {
-    files.open(number, "LPT2", FileMode::kOutput);
-    files.set_width(number, k.width);
-    std::string expected = devices.bytes("LPT2");
-    int column = 1;
-    for (size_t i = 0; i < k.prints.size(); ++i) {
-      const bool line = i % 2 == 1;
-      if (line) files.print_line(number, k.prints[i]);
-      else files.print(number, k.prints[i]);
-      const auto [bytes, after] = laid_out(k.prints[i] + (line ? "\r\n" : ""), column, k.width);
-      expected += bytes;
-      column = after;
-      EXPECT_EQ(files.column(number), column) << "width " << k.width << ", print " << i;
+  for (const bool held : {false, true}) {
+    for (const auto& k : cases) {
+      files.open(number, "LPT2", FileMode::kOutput);
+      files.set_width(number, k.width);
+      const std::string before = devices.bytes("LPT2");
+      if (held) files.hold_output(number);
+      std::string expected = before;
+      int column = 1;
+      for (size_t i = 0; i < k.prints.size(); ++i) {
+        const bool line = i % 2 == 1;
+        if (line) files.print_line(number, k.prints[i]);
+        else files.print(number, k.prints[i]);
+        const auto [bytes, after] = laid_out(k.prints[i] + (line ? "\r\n" : ""), column, k.width);
+        expected += bytes;
+        column = after;
+        EXPECT_EQ(files.column(number), column) << "width " << k.width << ", print " << i;
+      }
+      if (held) {
+        EXPECT_EQ(devices.bytes("LPT2"), before) << "width " << k.width;
+        files.release_output(number);
+      }
+      EXPECT_EQ(devices.bytes("LPT2"), expected) << "width " << k.width << (held ? ", held" : "");
+      files.close(number++);
     }
-    EXPECT_EQ(devices.bytes("LPT2"), expected) << "width " << k.width;
-    files.close(number++);
   }
+}
+
+// A report that must go out whole holds its lines: a drop leaves nothing
+// out and the column where the hold began; a release that fails keeps all
+// of it, and the retry sends every byte once; a close sends what is held;
+// a file channel holds as a device does.
+TEST_F(HostFileTableTest, HeldOutputGoesOutWholeOrNotAtAll) {
+  files.open(1, "LPT1", FileMode::kOutput);
+  files.print(1, "AB");
+  files.hold_output(1);
+  files.print_line(1, "dropped");
+  files.tab(1, 20);
+  files.drop_held_output(1);
+  EXPECT_EQ(files.column(1), 3);
+  EXPECT_EQ(devices.bytes("LPT1"), "AB");
+  files.release_output(1);  // nothing held: nothing sent
+  files.hold_output(1);
+  files.print_line(1, "kept");
+  files.hold_output(1);  // goes on with the first hold
+  files.print(1, "more");
+  devices.fail_writes("LPT1", kDeviceFault);
+  EXPECT_EQ(error_of([&] { files.release_output(1); }), kDeviceFault);
+  EXPECT_EQ(devices.bytes("LPT1"), "AB");
+  files.release_output(1);
+  EXPECT_EQ(devices.bytes("LPT1"), "ABkept\r\nmore");
+  files.print(1, "!");
+  EXPECT_EQ(devices.bytes("LPT1"), "ABkept\r\nmore!") << "the hold ended with the release";
+  files.hold_output(1);
+  files.print(1, " at close");
+  devices.fail_writes("LPT1", kDeviceFault);
+  EXPECT_EQ(error_of([&] { files.close(1); }), kDeviceFault);
+  EXPECT_TRUE(files.is_open(1)) << "a close that could not send stays open";
+  files.close(1);
+  EXPECT_EQ(devices.bytes("LPT1"), "ABkept\r\nmore! at close");
+
+  // A long report fails part of the way out: the retry goes on from there.
+  files.open(4, "LPT3", FileMode::kOutput);
+  files.hold_output(4);
+  std::string report;
+  for (int n = 0; n < 3000; ++n) {
+    const std::string line = "line " + std::to_string(n) + std::string(40, '.');
+    files.print_line(4, line);
+    report += line + "\r\n";
+  }
+  devices.fail_writes("LPT3", kDeviceFault, 1, 1);
+  EXPECT_EQ(error_of([&] { files.release_output(4); }), kDeviceFault);
+  EXPECT_LT(devices.bytes("LPT3").size(), report.size());
+  files.release_output(4);
+  files.close(4);
+  EXPECT_EQ(devices.bytes("LPT3"), report);
+
+  files.open(2, "DATA\\REPORT.TXT", FileMode::kOutput);
+  files.print_line(2, "one");
+  files.hold_output(2);
+  files.print_line(2, "two");
+  EXPECT_EQ(folder.read("DATA/REPORT.TXT"), "one\r\n");
+  files.release_output(2);
+  files.print_line(2, "three");
+  files.close(2);
+  EXPECT_EQ(folder.read("DATA/REPORT.TXT"), "one\r\ntwo\r\nthree\r\n");
+
+  files.open(3, "DATA\\PSBDY.RND", FileMode::kRandom, 16);
+  for (const auto& call : {&FileTable::hold_output, &FileTable::release_output, &FileTable::drop_held_output})
+    EXPECT_EQ(error_of([&] { (files.*call)(3); }), kBadFileMode);
 }
 
 // What the program before hands on is checked against the files themselves:

@@ -28,6 +28,20 @@ void ReportLine::send_control(const std::string& control) {
 
 void ReportLine::job_opened() { control_bytes_ = files_.column(kPrintChannel) - 1; }
 
+void ReportLine::hold() {
+  files_.hold_output(kPrintChannel);
+  held_control_bytes_ = control_bytes_;
+}
+
+void ReportLine::send_held() {
+  statements_.stmt(statement_, [&] { files_.release_output(kPrintChannel); });
+}
+
+void ReportLine::drop_held() {
+  files_.drop_held_output(kPrintChannel);
+  control_bytes_ = held_control_bytes_;
+}
+
 void ReportLine::tab_to(int column) {
   if (files_.column(kPrintChannel) > column + control_bytes_) control_bytes_ = 0;
   statements_.stmt(statement_, [&] { files_.tab(kPrintChannel, column + control_bytes_); });

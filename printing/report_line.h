@@ -37,12 +37,21 @@ class ReportLine {
   void job_opened();
   // Column `column` of the printed line reached by TAB.
   void tab_to(int column);
+  // A report that prints while it scans goes out whole or not at all: its
+  // lines wait with the file table from hold() until the scan has seen every
+  // transaction, then send_held() sends them (one statement, retried alone
+  // like any print), or drop_held() forgets them when the scan stopped at a
+  // transaction it cannot print; the column is then where the hold began.
+  void hold();
+  void send_held();
+  void drop_held();
 
  private:
   dos::FileTable& files_;
   dos::Statements& statements_;
   int statement_;
   int control_bytes_ = 0;  // the channel's column less the column on paper
+  int held_control_bytes_ = 0;  // control_bytes_ when the hold began
 };
 
 }  // namespace orv

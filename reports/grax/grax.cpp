@@ -166,7 +166,16 @@ void Grax::run_report() {
     ++detail_invoice_count_;
     print_detail_line(invoice);
   };
+  // The report goes out whole: the receipts detail's lines wait until the
+  // scan has seen every invoice, and an invoice it cannot print leaves
+  // nothing of the report on paper (a stop by Esc sends what was printed).
+  line_.hold();
   scan.run(BODY_RECORD_COUNT);
+  if (totals_.INVOICE_DAMAGED) {
+    line_.drop_held();
+  } else {
+    line_.send_held();
+  }
 
   if (!totals_.REPORT_CANCELLED && !totals_.INVOICE_DAMAGED) {
     if (RECEIPTS_DETAIL_MODE) {
@@ -179,7 +188,8 @@ void Grax::run_report() {
       print_reconciliation();
       line_.print_text(block().CONDENSED_OFF);
     }
-  } else if (RECEIPTS_DETAIL_MODE && !first_line_pending_ && block().WIDE_CONDENSED != 0) {
+  } else if (RECEIPTS_DETAIL_MODE && !totals_.INVOICE_DAMAGED && !first_line_pending_ &&
+             block().WIDE_CONDENSED != 0) {
     // Stopped after lines went out condensed: the printer is set back, or
     // the next job on it would print condensed too.
     line_.print_text(block().CONDENSED_OFF);

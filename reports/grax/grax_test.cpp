@@ -296,7 +296,8 @@ TEST_F(GraxTest, AFactorThatIsNotANumberCountsAsOneAndTheZPrints) {
 // An amount whose bytes are no number stops the report at its invoice
 // before anything of the Z is printed; the clerk reads which invoice on rows
 // 24 and 25, and GRAX hands over as after any report. The receipts detail
-// report keeps the lines printed before it and has no total line.
+// report, which prints as it scans, prints none of the lines before it
+// either: the printer gets its start bytes and nothing more.
 TEST_F(GraxTest, AnAmountThatIsNotANumberStopsTheReportNamingItsInvoice) {
   test::Transaction& t = store->transaction('S', "4102", "940215");
   ITEM_PRODUCT_LINE.set(t.item("WIDGET", "Widget", 1, 10.00), "HW1");
@@ -325,14 +326,8 @@ TEST_F(GraxTest, AnAmountThatIsNotANumberStopsTheReportNamingItsInvoice) {
     const size_t shown = progress.find("Reading record [");
     ASSERT_NE(shown, std::string::npos) << progress;
     EXPECT_EQ(progress.substr(shown + 15, 8), progress.substr(shown + 15 + 12, 8)) << progress;
-    const std::string printed = printout();
-    if (detail) {
-      EXPECT_NE(printed.find("  1001 02.14.94 Sale"), std::string::npos) << printed;
-      EXPECT_EQ(printed.find("  4102 "), std::string::npos) << printed;
-      EXPECT_EQ(printed.find("Total      "), std::string::npos) << printed;
-    } else {
-      EXPECT_EQ(tm.devices.bytes("LPT1"), "\x1b=\x01\r\n\x1bz\r\n") << "only the printer's start bytes";
-    }
+    // The Z's printer is set up as the job opens; the detail's sends nothing.
+    EXPECT_EQ(tm.devices.bytes("LPT1"), detail ? "" : "\x1b=\x01\r\n\x1bz\r\n") << "only the printer's start bytes";
   }
 }
 

@@ -392,8 +392,10 @@ TEST_F(HulvTest, EscStopsTheScanWithinOneRecord) {
 }
 
 // An amount whose bytes are no number stops the report at its transaction
-// before any of it prints; the clerk reads which invoice, the condensed
-// print is ended and HULV hands over as after any report. So too a tax rate
+// with nothing of the report printed, not even the transactions before it
+// (the report prints as it scans, so its lines wait until the scan ends);
+// the clerk reads which invoice and HULV hands over as after any report.
+// The condensed print never went out, so it is not ended. So too a tax rate
 // that is no number, which the block prints in its label.
 TEST_F(HulvTest, AnAmountThatIsNotANumberStopsTheReportNamingItsInvoice) {
   const std::function<void(test::Transaction&)> damages[] = {
@@ -427,10 +429,7 @@ TEST_F(HulvTest, AnAmountThatIsNotANumberStopsTheReportNamingItsInvoice) {
               std::string::npos) << report;
     EXPECT_EQ(hulv->totals().DAMAGED_INVOICE, "4102");
     const std::string bytes = tm.devices.bytes("LPT1").substr(printed_before);
-    EXPECT_NE(bytes.find("CashSale  4101"), std::string::npos) << "the transaction before it printed";
-    EXPECT_EQ(bytes.find("4102"), std::string::npos) << "nothing of it printed";
-    EXPECT_EQ(bytes.find("Total Due"), std::string::npos);
-    EXPECT_TRUE(bytes.ends_with(block.CONDENSED_OFF));
+    EXPECT_EQ(bytes, "") << "nothing of the report printed, not even the transaction before it";
   }
 }
 

@@ -80,7 +80,11 @@ void PostingOptions::read_start_values() {
   real_time_ = pscc::GL_REALTIME.get(r) == "N" ? "N" : "Y";
   polling_ = pscc::POLLING_ACTIVE.get(r);
   head_office_ = pscc::HEAD_OFFICE.get(r);
+  // A stored division that is not two letters, digits or blanks is damage,
+  // not a code: it would name the polling file with bytes no file name
+  // takes, so the job starts from no division.
   division_ = pscc::STORE_DIVISION.get(r);
+  if (!division_code_text(division_)) division_ = "  ";
 }
 
 void PostingOptions::draw() {
