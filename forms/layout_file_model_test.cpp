@@ -310,5 +310,86 @@ TEST_F(LayoutFileModel, APersonalisationAtTheWidestValuesStoresThemAsTyped) {
   expect_file(farn.tm.folder.read("SYSPARAM.RND"), with(before, 20, images(want)));
 }
 
+// The printed layout grids the goldens hold, against lines built here from
+// the grid's rules: line 1 the last digit of each column (the first digit
+// on every fifth from 10), line 2 ":" on every fifth column or its second
+// digit from 10, line 3 ":" or the third digit from 100, then the body
+// lines (a "." line on every fifth and the last, ":" on every fifth column,
+// the line number at the start); the pitch's control strings of an Epson
+// around them.
+TEST(LayoutGridModel, TheGoldenGridsFollowTheRules) {
+  const auto digit = [](int n, int which) { return std::to_string(n)[static_cast<size_t>(which - 1)]; };
+  const auto grid = [&](int columns, int lines) {
+    std::string out;
+    for (int c = 1; c <= columns; ++c) out += c >= 10 && c % 5 == 0 ? digit(c, 1) : digit(c, static_cast<int>(std::to_string(c).size()));
+    out += "\n";
+    if (lines >= 2) {
+      out += "2";
+      for (int c = 2; c <= columns; ++c) out += c % 5 != 0 ? ' ' : c >= 10 ? digit(c, 2) : ':';
+      out += "\n";
+    }
+    if (lines > 2) {
+      out += "3";
+      for (int c = 2; c <= columns; ++c) out += c % 5 != 0 ? ' ' : c >= 100 ? digit(c, 3) : ':';
+      out += "\n";
+    }
+    for (int l = 4; l <= lines; ++l) {
+      const std::string number = std::to_string(l);
+      for (int c = 1; c <= columns; ++c) {
+        char ch = l % 5 == 0 || l == lines ? '.' : ' ';
+        if (c % 5 == 0) ch = ':';
+        if (c == 1) ch = number.back();
+        if (l % 5 == 0 && c <= static_cast<int>(number.size())) ch = number[static_cast<size_t>(c - 1)];
+        out += ch;
+      }
+      out += "\n";
+    }
+    return out;
+  };
+  const struct {
+    const char* golden;
+    int columns, lines;
+    const char *on, *off;
+  } cases[] = {
+      {"farn_grid_12x3_10cpi.txt", 12, 3, "", ""},
+      {"farn_grid_20x12_12cpi.txt", 20, 12, "<1B>M", "<1B>P"},
+      {"farn_grid_250x150_17cpi.txt", 250, 150, "<0F>", "<12>"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(test::golden_text(c.golden), c.on + grid(c.columns, c.lines) + "\n" + c.off) << c.golden;
+}
+
+// Two stations: while this one personalises the receipt, another saves the
+// invoice. This save writes the receipt's nine records only, so the other
+// station's invoice stands.
+TEST_F(LayoutFileModel, AReceiptSaveKeepsTheInvoiceAnotherStationSavedMeanwhile) {
+  const std::string before = with(with(std::string(129 * kRecord, 'g'), 0, images(standard(false))), 20,
+                                  images(standard(true)));
+  Layout theirs = forty_columns();
+  theirs.invoice = true;
+  theirs.amount = 75.5;
+  const auto their_records = images(theirs);
+  FarnRun farn;
+  farn.tm.folder.write("SYSPARAM.RND", before);
+  bool saved_meanwhile = false;
+  farn.tm.keys.on_read([&] {
+    if (saved_meanwhile || farn.tm.row_text(3).find("Page 1") == std::string::npos) return;
+    auto station = farn.tm.second_station();
+    station->files().open(1, "SYSPARAM.RND", dos::FileMode::kRandom, static_cast<int>(kRecord));
+    station->files().lock(1);
+    std::string records;
+    for (const std::string& r : their_records) records += r;
+    station->files().put_records(1, 150, records);
+    station->files().unlock(1);
+    station->files().close(1);
+    saved_meanwhile = true;
+  });
+  farn.run("41{ENTER}7{ENTER}{ESC}Y{ESC}");  // Company Name at line 1, column 7
+  ASSERT_TRUE(saved_meanwhile);
+  Layout mine = standard(false);
+  mine.heading[0] = {1, 7};
+  expect_file(farn.tm.folder.read("SYSPARAM.RND"), with(with(before, 20, their_records), 0, images(mine)));
+}
+
 }  // namespace
 }  // namespace orv
