@@ -478,5 +478,26 @@ TEST_F(SettingsFileModel, AJobThatMetAnotherStationsLockKeepsWhatThatStationSave
   }
 }
 
+// Tender records whose discount is a number too large for any print
+// template, or a text that is none: the grid shows them (the former as
+// stored) and a save without changes writes their records back unchanged.
+TEST_F(SettingsFileModel, TheGridShowsAndKeepsDiscountsOfDamagedRecords) {
+  for (const std::string& disc : {std::string("1E999"), std::string("-1E38"), std::string("nan  "),
+                                  std::string("\xff\xff\xff\xff\xff")}) {
+    SCOPED_TRACE(test::printed_text(disc));
+    test::KeldHarness h;
+    test::standard_store(h.store);
+    h.block.CALLER_NAME = "WINQ0702";  // the grid alone
+    h.store.write(h.tm.files);
+    std::string file = h.tm.folder.read("PSCC.RND");
+    file.replace(kRecord + 44, 5, disc);
+    h.tm.folder.write("PSCC.RND", file);
+    const dos::Ending ending = h.run_on_written_store("{F10}Y");
+    EXPECT_EQ(ending.kind, dos::Ending::Kind::kHandOver) << ending.failure;
+    EXPECT_EQ(h.tm.keys.keys_left(), 0u);
+    EXPECT_EQ(h.tm.folder.read("PSCC.RND").substr(0, 3 * kRecord), file.substr(0, 3 * kRecord));
+  }
+}
+
 }  // namespace
 }  // namespace orv
