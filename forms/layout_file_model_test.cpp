@@ -431,5 +431,32 @@ TEST_F(LayoutFileModel, EscLeavesANegativeStoredNumberAndTheSaveKeepsEveryValue)
   }
 }
 
+// The standard invoice sets no amount of its own: 0 in a run of FARN that
+// has not loaded one, else the amount an earlier personalisation of the
+// invoice loaded in the same run.
+TEST_F(LayoutFileModel, TheStandardInvoiceTakesTheAmountLoadedEarlierInTheRun) {
+  const struct {
+    const char* what;
+    const char* keys;
+    double amount;
+  } cases[] = {
+      {"the standard invoice alone", "3NYY{ESC}", 0},
+      {"after a personalisation left unsaved", "5{ESC}N3NYY{ESC}", 500.25},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Layout stored = standard(true);
+    stored.amount = 500.25;
+    const std::string before =
+        with(with(std::string(129 * kRecord, 'g'), 0, images(standard(false))), 20, images(stored));
+    FarnRun farn;
+    farn.tm.folder.write("SYSPARAM.RND", before);
+    farn.run(c.keys);
+    Layout want = standard(true);
+    want.amount = c.amount;
+    expect_file(farn.tm.folder.read("SYSPARAM.RND"), with(before, 20, images(want)));
+  }
+}
+
 }  // namespace
 }  // namespace orv
