@@ -391,5 +391,45 @@ TEST_F(LayoutFileModel, AReceiptSaveKeepsTheInvoiceAnotherStationSavedMeanwhile)
   expect_file(farn.tm.folder.read("SYSPARAM.RND"), with(with(before, 20, their_records), 0, images(mine)));
 }
 
+// Stored numbers out of every range and message bytes that are no text,
+// shown on the pages, and a negative number (which the editor refuses) in
+// the item where the user presses Esc: Esc still ends the editor, and the
+// save writes what was read back byte for byte.
+TEST_F(LayoutFileModel, EscLeavesANegativeStoredNumberAndTheSaveKeepsEveryValue) {
+  Layout stored = standard(true);
+  stored.heading[0] = {150, 32767};
+  stored.heading[27] = {-1, 1000};
+  stored.detail = {-5, 32767, 0, 0, 0, 0, 999};
+  stored.first_detail_line = -1;
+  stored.max_detail_lines = 32767;
+  stored.separator = -32768;
+  stored.form_lines = -5;
+  stored.cpi = 99;
+  stored.message_1 = std::string("\0\xff\x1b\x07") + "END";
+  stored.message_2 = std::string(35, '\xfe');
+  stored.header[1] = std::string("\x1b" "E\x0d\x0a");
+  stored.amount = 1e300;
+  const struct {
+    const char* what;
+    std::array<int, 5> payment;
+    const char* keys;
+  } cases[] = {
+      {"a negative detail column, Esc on page 3", {68, 14, 31, 48, 83}, "5{PGDN}{PGDN}{ESC}Y{ESC}"},
+      {"a negative payment column, Esc on page 4", {-1, 1000, 0, 0, 0}, "5{PGDN}{PGDN}{PGDN}{ESC}Y{ESC}"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Layout l = stored;
+    l.payment = c.payment;
+    if (c.payment[0] < 0) l.detail[0] = 5;
+    const std::string before =
+        with(with(std::string(129 * kRecord, 'g'), 0, images(standard(false))), 20, images(l));
+    FarnRun farn;
+    farn.tm.folder.write("SYSPARAM.RND", before);
+    farn.run(c.keys);
+    expect_file(farn.tm.folder.read("SYSPARAM.RND"), before);
+  }
+}
+
 }  // namespace
 }  // namespace orv

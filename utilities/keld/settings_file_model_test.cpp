@@ -121,6 +121,10 @@ TEST_F(SettingsFileModel, EachJobLeavesItsOwnBytesAsKeyedAndNothingElse) {
        {{5, "Y"}, {6, i16s(5)}, {8, i16s(300)}, {10, i16s(1)}, {14, i16s(0)}, {19, i16s(0)}, {23, i16s(0)},
         {27, "Y"}}},
       {"drawer left at the port list", damaged_drawer(), "7{ESC}", {}},
+      {"drawer code 999 cannot be sent: saved inactive as typed", foreign,
+       "7E" + entry("1") + entry("999") + "{ENTER}  ",
+       {{5, "N"}, {6, i16s(5)}, {8, i16s(999)}, {10, i16s(1)}, {14, i16s(0)}, {19, i16s(0)}, {23, i16s(0)},
+        {27, "Y"}}},
       // The pole display: model digit, port with a leading blank, width.
       {"pole model 4 on LPT4, width 20", foreign, "848" + entry("20") + " Y", {{16, "4"}, {17, " 8"}, {25, "20"}}},
       {"pole model 1 on COM1, width 16", foreign, "811" + entry("16") + " Y", {{16, "1"}, {17, " 1"}, {25, "16"}}},
@@ -137,6 +141,11 @@ TEST_F(SettingsFileModel, EachJobLeavesItsOwnBytesAsKeyedAndNothingElse) {
       // the rest as a store without polling.
       {"posting batch, no polling program", foreign, "9NY", {{1, "N"}, {2, "Y"}, {3, "N"}, {4, "N"}, {21, "  "}}},
       {"posting real time, no polling program", foreign, "9 Y", {{1, "Y"}, {2, "Y"}, {3, "N"}, {4, "N"}, {21, "  "}}},
+      // A settings record of zero bytes (a save cut short by the disk).
+      {"posting over zero bytes", std::string(kRecord, '\0'), "9NY",
+       {{1, "N"}, {2, "Y"}, {3, "N"}, {4, "N"}, {21, "  "}}},
+      {"pole None over zero bytes", std::string(kRecord, '\0'), "85 ", {{16, "0"}, {17, " 0"}, {25, " 0"}}},
+      {"drawer None over zero bytes", std::string(kRecord, '\0'), "7K ", {{5, "N"}, {6, i16s(11)}, {27, "Y"}}},
   };
   for (const Case& c : cases) for (const size_t length : {1600u, 1200u}) {
     SCOPED_TRACE(std::string(c.what) + " on a file of " + std::to_string(length) + " bytes");
@@ -223,7 +232,8 @@ TEST_F(SettingsFileModel, PostingOptionsWriteTheSettingsAndTheTransferRecord) {
 // The tender set-up's save over a file of blank tender records (1,200 or
 // 1,600 bytes): every row written as merchant number, telephone, discount,
 // account and EDC flag in 56 bytes, the 14-character name and 10 blanks;
-// the names of rows 1-13 from the default list; a row walked through with
+// the names of rows 1-13 from the default list (a record whose first bytes
+// are four blanks and "Y" read as a blank row); a row walked through with
 // no merchant number keeps only the EDC flag "N" (the flag is set without
 // entry when the card package is off); rows never entered are 80 blanks;
 // Cash & Checks and the settings record as they were; the file 20 records.
@@ -245,6 +255,8 @@ TEST_F(SettingsFileModel, TheTenderSaveWritesEveryRowAsTheKeysLeftIt) {
     const std::string settings = Expected{foreign_settings()}.put(13, "N").bytes;  // no card package
     std::string file = settings;
     for (int r = 2; r <= 14; ++r) file += std::string(kRecord, ' ');
+    // Diners Club's record: four blanks and "Y" in front mark it blank.
+    file.replace(3 * kRecord, 56, "    Y" + std::string(51, 'q'));
     file += cash;
     file.resize(length, ' ');
     h.tm.folder.write("PSCC.RND", file);
