@@ -194,6 +194,13 @@ class LayoutEditor {
               exit_keys, static_cast<int16_t>(digits), key, text);
       const int16_t typed = basic_cint(basic_val(text));
       if (refuse_negative && typed < 0) {
+        // F10 (and Esc) still leaves the editor, keeping the value as it
+        // was: a negative one read from a damaged file would otherwise hold
+        // the user in the field.
+        if (key == b_.KEY_F10) {
+          show_number(row, column - 1, value);
+          return key;
+        }
         screen_.beep();
         continue;
       }

@@ -310,5 +310,193 @@ TEST_F(LayoutFileModel, APersonalisationAtTheWidestValuesStoresThemAsTyped) {
   expect_file(farn.tm.folder.read("SYSPARAM.RND"), with(before, 20, images(want)));
 }
 
+// The printed layout grids the goldens hold, against lines built here from
+// the grid's rules: line 1 the last digit of each column (the first digit
+// on every fifth from 10), line 2 ":" on every fifth column or its second
+// digit from 10, line 3 ":" or the third digit from 100, then the body
+// lines (a "." line on every fifth and the last, ":" on every fifth column,
+// the line number at the start); the pitch's control strings of an Epson
+// around them.
+TEST(LayoutGridModel, TheGoldenGridsFollowTheRules) {
+  const auto digit = [](int n, int which) { return std::to_string(n)[static_cast<size_t>(which - 1)]; };
+  const auto grid = [&](int columns, int lines) {
+    std::string out;
+    for (int c = 1; c <= columns; ++c) out += c >= 10 && c % 5 == 0 ? digit(c, 1) : digit(c, static_cast<int>(std::to_string(c).size()));
+    out += "\n";
+    if (lines >= 2) {
+      out += "2";
+      for (int c = 2; c <= columns; ++c) out += c % 5 != 0 ? ' ' : c >= 10 ? digit(c, 2) : ':';
+      out += "\n";
+    }
+    if (lines > 2) {
+      out += "3";
+      for (int c = 2; c <= columns; ++c) out += c % 5 != 0 ? ' ' : c >= 100 ? digit(c, 3) : ':';
+      out += "\n";
+    }
+    for (int l = 4; l <= lines; ++l) {
+      const std::string number = std::to_string(l);
+      for (int c = 1; c <= columns; ++c) {
+        char ch = l % 5 == 0 || l == lines ? '.' : ' ';
+        if (c % 5 == 0) ch = ':';
+        if (c == 1) ch = number.back();
+        if (l % 5 == 0 && c <= static_cast<int>(number.size())) ch = number[static_cast<size_t>(c - 1)];
+        out += ch;
+      }
+      out += "\n";
+    }
+    return out;
+  };
+  const struct {
+    const char* golden;
+    int columns, lines;
+    const char *on, *off;
+  } cases[] = {
+      {"farn_grid_12x3_10cpi.txt", 12, 3, "", ""},
+      {"farn_grid_20x12_12cpi.txt", 20, 12, "<1B>M", "<1B>P"},
+      {"farn_grid_250x150_17cpi.txt", 250, 150, "<0F>", "<12>"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(test::golden_text(c.golden), c.on + grid(c.columns, c.lines) + "\n" + c.off) << c.golden;
+}
+
+// Two stations: while this one personalises the receipt, another saves the
+// invoice. This save writes the receipt's nine records only, so the other
+// station's invoice stands.
+TEST_F(LayoutFileModel, AReceiptSaveKeepsTheInvoiceAnotherStationSavedMeanwhile) {
+  const std::string before = with(with(std::string(129 * kRecord, 'g'), 0, images(standard(false))), 20,
+                                  images(standard(true)));
+  Layout theirs = forty_columns();
+  theirs.invoice = true;
+  theirs.amount = 75.5;
+  const auto their_records = images(theirs);
+  FarnRun farn;
+  farn.tm.folder.write("SYSPARAM.RND", before);
+  bool saved_meanwhile = false;
+  farn.tm.keys.on_read([&] {
+    if (saved_meanwhile || farn.tm.row_text(3).find("Page 1") == std::string::npos) return;
+    auto station = farn.tm.second_station();
+    station->files().open(1, "SYSPARAM.RND", dos::FileMode::kRandom, static_cast<int>(kRecord));
+    station->files().lock(1);
+    std::string records;
+    for (const std::string& r : their_records) records += r;
+    station->files().put_records(1, 150, records);
+    station->files().unlock(1);
+    station->files().close(1);
+    saved_meanwhile = true;
+  });
+  farn.run("41{ENTER}7{ENTER}{ESC}Y{ESC}");  // Company Name at line 1, column 7
+  ASSERT_TRUE(saved_meanwhile);
+  Layout mine = standard(false);
+  mine.heading[0] = {1, 7};
+  expect_file(farn.tm.folder.read("SYSPARAM.RND"), with(with(before, 20, their_records), 0, images(mine)));
+}
+
+// Stored numbers out of every range and message bytes that are no text,
+// shown on the pages, and a negative number (which the editor refuses) in
+// the item where the user presses Esc: Esc still ends the editor, and the
+// save writes what was read back byte for byte.
+TEST_F(LayoutFileModel, EscLeavesANegativeStoredNumberAndTheSaveKeepsEveryValue) {
+  Layout stored = standard(true);
+  stored.heading[0] = {150, 32767};
+  stored.heading[27] = {-1, 1000};
+  stored.detail = {-5, 32767, 0, 0, 0, 0, 999};
+  stored.first_detail_line = -1;
+  stored.max_detail_lines = 32767;
+  stored.separator = -32768;
+  stored.form_lines = -5;
+  stored.cpi = 99;
+  stored.message_1 = std::string("\0\xff\x1b\x07") + "END";
+  stored.message_2 = std::string(35, '\xfe');
+  stored.header[1] = std::string("\x1b" "E\x0d\x0a");
+  stored.amount = 1e300;
+  const struct {
+    const char* what;
+    std::array<int, 5> payment;
+    const char* keys;
+  } cases[] = {
+      {"a negative detail column, Esc on page 3", {68, 14, 31, 48, 83}, "5{PGDN}{PGDN}{ESC}Y{ESC}"},
+      {"a negative payment column, Esc on page 4", {-1, 1000, 0, 0, 0}, "5{PGDN}{PGDN}{PGDN}{ESC}Y{ESC}"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Layout l = stored;
+    l.payment = c.payment;
+    if (c.payment[0] < 0) l.detail[0] = 5;
+    const std::string before =
+        with(with(std::string(129 * kRecord, 'g'), 0, images(standard(false))), 20, images(l));
+    FarnRun farn;
+    farn.tm.folder.write("SYSPARAM.RND", before);
+    farn.run(c.keys);
+    expect_file(farn.tm.folder.read("SYSPARAM.RND"), before);
+  }
+}
+
+// The standard invoice sets no amount of its own: 0 in a run of FARN that
+// has not loaded one, else the amount an earlier personalisation of the
+// invoice loaded in the same run.
+TEST_F(LayoutFileModel, TheStandardInvoiceTakesTheAmountLoadedEarlierInTheRun) {
+  const struct {
+    const char* what;
+    const char* keys;
+    double amount;
+  } cases[] = {
+      {"the standard invoice alone", "3NYY{ESC}", 0},
+      {"after a personalisation left unsaved", "5{ESC}N3NYY{ESC}", 500.25},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Layout stored = standard(true);
+    stored.amount = 500.25;
+    const std::string before =
+        with(with(std::string(129 * kRecord, 'g'), 0, images(standard(false))), 20, images(stored));
+    FarnRun farn;
+    farn.tm.folder.write("SYSPARAM.RND", before);
+    farn.run(c.keys);
+    Layout want = standard(true);
+    want.amount = c.amount;
+    expect_file(farn.tm.folder.read("SYSPARAM.RND"), with(before, 20, images(want)));
+  }
+}
+
+// The printers of the forms (the shared block's 16 entries of 4 bytes:
+// type and port index, 2-byte little-endian each) after the layout grid's
+// "Ready" prompt: the report printer's entry rewritten as the prompt left
+// it (User Defined, stored as 99, comes back as 16; a port index of 0 as 1;
+// a type of 0 stays 0), the other fifteen byte for byte as they were.
+TEST_F(LayoutFileModel, TheGridsReadyPromptRewritesOnlyTheReportPrintersEntry) {
+  const struct {
+    const char* what;
+    int type, port, type_after, port_after;
+  } cases[] = {
+      {"an Epson on LPT2", 5, 2, 5, 2},
+      {"User Defined on port 0", 99, 0, 16, 1},
+      {"no printer type", 0, 1, 0, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    FarnRun farn;
+    farn.block.CALLER_NAME = "MENU0702";
+    farn.block.PAGE_LENGTH = 66;
+    std::string printers = le16(static_cast<int16_t>(c.type)) + le16(static_cast<int16_t>(c.port));
+    for (int k = 2; k <= 16; ++k) printers += std::string(4, static_cast<char>('a' + k));
+    farn.block.FORM_PRINTERS = printers;
+    bool at_ready = false, left = false;
+    std::string handed;
+    farn.tm.keys.on_read([&] {
+      if (farn.tm.screen_text().find("How many characters per inch?") != std::string::npos) at_ready = true;
+      if (at_ready && !left && farn.tm.row_text(19).find("desired action") != std::string::npos) {
+        left = true;
+        handed = farn.block.FORM_PRINTERS;
+        farn.tm.keys.type("{ESC}");
+      }
+    });
+    farn.run("1Y{TAB}12{ENTER}{TAB}3{ENTER}{TAB}10{ENTER}Y{SPACE}");
+    ASSERT_TRUE(left);
+    EXPECT_EQ(test::printed_text(handed),
+              test::printed_text(le16(static_cast<int16_t>(c.type_after)) + le16(static_cast<int16_t>(c.port_after)) +
+                                 printers.substr(4)));
+  }
+}
+
 }  // namespace
 }  // namespace orv

@@ -789,7 +789,11 @@ void HostFileTable::put_records(int number, int64_t first, std::string_view byte
   c.position = (first - 1) * c.record_length + static_cast<int64_t>(bytes.size());
 }
 
-int HostFileTable::record_length(int number) const { return channel(number).record_length; }
+// One load for a number looked up before (a search asks it at every look-up).
+int HostFileTable::record_length(int number) const {
+  const Channel* fast = number >= kFirst && number <= kLast ? by_number_[static_cast<size_t>(number)] : nullptr;
+  return fast != nullptr ? fast->record_length : channel(number).record_length;
+}
 
 int64_t HostFileTable::lof(int number) {
   Channel& c = channel(number);

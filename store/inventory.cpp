@@ -19,10 +19,4 @@ std::string inventory_location(const SharedBlock& block, const dos::Record& head
   return psbdy::HDR_DIVISION.get(header);
 }
 
-int16_t ProductSearch::find(std::string_view product) {
-  if (is_blank(product)) return 0;
-  const RunsFound found = search_runs(files_, index_file_, INDEX, run_a_, run_b_, product);
-  return found.found == 0 ? int16_t{0} : static_cast<int16_t>(found.pointer);
-}
-
 }  // namespace orv

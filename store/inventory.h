@@ -19,6 +19,8 @@
 #include "platform/file_table.h"
 #include "platform/record.h"
 #include "shared/block/shared_block.h"
+#include "shared/index/record_layout.h"
+#include "shared/index/sorted_index.h"
 
 namespace orv {
 
@@ -39,7 +41,11 @@ class ProductSearch {
 
   // The INVENT record of product, 0 when neither run holds it. A blank code
   // is no product.
-  int16_t find(std::string_view product);
+  int16_t find(std::string_view product) {
+    if (is_blank(product)) return 0;
+    const RunsFound found = search_runs(files_, index_file_, INDEX, run_a_, run_b_, product);
+    return found.found == 0 ? int16_t{0} : static_cast<int16_t>(found.pointer);
+  }
 
  private:
   dos::FileTable& files_;

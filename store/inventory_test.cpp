@@ -176,8 +176,10 @@ class ProductLookUpModel : public ::testing::Test {
     return a;
   }
 
-  void open_files() {
-    files().open(kIndex, "INDEX01.RND", dos::FileMode::kRandom, 16);
+  // The index opened with the length of its entries, or (index_length)
+  // with another, as a program that names the wrong length opens it.
+  void open_files(int index_length = 16) {
+    files().open(kIndex, "INDEX01.RND", dos::FileMode::kRandom, index_length);
     files().open(kInvent, "INVENT01.RND", dos::FileMode::kRandom, 256);
   }
 
@@ -198,7 +200,7 @@ TEST_F(ProductLookUpModel, AnswersAsSpebinryOfRunAThenRunBForEveryCode) {
     const int size_a = chance() < 15 ? 0 : chance() % 300;
     const std::vector<std::string> run_b = random_run(size_b), run_a = random_run(size_a);
     folder_.write("INDEX01.RND", random_index(run_b, run_a, static_cast<int16_t>(size_b), static_cast<int16_t>(size_a)));
-    open_files();
+    open_files(chance() < 10 ? 14 : chance() < 10 ? 32 : 16);
     // The counts a report keeps from its start: as stored, or beyond what
     // the runs or the file hold, or below 0.
     int16_t count_a = static_cast<int16_t>(size_a), count_b = static_cast<int16_t>(size_b);

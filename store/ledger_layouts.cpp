@@ -13,12 +13,6 @@ bool budget_cell_in_use(const dos::Record& account, int cell) {
 
 }  // namespace glaccts
 
-namespace invent {
-
-double unit_factor(const dos::Record& product) { return FNMAX(UNIT_FACTOR.get(product), 1); }
-
-}  // namespace invent
-
 namespace arsalrep {
 
 namespace {

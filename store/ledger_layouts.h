@@ -7,6 +7,7 @@
 // few fields it owns).
 #pragma once
 
+#include "shared/basic/formula.h"
 #include "shared/index/record_layout.h"
 
 namespace orv {
@@ -135,7 +136,7 @@ inline constexpr RecordLayout kProduct{"INVENT product record", kRecordLength, k
 // The factor the line amounts are divided by: the larger of UNIT_FACTOR and
 // 1 (FNMAX), so a value below 1, and stored bytes that are no number, count
 // as 1.
-double unit_factor(const dos::Record& product);
+inline double unit_factor(const dos::Record& product) { return FNMAX(UNIT_FACTOR.get(product), 1); }
 
 }  // namespace invent
 

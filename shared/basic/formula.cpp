@@ -79,8 +79,6 @@ std::string FNUNSTXT(float value) {
   return str_single(v).substr(1);
 }
 
-double FNMAX(double a, double b) { return a > b ? a : b; }
-
 std::string FNPAD(std::string_view text, int width) {
   const size_t w = width > 0 ? static_cast<size_t>(width) : 0;
   std::string out(text.substr(0, w));

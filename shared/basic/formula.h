@@ -111,7 +111,7 @@ double FNRNDMKD(std::string_view image, int places);
 // give "2.5").
 std::string FNUNSTXT(float value);
 // A when A is greater than B, else B.
-double FNMAX(double a, double b);
+inline double FNMAX(double a, double b) { return a > b ? a : b; }
 
 // TEXT padded with blanks on the right or cut, to WIDTH characters.
 std::string FNPAD(std::string_view text, int width);

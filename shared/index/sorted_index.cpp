@@ -490,23 +490,37 @@ struct ProductRunSearch {
   // half to the even one, as SPEBINRY probes; the key's first word decides
   // nearly every probe, so the second is read only when the first words
   // are equal. The pointer is read once the probes end.
-  int order = 0;  // of the search key against the key looked at last
+  // A probe sets only lo or hi: the order of the key looked at last is
+  // known from them once the probes end, since a probe lies at or above lo,
+  // and only a probe below the search key moves lo above it.
+  const char* const before_first = entry - kProductEntryLength;
   ptrdiff_t lo = 1, hi = count, mid = 0;
-  do {
+  bool equal = false;
+  for (;;) {
     const ptrdiff_t sum = lo + hi;
     mid = (sum + ((sum >> 1) & 1)) >> 1;
-    const char* e = entry + (mid - 1) * kProductEntryLength;
+    const char* e = before_first + mid * kProductEntryLength;
     const uint64_t head = big_endian_word(e);
-    if (head == search.head) [[unlikely]] {
+    if (search.head > head) {
+      lo = mid + 1;
+    } else if (search.head < head) {
+      hi = mid - 1;
+    } else [[unlikely]] {
       const uint64_t tail = big_endian_word(e + kProductKeyLength - 8);
-      order = (search.tail > tail) - (search.tail < tail);
-      if (order == 0) break;
-    } else {
-      order = search.head > head ? 1 : -1;
+      if (tail == search.tail) {
+        equal = true;
+        break;
+      }
+      if (search.tail > tail) {
+        lo = mid + 1;
+      } else {
+        hi = mid - 1;
+      }
     }
-    lo = order > 0 ? mid + 1 : lo;
-    hi = order < 0 ? mid - 1 : hi;
-  } while (lo <= hi);
+    if (lo > hi) break;
+  }
+  // Of the search key against the key looked at last.
+  int order = equal ? 0 : lo > mid ? 1 : -1;
   s.position = s.last = static_cast<int>(mid);
   s.pointer = pointer_of(at(s.position));
   s.found = order == 0 ? -1 : 0;
@@ -546,9 +560,9 @@ struct ProductRunSearch {
   return s;
 }
 
-// SPEBINRY of run A and then run B, one call each, as every index kind and
-// every file table is searched. Out of line, so that the look-up of a
-// product keeps a short frame.
+}  // namespace
+
+// Out of line, so that the look-up of a product keeps a short frame.
 [[gnu::noinline]] RunsFound search_runs_one_by_one(dos::FileTable& files, int file_no, const IndexKind& kind,
                                                    int16_t count_a, int16_t count_b, std::string_view key) {
   std::string search(key);
@@ -565,6 +579,8 @@ struct ProductRunSearch {
   }
   return r;
 }
+
+namespace {
 
 // The look at both runs of the product index, from the first run B entry
 // (or the first run A entry, with run B empty) to the last entry of either
@@ -603,20 +619,19 @@ struct ProductRunsLook {
   }
 };
 
-bool has_product_layout(const IndexKind& kind) {
-  return kind.two_runs && kind.key_len == kProductKeyLength && kind.record_length == kProductEntryLength &&
-         kind.pointer_pos() == kProductPointerAt + 1;
-}
+static_assert(has_product_layout(INDEX) && INDEX.record_length == kProductEntryLength &&
+              INDEX.key_len == kProductKeyLength && INDEX.pointer_pos() == kProductPointerAt + 1);
 
 }  // namespace
 
-RunsFound search_runs(dos::FileTable& files, int file_no, const IndexKind& kind, int16_t count_a,
-                      int16_t count_b, std::string_view key) {
+RunsFound search_product_runs(dos::FileTable& files, int file_no, int16_t count_a, int16_t count_b,
+                              std::string_view key) {
   const int in_a = std::max<int>(count_a, 0), in_b = std::max<int>(count_b, 0);
   // Where the table cannot show the records in place (a file that does not
-  // hold them all, or shortened while looked at), nothing of the look is
-  // used: the runs are searched again as SPEBINRY searches them.
-  if (has_product_layout(kind) && key.size() == static_cast<size_t>(kProductKeyLength) &&
+  // hold them all, or shortened while looked at, or a file of records other
+  // than the index's entries), nothing of the look is used: the runs are
+  // searched again as SPEBINRY searches them.
+  if (key.size() == static_cast<size_t>(kProductKeyLength) &&
       file_no >= dos::FileTable::kFirst && file_no <= dos::FileTable::kLast && (in_a > 0 || in_b > 0) &&
       files.record_length(file_no) == kProductEntryLength) {
     ProductRunsLook look(product_key(key.data()), in_a, in_b);
@@ -624,7 +639,9 @@ RunsFound search_runs(dos::FileTable& files, int file_no, const IndexKind& kind,
       return {static_cast<int32_t>(look.found_and_position), static_cast<int32_t>(look.found_and_position >> 32),
               look.pointer};
   }
-  return search_runs_one_by_one(files, file_no, kind, count_a, count_b, key);
+  // Every kind of this layout is searched by SPEBINRY as INDEX is: the same
+  // runs, key and data lengths.
+  return search_runs_one_by_one(files, file_no, INDEX, count_a, count_b, key);
 }
 
 int16_t find_master_record(dos::FileTable& files, int index_file, const IndexKind& kind,

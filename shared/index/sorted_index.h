@@ -44,7 +44,7 @@ struct IndexKind {
   int key_len;
   int data_len;
   bool two_runs;
-  int pointer_pos() const { return key_len + data_len + 1; }
+  constexpr int pointer_pos() const { return key_len + data_len + 1; }
 };
 inline constexpr IndexKind GLINDEX{"GLINDEX", 8, 6, 0, false};
 inline constexpr IndexKind ARINDEX{"ARINDEX", 8, 6, 0, true};
@@ -105,6 +105,21 @@ struct RunsFound {
   bool operator==(const RunsFound&) const = default;
 };
 
+// Whether kind lays its entries out as the product index does: two runs of
+// 16-byte entries, the 12-byte key first and the pointer at byte 15.
+constexpr bool has_product_layout(const IndexKind& kind) {
+  return kind.two_runs && kind.key_len == 12 && kind.record_length == 16 && kind.pointer_pos() == 15;
+}
+// search_runs of an index of the product index's layout, the kind left out
+// so that the whole look-up goes in registers (a product look-up is made for
+// every item line of a scan).
+RunsFound search_product_runs(dos::FileTable& files, int file_no, int16_t count_a, int16_t count_b,
+                              std::string_view key);
+// search_runs as SPEBINRY of run A and then run B, one call each, for every
+// index kind and every file table.
+RunsFound search_runs_one_by_one(dos::FileTable& files, int file_no, const IndexKind& kind, int16_t count_a,
+                                 int16_t count_b, std::string_view key);
+
 // The look-up every reader of a two-run index makes: a live SPEBINRY of run A
 // of index file file_no (count_a entries) and, when it finds nothing, of run
 // B (count_b entries), with key as it stands; a one-run index searches run B
@@ -113,8 +128,11 @@ struct RunsFound {
 // the product index (INDEX, opened with its record length) one look at the
 // file, where the table can show it so, serves both runs, each probe
 // comparing the 12-byte key as two words; every other case is SPEBINRY's.
-RunsFound search_runs(dos::FileTable& files, int file_no, const IndexKind& kind, int16_t count_a,
-                      int16_t count_b, std::string_view key);
+inline RunsFound search_runs(dos::FileTable& files, int file_no, const IndexKind& kind, int16_t count_a,
+                             int16_t count_b, std::string_view key) {
+  if (has_product_layout(kind)) return search_product_runs(files, file_no, count_a, count_b, key);
+  return search_runs_one_by_one(files, file_no, kind, count_a, count_b, key);
+}
 
 // The master record of a key through an open index: a live search of run A
 // (two-run files), then of run B; when an entry is found its master record is

@@ -121,16 +121,31 @@ TEST_F(SettingsFileModel, EachJobLeavesItsOwnBytesAsKeyedAndNothingElse) {
        {{5, "Y"}, {6, i16s(5)}, {8, i16s(300)}, {10, i16s(1)}, {14, i16s(0)}, {19, i16s(0)}, {23, i16s(0)},
         {27, "Y"}}},
       {"drawer left at the port list", damaged_drawer(), "7{ESC}", {}},
+      {"drawer code 999 cannot be sent: saved inactive as typed", foreign,
+       "7E" + entry("1") + entry("999") + "{ENTER}  ",
+       {{5, "N"}, {6, i16s(5)}, {8, i16s(999)}, {10, i16s(1)}, {14, i16s(0)}, {19, i16s(0)}, {23, i16s(0)},
+        {27, "Y"}}},
       // The pole display: model digit, port with a leading blank, width.
       {"pole model 4 on LPT4, width 20", foreign, "848" + entry("20") + " Y", {{16, "4"}, {17, " 8"}, {25, "20"}}},
       {"pole model 1 on COM1, width 16", foreign, "811" + entry("16") + " Y", {{16, "1"}, {17, " 1"}, {25, "16"}}},
       {"pole width 21 becomes 20", foreign, "822" + entry("21") + " Y", {{16, "2"}, {17, " 2"}, {25, "20"}}},
       {"pole numbers not seen", foreign, "833" + entry("16") + " N ", {{16, "0"}, {17, " 0"}, {25, "16"}}},
       {"pole None", foreign, "85 ", {{16, "0"}, {17, " 0"}, {25, " 0"}}},
+      {"pole stored out of range: the lists and the width start from their defaults",
+       Expected{foreign}.put(16, "-").put(17, "-5").put(25, "-1").bytes, "811{ENTER} Y",
+       {{16, "1"}, {17, " 1"}, {25, "20"}}},
+      {"pole stored out of range, None chosen: the width kept as it stood",
+       Expected{foreign}.put(16, "9").put(17, "-5").put(25, "-1").bytes, "81{ENTER} ",
+       {{16, "0"}, {17, " 0"}, {25, "-1"}}},
       // Posting options without the polling program: the real-time answer;
       // the rest as a store without polling.
       {"posting batch, no polling program", foreign, "9NY", {{1, "N"}, {2, "Y"}, {3, "N"}, {4, "N"}, {21, "  "}}},
       {"posting real time, no polling program", foreign, "9 Y", {{1, "Y"}, {2, "Y"}, {3, "N"}, {4, "N"}, {21, "  "}}},
+      // A settings record of zero bytes (a save cut short by the disk).
+      {"posting over zero bytes", std::string(kRecord, '\0'), "9NY",
+       {{1, "N"}, {2, "Y"}, {3, "N"}, {4, "N"}, {21, "  "}}},
+      {"pole None over zero bytes", std::string(kRecord, '\0'), "85 ", {{16, "0"}, {17, " 0"}, {25, " 0"}}},
+      {"drawer None over zero bytes", std::string(kRecord, '\0'), "7K ", {{5, "N"}, {6, i16s(11)}, {27, "Y"}}},
   };
   for (const Case& c : cases) for (const size_t length : {1600u, 1200u}) {
     SCOPED_TRACE(std::string(c.what) + " on a file of " + std::to_string(length) + " bytes");
@@ -217,7 +232,8 @@ TEST_F(SettingsFileModel, PostingOptionsWriteTheSettingsAndTheTransferRecord) {
 // The tender set-up's save over a file of blank tender records (1,200 or
 // 1,600 bytes): every row written as merchant number, telephone, discount,
 // account and EDC flag in 56 bytes, the 14-character name and 10 blanks;
-// the names of rows 1-13 from the default list; a row walked through with
+// the names of rows 1-13 from the default list (a record whose first bytes
+// are four blanks and "Y" read as a blank row); a row walked through with
 // no merchant number keeps only the EDC flag "N" (the flag is set without
 // entry when the card package is off); rows never entered are 80 blanks;
 // Cash & Checks and the settings record as they were; the file 20 records.
@@ -239,6 +255,8 @@ TEST_F(SettingsFileModel, TheTenderSaveWritesEveryRowAsTheKeysLeftIt) {
     const std::string settings = Expected{foreign_settings()}.put(13, "N").bytes;  // no card package
     std::string file = settings;
     for (int r = 2; r <= 14; ++r) file += std::string(kRecord, ' ');
+    // Diners Club's record: four blanks and "Y" in front mark it blank.
+    file.replace(3 * kRecord, 56, "    Y" + std::string(51, 'q'));
     file += cash;
     file.resize(length, ' ');
     h.tm.folder.write("PSCC.RND", file);
@@ -371,6 +389,113 @@ TEST_F(SettingsFileModel, AnOldTenderFileCarriesItsSettingsOver) {
     ASSERT_EQ(after.size(), 20 * kRecord);
     EXPECT_EQ(test::printed_text(after.substr(0, kRecord)), test::printed_text(model.bytes));
     EXPECT_EQ(h.tm.folder.read("PSCC.R92"), old);
+  }
+}
+
+// With dual currency the Cash & Checks row takes its two banks from pick
+// windows that start at the stored bank numbers; a stored number past the
+// list (9) starts at its last entry, a byte that is no digit at its first.
+// The save replaces bytes 12, 28, 29 and 30-35 and nothing else.
+TEST_F(SettingsFileModel, DualCurrencyBanksOverStoredNumbersOfNoEntry) {
+  const struct {
+    const char* what;
+    std::string keys;
+    const char* written;  // bytes 12, 28, 29, 30-35
+    const char* cash_account;
+  } cases[] = {
+      {"different banks, change in U.S. dollars", "{END}12Y", "12Y101500", "101000"},
+      {"the same bank twice", "{END}22", "22 101500", "101500"},
+      {"Enter on both lists: the last bank for the 9, the first for the byte", "{END}{ENTER}{ENTER}N", "21N101000",
+       "101500"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::KeldHarness h;
+    h.block.DUAL_CURRENCY_FLAG = "Y";
+    h.block.CALLER_NAME = "WINQ0702";  // the grid alone
+    test::standard_store(h.store);
+    h.store.write(h.tm.files);
+    std::string file = h.tm.folder.read("PSCC.RND");
+    const std::string settings = Expected{foreign_settings()}.put(12, "9").put(28, "\xff").put(13, "N").bytes;
+    file.replace(0, kRecord, settings);
+    h.tm.folder.write("PSCC.RND", file);
+    h.run_on_written_store(c.keys + "{F10}Y");
+    EXPECT_EQ(h.tm.keys.keys_left(), 0u);
+    const std::string after = h.tm.folder.read("PSCC.RND");
+    ASSERT_EQ(after.size(), file.size());
+    Expected model{settings};
+    model.put(12, std::string(c.written, 1)).put(28, std::string(c.written + 1, 1));
+    model.put(29, std::string(c.written + 2, 1)).put(30, std::string(c.written + 3, 6));
+    EXPECT_EQ(test::printed_text(after.substr(0, kRecord)), test::printed_text(model.bytes));
+    EXPECT_EQ(after.substr(14 * kRecord + 49, 6), c.cash_account);
+  }
+}
+
+// Another station saving (its whole-file lock held) as KELD starts, or as
+// the pole display job opens the file: KELD waits, asks, and once the other
+// station has let go reads the file as that station left it; the pole
+// display job keeps the other's byte beside its own.
+TEST_F(SettingsFileModel, AJobThatMetAnotherStationsLockKeepsWhatThatStationSaved) {
+  const struct {
+    const char* what;
+    bool at_start;
+    std::string keys;
+  } cases[] = {
+      {"locked as KELD starts", true, "Y822" + entry("16") + " Y{F10}"},
+      {"locked as the job opens the file", false, "8Y22" + entry("16") + " Y{F10}"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::KeldHarness h;
+    test::standard_store(h.store);
+    h.store.write(h.tm.files);
+    std::string before = h.tm.folder.read("PSCC.RND");
+    before.replace(0, kRecord, foreign_settings());
+    h.tm.folder.write("PSCC.RND", before);
+    auto other = h.tm.second_station();
+    other->files().open(1, "PSCC.RND", dos::FileMode::kRandom, 80);
+    if (c.at_start) other->files().lock(1);
+    bool locked = c.at_start, asked = false;
+    h.tm.keys.on_read([&] {
+      h.note_bottom_rows();
+      if (!locked && h.tm.screen_text().find("Point of Sale Utilities Menu") != std::string::npos) {
+        other->files().lock(1);
+        locked = true;
+      }
+      if (asked || h.tm.row_text(25).find("Do you wish to wait?") == std::string::npos) return;
+      asked = true;
+      std::string settings = before.substr(0, kRecord);
+      settings[0] = 'N';  // the other station's posting option
+      other->files().put_records(1, 1, settings);
+      other->files().unlock(1);
+      other->files().close(1);
+    });
+    h.run_on_written_store(c.keys);
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(h.tm.keys.keys_left(), 0u);
+    const std::string model = Expected{before}.put(1, "N").put(16, "2").put(17, " 2").put(25, "16").bytes;
+    EXPECT_EQ(h.tm.folder.read("PSCC.RND"), model);
+  }
+}
+
+// Tender records whose discount is a number too large for any print
+// template, or a text that is none: the grid shows them (the former as
+// stored) and a save without changes writes their records back unchanged.
+TEST_F(SettingsFileModel, TheGridShowsAndKeepsDiscountsOfDamagedRecords) {
+  for (const std::string& disc : {std::string("1E999"), std::string("-1E38"), std::string("nan  "),
+                                  std::string("\xff\xff\xff\xff\xff")}) {
+    SCOPED_TRACE(test::printed_text(disc));
+    test::KeldHarness h;
+    test::standard_store(h.store);
+    h.block.CALLER_NAME = "WINQ0702";  // the grid alone
+    h.store.write(h.tm.files);
+    std::string file = h.tm.folder.read("PSCC.RND");
+    file.replace(kRecord + 44, 5, disc);
+    h.tm.folder.write("PSCC.RND", file);
+    const dos::Ending ending = h.run_on_written_store("{F10}Y");
+    EXPECT_EQ(ending.kind, dos::Ending::Kind::kHandOver) << ending.failure;
+    EXPECT_EQ(h.tm.keys.keys_left(), 0u);
+    EXPECT_EQ(h.tm.folder.read("PSCC.RND").substr(0, 3 * kRecord), file.substr(0, 3 * kRecord));
   }
 }
 
