@@ -94,7 +94,7 @@ void GeneralLedger::POST_LEDGER_AMOUNT(const PendingPosting& p) {
 
   context_.stmt(kPostAmountStatement, [&] {
     if (budget_no > records_held(context_, kGlBudgetFile)) {
-      set_fault(t_, "GLBUDGET record " + std::to_string(budget_no) + " of account " + account + " is outside the file");
+      set_fault(t_, "GLBUDGET record " + std::to_string(budget_no) + " of " + account + " is past its end");
       return;
     }
     read_header();

@@ -477,6 +477,8 @@ TEST_F(LedgersTest, AnAmountWithNoPlaceLeavesItsTransactionUnpostedWritingNothin
     EXPECT_EQ(outcome.not_posted[i].invoice_no, "  " + cases[i].invoice);
     EXPECT_NE(outcome.not_posted[i].reason.find(cases[i].reason), std::string::npos) << outcome.not_posted[i].reason;
     EXPECT_NE(log.find("Invoice   " + cases[i].invoice + " not posted"), std::string::npos);
+    const std::string shown = "Invoice   " + cases[i].invoice + " not posted: " + outcome.not_posted[i].reason;
+    EXPECT_LE(shown.size(), 79u) << "row 23 shows it whole: " << shown;
   }
   // Only the good sale wrote anything.
   std::vector<dos::Record> all = entries();

@@ -622,7 +622,7 @@ void PostingLoop::payment_pass(PostingTransaction& t) {
     // transaction unposted rather than its money unbooked.
     const char code = PAY_TENDER.view(pay)[0];
     if ((code < '0' || code > '9' || k > TENDER_CODE::coupon(cards)) && t.fault.empty())
-      t.fault = "payment " + std::to_string(j) + " has the tender code \"" + std::string(1, code) + "\", which no account takes";
+      t.fault = "payment " + std::to_string(j) + ": no account takes the tender code \"" + std::string(1, code) + "\"";
     const double stored = PAY_AMOUNT.get(pay);
     const double a = to_cents(stored);
     if (!all_numbers({stored, PAY_DISC_PCT.get(pay)}) && t.damaged_payment.empty())

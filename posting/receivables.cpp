@@ -78,7 +78,7 @@ bool Receivables::read_count(int file_no, const std::string& name, dos::Record& 
 int16_t Receivables::next_link(int16_t link, int16_t count, int& steps) {
   if (link == 0) return 0;
   if (++steps > count || !record_in_count(t_, "ARBKET", link, count)) {
-    set_fault(t_, "the open items of customer " + t_.customer + " do not end inside ARBKET");
+    set_fault(t_, "open items of " + t_.customer + " do not end inside ARBKET");
     return -1;
   }
   return link;
@@ -90,8 +90,7 @@ void Receivables::ADD_OPEN_ITEM(const PendingPosting& p) {
   join_file(context_, kJoinStatement, kArBketFile, "ARBKET", kRecordLength);
   const int16_t customer_no = FIND_CUSTOMER(t_.customer);
   if (customer_no == 0) {
-    set_fault(t_, "customer " + t_.customer + " is not in ARINDEX for an open item of " +
-                      print_using("#######.##-", {p.sign * p.amount}));
+    set_fault(t_, t_.customer + " not in ARINDEX for open item " + trim_text(print_using("#######.##-", {p.sign * p.amount})));
     return;
   }
   const std::string progress_text = context_.message(kBalanceMessage);
