@@ -995,10 +995,11 @@ CaseResult run_case(uint64_t n, const CaseOptions& options) {
   // A program that only reads creates no file; the others none that the
   // undamaged run does not (a damaged block may ask another job). The event
   // log, PSERRORS, takes what a program had to set right; SCREEN.REP is a
-  // report the keys sent to the screen.
+  // report the keys sent to the screen, SANYO.LX the print spooled for the
+  // printer of type 4 on the second port.
   for (const Run* run : {static_cast<const Run*>(&clean), &damaged}) {
     for (const std::string& name : run->created) {
-      if (name == "PSERRORS.RND" || name == "C:\\SCREEN.REP") continue;
+      if (name == "PSERRORS.RND" || name == "C:\\SCREEN.REP" || name == "C:\\SANYO.LX") continue;
       const bool clean_too = std::find(clean.created.begin(), clean.created.end(), name) != clean.created.end();
       // A name of other bytes than letters, digits and the dot came from a
       // damaged code, whatever the program and the damage.
