@@ -53,15 +53,17 @@ void Farn::run_choice(const std::string& choice) {
   if (choice == "1") return grid();
   if (choice == "2" || choice == "3") {
     return forms::standard_form_job(io(), statements(), files, resource(), messages(),
-                                    choice == "2" ? forms::Form::kReceipt : forms::Form::kInvoice);
+                                    choice == "2" ? forms::Form::kReceipt : forms::Form::kInvoice, invoice_amount_);
   }
   if (choice == "4" || choice == "5") return personalise(choice == "4" ? forms::Form::kReceipt : forms::Form::kInvoice);
 }
 
 void Farn::personalise(forms::Form form) {
   forms::FormLayout layout = forms::load_standard_layout(resource(), messages(), form);
+  layout.AUTO_PRINT_AMOUNT = invoice_amount_;  // kept when the file holds no layouts
   forms::load_form_layout(statements(), machine().files, block(), kFarnLoadFile, layout);
   forms::edit_layout(io(), messages(), layout);
+  if (form == forms::Form::kInvoice) invoice_amount_ = layout.AUTO_PRINT_AMOUNT;
   if (forms::ask_save_changes(io(), messages())) forms::save_form_layout(statements(), machine().files, block(), layout);
 }
 

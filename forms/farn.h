@@ -41,6 +41,10 @@ class Farn : public ProgramFrame {
   [[noreturn]] void leave(int message_no, const std::string& target);
 
   PrintOutput printer_;
+  // The invoice amount in memory: 0 as FARN starts, then what the last
+  // personalisation of the invoice loaded and edited; the standard invoice
+  // is saved with it.
+  double invoice_amount_ = 0;
 };
 
 }  // namespace orv

@@ -431,5 +431,72 @@ TEST_F(LayoutFileModel, EscLeavesANegativeStoredNumberAndTheSaveKeepsEveryValue)
   }
 }
 
+// The standard invoice sets no amount of its own: 0 in a run of FARN that
+// has not loaded one, else the amount an earlier personalisation of the
+// invoice loaded in the same run.
+TEST_F(LayoutFileModel, TheStandardInvoiceTakesTheAmountLoadedEarlierInTheRun) {
+  const struct {
+    const char* what;
+    const char* keys;
+    double amount;
+  } cases[] = {
+      {"the standard invoice alone", "3NYY{ESC}", 0},
+      {"after a personalisation left unsaved", "5{ESC}N3NYY{ESC}", 500.25},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Layout stored = standard(true);
+    stored.amount = 500.25;
+    const std::string before =
+        with(with(std::string(129 * kRecord, 'g'), 0, images(standard(false))), 20, images(stored));
+    FarnRun farn;
+    farn.tm.folder.write("SYSPARAM.RND", before);
+    farn.run(c.keys);
+    Layout want = standard(true);
+    want.amount = c.amount;
+    expect_file(farn.tm.folder.read("SYSPARAM.RND"), with(before, 20, images(want)));
+  }
+}
+
+// The printers of the forms (the shared block's 16 entries of 4 bytes:
+// type and port index, 2-byte little-endian each) after the layout grid's
+// "Ready" prompt: the report printer's entry rewritten as the prompt left
+// it (User Defined, stored as 99, comes back as 16; a port index of 0 as 1;
+// a type of 0 stays 0), the other fifteen byte for byte as they were.
+TEST_F(LayoutFileModel, TheGridsReadyPromptRewritesOnlyTheReportPrintersEntry) {
+  const struct {
+    const char* what;
+    int type, port, type_after, port_after;
+  } cases[] = {
+      {"an Epson on LPT2", 5, 2, 5, 2},
+      {"User Defined on port 0", 99, 0, 16, 1},
+      {"no printer type", 0, 1, 0, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    FarnRun farn;
+    farn.block.CALLER_NAME = "MENU0702";
+    farn.block.PAGE_LENGTH = 66;
+    std::string printers = le16(static_cast<int16_t>(c.type)) + le16(static_cast<int16_t>(c.port));
+    for (int k = 2; k <= 16; ++k) printers += std::string(4, static_cast<char>('a' + k));
+    farn.block.FORM_PRINTERS = printers;
+    bool at_ready = false, left = false;
+    std::string handed;
+    farn.tm.keys.on_read([&] {
+      if (farn.tm.screen_text().find("How many characters per inch?") != std::string::npos) at_ready = true;
+      if (at_ready && !left && farn.tm.row_text(19).find("desired action") != std::string::npos) {
+        left = true;
+        handed = farn.block.FORM_PRINTERS;
+        farn.tm.keys.type("{ESC}");
+      }
+    });
+    farn.run("1Y{TAB}12{ENTER}{TAB}3{ENTER}{TAB}10{ENTER}Y{SPACE}");
+    ASSERT_TRUE(left);
+    EXPECT_EQ(test::printed_text(handed),
+              test::printed_text(le16(static_cast<int16_t>(c.type_after)) + le16(static_cast<int16_t>(c.port_after)) +
+                                 printers.substr(4)));
+  }
+}
+
 }  // namespace
 }  // namespace orv

@@ -173,8 +173,10 @@ bool ask_save_changes(FieldIo& io, const std::vector<std::string>& messages) {
 }
 
 void standard_form_job(FieldIo& io, dos::Statements& statements, dos::FileTable& files,
-                       const TextResource& resource, const std::vector<std::string>& messages, Form form) {
+                       const TextResource& resource, const std::vector<std::string>& messages, Form form,
+                       double amount) {
   FormLayout layout = load_standard_layout(resource, messages, form);
+  layout.AUTO_PRINT_AMOUNT = amount;
   if (!set_up_standard_form(io, resource, messages, layout)) return;
   if (ask_save_changes(io, messages)) save_form_layout(statements, files, io.block, layout);
 }

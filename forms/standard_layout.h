@@ -54,9 +54,11 @@ bool set_up_standard_form(FieldIo& io, const TextResource& resource,
 bool ask_save_changes(FieldIo& io, const std::vector<std::string>& messages);
 
 // The whole job of a standard form: the standard layout, the set-up screen,
-// the save question and, on Y, the save of the nine records.
+// the save question and, on Y, the save of the nine records. The standard
+// layout sets no invoice amount of its own: the invoice is saved with
+// amount, the one the run holds in memory.
 void standard_form_job(FieldIo& io, dos::Statements& statements, dos::FileTable& files,
-                       const TextResource& resource, const std::vector<std::string>& messages,
-                       Form form);
+                       const TextResource& resource, const std::vector<std::string>& messages, Form form,
+                       double amount = 0);
 
 }  // namespace orv::forms

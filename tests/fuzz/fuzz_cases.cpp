@@ -1,6 +1,7 @@
 #include "tests/fuzz/fuzz_cases.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -11,6 +12,7 @@
 #include <limits>
 #include <map>
 #include <memory>
+#include <set>
 #include <sstream>
 
 #include "platform/dos_error.h"
@@ -72,6 +74,12 @@ class TailKeyboard : public dos::Keyboard {
   TailKeyboard(dos::ScriptedKeyboard& keys, const dos::Screen& screen) : keys_(keys), screen_(screen) {}
   std::string inkey() override { return keys_.inkey(); }
   std::string read_key() override {
+    // A message the program waits on: the stop of a report at an invoice
+    // it cannot print, read before the way out writes over it.
+    for (int row = 23; row <= 25 && stop_message.empty(); ++row)
+      if (const std::string text = dos::screen_row_text(screen_, row);
+          text.find(" has an amount that is not a number") != std::string::npos)
+        stop_message = text;
     static const char* const kTail[] = {"{ESC}", "{SPACE}", "{F10}", "{ESC}", "{F10}", "N", "{SPACE}", "{ENTER}"};
     if (keys_.keys_left() == 0 && tail_ < kTailLimit) {
       ++tail_;
@@ -96,6 +104,7 @@ class TailKeyboard : public dos::Keyboard {
     return keys_.read_key();
   }
   static constexpr int kTailLimit = 400;
+  std::string stop_message;  // the first that was shown, if any
 
  private:
   dos::ScriptedKeyboard& keys_;
@@ -212,25 +221,6 @@ const std::string& program_file(const std::string& path) {
   return it->second;
 }
 
-SharedBlock signed_on_block() {
-  SharedBlock b = installation_block(Installation{}, 3);
-  b.USER_CODE = "MANAGER";
-  b.USER_NAME = "Morgan Reyes";
-  b.USER_LEVEL = "9";
-  b.COMPANY_NAME = "LAKESIDE HARDWARE";
-  b.CALLER_NAME = "MENU0702";
-  b.GL_POST = "Y";
-  b.CLOSE_ALL_FLAG = "Y";  // no clerk file kept open by a caller
-  fill_fiscal_years(b, 96, 12);
-  set_accounting_date(b, "961206");
-  b.DIVISION_CODE = "01";
-  b.PROFIT_CENTER_CODE = "AA";
-  b.DIVISION_COUNT = 3;
-  b.DIVISION_TABLE[1] = division_entry("01", "Lakeside Main Store", 7.0f, 6.0f, "AA");
-  b.DIVISION_TABLE[2] = division_entry("01", "Lakeside Main Store", 7.0f, 0.0f, "BB");
-  b.DIVISION_TABLE[3] = division_entry("02", "Lakeside Harbour Store", 7.0f, 5.0f, "  ");
-  return b;
-}
 
 std::string hex_of(std::string_view bytes) {
   static const char* digits = "0123456789abcdef";
@@ -370,6 +360,53 @@ std::string damage_store(std::map<std::string, std::string>& files, const std::v
     default:
       return "";
   }
+}
+
+// One to four amounts, rates or factors of the files a program reads, at
+// random places among the good ones, half of them in the transactions:
+// values that are no number, infinite, out of all measure or denormal.
+// focus_last: where not 0, half the transaction file's damage lies in its
+// records up to that one (the transactions the program prints).
+std::string damage_amounts(std::map<std::string, std::string>& files, const std::vector<std::string>& reads,
+                           int focus_last, Random& r) {
+  std::vector<std::string> names;
+  for (const std::string& name : reads)
+    if (auto it = files.find(name);
+        it != files.end() && !spots(name, it->second, {FieldType::kSingle, FieldType::kDouble}).empty())
+      names.push_back(name);
+  if (names.empty()) return "";
+  static const std::vector<double> values = {std::numeric_limits<double>::quiet_NaN(),
+                                             -std::numeric_limits<double>::quiet_NaN(),
+                                             std::numeric_limits<double>::infinity(),
+                                             -std::numeric_limits<double>::infinity(),
+                                             3.4e38, -3.4e38, 1e300, -1e300, 1e-300, 4.9e-324, -4.9e-324};
+  std::ostringstream what;
+  const size_t n = 1 + r.below(4);
+  for (size_t k = 0; k < n; ++k) {
+    const std::string name =
+        r.below(2) == 0 && std::count(names.begin(), names.end(), "PSBDY.RND") ? "PSBDY.RND" : r.pick(names);
+    std::string& bytes = files[name];
+    std::vector<Spot> places = spots(name, bytes, {FieldType::kSingle, FieldType::kDouble});
+    if (name == "PSBDY.RND" && focus_last > 0 && r.below(2) == 0)
+      std::erase_if(places, [&](const Spot& x) { return x.record > focus_last; });
+    const Spot at = r.pick(places);
+    const double v = r.pick(values);
+    std::string value;
+    if (at.type == FieldType::kDouble) {
+      value = raw(v);
+    } else if (!std::isfinite(v)) {
+      value = raw(static_cast<float>(v));
+    } else if (std::fabs(v) > 1) {
+      value = raw(std::copysign(3.4e38f, static_cast<float>(v)));
+    } else {  // a denormal of its own precision
+      value = raw(std::copysign(std::numeric_limits<float>::denorm_min() * static_cast<float>(1 + r.below(1000)),
+                                static_cast<float>(v)));
+    }
+    if (k > 0) what << "; ";
+    what << name << " " << at.field << " of record " << at.record << " put " << hex_of(value);
+    bytes.replace(at.offset, value.size(), value);
+  }
+  return what.str();
 }
 
 // Keys a field does not take, put into the key script at random places:
@@ -531,6 +568,8 @@ std::map<std::string, std::string> read_data(const dos::TempFolder& folder) {
 struct Run {
   std::string ending;
   size_t printed = 0;  // bytes sent to the devices
+  std::string printout;  // those bytes, device after device
+  std::string stop_message;  // a report's stop at an invoice, as shown
   bool failed = false;  // ended by the frame's failure report
   bool fault = false;
   std::map<std::string, std::string> after;
@@ -607,8 +646,13 @@ Run run_program(const Program& p, const std::map<std::string, std::string>& file
     for (const auto& open : tm.devices.opens()) out.ending += "opened " + open.name + "\n";
     for (const auto& e : fs::directory_iterator(tm.folder.path())) out.ending += e.path().filename().string() + " ";
   }
+  out.stop_message = tail.stop_message;
   tm.files.close_all();
+  std::set<std::string> devices;
+  for (const auto& open : tm.devices.opens()) devices.insert(open.name);
+  for (const std::string& name : devices) out.printout += tm.devices.bytes(name);
   for (const auto& open : tm.devices.opens()) out.printed += tm.devices.bytes(open.name).size();
+  if (std::getenv("ORV_FUZZ_SCREEN") != nullptr) out.ending += "\nprinted:\n" + out.printout;
   out.after = read_data(tm.folder);
   for (const auto& [name, bytes] : out.after)
     if (name[0] != '.' && files.count(name) == 0) out.created.push_back(name);
@@ -681,6 +725,89 @@ CaseResult hand_over_case(const Program& p, const SharedBlock& block, Random& r)
   return out;
 }
 
+// The words of three letters or more in the last printed line that has
+// any: where a report ends, its figures aside.
+std::string last_words(const std::string& printout) {
+  std::string words, last;
+  const auto end_line = [&] {
+    if (!words.empty()) last = words;
+    words.clear();
+  };
+  std::string word;
+  for (const char c : printout + "\n") {
+    if (std::isalpha(static_cast<unsigned char>(c))) {
+      word += c;
+      continue;
+    }
+    if (word.size() >= 3) words += (words.empty() ? "" : " ") + word;
+    word.clear();
+    if (c == '\n' || c == '\f') end_line();
+  }
+  return last;
+}
+
+bool has_words(const std::string& printout) { return !last_words(printout).empty(); }
+
+// The invoice numbers of the transaction file's headers, as the report
+// names them (trimmed; "(blank)" for none).
+std::set<std::string> invoices_of(const std::map<std::string, std::string>& files) {
+  std::set<std::string> out = {"(blank)"};
+  const auto it = files.find("PSBDY.RND");
+  if (it == files.end()) return out;
+  constexpr size_t kRecord = 128;
+  for (size_t at = kRecord; at + kRecord <= it->second.size(); at += kRecord) {
+    if (it->second[at] != 'H') continue;
+    std::string number = it->second.substr(at + 23, 6);
+    number.erase(0, number.find_first_not_of(' '));
+    number.erase(number.find_last_not_of(' ') + 1);
+    out.insert(number.empty() ? "(blank)" : number);
+  }
+  return out;
+}
+
+// A report goes out whole or not at all. Where the run stopped at an invoice
+// whose amounts are no number, the message names an invoice of the file and
+// the printer has nothing of the report (at most the bytes that set it up);
+// where a run over damaged figures printed, the report reached the end the
+// undamaged run's reached. Marks out as a fault where it did not, and
+// returns how the report came out.
+std::string report_outcome(const std::map<std::string, std::string>& files, const Run& clean, const Run& damaged,
+                           Damage kind, CaseResult& out) {
+  static constexpr std::string_view kDamaged = " has an amount that is not a number";
+  const std::string& shown = damaged.stop_message.empty() ? damaged.ending : damaged.stop_message;
+  if (const size_t at = shown.find(kDamaged); at != std::string::npos) {
+    const size_t from = shown.rfind("Invoice ", at);
+    const std::string invoice = from == std::string::npos ? "" : shown.substr(from + 8, at - from - 8);
+    if (!invoices_of(files).contains(invoice)) {
+      out.fault = true;
+      out.ending += "\nthe stop names invoice '" + invoice + "', which the transaction file does not hold";
+    }
+    if (has_words(damaged.printout)) {
+      out.fault = true;
+      out.ending += "\nhalf-printed: stopped at invoice " + invoice + " with \"" + last_words(damaged.printout) +
+                    "\" on paper";
+    }
+    if (!damaged.stop_message.empty() && damaged.ending.find(kDamaged) == std::string::npos)
+      out.ending += " [shown: " + damaged.stop_message.substr(damaged.stop_message.find_first_not_of(' ')) + "]";
+    return "stopped at a damaged invoice";
+  }
+  if (damaged.failed) return "failure report";
+  if (!has_words(clean.printout)) return "nothing to print";
+  if (kind != Damage::kReal && kind != Damage::kAmounts) return "printed";
+  if (!has_words(damaged.printout)) {
+    out.fault = true;
+    out.ending += "\nnothing printed and no invoice named";
+    return "printed nothing";
+  }
+  if (last_words(damaged.printout) != last_words(clean.printout)) {
+    out.fault = true;
+    out.ending += "\nnot whole: ends \"" + last_words(damaged.printout) + "\", where the undamaged report ends \"" +
+                  last_words(clean.printout) + "\"";
+    return "printed, not whole";
+  }
+  return "printed whole";
+}
+
 // The checks of the soak checker's own reading that hold for any posting
 // run: each invoice's ledger entries balanced, no journal left, and over
 // ledger files as the store keeps them (no GL file damaged), the balances
@@ -724,9 +851,29 @@ std::vector<std::string> posting_faults(const std::map<std::string, std::string>
 
 }  // namespace
 
+SharedBlock signed_on_block() {
+  SharedBlock b = installation_block(Installation{}, 3);
+  b.USER_CODE = "MANAGER";
+  b.USER_NAME = "Morgan Reyes";
+  b.USER_LEVEL = "9";
+  b.COMPANY_NAME = "LAKESIDE HARDWARE";
+  b.CALLER_NAME = "MENU0702";
+  b.GL_POST = "Y";
+  b.CLOSE_ALL_FLAG = "Y";  // no clerk file kept open by a caller
+  fill_fiscal_years(b, 96, 12);
+  set_accounting_date(b, "961206");
+  b.DIVISION_CODE = "01";
+  b.PROFIT_CENTER_CODE = "AA";
+  b.DIVISION_COUNT = 3;
+  b.DIVISION_TABLE[1] = division_entry("01", "Lakeside Main Store", 7.0f, 6.0f, "AA");
+  b.DIVISION_TABLE[2] = division_entry("01", "Lakeside Main Store", 7.0f, 0.0f, "BB");
+  b.DIVISION_TABLE[3] = division_entry("02", "Lakeside Harbour Store", 7.0f, 5.0f, "  ");
+  return b;
+}
+
 const char* damage_name(Damage d) {
   static const char* const names[] = {"truncate", "bytes", "real",  "count",    "code",
-                                      "partial",  "resource", "block", "handover", "keys"};
+                                      "partial",  "resource", "block", "handover", "keys", "amounts"};
   return names[static_cast<int>(d)];
 }
 
@@ -751,12 +898,15 @@ CaseResult run_case(uint64_t n, const CaseOptions& options) {
     if (options.program.empty() || options.program == p.code) chosen.push_back(&p);
   const Program& p = *r.pick(chosen);
   const Damage kind = options.damage >= 0 ? static_cast<Damage>(options.damage)
-                                          : static_cast<Damage>(r.below(static_cast<size_t>(Damage::kDamageCount)));
+                                          : static_cast<Damage>(r.below(static_cast<size_t>(Damage::kAmounts)));
   CaseResult out;
   out.program = p.code;
   out.keys = r.pick(p.scripts);
   SharedBlock block = signed_on_block();
   if (p.tune) p.tune(block, r);
+  // Over damaged figures GRAX runs its receipts detail too (the caller that
+  // asks for it), a third of the time.
+  if (kind == Damage::kAmounts && p.code == "GRAX" && r.below(3) == 0) block.CALLER_NAME = "PIXO0702";
   const SharedBlock clean_block = block;
   std::string damaged_script = out.keys;
 
@@ -802,6 +952,10 @@ CaseResult run_case(uint64_t n, const CaseOptions& options) {
     case Damage::kKeys:
       what = damaged_keys(damaged_script, r);
       break;
+    case Damage::kAmounts:
+      // TOVY prints one of the day's first five sales (records 2-16).
+      what = damage_amounts(files, p.reads, p.code == "TOVY" ? 16 : 0, r);
+      break;
     default:
       for (int tries = 0; what.empty() && tries < 20; ++tries) what = damage_store(files, p.reads, kind, r);
   }
@@ -812,7 +966,16 @@ CaseResult run_case(uint64_t n, const CaseOptions& options) {
   }
 
   // What the undamaged run writes may change; nothing else may.
-  const Run clean = run_program(p, demo_files(), program_file(p.exe), clean_block, out.keys);
+  Run clean = run_program(p, demo_files(), program_file(p.exe), clean_block, out.keys);
+  // Damaged figures are worth a run only where the report prints: where
+  // these keys print nothing, the program's next script that prints.
+  if (kind == Damage::kAmounts) {
+    const size_t first = static_cast<size_t>(std::find(p.scripts.begin(), p.scripts.end(), out.keys) - p.scripts.begin());
+    for (size_t k = 1; k < p.scripts.size() && !has_words(clean.printout); ++k) {
+      out.keys = damaged_script = p.scripts[(first + k) % p.scripts.size()];
+      clean = run_program(p, demo_files(), program_file(p.exe), clean_block, out.keys);
+    }
+  }
   const Run damaged = run_program(p, files, exe, block, damaged_script);
   out.keys = damaged_script;
   out.ending = damaged.ending + " (printed " + std::to_string(damaged.printed) + " bytes, undamaged " +
@@ -828,11 +991,12 @@ CaseResult run_case(uint64_t n, const CaseOptions& options) {
     out.fault = true;
     out.ending += "\nhalf-printed: " + std::to_string(damaged.printed) + " bytes sent before the failure";
   }
+  if (p.reads_only) out.outcome = report_outcome(files, clean, damaged, kind, out);
   // A program that only reads creates no file; the others none that the
   // undamaged run does not (a damaged block may ask another job). The event
   // log, PSERRORS, takes what a program had to set right; SCREEN.REP is a
   // report the keys sent to the screen.
-  for (const Run* run : {&clean, &damaged}) {
+  for (const Run* run : {static_cast<const Run*>(&clean), &damaged}) {
     for (const std::string& name : run->created) {
       if (name == "PSERRORS.RND" || name == "C:\\SCREEN.REP") continue;
       const bool clean_too = std::find(clean.created.begin(), clean.created.end(), name) != clean.created.end();

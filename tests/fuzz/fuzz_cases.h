@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "shared/block/shared_block.h"
+
 namespace orv::fuzz {
 
 enum class Damage {
@@ -26,6 +28,8 @@ enum class Damage {
   kBlock,      // the handed shared block's image or values damaged
   kHandOver,   // the hand-over file damaged, read as the program start reads it
   kKeys,       // keys a field does not take typed into the key script
+  kAmounts,    // one to four amounts, rates and factors among the good ones:
+               // NaN, infinity, huge, denormal (only when asked for by name)
   kDamageCount
 };
 
@@ -37,6 +41,9 @@ struct CaseResult {
   std::string what;    // the damage done, exactly enough to redo it by hand
   std::string keys;    // the key script
   std::string ending;  // how the program ended, or what went wrong
+  // Of a program that only reads: how its report came out ("stopped at a
+  // damaged invoice", "printed whole", ...); "" for the others.
+  std::string outcome;
 };
 
 struct CaseOptions {
@@ -47,6 +54,10 @@ struct CaseOptions {
 
 // Runs case number n (the number is the seed of everything it chooses).
 CaseResult run_case(uint64_t n, const CaseOptions& options = {});
+
+// The block every case starts from: the manager signed on at division 01
+// on the demo store's day (12.06.96), called from the menu.
+SharedBlock signed_on_block();
 
 // The programs the campaign runs.
 const std::vector<std::string>& program_names();

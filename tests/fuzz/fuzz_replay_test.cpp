@@ -15,6 +15,7 @@ TEST(BadInputCampaign, SampleCasesEndByTheSystemsOwnPath) {
     uint64_t number;
     const char* program;
     Damage damage;
+    const char* outcome = nullptr;  // how the report comes out, where it matters
   };
   // One of each kind of damage, most of them in a file the program's report
   // or print reads: GRAX over a transaction count past the file, a cut
@@ -30,7 +31,14 @@ TEST(BadInputCampaign, SampleCasesEndByTheSystemsOwnPath) {
   // cut short (which it took for the previous release's and converted), FARN
   // over a key script with keys its fields do not take; JEBA over a line
   // quantity near the largest 4-byte real (whose entries, each balanced,
-  // left the period's balances adding up to 4.8e24).
+  // left the period's balances adding up to 4.8e24). Then damaged amounts,
+  // rates and factors among good transactions, where a report goes out whole
+  // or not at all: GRAX's receipts detail and Z and HULV's report stopped at
+  // a late invoice (all three printed the lines before it), TOVY's receipt
+  // stopped, and GRAX, HULV and TOVY printing whole over figures out of all
+  // measure.
+  static constexpr const char* kStopped = "stopped at a damaged invoice";
+  static constexpr const char* kWhole = "printed whole";
   const Case cases[] = {
       {504, "GRAX", Damage::kCount},      {504, "GRAX", Damage::kTruncate}, {504, "GRAX", Damage::kReal},
       {502, "HULV", Damage::kCount},      {500, "HULV", Damage::kReal},     {80471, "HULV", Damage::kBlock},
@@ -38,6 +46,10 @@ TEST(BadInputCampaign, SampleCasesEndByTheSystemsOwnPath) {
       {9, "ORVANTIS", Damage::kCode},     {14, "FARN", Damage::kResource},  {5, "GRAX", Damage::kHandOver},
       {3, "WINQ", Damage::kPartial},      {3201614, "HULV", Damage::kReal}, {9004, "KELD", Damage::kTruncate},
       {101, "FARN", Damage::kKeys},       {80000318, "JEBA", Damage::kReal},
+      {300000036, "GRAX", Damage::kAmounts, kStopped}, {300000078, "GRAX", Damage::kAmounts, kStopped},
+      {300000012, "HULV", Damage::kAmounts, kStopped}, {300000066, "TOVY", Damage::kAmounts, kStopped},
+      {300000000, "GRAX", Damage::kAmounts, kWhole},   {300000001, "HULV", Damage::kAmounts, kWhole},
+      {200000009, "TOVY", Damage::kAmounts, kWhole},
   };
   for (const Case& c : cases) {
     CaseOptions options;
@@ -46,6 +58,9 @@ TEST(BadInputCampaign, SampleCasesEndByTheSystemsOwnPath) {
     const CaseResult r = run_case(c.number, options);
     EXPECT_FALSE(r.fault) << "case " << c.number << " " << r.program << "\n" << r.what << "\nkeys " << r.keys << "\n"
                           << r.ending;
+    if (c.outcome != nullptr) {
+      EXPECT_EQ(r.outcome, c.outcome) << "case " << c.number << " " << r.program;
+    }
   }
 }
 

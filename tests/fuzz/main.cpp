@@ -4,7 +4,10 @@
 // escaped exception, a run that never ends, a data file changed that the
 // run only reads) with its damage and keys, then a summary. PROGRAM limits
 // the cases to one program (GRAX, HULV, ...), DAMAGE to one kind (truncate,
-// bytes, real, count, code, partial, resource, block, handover, keys). "orvfuzz SEED 1 ...
+// bytes, real, count, code, partial, resource, block, handover, keys, and
+// amounts, which runs only when named). Of the programs that only read, it
+// counts how each report came out (stopped at a damaged invoice, printed
+// whole, ...). "orvfuzz SEED 1 ...
 // --keep FOLDER" runs one case in this process and leaves its damaged data
 // files in FOLDER. Exit status 1 when any case found a fault.
 #include <sys/wait.h>
@@ -66,7 +69,7 @@ int main(int argc, char** argv) {
     return r.fault ? 1 : 0;
   }
   orv::fuzz::load_programs();
-  std::map<std::string, int> faults, cases;
+  std::map<std::string, int> faults, cases, outcomes;
   int crashed = 0;
   for (uint64_t n = seed; n < seed + count; ++n) {
     std::fflush(stdout);
@@ -79,7 +82,7 @@ int main(int argc, char** argv) {
       const orv::fuzz::CaseResult r = orv::fuzz::run_case(n, options);
       print(n, r, all);
       std::fflush(stdout);
-      const std::string tag = r.program + " " + r.what.substr(0, r.what.find(':'));
+      const std::string tag = r.program + " " + r.what.substr(0, r.what.find(':')) + "\n" + r.outcome;
       (void)!write(pipe_fds[1], tag.data(), tag.size());
       _exit(r.fault ? 3 : 0);
     }
@@ -91,6 +94,11 @@ int main(int argc, char** argv) {
     int status = 0;
     waitpid(child, &status, 0);
     if (tag.empty()) tag = "(died before its end)";
+    // How a report came out, for the programs that only read.
+    if (const size_t nl = tag.find('\n'); nl != std::string::npos) {
+      if (nl + 1 < tag.size()) ++outcomes[tag.substr(0, tag.find(' ')) + ": " + tag.substr(nl + 1)];
+      tag.resize(nl);
+    }
     ++cases[tag];
     if (WIFEXITED(status) && WEXITSTATUS(status) == 0) continue;
     ++faults[tag];
@@ -106,6 +114,7 @@ int main(int argc, char** argv) {
     std::printf("%-24s %5d cases %4d faults\n", tag.c_str(), c, faults[tag]);
     total += faults[tag];
   }
+  for (const auto& [outcome, c] : outcomes) std::printf("%-40s %5d cases\n", outcome.c_str(), c);
   std::printf("%llu cases, %d faults (%d crashes or hangs)\n", static_cast<unsigned long long>(count), total, crashed);
   return total > 0 ? 1 : 0;
 }

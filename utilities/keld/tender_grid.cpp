@@ -1,6 +1,7 @@
 #include "utilities/keld/tender_grid.h"
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 
 #include "platform/dos_error.h"
@@ -241,7 +242,8 @@ void TenderGrid::show_row(int row) {
 }
 
 // A cell as the grid shows it: blank as blanks, a yes/no flag as "Yes" or
-// "No ", a number through its template, any other text padded.
+// "No ", a number through its template, any other text padded (so too a
+// number too large for any template, which could not be printed).
 void TenderGrid::show_cell(int row, int column) {
   const TenderColumn& col = columns_[static_cast<size_t>(column)];
   const std::string value = cell(row, column);
@@ -250,9 +252,9 @@ void TenderGrid::show_cell(int row, int column) {
     shown = std::string(static_cast<size_t>(std::max<int>(col.width, 0)), ' ');
   else if (col.yes_no != 0 && col.width > 1)
     shown = value[0] == 'Y' ? message(kYes) : message(kNo);
-  else if (col.numeric != 0 && !col.print_template.empty())
+  else if (col.numeric != 0 && !col.print_template.empty() && std::isfinite(basic_val(value)))
     shown = print_using(col.print_template, {basic_val(value)});
-  else
+  else  // text, or a number of no end read from a damaged record: shown as stored
     shown = FNPAD(value, col.width);
   FieldIo& io = c_.io;
   io.screen.color(io.block.COLOUR_NORMAL, io.block.COLOUR_BACKGROUND);
