@@ -11,11 +11,6 @@ const RecordLayout& header_layout(const dos::Record& header) {
   return HDR_TRANS_TYPE.get(header)[0] == TRANSACTION_TYPE::EXPENSE ? kExpenseHeader : kHeader;
 }
 
-int pay_tender(const dos::Record& payment) {
-  const char c = PAY_TENDER.view(payment)[0];
-  return c >= '0' && c <= '9' ? c - '0' : 0;
-}
-
 void set_pay_tender(dos::Record& payment, int code) {
   if (code < 0 || code > 9)
     throw dos::Error(dos::kIllegalFunctionCall, "tender code " + std::to_string(code) +
@@ -24,17 +19,6 @@ void set_pay_tender(dos::Record& payment, int code) {
 }
 
 }  // namespace psbdy
-
-int TYPE_SIGN(char transaction_type) {
-  switch (transaction_type) {
-    case TRANSACTION_TYPE::RETURN:
-    case TRANSACTION_TYPE::CANCELLATION:
-    case TRANSACTION_TYPE::EXPENSE:
-      return -1;
-    default:
-      return 1;
-  }
-}
 
 std::string invoice_number_form(std::string_view entry) { return FNRJUST(entry, 6); }
 

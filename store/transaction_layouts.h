@@ -128,7 +128,10 @@ const RecordLayout& header_layout(const dos::Record& header);
 
 // PAY_TENDER read as BASIC reads the one character: a digit gives its value,
 // anything else 0.
-int pay_tender(const dos::Record& payment);
+inline int pay_tender(const dos::Record& payment) {
+  const char c = PAY_TENDER.view(payment)[0];
+  return c >= '0' && c <= '9' ? c - '0' : 0;
+}
 // Stores a tender code as its digit. REQUIRES: 0 <= code <= 9 (the field
 // holds one digit), else dos::Error(kIllegalFunctionCall).
 void set_pay_tender(dos::Record& payment, int code);
@@ -204,7 +207,16 @@ inline constexpr std::array<char, 8> ALL = {SALE,         RETURN,           LAYA
 
 // The sign posting applies to the amounts of a transaction of this type:
 // -1 for R, C and X, +1 for every other letter.
-int TYPE_SIGN(char transaction_type);
+inline int TYPE_SIGN(char transaction_type) {
+  switch (transaction_type) {
+    case TRANSACTION_TYPE::RETURN:
+    case TRANSACTION_TYPE::CANCELLATION:
+    case TRANSACTION_TYPE::EXPENSE:
+      return -1;
+    default:
+      return 1;
+  }
+}
 
 // TENDER_CODE: the payment's tender, which is also the index of its label in
 // TENDER_TABLE. With n cards set up in the tender file, cards are 3 .. 2 + n.

@@ -109,5 +109,17 @@ TEST_F(RemovalFileModel, TheNewFilesHoldTheKeptTransactionsLinkedBothWays) {
         << "PSHDR record " << r;
 }
 
+// Empty transaction files give copies that hold only their control
+// records, with counts of 0.
+TEST_F(RemovalFileModel, EmptyFilesGiveEmptyCopies) {
+  store.write(tm.files);
+  tm.folder.write("PSBDY.RND", "");
+  tm.folder.write("PSHDR.RND", "");
+  const dos::Ending ending = run_on_written_store("{ENTER}Y");
+  EXPECT_EQ(ending.hand_over.target, "MENU0702");
+  EXPECT_EQ(tm.folder.read("PSBDY.RND"), le32(0) + le16(0) + std::string(122, ' '));
+  EXPECT_EQ(tm.folder.read("PSHDR.RND"), le16(0) + std::string(126, ' '));
+}
+
 }  // namespace
 }  // namespace orv

@@ -299,6 +299,7 @@ TEST_F(SettingsFileModel, TheFirstSaveToANewFileWritesTheDefaultsAndTheJobsBytes
     const char* cash_account;
   } cases[] = {
       {"tender set-up", "2{END}{TAB}101000{ENTER}{F10}Y", {}, "101000"},
+      {"tender set-up, a cash account not in the ledger", "2{END}{TAB}999999{ENTER}{F10}Y", {}, "999999"},
       {"cash drawer None", "7K ", {{6, i16s(11)}}, "      "},
       {"pole display", "835" + entry("18") + " Y", {{16, "3"}, {17, " 5"}, {25, "18"}}, "      "},
       {"posting options", "9NY", {{1, "N"}}, "      "},
@@ -321,33 +322,49 @@ TEST_F(SettingsFileModel, TheFirstSaveToANewFileWritesTheDefaultsAndTheJobsBytes
   }
 }
 
-// Two stations over a new store: while this one's tender grid is open on
-// the empty file, the other saves its posting options (the file's first
-// save, all 20 records). This station's save then finds a settings record
-// and replaces only its own bytes: the other station's batch posting stands.
+// Two stations: while this one's tender grid is open, the other saves the
+// settings record (over a new, empty file its first save, all 20 records;
+// over a whole file its drawer bytes). This station's save then replaces
+// only its own bytes of the record as the file holds it: what the other
+// station saved stands.
 TEST_F(SettingsFileModel, ATenderSaveKeepsTheSettingsAnotherStationSavedMeanwhile) {
-  store.write(tm.files);
-  tm.folder.write("PSCC.RND", "");
-  Expected other{std::string(kRecord, ' ')};
-  other.put(1, "NYNNN").put16(6, 0).put16(8, 0).put16(10, 0).put(12, "1N").put16(14, 0).put(16, "0 0");
-  other.put16(19, 0).put(21, "  ").put16(23, 0).put(25, " 0Y1 ");
-  bool saved_meanwhile = false;
-  tm.keys.on_read([&] {
-    if (saved_meanwhile || tm.screen_text().find("Credit card information") == std::string::npos) return;
-    auto station = tm.second_station();
-    station->files().open(1, "PSCC.RND", dos::FileMode::kRandom, 80);
-    station->files().lock(1);
-    station->files().put_records(1, 1, other.bytes + std::string(19 * kRecord, ' '));
-    station->files().unlock(1);
-    station->files().close(1);
-    saved_meanwhile = true;
-  });
-  run_on_written_store("2{END}{TAB}101000{ENTER}{F10}Y{F10}");
-  ASSERT_TRUE(saved_meanwhile);
-  const std::string after = tm.folder.read("PSCC.RND");
-  ASSERT_EQ(after.size(), 20 * kRecord);
-  EXPECT_EQ(test::printed_text(after.substr(0, kRecord)), test::printed_text(other.bytes));
-  EXPECT_EQ(after.substr(14 * kRecord + 49, 6), "101000");
+  Expected defaults{std::string(kRecord, ' ')};
+  defaults.put(1, "YYNNN").put16(6, 0).put16(8, 0).put16(10, 0).put(12, "1N").put16(14, 0).put(16, "0 0");
+  defaults.put16(19, 0).put(21, "  ").put16(23, 0).put(25, " 0Y1 ");
+  const struct {
+    const char* what;
+    bool empty;
+    std::string theirs;  // record 1 as the other station saves it
+  } cases[] = {
+      {"a new file", true, Expected{defaults}.put(1, "N").bytes},
+      {"a whole file", false, Expected{foreign_settings()}.put(5, "Y").put16(6, 7).put16(8, 27).put(13, "N").bytes},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::KeldHarness h;
+    test::standard_store(h.store);
+    h.store.write(h.tm.files);
+    std::string file = h.tm.folder.read("PSCC.RND");
+    file.replace(0, kRecord, Expected{foreign_settings()}.put(13, "N").bytes);
+    h.tm.folder.write("PSCC.RND", c.empty ? std::string() : file);
+    bool saved_meanwhile = false;
+    h.tm.keys.on_read([&] {
+      if (saved_meanwhile || h.tm.screen_text().find("Credit card information") == std::string::npos) return;
+      auto station = h.tm.second_station();
+      station->files().open(1, "PSCC.RND", dos::FileMode::kRandom, 80);
+      station->files().lock(1);
+      station->files().put_records(1, 1, c.empty ? c.theirs + std::string(19 * kRecord, ' ') : c.theirs);
+      station->files().unlock(1);
+      station->files().close(1);
+      saved_meanwhile = true;
+    });
+    h.run_on_written_store("2{END}{TAB}101000{ENTER}{F10}Y{F10}");
+    ASSERT_TRUE(saved_meanwhile);
+    const std::string after = h.tm.folder.read("PSCC.RND");
+    ASSERT_EQ(after.size(), 20 * kRecord);
+    EXPECT_EQ(test::printed_text(after.substr(0, kRecord)), test::printed_text(c.theirs));
+    EXPECT_EQ(after.substr(14 * kRecord + 49, 6), "101000");
+  }
 }
 
 // The upgrade of a tender file of the earlier release (48 records of 64
