@@ -225,10 +225,9 @@ dos::Resume ReadyCall::locked_file(int statement) {
   std::string key = out_.io.keys.read_key();
   while (key != "Y" && key != "y" && key != "N" && key != "n") key = out_.io.keys.read_key();
   blank_row_25();
-  if (key == "N" || key == "n") {
-    files_.close_all();
-    out_.machine.control.run(dos::ProgramControl::kTopProgram);
-  }
+  // The top program starts with every file closed, though a printer that
+  // fails keeps what it was to send.
+  if (key == "N" || key == "n") out_.machine.control.run(dos::ProgramControl::kTopProgram);
   return dos::Resume::kRetry;
 }
 

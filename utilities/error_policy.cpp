@@ -97,10 +97,10 @@ dos::Resume ErrorPolicy::ask_to_wait(const std::string& text) {
   while (key != "Y" && key != "y" && key != "N" && key != "n") key = keys_.read_key();
   screen_.show_cursor(false);
   clear_row_25();
-  if (key == "N" || key == "n") {
-    files_.close_all();
-    control_.run(dos::ProgramControl::kTopProgram);
-  }
+  // N gives up: the top program starts with every file closed, though a
+  // printer that fails keeps what it was to send (a report held to the end
+  // of its scan), which is then not printed.
+  if (key == "N" || key == "n") control_.run(dos::ProgramControl::kTopProgram);
   before.put_back();
   return dos::Resume::kRetry;
 }

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/fake_devices.h"
 #include "platform/headless_screen.h"
+#include "platform/host_file_table.h"
 #include "platform/temp_folder.h"
 #include "tests/support/station.h"
 
@@ -195,6 +197,32 @@ TEST_F(ErrorPolicyTest, DeviceErrorsAskAndRetry) {
     EXPECT_EQ(screen.row(), 10) << c.number;
   }
   EXPECT_EQ(screen.beeps(), 5);
+}
+
+// A printer that fails as a report held to its scan's end goes out: N gives
+// the report up and starts the top program, though the channel cannot send
+// what it holds, rather than asking again at every N.
+TEST_F(ErrorPolicyTest, NoToAPrinterThatFailsAsAHeldReportGoesOutStartsTheTopProgram) {
+  dos::FakeDevices devices;
+  dos::HostFileTable printing(dos::Drives({{'C', folder.path()}}), devices);
+  dos::ProgramControl top{printing};
+  ErrorPolicy giving_up{screen, keys, clock, printing, top, block};
+  PolicyHandler on_printing{giving_up};
+  dos::Statements report;
+  report.arm(&on_printing);
+  printing.open(1, "LPT1", dos::FileMode::kOutput);
+  printing.open(2, "PSCC.RND", dos::FileMode::kRandom, 80);
+  printing.hold_output(1);
+  printing.print_line(1, "Total      10.00");
+  devices.fail_writes("LPT1", dos::kDeviceFault, 1000);
+  keys.type("N");
+  const dos::Ending ending = dos::run_in_process([&] { report.stmt(3000, [&] { printing.release_output(1); }); });
+  ASSERT_EQ(ending.kind, dos::Ending::Kind::kHandOver) << ending.failure;
+  EXPECT_EQ(ending.hand_over.target, "ORVANTIS");
+  ASSERT_EQ(questions.size(), 1u);
+  EXPECT_EQ(questions[0], "     Device fault in line  3000. Do you wish to wait?");
+  EXPECT_FALSE(printing.is_open(2)) << "the other files are closed";
+  EXPECT_EQ(devices.bytes("LPT1"), "");
 }
 
 TEST_F(ErrorPolicyTest, AnyOtherErrorReportsTheCompanyAndEndsTheProgram) {
