@@ -905,8 +905,11 @@ CaseResult run_case(uint64_t n, const CaseOptions& options) {
   SharedBlock block = signed_on_block();
   if (p.tune) p.tune(block, r);
   // Over damaged figures GRAX runs its receipts detail too (the caller that
-  // asks for it), a third of the time.
+  // asks for it), a third of the time, and a quarter of the time the clerk
+  // X of one cashier (chosen apart, so that the other choices stand).
   if (kind == Damage::kAmounts && p.code == "GRAX" && r.below(3) == 0) block.CALLER_NAME = "PIXO0702";
+  if (kind == Damage::kAmounts && p.code == "GRAX" && Random(n ^ 0x58).below(4) == 0)
+    out.keys = "01{ENTER}COUNTER{ENTER}{ENTER}{TAB}120696{TAB}120696{ENTER}{ENTER}{ENTER}Y{SPACE}";
   const SharedBlock clean_block = block;
   std::string damaged_script = out.keys;
 
