@@ -80,6 +80,14 @@ class TailKeyboard : public dos::Keyboard {
       if (const std::string text = dos::screen_row_text(screen_, row);
           text.find(" has an amount that is not a number") != std::string::npos)
         stop_message = text;
+    // A failing printer's question, answered as the case says.
+    if (!wait_answer.empty() && keys_.keys_left() == 0 &&
+        dos::screen_row_text(screen_, 25).find("Do you wish to wait?") != std::string::npos) {
+      ++waits_answered;
+      if (wait_answer == "N") gave_up = true;
+      keys_.type(wait_answer);
+      return keys_.read_key();
+    }
     static const char* const kTail[] = {"{ESC}", "{SPACE}", "{F10}", "{ESC}", "{F10}", "N", "{SPACE}", "{ENTER}"};
     if (keys_.keys_left() == 0 && tail_ < kTailLimit) {
       ++tail_;
@@ -105,6 +113,9 @@ class TailKeyboard : public dos::Keyboard {
   }
   static constexpr int kTailLimit = 400;
   std::string stop_message;  // the first that was shown, if any
+  std::string wait_answer;   // to "Do you wish to wait?": "Y", "N" or "" (the tail's)
+  int waits_answered = 0;
+  bool gave_up = false;      // answered N
 
  private:
   dos::ScriptedKeyboard& keys_;
@@ -570,6 +581,8 @@ struct Run {
   size_t printed = 0;  // bytes sent to the devices
   std::string printout;  // those bytes, device after device
   std::string stop_message;  // a report's stop at an invoice, as shown
+  int waits_answered = 0;     // "Do you wish to wait?" answered
+  bool gave_up = false;       // ... with N
   bool failed = false;  // ended by the frame's failure report
   bool fault = false;
   std::map<std::string, std::string> after;
@@ -586,8 +599,18 @@ std::vector<std::string> names_in(const std::string& folder) {
 }
 
 // One run of the program over files in a fresh machine.
+// A failing printer: every printer port fails so, and the question it
+// raises is answered with wait_answer.
+struct PrinterFailure {
+  enum class What { kNone, kOpens, kWrites, kCloses } what = What::kNone;
+  int error_number = 0;
+  int times = 0;
+  int after = 0;  // writes: the writes that go through first
+  std::string wait_answer;
+};
+
 Run run_program(const Program& p, const std::map<std::string, std::string>& files, const std::string& exe,
-                SharedBlock block, const std::string& keys) {
+                SharedBlock block, const std::string& keys, const PrinterFailure& printer = {}) {
   test::TestMachine tm;
   tm.keys.set_poll_limit(200000);
   for (const char* name : {"ORVANTIS", "MENU0702", "MOTZ0702", "VOSK0702", "LURF0702", "WINQ0702", "KELD0702",
@@ -602,6 +625,17 @@ Run run_program(const Program& p, const std::map<std::string, std::string>& file
   dos::HostCommandInterpreter host{tm.files, nullptr, dos::Config()};
   tm.shell.on_run([&](std::string_view line) { host.run(line); });
   TailKeyboard tail(tm.keys, tm.screen);
+  tail.wait_answer = printer.wait_answer;
+  for (const char* port : {"LPT1", "LPT2", "LPT3", "LPT4"}) {
+    switch (printer.what) {
+      case PrinterFailure::What::kOpens: tm.devices.fail_opens(port, printer.error_number, printer.times); break;
+      case PrinterFailure::What::kWrites:
+        tm.devices.fail_writes(port, printer.error_number, printer.times, printer.after);
+        break;
+      case PrinterFailure::What::kCloses: tm.devices.fail_closes(port, printer.error_number, printer.times); break;
+      case PrinterFailure::What::kNone: break;
+    }
+  }
   dos::FakeClock clock(dos::Date{1996, 12, 6}, 10 * 3600.0);
   dos::Machine machine{tm.files, tm.screen, tail, clock, tm.devices, tm.shell, tm.control};
   tm.keys.type(keys);
@@ -647,7 +681,13 @@ Run run_program(const Program& p, const std::map<std::string, std::string>& file
     for (const auto& e : fs::directory_iterator(tm.folder.path())) out.ending += e.path().filename().string() + " ";
   }
   out.stop_message = tail.stop_message;
-  tm.files.close_all();
+  out.waits_answered = tail.waits_answered;
+  out.gave_up = tail.gave_up;
+  try {
+    tm.files.close_all();
+  } catch (const dos::Error&) {
+    // A printer that still fails keeps what it holds, as at a station.
+  }
   std::set<std::string> devices;
   for (const auto& open : tm.devices.opens()) devices.insert(open.name);
   for (const std::string& name : devices) out.printout += tm.devices.bytes(name);
@@ -808,6 +848,35 @@ std::string report_outcome(const std::map<std::string, std::string>& files, cons
   return "printed whole";
 }
 
+// Over a printer that fails: an N to its question starts the top program;
+// a printer that came back while the clerk waited printed every byte of
+// the report once, as the undamaged run did. Marks out as a fault where
+// not, and returns how the print came out.
+std::string printer_outcome(const Run& clean, const Run& damaged, const PrinterFailure& printer, CaseResult& out) {
+  if (damaged.gave_up) {
+    if (damaged.ending.rfind("hand-over to ORVANTIS", 0) != 0) {
+      out.fault = true;
+      out.ending += "\nthe clerk gave up waiting, and the top program did not start";
+    }
+    return "given up";
+  }
+  if (damaged.failed) return "failure report";
+  if (!has_words(clean.printout)) return "nothing to print";
+  // Ended as the undamaged run did: not cancelled at the printer's
+  // readiness prompt (which then starts the top program).
+  const std::string handed = clean.ending.substr(0, clean.ending.find(' ', 16));
+  if (printer.wait_answer != "Y" || clean.ending.rfind("hand-over", 0) != 0 || damaged.ending.rfind(handed, 0) != 0)
+    return "printed";
+  if (damaged.printout != clean.printout) {
+    out.fault = true;
+    out.ending += "\nthe printer came back, but the printout is not the undamaged one (" +
+                  std::to_string(damaged.printout.size()) + " bytes, undamaged " + std::to_string(clean.printout.size()) +
+                  ")";
+    return "printed, not once";
+  }
+  return damaged.waits_answered > 0 ? "waited, printed every byte once" : "printed";
+}
+
 // The checks of the soak checker's own reading that hold for any posting
 // run: each invoice's ledger entries balanced, no journal left, and over
 // ledger files as the store keeps them (no GL file damaged), the balances
@@ -873,7 +942,7 @@ SharedBlock signed_on_block() {
 
 const char* damage_name(Damage d) {
   static const char* const names[] = {"truncate", "bytes", "real",  "count",    "code",
-                                      "partial",  "resource", "block", "handover", "keys", "amounts"};
+                                      "partial",  "resource", "block", "handover", "keys", "amounts", "printer"};
   return names[static_cast<int>(d)];
 }
 
@@ -904,10 +973,12 @@ CaseResult run_case(uint64_t n, const CaseOptions& options) {
   out.keys = r.pick(p.scripts);
   SharedBlock block = signed_on_block();
   if (p.tune) p.tune(block, r);
-  // Over damaged figures GRAX runs its receipts detail too (the caller that
-  // asks for it), a third of the time, and a quarter of the time the clerk
-  // X of one cashier (chosen apart, so that the other choices stand).
-  if (kind == Damage::kAmounts && p.code == "GRAX" && r.below(3) == 0) block.CALLER_NAME = "PIXO0702";
+  // Over damaged figures or a failing printer GRAX runs its receipts detail
+  // too (the caller that asks for it), a third of the time; over damaged
+  // figures, a quarter of the time, the clerk X of one cashier (chosen
+  // apart, so that the other choices stand).
+  if ((kind == Damage::kAmounts || kind == Damage::kPrinter) && p.code == "GRAX" && r.below(3) == 0)
+    block.CALLER_NAME = "PIXO0702";
   if (kind == Damage::kAmounts && p.code == "GRAX" && Random(n ^ 0x58).below(4) == 0)
     out.keys = "01{ENTER}COUNTER{ENTER}{ENTER}{TAB}120696{TAB}120696{ENTER}{ENTER}{ENTER}Y{SPACE}";
   const SharedBlock clean_block = block;
@@ -918,6 +989,7 @@ CaseResult run_case(uint64_t n, const CaseOptions& options) {
   std::map<std::string, std::string> files = demo_files();
   std::string exe = program_file(p.exe);
   std::string what;
+  PrinterFailure printer;
   switch (kind) {
     case Damage::kResource:
       exe = damaged_resource(p, r, what);
@@ -959,6 +1031,23 @@ CaseResult run_case(uint64_t n, const CaseOptions& options) {
       // TOVY prints one of the day's first five sales (records 2-16).
       what = damage_amounts(files, p.reads, p.code == "TOVY" ? 16 : 0, r);
       break;
+    case Damage::kPrinter: {
+      static const int kErrors[] = {dos::kDeviceTimeout, dos::kDeviceFault, dos::kOutOfPaper, dos::kDeviceUnavailable, 57};
+      static const char* const kWhat[] = {"opens", "writes", "closes"};
+      const size_t w = r.below(3);
+      printer.what = static_cast<PrinterFailure::What>(w + 1);
+      printer.error_number = kErrors[r.below(5)];
+      const bool for_good = r.below(4) == 0;
+      printer.times = for_good ? 100000 : static_cast<int>(1 + r.below(3));
+      printer.after = static_cast<int>(r.below(2) == 0 ? r.below(4) : r.below(60));
+      // Given up on a printer that never comes back; else mostly waited for.
+      printer.wait_answer = for_good || r.below(4) == 0 ? "N" : "Y";
+      what = std::string("printer ports fail their ") + kWhat[w] + " with error " + std::to_string(printer.error_number) +
+             (for_good ? " for good" : " " + std::to_string(printer.times) + " times") +
+             (w == 1 ? " after " + std::to_string(printer.after) + " writes" : "") + "; the question answered " +
+             printer.wait_answer;
+      break;
+    }
     default:
       for (int tries = 0; what.empty() && tries < 20; ++tries) what = damage_store(files, p.reads, kind, r);
   }
@@ -972,14 +1061,14 @@ CaseResult run_case(uint64_t n, const CaseOptions& options) {
   Run clean = run_program(p, demo_files(), program_file(p.exe), clean_block, out.keys);
   // Damaged figures are worth a run only where the report prints: where
   // these keys print nothing, the program's next script that prints.
-  if (kind == Damage::kAmounts) {
+  if (kind == Damage::kAmounts || kind == Damage::kPrinter) {
     const size_t first = static_cast<size_t>(std::find(p.scripts.begin(), p.scripts.end(), out.keys) - p.scripts.begin());
     for (size_t k = 1; k < p.scripts.size() && !has_words(clean.printout); ++k) {
       out.keys = damaged_script = p.scripts[(first + k) % p.scripts.size()];
       clean = run_program(p, demo_files(), program_file(p.exe), clean_block, out.keys);
     }
   }
-  const Run damaged = run_program(p, files, exe, block, damaged_script);
+  const Run damaged = run_program(p, files, exe, block, damaged_script, printer);
   out.keys = damaged_script;
   out.ending = damaged.ending + " (printed " + std::to_string(damaged.printed) + " bytes, undamaged " +
                std::to_string(clean.printed) + ")";
@@ -990,11 +1079,15 @@ CaseResult run_case(uint64_t n, const CaseOptions& options) {
   }
   // A report stopped by a failure prints nothing, or the reader has half a
   // report in hand with nothing on it to tell so.
-  if (damaged.failed && damaged.printed > 0 && p.reads_only) {
+  if (damaged.failed && damaged.printed > 0 && p.reads_only && kind != Damage::kPrinter) {
     out.fault = true;
     out.ending += "\nhalf-printed: " + std::to_string(damaged.printed) + " bytes sent before the failure";
   }
-  if (p.reads_only) out.outcome = report_outcome(files, clean, damaged, kind, out);
+  if (kind == Damage::kPrinter) {
+    out.outcome = printer_outcome(clean, damaged, printer, out);
+  } else if (p.reads_only) {
+    out.outcome = report_outcome(files, clean, damaged, kind, out);
+  }
   // A program that only reads creates no file; the others none that the
   // undamaged run does not (a damaged block may ask another job). The event
   // log, PSERRORS, takes what a program had to set right; SCREEN.REP is a

@@ -30,6 +30,8 @@ enum class Damage {
   kKeys,       // keys a field does not take typed into the key script
   kAmounts,    // one to four amounts, rates and factors among the good ones:
                // NaN, infinity, huge, denormal (only when asked for by name)
+  kPrinter,    // the printer fails its opens, writes or closes, for a while
+               // or for good (only when asked for by name)
   kDamageCount
 };
 

@@ -36,9 +36,14 @@ TEST(BadInputCampaign, SampleCasesEndByTheSystemsOwnPath) {
   // or not at all: GRAX's receipts detail and Z and HULV's report stopped at
   // a late invoice (all three printed the lines before it), TOVY's receipt
   // stopped, and GRAX, HULV and TOVY printing whole over figures out of all
-  // measure.
+  // measure. Then a printer that fails as a held report goes out: given up
+  // (N), GRAX's receipts detail and HULV's report start the top program
+  // (they ended by the failure report); waited for (Y), HULV's report of two
+  // held blocks and GRAX's receipts detail print every byte once.
   static constexpr const char* kStopped = "stopped at a damaged invoice";
   static constexpr const char* kWhole = "printed whole";
+  static constexpr const char* kGivenUp = "given up";
+  static constexpr const char* kOnce = "waited, printed every byte once";
   const Case cases[] = {
       {504, "GRAX", Damage::kCount},      {504, "GRAX", Damage::kTruncate}, {504, "GRAX", Damage::kReal},
       {502, "HULV", Damage::kCount},      {500, "HULV", Damage::kReal},     {80471, "HULV", Damage::kBlock},
@@ -50,6 +55,8 @@ TEST(BadInputCampaign, SampleCasesEndByTheSystemsOwnPath) {
       {300000012, "HULV", Damage::kAmounts, kStopped}, {300000066, "TOVY", Damage::kAmounts, kStopped},
       {300000000, "GRAX", Damage::kAmounts, kWhole},   {300000001, "HULV", Damage::kAmounts, kWhole},
       {200000009, "TOVY", Damage::kAmounts, kWhole},
+      {500000023, "GRAX", Damage::kPrinter, kGivenUp},   {500000024, "HULV", Damage::kPrinter, kGivenUp},
+      {500000094, "HULV", Damage::kPrinter, kOnce},      {500000008, "GRAX", Damage::kPrinter, kOnce},
   };
   for (const Case& c : cases) {
     CaseOptions options;
