@@ -376,10 +376,23 @@ std::string damage_store(std::map<std::string, std::string>& files, const std::v
 // One to four amounts, rates or factors of the files a program reads, at
 // random places among the good ones, half of them in the transactions:
 // values that are no number, infinite, out of all measure or denormal.
-// focus_last: where not 0, half the transaction file's damage lies in its
-// records up to that one (the transactions the program prints).
+// The records (1-based) of the transactions whose header's type is one of
+// types: the header and the records up to the next header.
+std::set<int> records_of_types(const std::string& body, std::string_view types) {
+  constexpr size_t kRecord = 128;
+  std::set<int> out;
+  bool in = false;
+  for (size_t at = kRecord; at + kRecord <= body.size(); at += kRecord) {
+    if (body[at] == 'H') in = types.find(body[at + 15]) != std::string_view::npos;
+    if (in) out.insert(static_cast<int>(at / kRecord + 1));
+  }
+  return out;
+}
+
+// focus: where not empty, half the transaction file's damage lies in these
+// records (1-based: those of the transactions the program prints).
 std::string damage_amounts(std::map<std::string, std::string>& files, const std::vector<std::string>& reads,
-                           int focus_last, Random& r) {
+                           const std::set<int>& focus, Random& r) {
   std::vector<std::string> names;
   for (const std::string& name : reads)
     if (auto it = files.find(name);
@@ -398,8 +411,9 @@ std::string damage_amounts(std::map<std::string, std::string>& files, const std:
         r.below(2) == 0 && std::count(names.begin(), names.end(), "PSBDY.RND") ? "PSBDY.RND" : r.pick(names);
     std::string& bytes = files[name];
     std::vector<Spot> places = spots(name, bytes, {FieldType::kSingle, FieldType::kDouble});
-    if (name == "PSBDY.RND" && focus_last > 0 && r.below(2) == 0)
-      std::erase_if(places, [&](const Spot& x) { return x.record > focus_last; });
+    if (name == "PSBDY.RND" && !focus.empty() && r.below(2) == 0)
+      std::erase_if(places, [&](const Spot& x) { return !focus.contains(x.record); });
+    if (places.empty()) continue;
     const Spot at = r.pick(places);
     const double v = r.pick(values);
     std::string value;
@@ -1027,10 +1041,16 @@ CaseResult run_case(uint64_t n, const CaseOptions& options) {
     case Damage::kKeys:
       what = damaged_keys(damaged_script, r);
       break;
-    case Damage::kAmounts:
-      // TOVY prints one of the day's first five sales (records 2-16).
-      what = damage_amounts(files, p.reads, p.code == "TOVY" ? 16 : 0, r);
+    case Damage::kAmounts: {
+      // TOVY prints one of the day's first five sales (records 2-16); HULV's
+      // layaway and rental reports pick layaways, pick-ups and cancellations.
+      std::set<int> focus;
+      if (p.code == "TOVY")
+        for (int record = 2; record <= 16; ++record) focus.insert(record);
+      if (p.code == "HULV" && block.CALLER_NAME != "MENU0702") focus = records_of_types(files["PSBDY.RND"], "LPC");
+      what = damage_amounts(files, p.reads, focus, r);
       break;
+    }
     case Damage::kPrinter: {
       static const int kErrors[] = {dos::kDeviceTimeout, dos::kDeviceFault, dos::kOutOfPaper, dos::kDeviceUnavailable, 57};
       static const char* const kWhat[] = {"opens", "writes", "closes"};
@@ -1071,7 +1091,7 @@ CaseResult run_case(uint64_t n, const CaseOptions& options) {
   const Run damaged = run_program(p, files, exe, block, damaged_script, printer);
   out.keys = damaged_script;
   out.ending = damaged.ending + " (printed " + std::to_string(damaged.printed) + " bytes, undamaged " +
-               std::to_string(clean.printed) + ")";
+               std::to_string(clean.printed) + ", called by " + block.CALLER_NAME + ")";
   out.fault = damaged.fault;
   if (clean.fault) {
     out.fault = true;

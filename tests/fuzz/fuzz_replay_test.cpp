@@ -34,8 +34,8 @@ TEST(BadInputCampaign, SampleCasesEndByTheSystemsOwnPath) {
   // left the period's balances adding up to 4.8e24). Then damaged amounts,
   // rates and factors among good transactions, where a report goes out whole
   // or not at all: GRAX's receipts detail and Z and HULV's report stopped at
-  // a late invoice (all three printed the lines before it), TOVY's receipt
-  // stopped, and GRAX, HULV and TOVY printing whole over figures out of all
+  // a late invoice (all three printed the lines before it), HULV's layaway
+  // and rental reports and TOVY's receipt stopped, and GRAX, HULV and TOVY printing whole over figures out of all
   // measure. Then a printer that fails as a held report goes out: given up
   // (N), GRAX's receipts detail and HULV's report start the top program
   // (they ended by the failure report); waited for (Y), HULV's report of two
@@ -53,6 +53,7 @@ TEST(BadInputCampaign, SampleCasesEndByTheSystemsOwnPath) {
       {101, "FARN", Damage::kKeys},       {80000318, "JEBA", Damage::kReal},
       {300000036, "GRAX", Damage::kAmounts, kStopped}, {300000078, "GRAX", Damage::kAmounts, kStopped},
       {300000012, "HULV", Damage::kAmounts, kStopped}, {300000066, "TOVY", Damage::kAmounts, kStopped},
+      {700000023, "HULV", Damage::kAmounts, kStopped}, {700000006, "HULV", Damage::kAmounts, kStopped},
       {300000000, "GRAX", Damage::kAmounts, kWhole},   {300000001, "HULV", Damage::kAmounts, kWhole},
       {200000009, "TOVY", Damage::kAmounts, kWhole},
       {500000023, "GRAX", Damage::kPrinter, kGivenUp},   {500000024, "HULV", Damage::kPrinter, kGivenUp},
