@@ -38,10 +38,11 @@ class ReportLine {
   // Column `column` of the printed line reached by TAB.
   void tab_to(int column);
   // A report that prints while it scans goes out whole or not at all: its
-  // lines wait with the file table from hold() until the scan has seen every
-  // transaction, then send_held() sends them (one statement, retried alone
-  // like any print), or drop_held() forgets them when the scan stopped at a
-  // transaction it cannot print; the column is then where the hold began.
+  // lines wait with the file table from hold() until the report is complete,
+  // then send_held() sends them (one statement, retried alone like any
+  // print; nothing when nothing is held), or drop_held() forgets them when
+  // the scan stopped at a transaction it cannot print; the column is then
+  // where the hold began.
   void hold();
   void send_held();
   void drop_held();

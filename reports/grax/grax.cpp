@@ -166,16 +166,13 @@ void Grax::run_report() {
     ++detail_invoice_count_;
     print_detail_line(invoice);
   };
-  // The report goes out whole: the receipts detail's lines wait until the
-  // scan has seen every invoice, and an invoice it cannot print leaves
-  // nothing of the report on paper (a stop by Esc sends what was printed).
+  // The report goes out whole, in one piece once it is complete: the
+  // receipts detail's lines wait while the scan runs, and an invoice it
+  // cannot print leaves nothing of the report on paper (a stop by Esc sends
+  // what was printed).
   line_.hold();
   scan.run(BODY_RECORD_COUNT);
-  if (totals_.INVOICE_DAMAGED) {
-    line_.drop_held();
-  } else {
-    line_.send_held();
-  }
+  if (totals_.INVOICE_DAMAGED) line_.drop_held();
 
   if (!totals_.REPORT_CANCELLED && !totals_.INVOICE_DAMAGED) {
     if (RECEIPTS_DETAIL_MODE) {
@@ -194,6 +191,7 @@ void Grax::run_report() {
     // the next job on it would print condensed too.
     line_.print_text(block().CONDENSED_OFF);
   }
+  line_.send_held();
   SPSPOOL(print_output_, 1, block().SPOOL_ARGUMENT, 0);
   SPCLOSE(machine().files, block());
   machine().screen.locate(24, 1);

@@ -70,21 +70,19 @@ HulvReport::HulvReport(PrintOutput& out, SelectionHost host, const ReportSelecti
 
 void HulvReport::run() {
   prepare();
-  // The report goes out whole: what the scan prints waits until it has
-  // seen every transaction, and a transaction it cannot print leaves
-  // nothing of the report on paper (a stop by Esc sends what was printed).
+  // The report goes out whole, in one piece once it is complete: what the
+  // scan prints waits while it runs, and a transaction it cannot print
+  // leaves nothing of the report on paper (a stop by Esc sends what was
+  // printed).
   line_.hold();
   scan();
-  if (totals_.INVOICE_DAMAGED) {
-    line_.drop_held();
-  } else {
-    line_.send_held();
-  }
+  if (totals_.INVOICE_DAMAGED) line_.drop_held();
   if (!totals_.REPORT_CANCELLED && !totals_.INVOICE_DAMAGED && !totals_.FIRST_PAGE) {
     print_end();
   } else if (condensed_sent_ && !totals_.INVOICE_DAMAGED) {
     line_.print_text(block_.CONDENSED_OFF);
   }
+  line_.send_held();
   SPSPOOL(out_, 1, block_.SPOOL_ARGUMENT, 0);
   SPCLOSE(out_.machine.files, block_);
   out_.machine.screen.locate(24, 1);

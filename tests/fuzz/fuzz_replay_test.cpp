@@ -57,7 +57,7 @@ TEST(BadInputCampaign, SampleCasesEndByTheSystemsOwnPath) {
       {300000000, "GRAX", Damage::kAmounts, kWhole},   {300000001, "HULV", Damage::kAmounts, kWhole},
       {200000009, "TOVY", Damage::kAmounts, kWhole},
       {500000023, "GRAX", Damage::kPrinter, kGivenUp},   {500000024, "HULV", Damage::kPrinter, kGivenUp},
-      {500000094, "HULV", Damage::kPrinter, kOnce},      {500000008, "GRAX", Damage::kPrinter, kOnce},
+      {500000112, "HULV", Damage::kPrinter, kOnce},      {500000111, "GRAX", Damage::kPrinter, kOnce},
   };
   for (const Case& c : cases) {
     CaseOptions options;
