@@ -193,8 +193,9 @@ class FileTable {
   // Output held back, for a report that goes out whole or not at all: from
   // hold_output on, what is printed or tabbed on the output channel stays
   // with the table, in order, and its column moves as though it had gone
-  // out. release_output sends it as one write and ends the hold; a release
-  // that fails keeps all of it held, so a retried release sends every byte
+  // out. release_output sends it in order, in pieces a device takes at
+  // once, and ends the hold; a release that fails keeps what it has not
+  // sent, and a retried release goes on from there, so every byte is sent
   // once. drop_held_output forgets it, ends the hold and sets the column
   // back to where the hold began. A CLOSE of a held channel sends what it
   // holds first (and fails as the release does, the channel still open).

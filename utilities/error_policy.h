@@ -19,7 +19,6 @@
 
 #include "platform/clock.h"
 #include "platform/dos_error.h"
-#include "platform/file_table.h"
 #include "platform/keyboard.h"
 #include "platform/program_control.h"
 #include "platform/screen.h"
@@ -35,9 +34,9 @@ class ErrorPolicy {
   // The pause between two silent tries of a locked file.
   static constexpr double kRetryTick = 0.1;
 
-  ErrorPolicy(dos::Screen& screen, dos::Keyboard& keys, dos::Clock& clock, dos::FileTable& files,
-              dos::ProgramControl& control, SharedBlock& block)
-      : screen_(screen), keys_(keys), clock_(clock), files_(files), control_(control), block_(block) {}
+  ErrorPolicy(dos::Screen& screen, dos::Keyboard& keys, dos::Clock& clock, dos::ProgramControl& control,
+              SharedBlock& block)
+      : screen_(screen), keys_(keys), clock_(clock), control_(control), block_(block) {}
 
   // Retry or leave; N at the question starts ORVANTIS (throws HandOver).
   dos::Resume on_error(const dos::Error& error, int statement);
@@ -56,7 +55,6 @@ class ErrorPolicy {
   dos::Screen& screen_;
   dos::Keyboard& keys_;
   dos::Clock& clock_;
-  dos::FileTable& files_;
   dos::ProgramControl& control_;
   SharedBlock& block_;
   bool window_open_ = false;

@@ -60,7 +60,7 @@ class ErrorPolicyTest : public ::testing::Test {
   dos::FakeClock clock{dos::Date{2026, 3, 2}, 10 * 3600.0};
   dos::ProgramControl control{station.files()};
   SharedBlock block = default_short_block();
-  ErrorPolicy policy{screen, keys, clock, station.files(), control, block};
+  ErrorPolicy policy{screen, keys, clock, control, block};
   PolicyHandler handler{policy};
   dos::Statements statements;
   std::vector<std::string> questions;  // row 25 at each key read
@@ -206,7 +206,7 @@ TEST_F(ErrorPolicyTest, NoToAPrinterThatFailsAsAHeldReportGoesOutStartsTheTopPro
   dos::FakeDevices devices;
   dos::HostFileTable printing(dos::Drives({{'C', folder.path()}}), devices);
   dos::ProgramControl top{printing};
-  ErrorPolicy giving_up{screen, keys, clock, printing, top, block};
+  ErrorPolicy giving_up{screen, keys, clock, top, block};
   PolicyHandler on_printing{giving_up};
   dos::Statements report;
   report.arm(&on_printing);

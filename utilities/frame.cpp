@@ -17,7 +17,7 @@ ProgramFrame::ProgramFrame(dos::Machine& machine, SharedBlock& block, FrameTable
     : machine_(machine),
       block_(block),
       table_(std::move(table)),
-      policy_(machine.screen, machine.keys, machine.clock, machine.files, machine.control, block),
+      policy_(machine.screen, machine.keys, machine.clock, machine.control, block),
       io_{machine.screen, machine.keys, block, {}, &machine.clock} {
   io_.dos_shell = [this] { SPSHELL(io_, machine_.files, machine_.shell); };
 }

@@ -393,7 +393,7 @@ TEST_F(HulvTest, EscStopsTheScanWithinOneRecord) {
 
 // An amount whose bytes are no number stops the report at its transaction
 // with nothing of the report printed, not even the transactions before it
-// (the report prints as it scans, so its lines wait until the scan ends);
+// (the report prints as it scans, so its lines wait until it is complete);
 // the clerk reads which invoice and HULV hands over as after any report.
 // The condensed print never went out, so it is not ended. So too a tax rate
 // that is no number, which the block prints in its label.
