@@ -257,7 +257,10 @@ Expected model(const Files& files, const SharedBlock& in) {
     card_auth = at(s, 13, 1);
     const int width = val(at(s, 25, 2));
     pole = at(s, 16, 1) + std::to_string(width < 16 || width > 20 ? 20 : width);
+    // The pole display's port, 0-8: posting takes -1 as a request of its
+    // own, so a number of no port goes on as none.
     pole_port = val(at(s, 17, 2));
+    if (pole_port < 0 || pole_port > 8) pole_port = 0;
     multistore = s[2] != 'Y' ? 1 : s[3] == 'Y' ? 3 : 2;
     if (multistore == 2 && at(s, 21, 2) != "  ") {
       const std::string store = at(s, 21, 2);
@@ -601,6 +604,8 @@ TEST_F(WinqOutsideModel, WhatEachStoreShowsStartsAndHandsOn) {
       {"a drawer set up but inactive", [](Files& f, SharedBlock&) { set_settings(f, 5, "N" + le16(3) + le16(27)); }},
       {"pole model 2 on port 6, width 16", [](Files& f, SharedBlock&) { set_settings(f, 16, "2 6"); set_settings(f, 25, "16"); }},
       {"pole width 25", [](Files& f, SharedBlock&) { set_settings(f, 16, "3 2"); set_settings(f, 25, "25"); }},
+      {"a pole port of -1", [](Files& f, SharedBlock&) { set_settings(f, 16, "1-1"); }},
+      {"a pole port of 12", [](Files& f, SharedBlock&) { set_settings(f, 16, "112"); }},
       {"pole width blank", [](Files& f, SharedBlock&) { set_settings(f, 16, "1 1"); set_settings(f, 25, "  "); }},
       {"the head office", [](Files& f, SharedBlock&) { set_settings(f, 3, "YY"); set_settings(f, 21, "02"); }},
       {"a remote store of division 02",
