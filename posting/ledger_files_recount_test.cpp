@@ -138,6 +138,7 @@ class LedgerFilesRecount : public ::testing::Test {
 
   SharedBlock block_of_run(int32_t record = 0) const {
     SharedBlock block = default_short_block();
+    block.CURRENT_PERIOD = current_period;
     block.COMPANY_NAME = "HARBOUR HARDWARE";
     block.CALLER_NAME = "MENU0702";
     block.RUN_MODE = "AUTO";
@@ -147,7 +148,8 @@ class LedgerFilesRecount : public ::testing::Test {
   }
   RunSettings settings() const {
     const SharedBlock b = default_short_block();
-    return {b.FISCAL_LAST_YEAR, b.FISCAL_THIS_YEAR, b.FISCAL_NEXT_YEAR, b.COUNTRY_CODE.substr(0, 1), b.DIVISION_CODE};
+    return {b.FISCAL_LAST_YEAR, b.FISCAL_THIS_YEAR, b.FISCAL_NEXT_YEAR, b.COUNTRY_CODE.substr(0, 1), b.DIVISION_CODE,
+            single ? current_period : 0};
   }
 
   PostingOutcome run(int32_t record = 0) {
@@ -269,6 +271,8 @@ class LedgerFilesRecount : public ::testing::Test {
   }
   }
 
+  bool single = false;           // the recount of single runs
+  int16_t current_period = 16;  // April 1994, a single run's period
   dos::Ending ending;
   test::MemoryFolder folder;
   test::StoreBuilder store;
@@ -563,6 +567,35 @@ TEST_F(StaleIndex, ACustomersEntryLeadingToAnotherCustomerPostsNothingThere) {
 }
 TEST_F(StaleIndex, AnAccountsEntryLeadingToAnotherAccountPostsNothingThere) {
   expect_nothing_posted("GLACCTS.RND", 253, "400000", "499999");
+}
+
+}  // namespace
+}  // namespace orv
+
+namespace orv {
+namespace {
+
+// Real-time posting: each transaction of a random store posted by a single
+// run, in the order of the file, goes whole into the period the block
+// names, whatever its date.
+TEST_F(LedgerFilesRecount, SingleRunsPostEachIntoTheBlocksPeriod) {
+  random_store(1996, 40);
+  write_store();
+  single = true;
+  const Recount recount(before, settings());
+  std::set<int> expected;
+  for (const int r : recount.headers_to_post()) {
+    const PostingOutcome outcome = run(r);
+    EXPECT_EQ(ending.kind, dos::Ending::Kind::kHandOver) << ending.failure;
+    if (recount.left_unposted(r)) {
+      EXPECT_EQ(outcome.posted, 0) << r;
+    } else {
+      EXPECT_EQ(outcome.posted, 1) << r;
+      expected.insert(r);
+    }
+  }
+  EXPECT_EQ(marked_since(before), expected);
+  expect_as_recounted(expected);
 }
 
 }  // namespace

@@ -77,6 +77,7 @@ struct RunSettings {
   std::string last_year, this_year, next_year;
   std::string country = "U";
   std::string location = "01";
+  int single_period = 0;  // a single run's: every transaction goes into it
 };
 
 struct Line {
@@ -265,7 +266,7 @@ class Recount {
     w.rep = at(h, 17, 3);
     w.centre = at(h, 71, 2);
     w.customer = w.type == 'X' ? "CASH  " : at(h, 74, 6);
-    w.period = period(w.date);
+    w.period = s_.single_period != 0 ? s_.single_period : period(w.date);
     // The earlier headers of a layaway's chain.
     if ((w.type == 'P' || w.type == 'C') && i32(h, 86) > 0 && i32(h, 86) < r) {
       std::vector<std::string> kept;
