@@ -46,8 +46,12 @@ class LedgerFilesRecount : public ::testing::Test {
     store.cash_bank("100000");
     store.tender(1, "VISA", "4410001", "110000");
     for (const char* no : {"100000", "110000", "120000", "130000", "210000", "220000", "230000", "400000", "400300",
-                           "500000", "500300", "530000", "540000", "550000"})
-      store.budget_cell(store.account(no, no), "01  ");
+                           "500000", "500300", "530000", "540000", "550000"}) {
+      dos::Record& account = store.account(no, no);
+      store.budget_cell(account, "01  ");
+      // The sales and costs of hardware start each year afresh.
+      if (no[0] == '4' || no[0] == '5') glaccts::YEAR_END_CLASS.set(account, no[3] == '0' ? "I" : " ");
+    }
     for (const auto& [k, no] : {std::pair{6, "120000"}, {7, "530000"}, {8, "220000"}, {9, "210000"}, {12, "130000"},
                                 {13, "230000"}, {14, "100000"}, {15, "550000"}})
       store.special_account(k, no);
@@ -195,6 +199,8 @@ class LedgerFilesRecount : public ::testing::Test {
     // program's are; one made with anything in it is the run's fault.
     for (const auto& [name, bytes] : now)
       EXPECT_TRUE(aside(name) || recount.files().contains(name) || bytes.empty()) << name << " made by the run";
+    const std::string ledger = test::ledger::ledger_differences(before, now, recount, posted);
+    EXPECT_TRUE(ledger.empty()) << ledger.substr(0, 3000);
   }
 
   // One batch run over the store as written: the transactions the recount
