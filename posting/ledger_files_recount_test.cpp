@@ -81,6 +81,9 @@ class LedgerFilesRecount : public ::testing::Test {
     add_product("R-LINE", 'N', 1, "R01");
     add_product("NON", 'E', 1, "HW1");
     add_product("B-ONLY", 'E', 1, "HW3", test::IndexRun::kB);
+    // Found in run B past a deleted entry of its code in run A.
+    add_product("P-MOVED", 'E', 1, "HW1", test::IndexRun::kB);
+    store.product_index_entry("P-MOVED", 0, test::IndexRun::kA);
   }
   void add_product(const std::string& code, char tax, double factor, const char* line, test::IndexRun run = test::IndexRun::kA) {
     dos::Record& p = store.product(code, code, line, run);
@@ -437,6 +440,17 @@ TEST_F(LedgerFilesRecount, EdgeStore) {
   line(txn('S', "760", "C00001", "930615"), "P-ONE", 1, 8.00);
   line(txn('S', "761", "C00002", "950915"), "P-ONE", 1, 9.00);
   line(txn('S', "762", "C00001", "960115"), "P-ONE", 1, 9.00);
+  // Period 1 of last year in its own month, and in a month before it
+  // (marked only).
+  line(txn('S', "767", "C00002", "930105"), "P-ONE", 1, 3.00);
+  line(txn('S', "768", "C00002", "921215"), "P-ONE", 1, 3.00);
+  // A line whose cache names another product, found past a deleted entry.
+  ITEM_INVENT_REC.set(line(txn('S', "769", "C00001"), "P-MOVED", 1, 4.00), records["F-HALF"]);
+  // A customer billed under another code than its own: the sales record
+  // carries both.
+  dos::Record& shipped = store.customer("C00005", "Shipped Five");
+  arcusts::CUSTOMER_CODE.set(shipped, "SHIP05");
+  line(txn('S', "770", "C00005"), "P-ONE", 1, 6.00);
   // Not to be posted: void, already posted; all zero on account; and a
   // customer the index does not hold (left unposted, named).
   line(txn('S', "*VOID*", "C00001"), "P-ONE", 1, 5.00);
@@ -491,11 +505,12 @@ INSTANTIATE_TEST_SUITE_P(Seeds, RandomStores, ::testing::Values(1994u, 7u, 31337
 namespace orv {
 namespace {
 
-// A batch run killed at random moments: after the next start has finished
-// or dropped what the killed run left (a single run of a void invoice,
-// which posts nothing), the files hold exactly the transactions marked
-// posted, whole, and nothing of the others; a run to the end then posts the
-// rest as one uninterrupted run would.
+// A batch run killed at random moments (and every other time the next
+// start too): after a start has finished or dropped what the killed runs
+// left (a single run of a void invoice, which posts nothing), the files
+// hold exactly the transactions marked posted, whole, and nothing of the
+// others; a run to the end then posts the rest as one uninterrupted run
+// would.
 TEST_F(LedgerFilesRecount, AKilledRunLeavesExactlyWhatItMarkedPosted) {
   random_store(2027, 24);
   test::Transaction& voided = txn('S', "*VOID*", "C00001");
@@ -515,9 +530,14 @@ TEST_F(LedgerFilesRecount, AKilledRunLeavesExactlyWhatItMarkedPosted) {
     SCOPED_TRACE("killed before change " + std::to_string(k) + " of " + std::to_string(changes));
     test::restore_folder_files(folder.path(), fresh);
     ASSERT_TRUE(test::run_killed_at(k, [&] { return run().posted; }).killed);
+    // Every other time the next start is killed too, amid finishing what
+    // the first left or posting on.
+    bool ran_to_its_end = false;
+    if (round % 2 == 1)
+      ran_to_its_end = !test::run_killed_at(1 + static_cast<int>(random() % 40u), [&] { return run().posted; }).killed;
     run(void_record);
     const std::set<int> marked = marked_since(fresh);
-    EXPECT_LT(marked.size(), all.size());
+    EXPECT_TRUE(ran_to_its_end || marked.size() < all.size());
     expect_as_recounted(marked);
     run();
     EXPECT_EQ(marked_since(fresh), all);
