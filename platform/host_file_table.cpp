@@ -1225,6 +1225,13 @@ void HostFileTable::tab(int number, int column) {
       "                                                       ";
   static_assert(kBlanks.size() == 255);
   const size_t blanks = static_cast<size_t>(column - c.column);
+  // On a held report's printer without a width the blanks end at the
+  // column, with nothing to lay out or read for it.
+  if (blanks <= kBlanks.size() && c.holding && c.device && c.width >= 255) {
+    hold_bytes(c, kBlanks.substr(0, blanks), {});
+    c.column = column;
+    return;
+  }
   if (blanks <= kBlanks.size()) return emit(c, kBlanks.substr(0, blanks));
   emit(c, std::string(blanks, ' '));
 }

@@ -577,8 +577,10 @@ struct ShortCents {
 // shows no sign, as put_cents() shows it.
 [[gnu::always_inline]] inline size_t put_short_cents(char* const place, double amount, const ShortCents& field,
                                                      size_t length) {
+  // A zero of either sign (most columns of a line) is told from its bits
+  // before it is rounded; it rounds to no cent.
   uint64_t cents = 0;
-  if (!rounded_cents(amount, cents)) return 0;
+  if ((std::bit_cast<uint64_t>(amount) << 1) != 0 && !rounded_cents(amount, cents)) return 0;
   if (cents == 0) {
     std::memcpy(place, field.zero.data(), kShortCentsField);
     return length;
