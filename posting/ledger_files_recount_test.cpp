@@ -518,3 +518,52 @@ TEST_F(LedgerFilesRecount, AKilledRunLeavesExactlyWhatItMarkedPosted) {
 
 }  // namespace
 }  // namespace orv
+
+namespace orv {
+namespace {
+
+// An index entry that leads to a master record of another code (an index
+// the module left stale): a customer's open items and balance, or an
+// account's balances and entries, would go to the record of whoever holds
+// it now. The sale stays unposted, named in the log, and no file changes.
+class StaleIndex : public LedgerFilesRecount {
+ protected:
+  // An account customer's sale, part paid, posted with the master record of
+  // code (at byte at, and at byte 7 of a customer) holding now_there.
+  void expect_nothing_posted(const char* file, size_t record_length, const char* code, const char* now_there) {
+    test::Transaction& sale = txn('S', "100", "C00003");
+    line(sale, "P-ONE", 1, 10.00);
+    sale.payment(TENDER_CODE::CASH, 5.00);
+    write_store();
+    const bool customer = record_length == 350;
+    std::string master = folder.read(file);
+    size_t at = 0;
+    while (at + record_length <= master.size() && master.compare(at + (customer ? 6 : 0), 6, code) != 0) at += record_length;
+    ASSERT_LT(at, master.size());
+    master.replace(at, 6, now_there);
+    if (customer) master.replace(at + 6, 6, now_there);
+    folder.write(file, master);
+    const Files start = test::folder_files(folder.path());
+    const PostingOutcome outcome = run();
+    EXPECT_EQ(outcome.posted, 0);
+    ASSERT_EQ(outcome.not_posted.size(), 1u);
+    EXPECT_NE(outcome.not_posted[0].reason.find(code), std::string::npos) << outcome.not_posted[0].reason;
+    for (const auto& [name, bytes] : test::folder_files(folder.path()))
+      EXPECT_TRUE(name == "PSERRORS.RND" || (start.contains(name) && start.at(name) == bytes) || bytes.empty())
+          << name << " changed";
+  }
+};
+
+// An index entry that leads to a master record of another code (an index
+// the module left stale): the customer's open items and balance, or the
+// account's balances and entries, would go to the record of whoever holds
+// it now. The sale stays unposted, named in the log, and no file changes.
+TEST_F(StaleIndex, ACustomersEntryLeadingToAnotherCustomerPostsNothingThere) {
+  expect_nothing_posted("ARCUSTS.RND", 350, "C00003", "C00009");
+}
+TEST_F(StaleIndex, AnAccountsEntryLeadingToAnotherAccountPostsNothingThere) {
+  expect_nothing_posted("GLACCTS.RND", 253, "400000", "499999");
+}
+
+}  // namespace
+}  // namespace orv
