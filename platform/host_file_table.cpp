@@ -356,9 +356,8 @@ struct HostFileTable::Channel {
   // Output held back (hold_output): the bytes as they would have gone out,
   // and the column the hold began at.
   bool holding = false;
-  std::vector<std::string> held;  // blocks of kHeldBlock bytes at most
-  size_t held_filling = 0;        // the block that takes the next bytes
-  size_t held_sent = 0;           // the blocks a failed release had sent
+  std::vector<HeldBlock> held;  // the last one takes the next bytes
+  size_t held_sent = 0;         // the blocks a failed release had sent
   int held_from_column = 1;
 };
 
@@ -1069,6 +1068,51 @@ void HostFileTable::lay_out(const Channel& c, int& column, std::string_view text
   }
 }
 
+// The held bytes lie in blocks of kHeldBlock, each taken whole, so a long
+// report grows without copying what it holds, and each block is one write
+// of its release. A PRINT that fits the last block is copied onto it where
+// it stands; one that does not goes to hold_in_new_blocks().
+inline void HostFileTable::hold_bytes(Channel& c, std::string_view text, std::string_view end) {
+  if (!c.held.empty()) {
+    HeldBlock& block = c.held.back();
+    if (kHeldBlock - block.size >= text.size() + end.size()) {
+      char* at = block.bytes.get() + block.size;
+      std::memcpy(at, text.data(), text.size());
+      at += text.size();
+      for (const char ch : end) *at++ = ch;  // a line end, two bytes at most
+      block.size += text.size() + end.size();
+      return;
+    }
+  }
+  hold_in_new_blocks(c, text, end);
+}
+
+// Room is made before any byte is copied: a hold that cannot grow takes
+// none of the PRINT's bytes and fails it as out of memory.
+void HostFileTable::hold_in_new_blocks(Channel& c, std::string_view text, std::string_view end) {
+  const size_t room = c.held.empty() ? 0 : kHeldBlock - c.held.back().size;
+  const size_t more = (text.size() + end.size() - room + kHeldBlock - 1) / kHeldBlock;
+  const size_t before = c.held.size();
+  size_t filling = before == 0 ? 0 : before - 1;
+  try {
+    c.held.reserve(before + more);
+    for (size_t n = 0; n < more; ++n) c.held.push_back({std::make_unique_for_overwrite<char[]>(kHeldBlock), 0});
+  } catch (const std::bad_alloc&) {
+    c.held.resize(before);
+    throw Error(kOutOfMemory, "no room to hold the output for " + c.dos_name);
+  }
+  for (std::string_view part : {text, end}) {
+    while (!part.empty()) {
+      HeldBlock& block = c.held[filling];
+      const size_t n = std::min(part.size(), kHeldBlock - block.size);
+      std::memcpy(block.bytes.get() + block.size, part.data(), n);
+      block.size += n;
+      part.remove_prefix(n);
+      if (block.size == kHeldBlock) ++filling;
+    }
+  }
+}
+
 // The bytes are laid out in one buffer of the table that keeps its room
 // from PRINT to PRINT, so a PRINT costs no allocation.
 //
@@ -1105,34 +1149,6 @@ void HostFileTable::emit(Channel& c, std::string_view text, std::string_view end
   c.column = column;
 }
 
-// The held bytes lie in blocks of kHeldBlock, each reserved whole, so a long
-// report grows without copying what it holds, and each block is one write
-// of its release. Room is made before any byte is copied: a hold that cannot
-// grow takes none of the PRINT's bytes and fails it as out of memory.
-void HostFileTable::hold_bytes(Channel& c, std::string_view text, std::string_view end) {
-  size_t room = 0;
-  for (size_t b = c.held_filling; b < c.held.size(); ++b) room += kHeldBlock - c.held[b].size();
-  try {
-    while (room < text.size() + end.size()) {
-      std::string block;
-      block.reserve(kHeldBlock);
-      c.held.push_back(std::move(block));
-      room += kHeldBlock;
-    }
-  } catch (const std::bad_alloc&) {
-    throw Error(kOutOfMemory, "no room to hold the output for " + c.dos_name);
-  }
-  for (std::string_view part : {text, end}) {
-    while (!part.empty()) {
-      std::string& block = c.held[c.held_filling];
-      const size_t n = std::min(part.size(), kHeldBlock - block.size());
-      block.append(part.data(), n);
-      part.remove_prefix(n);
-      if (block.size() == kHeldBlock) ++c.held_filling;
-    }
-  }
-}
-
 void HostFileTable::hold_output(int number) {
   Channel& c = output_channel(number);
   if (c.holding) return;
@@ -1145,7 +1161,7 @@ void HostFileTable::release_output(int number) {
   Channel& c = output_channel(number);
   if (!c.holding) return;
   for (; c.held_sent < c.held.size(); ++c.held_sent) {
-    const std::string& block = c.held[c.held_sent];
+    const std::string_view block(c.held[c.held_sent].bytes.get(), c.held[c.held_sent].size);
     if (c.device) {
       c.device->write(block);
     } else {
@@ -1165,8 +1181,7 @@ void HostFileTable::drop_held_output(int number) {
 
 void HostFileTable::end_hold(Channel& c) {
   c.holding = false;
-  std::vector<std::string>().swap(c.held);
-  c.held_filling = 0;
+  std::vector<HeldBlock>().swap(c.held);
   c.held_sent = 0;
 }
 

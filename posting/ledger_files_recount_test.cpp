@@ -46,8 +46,12 @@ class LedgerFilesRecount : public ::testing::Test {
     store.cash_bank("100000");
     store.tender(1, "VISA", "4410001", "110000");
     for (const char* no : {"100000", "110000", "120000", "130000", "210000", "220000", "230000", "400000", "400300",
-                           "500000", "500300", "530000", "540000", "550000"})
-      store.budget_cell(store.account(no, no), "01  ");
+                           "500000", "500300", "530000", "540000", "550000"}) {
+      dos::Record& account = store.account(no, no);
+      store.budget_cell(account, "01  ");
+      // The sales and costs of hardware start each year afresh.
+      if (no[0] == '4' || no[0] == '5') glaccts::YEAR_END_CLASS.set(account, no[3] == '0' ? "I" : " ");
+    }
     for (const auto& [k, no] : {std::pair{6, "120000"}, {7, "530000"}, {8, "220000"}, {9, "210000"}, {12, "130000"},
                                 {13, "230000"}, {14, "100000"}, {15, "550000"}})
       store.special_account(k, no);
@@ -77,6 +81,9 @@ class LedgerFilesRecount : public ::testing::Test {
     add_product("R-LINE", 'N', 1, "R01");
     add_product("NON", 'E', 1, "HW1");
     add_product("B-ONLY", 'E', 1, "HW3", test::IndexRun::kB);
+    // Found in run B past a deleted entry of its code in run A.
+    add_product("P-MOVED", 'E', 1, "HW1", test::IndexRun::kB);
+    store.product_index_entry("P-MOVED", 0, test::IndexRun::kA);
   }
   void add_product(const std::string& code, char tax, double factor, const char* line, test::IndexRun run = test::IndexRun::kA) {
     dos::Record& p = store.product(code, code, line, run);
@@ -138,6 +145,7 @@ class LedgerFilesRecount : public ::testing::Test {
 
   SharedBlock block_of_run(int32_t record = 0) const {
     SharedBlock block = default_short_block();
+    block.CURRENT_PERIOD = current_period;
     block.COMPANY_NAME = "HARBOUR HARDWARE";
     block.CALLER_NAME = "MENU0702";
     block.RUN_MODE = "AUTO";
@@ -147,7 +155,8 @@ class LedgerFilesRecount : public ::testing::Test {
   }
   RunSettings settings() const {
     const SharedBlock b = default_short_block();
-    return {b.FISCAL_LAST_YEAR, b.FISCAL_THIS_YEAR, b.FISCAL_NEXT_YEAR, b.COUNTRY_CODE.substr(0, 1), b.DIVISION_CODE};
+    return {b.FISCAL_LAST_YEAR, b.FISCAL_THIS_YEAR, b.FISCAL_NEXT_YEAR, b.COUNTRY_CODE.substr(0, 1), b.DIVISION_CODE,
+            single ? current_period : 0};
   }
 
   PostingOutcome run(int32_t record = 0) {
@@ -193,6 +202,8 @@ class LedgerFilesRecount : public ::testing::Test {
     // program's are; one made with anything in it is the run's fault.
     for (const auto& [name, bytes] : now)
       EXPECT_TRUE(aside(name) || recount.files().contains(name) || bytes.empty()) << name << " made by the run";
+    const std::string ledger = test::ledger::ledger_differences(before, now, recount, posted);
+    EXPECT_TRUE(ledger.empty()) << ledger.substr(0, 3000);
   }
 
   // One batch run over the store as written: the transactions the recount
@@ -269,6 +280,8 @@ class LedgerFilesRecount : public ::testing::Test {
   }
   }
 
+  bool single = false;           // the recount of single runs
+  int16_t current_period = 16;  // April 1994, a single run's period
   dos::Ending ending;
   test::MemoryFolder folder;
   test::StoreBuilder store;
@@ -427,6 +440,17 @@ TEST_F(LedgerFilesRecount, EdgeStore) {
   line(txn('S', "760", "C00001", "930615"), "P-ONE", 1, 8.00);
   line(txn('S', "761", "C00002", "950915"), "P-ONE", 1, 9.00);
   line(txn('S', "762", "C00001", "960115"), "P-ONE", 1, 9.00);
+  // Period 1 of last year in its own month, and in a month before it
+  // (marked only).
+  line(txn('S', "767", "C00002", "930105"), "P-ONE", 1, 3.00);
+  line(txn('S', "768", "C00002", "921215"), "P-ONE", 1, 3.00);
+  // A line whose cache names another product, found past a deleted entry.
+  ITEM_INVENT_REC.set(line(txn('S', "769", "C00001"), "P-MOVED", 1, 4.00), records["F-HALF"]);
+  // A customer billed under another code than its own: the sales record
+  // carries both.
+  dos::Record& shipped = store.customer("C00005", "Shipped Five");
+  arcusts::CUSTOMER_CODE.set(shipped, "SHIP05");
+  line(txn('S', "770", "C00005"), "P-ONE", 1, 6.00);
   // Not to be posted: void, already posted; all zero on account; and a
   // customer the index does not hold (left unposted, named).
   line(txn('S', "*VOID*", "C00001"), "P-ONE", 1, 5.00);
@@ -481,11 +505,12 @@ INSTANTIATE_TEST_SUITE_P(Seeds, RandomStores, ::testing::Values(1994u, 7u, 31337
 namespace orv {
 namespace {
 
-// A batch run killed at random moments: after the next start has finished
-// or dropped what the killed run left (a single run of a void invoice,
-// which posts nothing), the files hold exactly the transactions marked
-// posted, whole, and nothing of the others; a run to the end then posts the
-// rest as one uninterrupted run would.
+// A batch run killed at random moments (and every other time the next
+// start too): after a start has finished or dropped what the killed runs
+// left (a single run of a void invoice, which posts nothing), the files
+// hold exactly the transactions marked posted, whole, and nothing of the
+// others; a run to the end then posts the rest as one uninterrupted run
+// would.
 TEST_F(LedgerFilesRecount, AKilledRunLeavesExactlyWhatItMarkedPosted) {
   random_store(2027, 24);
   test::Transaction& voided = txn('S', "*VOID*", "C00001");
@@ -505,9 +530,14 @@ TEST_F(LedgerFilesRecount, AKilledRunLeavesExactlyWhatItMarkedPosted) {
     SCOPED_TRACE("killed before change " + std::to_string(k) + " of " + std::to_string(changes));
     test::restore_folder_files(folder.path(), fresh);
     ASSERT_TRUE(test::run_killed_at(k, [&] { return run().posted; }).killed);
+    // Every other time the next start is killed too, amid finishing what
+    // the first left or posting on.
+    bool ran_to_its_end = false;
+    if (round % 2 == 1)
+      ran_to_its_end = !test::run_killed_at(1 + static_cast<int>(random() % 40u), [&] { return run().posted; }).killed;
     run(void_record);
     const std::set<int> marked = marked_since(fresh);
-    EXPECT_LT(marked.size(), all.size());
+    EXPECT_TRUE(ran_to_its_end || marked.size() < all.size());
     expect_as_recounted(marked);
     run();
     EXPECT_EQ(marked_since(fresh), all);
@@ -563,6 +593,63 @@ TEST_F(StaleIndex, ACustomersEntryLeadingToAnotherCustomerPostsNothingThere) {
 }
 TEST_F(StaleIndex, AnAccountsEntryLeadingToAnotherAccountPostsNothingThere) {
   expect_nothing_posted("GLACCTS.RND", 253, "400000", "499999");
+}
+
+}  // namespace
+}  // namespace orv
+
+namespace orv {
+namespace {
+
+// Real-time posting: each transaction of a random store posted by a single
+// run, in the order of the file, goes whole into the period the block
+// names, whatever its date.
+TEST_F(LedgerFilesRecount, SingleRunsPostEachIntoTheBlocksPeriod) {
+  random_store(1996, 40);
+  write_store();
+  single = true;
+  const Recount recount(before, settings());
+  std::set<int> expected;
+  for (const int r : recount.headers_to_post()) {
+    const PostingOutcome outcome = run(r);
+    EXPECT_EQ(ending.kind, dos::Ending::Kind::kHandOver) << ending.failure;
+    if (recount.left_unposted(r)) {
+      EXPECT_EQ(outcome.posted, 0) << r;
+    } else {
+      EXPECT_EQ(outcome.posted, 1) << r;
+      expected.insert(r);
+    }
+  }
+  EXPECT_EQ(marked_since(before), expected);
+  expect_as_recounted(expected);
+}
+
+}  // namespace
+}  // namespace orv
+
+namespace orv {
+namespace {
+
+// A line's product found through an index entry that leads to the master
+// record of another product: that product's history would take the line.
+// The sale stays unposted, named in the log, and no file changes.
+TEST_F(StaleIndex, AProductsEntryLeadingToAnotherProductPostsNothingThere) {
+  test::Transaction& sale = txn('S', "100", "C00003");
+  // The cache names another product, so the index is searched.
+  psbdy::ITEM_INVENT_REC.set(line(sale, "F-TWELVE", 1, 10.00), records["P-ONE"]);
+  sale.payment(TENDER_CODE::CASH, 5.00);
+  write_store();
+  std::string invent = folder.read("INVENT01.RND");
+  invent.replace(static_cast<size_t>(records["F-TWELVE"] - 1) * 256, 12, "P-OTHER     ");
+  folder.write("INVENT01.RND", invent);
+  const Files start = test::folder_files(folder.path());
+  const PostingOutcome outcome = run();
+  EXPECT_EQ(outcome.posted, 0);
+  ASSERT_EQ(outcome.not_posted.size(), 1u);
+  EXPECT_EQ(outcome.not_posted[0].reason, "INDEX leads F-TWELVE to P-OTHER's record");
+  for (const auto& [name, bytes] : test::folder_files(folder.path()))
+    EXPECT_TRUE(name == "PSERRORS.RND" || (start.contains(name) && start.at(name) == bytes) || bytes.empty())
+        << name << " changed";
 }
 
 }  // namespace

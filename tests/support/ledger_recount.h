@@ -77,6 +77,7 @@ struct RunSettings {
   std::string last_year, this_year, next_year;
   std::string country = "U";
   std::string location = "01";
+  int single_period = 0;  // a single run's: every transaction goes into it
 };
 
 struct Line {
@@ -95,6 +96,7 @@ struct Worked {
   int sign = 1;
   std::string invoice, customer, date, division, rep, centre;
   std::string name, telephone;  // name: 23 or 30 characters; telephone 14 or empty
+  std::string currency;         // of the entries: the customer's, else the country's
   std::vector<std::string> chained;
   std::vector<Line> lines;
   double line_total = 0, state = 0, city = 0, stock_cost = 0, nonstock_cost = 0, rate = 0;
@@ -160,6 +162,7 @@ class Recount {
     return !items_of(w).empty() && find_customer(w.customer) == 0;
   }
   int period_of(int r) const { return work(r).period; }
+  Worked worked(int r) const { return work(r); }
 
  private:
   const std::string& file(const std::string& name) const {
@@ -236,6 +239,8 @@ class Recount {
   static int slot(int p) { return (p - 1) / 12 + 1; }
   static int in_year(int p) { return (p - 1) % 12 + 1; }
 
+
+ public:
   static std::string type_text(char t, bool alternate) {
     switch (t) {
       case 'S': return "Sale  ";
@@ -250,6 +255,7 @@ class Recount {
     }
   }
 
+ private:
   Worked work(int r) const {
     const std::string& body = file("PSBDY.RND");
     const auto brec = [&](int n) { return body.substr(static_cast<size_t>(n - 1) * 128, 128); };
@@ -265,7 +271,7 @@ class Recount {
     w.rep = at(h, 17, 3);
     w.centre = at(h, 71, 2);
     w.customer = w.type == 'X' ? "CASH  " : at(h, 74, 6);
-    w.period = period(w.date);
+    w.period = s_.single_period != 0 ? s_.single_period : period(w.date);
     // The earlier headers of a layaway's chain.
     if ((w.type == 'P' || w.type == 'C') && i32(h, 86) > 0 && i32(h, 86) < r) {
       std::vector<std::string> kept;
@@ -285,12 +291,14 @@ class Recount {
       if (!dropped) w.chained = kept;
     }
     const int pshdr = i16(h, 69);
+    w.currency = s_.country;
     if (pshdr > 0) {
       const std::string d = rec("PSHDR.RND", 128, pshdr);
       w.name = at(d, 16, 23);
       w.telephone = at(d, 92, 14);
     } else if (w.customer != "CASH  " && find_customer(w.customer) != 0) {
       w.name = at(rec("ARCUSTS.RND", 350, find_customer(w.customer)), 13, 30);
+      w.currency = at(rec("ARCUSTS.RND", 350, find_customer(w.customer)), 230, 1);
     } else {
       w.name = std::string(23, ' ');
       w.telephone = std::string(14, ' ');
@@ -787,6 +795,153 @@ inline std::string differences(const std::string& name, const std::string& want,
         ++shown;
         break;
       }
+  }
+  return out.str();
+}
+
+
+// The general ledger a run leaves, held against the run's own rules for
+// every entry it added (the records past each GLBKET file's count before):
+// its fixed fields and those of its transaction (found by invoice number,
+// "CREDIT" entries by their neighbours'), its place in the chain of its
+// account's budget record and period, and the balances of GLBUDGET, which
+// change by the entries' amounts from their period on (to the end of their
+// year for an account of year-end class "I"); every other byte of both
+// files as it was. Empty when all agree.
+inline std::string ledger_differences(const Files& before, const Files& after, const Recount& recount,
+                                      const std::set<int>& posted) {
+  std::ostringstream out;
+  const auto file = [](const Files& f, const std::string& name) {
+    const auto it = f.find(name);
+    return it == f.end() ? std::string() : it->second;
+  };
+  const auto rec = [](const std::string& f, size_t len, int r) {
+    const size_t from = static_cast<size_t>(r - 1) * len;
+    return from + len <= f.size() ? f.substr(from, len) : std::string(len, '\0');
+  };
+  std::map<std::string, Worked> by_invoice;
+  for (const int r : posted) {
+    Worked w = recount.worked(r);
+    if (w.period != 0) by_invoice[w.invoice] = w;
+  }
+  const std::string accounts = file(before, "GLACCTS.RND");
+  // The budget record of an account and division key, and the account's class.
+  const auto budget_of = [&](const std::string& key, char& year_end) {
+    for (size_t r = 1; r * 253 <= accounts.size(); ++r) {
+      const std::string a = accounts.substr((r - 1) * 253, 253);
+      if (a.compare(0, 6, key, 0, 6) != 0) continue;
+      year_end = a[40];
+      for (int c = 0; c < 34; ++c)
+        if (at(a, 50 + c * 6, 4) == key.substr(6, 4) && i16(a, 54 + c * 6) > 0) return static_cast<int>(i16(a, 54 + c * 6));
+    }
+    return 0;
+  };
+  const auto cell_at = [](int p) { return p <= 12 ? 19 + (p - 1) * 16 : 211 + (p - 13) * 24 + 8; };
+  const std::string budgets_before = file(before, "GLBUDGET.RND"), budgets_after = file(after, "GLBUDGET.RND");
+  if (budgets_before.size() != budgets_after.size()) out << "GLBUDGET.RND changed its length; ";
+  std::map<int, std::map<int, double>> added;                 // budget record -> period -> amount
+  std::map<std::pair<int, int>, std::vector<int>> chains;     // (budget record, period) -> new entries
+  std::map<int, char> year_end_of;
+  std::set<std::pair<int, int>> relinked;                     // (period, old last entry)
+  for (const auto& [name, bytes] : after) {
+    if (!name.starts_with("GLBKET") || name.size() != 12 || bytes.empty()) continue;
+    const int p = std::stoi(name.substr(6, 2));
+    const std::string was = file(before, name);
+    const int from = was.size() >= 160 ? i32(was.substr(0, 160), 1) : 0;
+    const std::string first = rec(bytes, 160, 1);
+    const int to = i32(first, 1);
+    if (bytes.size() < static_cast<size_t>(to + 1) * 160) out << name << " holds fewer entries than its count; ";
+    if (was.size() >= 160 && first.substr(32) != was.substr(32, 128)) out << name << " record 1 bytes 33-160 changed; ";
+    if (was.size() >= 160 && f32(first, 5) < f32(was, 5)) out << name << " batch number went back; ";
+    std::string last_invoice;
+    for (int e = from + 2; e <= to + 1; ++e) {
+      const std::string g = rec(bytes, 160, e);
+      const std::string where = name + " entry " + std::to_string(e) + ": ";
+      if (at(g, 13, 2) != "PS" || at(g, 15, 6) != at(g, 103, 6) || f64(g, 109) != f64(g, 25) || f64(g, 117) != 0 ||
+          at(g, 63, 6) != at(g, 69, 6) || at(g, 141, 7) != "       " || g[11] != ' ')
+        out << where << "its fixed fields; ";
+      const int kind = i16(g, 93);
+      if (kind != 1 && kind != 2 && kind != 3 && kind != 4 && kind != 7) out << where << "kind " << kind << "; ";
+      if (at(g, 75, 2) != "SJ" && at(g, 75, 2) != "CJ") out << where << "journal " << at(g, 75, 2) << "; ";
+      if (f32(g, 21) > f32(first, 5) || (was.size() >= 160 && f32(g, 21) <= f32(was, 5))) out << where << "batch " << f32(g, 21) << "; ";
+      // Its transaction.
+      std::string invoice = at(g, 81, 6);
+      const bool credit = invoice == "CREDIT";
+      const auto it = by_invoice.find(credit ? last_invoice : invoice);
+      if (it == by_invoice.end()) {
+        out << where << "invoice " << invoice << " is not a posted transaction of this period; ";
+      } else {
+        const Worked& w = it->second;
+        last_invoice = w.invoice;
+        if (w.period != p) out << where << "in period " << p << ", its transaction in " << w.period << "; ";
+        std::string text;
+        if (w.customer == "CASH  ")
+          text = rtrim(w.name).empty() ? "POS " + rtrim(Recount::type_text(w.type, w.h[81] == 'Y')) + invoice : rtrim(w.name) + " inv #" + invoice;
+        else
+          text = w.customer + " POS inv# " + invoice;
+        if (at(g, 33, 30) != pad(text.substr(0, 30), 30)) out << where << "description \"" << at(g, 33, 30) << "\", recounted \"" << text << "\"; ";
+        if (at(g, 15, 6) != w.date || at(g, 63, 6) != w.customer || at(g, 148, 3) != w.rep || g[10] != w.currency[0])
+          out << where << "date, customer, rep or currency of " << w.invoice << "; ";
+        if (std::fabs(f64(g, 125) - w.nonstock_cost) > 1e-9 || std::fabs(f64(g, 133) - w.commission) > 1e-9)
+          out << where << "non-stock cost " << f64(g, 125) << " and commission " << f64(g, 133) << ", recounted "
+              << w.nonstock_cost << " and " << w.commission << "; ";
+      }
+      char year_end = ' ';
+      const int b = budget_of(at(g, 1, 10), year_end);
+      if (b == 0) {
+        out << where << "no budget record of " << at(g, 1, 10) << "; ";
+        continue;
+      }
+      year_end_of[b] = year_end;
+      added[b][p] += f64(g, 25);
+      chains[{b, p}].push_back(e);
+    }
+    // The chains: the new entries of each record and period one after the
+    // other behind the old last entry.
+    for (const auto& [key, entries] : chains) {
+      if (key.second != p) continue;
+      const std::string cb = rec(budgets_before, 800, key.first), ca = rec(budgets_after, 800, key.first);
+      const int c = cell_at(p);
+      const int old_first = i32(cb, c + 8), old_last = i32(cb, c + 12);
+      const int new_first = i32(ca, c + 8), new_last = i32(ca, c + 12);
+      const std::string where = "GLBUDGET record " + std::to_string(key.first) + " period " + std::to_string(p) + ": ";
+      if (new_first != (old_first == 0 ? entries.front() : old_first) || new_last != entries.back())
+        out << where << "first and last entries " << new_first << ", " << new_last << "; ";
+      if (old_last != 0) {
+        relinked.insert({p, old_last});
+        if (i32(rec(bytes, 160, old_last), 151) != entries.front()) out << where << "old last entry not linked on; ";
+      }
+      for (size_t k = 0; k < entries.size(); ++k)
+        if (i32(rec(bytes, 160, entries[k]), 151) != (k + 1 < entries.size() ? entries[k + 1] : 0))
+          out << where << "entry " << entries[k] << " links on to " << i32(rec(bytes, 160, entries[k]), 151) << "; ";
+    }
+    // Every older entry as it was, but for the link of a chain's old end.
+    for (int e = 2; e <= from + 1; ++e) {
+      std::string g = rec(bytes, 160, e), o = rec(was, 160, e);
+      if (relinked.contains({p, e})) {
+        g.replace(150, 4, 4, '\0');
+        o.replace(150, 4, 4, '\0');
+      }
+      if (g != o) out << name << " old entry " << e << " changed; ";
+    }
+  }
+  // The balances, and every other byte of GLBUDGET.
+  for (size_t r = 1; r * 800 <= std::min(budgets_before.size(), budgets_after.size()); ++r) {
+    const int b = static_cast<int>(r);
+    std::string was = rec(budgets_before, 800, b), now = rec(budgets_after, 800, b);
+    for (int q = 1; q <= 36; ++q) {
+      double sum = 0;
+      if (added.contains(b))
+        for (const auto& [p, amount] : added.at(b))
+          if (p <= q && (year_end_of[b] != 'I' || (p - 1) / 12 == (q - 1) / 12)) sum += amount;
+      const int c = cell_at(q);
+      if (std::fabs(f64(now, c) - f64(was, c) - sum) > 1e-6)
+        out << "GLBUDGET record " << b << " period " << q << " balance " << f64(now, c) << ", was " << f64(was, c)
+            << ", entries " << sum << "; ";
+      const bool chained = chains.contains({b, q});
+      for (int k = 0; k < (chained ? 16 : 8); ++k) now[static_cast<size_t>(c - 1 + k)] = was[static_cast<size_t>(c - 1 + k)];
+    }
+    if (now != was) out << "GLBUDGET record " << b << " changed outside its balances and chains; ";
   }
   return out.str();
 }
