@@ -885,5 +885,23 @@ TEST_F(WinqOutsideModel, TheSaleScreenTheSalesProgramStartsOn) {
   }
 }
 
+// The profit-centre question on row 24: message 8 from column 2 with the
+// code field over its four blanks (columns 42-43) holding the menu's centre;
+// F10 there clears the row, centres message 9 on it in the hint colour and
+// starts the point-of-sale menu.
+TEST_F(WinqOutsideModel, TheQuestionAndLeavingIt) {
+  lay_out(complete_store());
+  std::string asked;
+  tm.keys.on_read([&] { if (asked.empty()) asked = tm.row_text(24); });
+  const dos::Ending ending = run(menu_block, "{F10}");
+  ASSERT_EQ(ending.hand_over.target, "MENU0702") << ending.failure;
+  EXPECT_EQ(from_bytes(ending.hand_over.block, BlockForm::kLong).CALLER_NAME, "WINQ0702");
+  EXPECT_EQ(rtrim(asked), " Which profit center are you working on: AA -");
+  const std::string leaving = "Returning to point of sale menu. Please wait...";
+  const int blanks = (79 - static_cast<int>(leaving.size())) / 2;  // 32 / 2, no half to round
+  EXPECT_EQ(rtrim(tm.row_text(24)), std::string(static_cast<size_t>(blanks), ' ') + leaving);
+  EXPECT_EQ(tm.screen.attribute_at(24, blanks + 1) & 0x0f, menu_block.COLOUR_HINT);
+}
+
 }  // namespace
 }  // namespace orv
