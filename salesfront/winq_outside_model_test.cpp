@@ -679,6 +679,11 @@ TEST_F(WinqOutsideModel, WhatEachStoreShowsStartsAndHandsOn) {
        }},
       // Terms, types and the cash customer.
       {"no terms", [](Files& f, SharedBlock&) { f.erase("ARTERM.RND"); }},
+      {"no terms in a French installation",
+       [](Files& f, SharedBlock& b) {
+         f.erase("ARTERM.RND");
+         b.COUNTRY_CODE = "F";
+       }},
       {"a terms count of -1", [](Files& f, SharedBlock&) { put_bytes(file(f, "ARTERM"), 22, 1, 1, le16(-1)); }},
       {"no types", [](Files& f, SharedBlock&) { put_bytes(file(f, "ARTYPE"), 42, 1, 1, le16(0)); }},
       {"a types file of the count only", [](Files& f, SharedBlock&) { file(f, "ARTYPE").resize(42); }},
@@ -789,7 +794,8 @@ TEST_F(WinqOutsideModel, WhatEachStoreShowsStartsAndHandsOn) {
       const std::string text = kMessages[e.message];
       const int twice = 54 - static_cast<int>(text.size());  // twice its column, (52 - N) / 2 + 1
       const int column = twice % 2 == 0 || (twice / 2) % 2 == 0 ? twice / 2 : twice / 2 + 1;
-      EXPECT_EQ(rtrim(first_row_24), std::string(static_cast<size_t>(column - 1), ' ') + text + " Press <space> to continue.");
+      const std::string prompt = start.COUNTRY_CODE == "F" ? " <Espace> pour continuer." : " Press <space> to continue.";
+      EXPECT_EQ(rtrim(first_row_24), std::string(static_cast<size_t>(column - 1), ' ') + text + prompt);
       EXPECT_TRUE(cursor_at_key);
       EXPECT_EQ(message_attribute, (menu_block.COLOUR_BACKGROUND << 4) | menu_block.COLOUR_MESSAGE);
       continue;
