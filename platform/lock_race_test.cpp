@@ -122,6 +122,9 @@ int error_of(const std::function<void()>& statement) {
 }
 
 constexpr int kRecord = 16;
+// The same file read as records of this length too, which go the fast way
+// (out of the map, no call): its first record holds the first kRecord bytes.
+constexpr int kWideRecord = 128;
 
 Record text_record(const std::string& text) {
   Record r(kRecord);
@@ -132,32 +135,38 @@ Record text_record(const std::string& text) {
 // The holder: lock, "LOCKED", read back, "FREE", unlock.
 void holder(HostFileTable& files, Tally& tally, const std::string& name) {
   files.open(1, name, FileMode::kRandom, kRecord);
+  files.open(2, name, FileMode::kRandom, kWideRecord);
   const Record locked = text_record("LOCKED"), free = text_record("FREE");
-  Record back;
+  Record back, wide;
   while (!tally.stop) {
     if (error_of([&] { files.lock(1); }) != 0) continue;
     files.put(1, 1, locked);
     files.get(1, 1, back);
-    if (back.bytes() != locked.bytes()) tally.writes_inside_lock++;
+    files.get(2, 1, wide);
+    if (back.bytes() != locked.bytes() || wide.bytes().substr(0, kRecord) != locked.bytes())
+      tally.writes_inside_lock++;
     files.put(1, 1, free);
     files.unlock(1);
     tally.holder_rounds++;
   }
 }
 
+// Reads by turns as records of kRecord and of kWideRecord bytes.
 void reader(HostFileTable& files, Tally& tally, const std::string& name) {
   files.open(1, name, FileMode::kRandom, kRecord);
+  files.open(2, name, FileMode::kRandom, kWideRecord);
   const Record locked = text_record("LOCKED");
-  Record r;
-  while (!tally.stop) {
-    const int error = error_of([&] { files.get(1, 1, r); });
+  Record narrow, wide;  // each kept at its length, as a scan keeps its buffer
+  for (int number = 1; !tally.stop; number = 3 - number) {
+    Record& r = number == 1 ? narrow : wide;
+    const int error = error_of([&] { files.get(number, 1, r); });
     tally.reads++;
     if (error == kPermissionDenied) {
       tally.reads_refused++;
     } else if (error != 0) {
       tally.other_failures++;
       tally.last_failure = error;
-    } else if (r.bytes() == locked.bytes()) {
+    } else if (r.bytes().substr(0, kRecord) == locked.bytes()) {
       tally.reads_through_lock++;
     }
   }
@@ -201,7 +210,7 @@ TEST_P(LockRace, NoReadOrWriteSlipsPastAHeldLock) {
   const int readers = setting("ORV_RACE_READERS", 4);
   const int writers = setting("ORV_RACE_WRITERS", 2);
   TempFolder folder;
-  folder.write("A/PSBDY.RND", std::string(kRecord * 4, ' '));
+  folder.write("A/PSBDY.RND", std::string(kWideRecord * 2, ' '));
   folder.write("B/README", "");
   if (k.link == RaceCase::Link::kSymbolic) std::filesystem::create_symlink("../A/PSBDY.RND", folder / "B/PSBDY.RND");
   if (k.link == RaceCase::Link::kHard) std::filesystem::create_hard_link(folder / "A/PSBDY.RND", folder / "B/PSBDY.RND");

@@ -348,7 +348,10 @@ void PostingLoop::read_customer(PostingTransaction& t) {
     if (!files.is_open(kArIndexFile)) open_data_file(files, block_, kArIndexFile, ARINDEX.name, ARINDEX.record_length);
     if (!files.is_open(kArCustsFile)) open_data_file(files, block_, kArCustsFile, "ARCUSTS", arcusts::kRecordLength);
     dos::Record customer;
-    if (find_master_record(files, kArIndexFile, ARINDEX, kArCustsFile, t.customer, customer) > 0) {
+    // The name of the customer the entry leads to, when it is the one billed
+    // under the code (an index left stale leads to another's).
+    if (find_master_record(files, kArIndexFile, ARINDEX, kArCustsFile, t.customer, customer) > 0 &&
+        arcusts::BILL_TO_CODE.view(customer) == FNPAD(t.customer, 6)) {
       t.customer_name = arcusts::CUSTOMER_NAME.get(customer);
       t.currency = arcusts::CURRENCY_CODE.get(customer);
       t.telephone.clear();

@@ -556,6 +556,43 @@ int digit_count(uint64_t n) {
   return total;
 }
 
+// A field of two decimals without commas, of at most kShortCentsField
+// positions ("#####.##"), holds an amount of so many cents that its text
+// fits, with no "%", behind blanks: such a field of a line of amounts in
+// cents (most of them no cent at all) is written here straight from its
+// count, with no memo, in one move of blanks or of its text for no cent.
+constexpr size_t kShortCentsField = 16;
+
+struct ShortCents {
+  // The counts of cents below which a positive and a negative amount fit
+  // (0: none does, and the general path fills the field).
+  std::array<uint64_t, 2> below{};
+  std::array<char, kShortCentsField> zero{};  // the field's text for no cent
+};
+
+// FNROUND(amount, 2) in a field that ShortCents describes, written in its
+// kShortCentsField bytes at place; 0, with nothing of meaning written, for
+// an amount too large for it or one rounded_cents() does not count, which
+// the caller shows another way. A negative amount that rounds to no cent
+// shows no sign, as put_cents() shows it.
+[[gnu::always_inline]] inline size_t put_short_cents(char* const place, double amount, const ShortCents& field,
+                                                     size_t length) {
+  uint64_t cents = 0;
+  if (!rounded_cents(amount, cents)) return 0;
+  if (cents == 0) {
+    std::memcpy(place, field.zero.data(), kShortCentsField);
+    return length;
+  }
+  const bool negative = amount < 0;
+  if (cents >= field.below[negative ? 1 : 0]) return 0;
+  Gathered::blank(place, kShortCentsField);
+  char* start = put_decimals(place + length, static_cast<uint32_t>(cents % 100), 2);
+  *--start = '.';
+  start = put_digits(start, cents / 100, false);
+  if (negative) start[-1] = '-';
+  return length;
+}
+
 // Appends the number as its field shows it.
 // Kept out of line, so that the common fields, filled for every record,
 // run in a small frame.
@@ -618,6 +655,7 @@ struct Field {
   TextField text;                           // kText
   size_t after_start = 0, after_size = 0;  // the literal after it: a range of ParsedTemplate::literals
   mutable NumberMemo memo;                  // kNumber: its last common number
+  ShortCents short_cents;                   // kNumber of two decimals: what put_short_cents() takes
 };
 
 struct ParsedTemplate {
@@ -640,8 +678,27 @@ void add_literal(ParsedTemplate& p, char c) {
     ++p.fields.back().after_size;
 }
 
+// The counts of cents that fit a short field of two decimals, and its text
+// for no cent as put_units() writes it.
+ShortCents short_cents_of(const NumberField& f) {
+  ShortCents cents;
+  if (!f.common || f.decimals != 2 || f.comma || f.length > kShortCentsField) return cents;
+  for (const bool negative : {false, true}) {
+    // Whole digits the field has room for beside the point, its decimals
+    // and the sign: the counts below 10^(those + 2) fit.
+    const int whole = static_cast<int>(f.length) - 3 - (negative ? 1 : 0);
+    if (whole >= 1) cents.below[negative ? 1 : 0] = static_cast<uint64_t>(kExactPowersOfTen[whole + 2]);
+  }
+  std::array<char, kCommonRoom> text;
+  const size_t size = put_units(text.data(), {0, 0}, false, f);
+  if (size != f.length) cents.below = {0, 0};
+  std::memcpy(cents.zero.data(), text.data(), std::min(size, kShortCentsField));
+  return cents;
+}
+
 void add_field(ParsedTemplate& p, Field field) {
   field.after_start = p.literals.size();
+  if (field.kind == Field::Kind::kNumber) field.short_cents = short_cents_of(field.number);
   p.fields.push_back(field);
 }
 
@@ -652,10 +709,10 @@ void parse(std::string_view t, ParsedTemplate& p) {
   p.fields.clear();
   for (size_t pos = 0; pos < t.size();) {
     if (const auto text = text_field(t, pos)) {
-      add_field(p, {Field::Kind::kText, {}, *text, 0, 0, {}});
+      add_field(p, {Field::Kind::kText, {}, *text, 0, 0, {}, {}});
       pos += text->length;
     } else if (const auto number = number_field(t, pos)) {
-      add_field(p, {Field::Kind::kNumber, *number, {}, 0, 0, {}});
+      add_field(p, {Field::Kind::kNumber, *number, {}, 0, 0, {}, {}});
       pos += number->length;
     } else if (t[pos] == '_') {
       add_literal(p, pos + 1 < t.size() ? t[pos + 1] : '_');
@@ -739,6 +796,9 @@ template <class Value>
 }
 [[gnu::always_inline]] inline size_t put_number_value(char* const place, CentsAmount v, const Field& field,
                                                       PendingMemos& pending) {
+  if (field.short_cents.below[0] != 0) {
+    if (const size_t length = put_short_cents(place, v.amount, field.short_cents, field.number.length)) return length;
+  }
   if (const size_t length = put_cents(place, v.amount, field.number, field.memo, &pending)) return length;
   return put_common_number(place, FNROUND(v.amount, 2), false, field.number, field.memo, &pending);
 }
