@@ -546,6 +546,14 @@ void PostingLoop::item_pass_1(PostingTransaction& t, WriteSet& writes) {
         if (!files.get_held(kInventFile, at, product) || invent::PRODUCT_CODE.view(product) != ITEM_PRODUCT.view(copy)) {
           at = search.find(ITEM_PRODUCT.view(copy));
           if (at > 0 && !files.get_held(kInventFile, at, product)) at = 0;
+          // An entry leading to another product's record (an index left
+          // stale): that product's history would take the line.
+          if (at > 0 && invent::PRODUCT_CODE.view(product) != ITEM_PRODUCT.view(copy)) {
+            if (t.fault.empty())
+              t.fault = "INDEX leads " + rtrim_text(ITEM_PRODUCT.get(copy)) + " to " +
+                        rtrim_text(invent::PRODUCT_CODE.get(product)) + "'s record";
+            at = 0;
+          }
         }
         ITEM_INVENT_REC.set(copy, at);
         if (at > 0) {
