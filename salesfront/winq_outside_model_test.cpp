@@ -679,6 +679,11 @@ TEST_F(WinqOutsideModel, WhatEachStoreShowsStartsAndHandsOn) {
        }},
       // Terms, types and the cash customer.
       {"no terms", [](Files& f, SharedBlock&) { f.erase("ARTERM.RND"); }},
+      {"no terms in a French installation",
+       [](Files& f, SharedBlock& b) {
+         f.erase("ARTERM.RND");
+         b.COUNTRY_CODE = "F";
+       }},
       {"a terms count of -1", [](Files& f, SharedBlock&) { put_bytes(file(f, "ARTERM"), 22, 1, 1, le16(-1)); }},
       {"no types", [](Files& f, SharedBlock&) { put_bytes(file(f, "ARTYPE"), 42, 1, 1, le16(0)); }},
       {"a types file of the count only", [](Files& f, SharedBlock&) { file(f, "ARTYPE").resize(42); }},
@@ -789,7 +794,8 @@ TEST_F(WinqOutsideModel, WhatEachStoreShowsStartsAndHandsOn) {
       const std::string text = kMessages[e.message];
       const int twice = 54 - static_cast<int>(text.size());  // twice its column, (52 - N) / 2 + 1
       const int column = twice % 2 == 0 || (twice / 2) % 2 == 0 ? twice / 2 : twice / 2 + 1;
-      EXPECT_EQ(rtrim(first_row_24), std::string(static_cast<size_t>(column - 1), ' ') + text + " Press <space> to continue.");
+      const std::string prompt = start.COUNTRY_CODE == "F" ? " <Espace> pour continuer." : " Press <space> to continue.";
+      EXPECT_EQ(rtrim(first_row_24), std::string(static_cast<size_t>(column - 1), ' ') + text + prompt);
       EXPECT_TRUE(cursor_at_key);
       EXPECT_EQ(message_attribute, (menu_block.COLOUR_BACKGROUND << 4) | menu_block.COLOUR_MESSAGE);
       continue;
@@ -883,6 +889,24 @@ TEST_F(WinqOutsideModel, TheSaleScreenTheSalesProgramStartsOn) {
           << "row " << r << " column " << col;
     }
   }
+}
+
+// The profit-centre question on row 24: message 8 from column 2 with the
+// code field over its four blanks (columns 42-43) holding the menu's centre;
+// F10 there clears the row, centres message 9 on it in the hint colour and
+// starts the point-of-sale menu.
+TEST_F(WinqOutsideModel, TheQuestionAndLeavingIt) {
+  lay_out(complete_store());
+  std::string asked;
+  tm.keys.on_read([&] { if (asked.empty()) asked = tm.row_text(24); });
+  const dos::Ending ending = run(menu_block, "{F10}");
+  ASSERT_EQ(ending.hand_over.target, "MENU0702") << ending.failure;
+  EXPECT_EQ(from_bytes(ending.hand_over.block, BlockForm::kLong).CALLER_NAME, "WINQ0702");
+  EXPECT_EQ(rtrim(asked), " Which profit center are you working on: AA -");
+  const std::string leaving = "Returning to point of sale menu. Please wait...";
+  const int blanks = (79 - static_cast<int>(leaving.size())) / 2;  // 32 / 2, no half to round
+  EXPECT_EQ(rtrim(tm.row_text(24)), std::string(static_cast<size_t>(blanks), ' ') + leaving);
+  EXPECT_EQ(tm.screen.attribute_at(24, blanks + 1) & 0x0f, menu_block.COLOUR_HINT);
 }
 
 }  // namespace
