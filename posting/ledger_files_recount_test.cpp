@@ -626,3 +626,31 @@ TEST_F(LedgerFilesRecount, SingleRunsPostEachIntoTheBlocksPeriod) {
 
 }  // namespace
 }  // namespace orv
+
+namespace orv {
+namespace {
+
+// A line's product found through an index entry that leads to the master
+// record of another product: that product's history would take the line.
+// The sale stays unposted, named in the log, and no file changes.
+TEST_F(StaleIndex, AProductsEntryLeadingToAnotherProductPostsNothingThere) {
+  test::Transaction& sale = txn('S', "100", "C00003");
+  // The cache names another product, so the index is searched.
+  psbdy::ITEM_INVENT_REC.set(line(sale, "F-TWELVE", 1, 10.00), records["P-ONE"]);
+  sale.payment(TENDER_CODE::CASH, 5.00);
+  write_store();
+  std::string invent = folder.read("INVENT01.RND");
+  invent.replace(static_cast<size_t>(records["F-TWELVE"] - 1) * 256, 12, "P-OTHER     ");
+  folder.write("INVENT01.RND", invent);
+  const Files start = test::folder_files(folder.path());
+  const PostingOutcome outcome = run();
+  EXPECT_EQ(outcome.posted, 0);
+  ASSERT_EQ(outcome.not_posted.size(), 1u);
+  EXPECT_EQ(outcome.not_posted[0].reason, "INDEX leads F-TWELVE to P-OTHER's record");
+  for (const auto& [name, bytes] : test::folder_files(folder.path()))
+    EXPECT_TRUE(name == "PSERRORS.RND" || (start.contains(name) && start.at(name) == bytes) || bytes.empty())
+        << name << " changed";
+}
+
+}  // namespace
+}  // namespace orv
