@@ -851,9 +851,13 @@ inline std::string ledger_differences(const Files& before, const Files& after, c
     const std::string first = rec(bytes, 160, 1);
     const int to = i32(first, 1);
     if (bytes.size() < static_cast<size_t>(to + 1) * 160) out << name << " holds fewer entries than its count; ";
-    if (was.size() >= 160 && first.substr(32) != was.substr(32, 128)) out << name << " record 1 bytes 33-160 changed; ";
+    if (was.size() >= 160 && (first.substr(32) != was.substr(32, 128) || first.substr(8, 4) != was.substr(8, 4) ||
+                              first.substr(20, 12) != was.substr(20, 12)))
+      out << name << " record 1 changed beside its count, batch and journal numbers; ";
     if (was.size() >= 160 && f32(first, 5) < f32(was, 5)) out << name << " batch number went back; ";
     std::string last_invoice;
+    std::map<float, std::string> journal_of_batch;  // a group's journal code and number
+    float last_batch = 0;
     for (int e = from + 2; e <= to + 1; ++e) {
       const std::string g = rec(bytes, 160, e);
       const std::string where = name + " entry " + std::to_string(e) + ": ";
@@ -864,6 +868,18 @@ inline std::string ledger_differences(const Files& before, const Files& after, c
       if (kind != 1 && kind != 2 && kind != 3 && kind != 4 && kind != 7) out << where << "kind " << kind << "; ";
       if (at(g, 75, 2) != "SJ" && at(g, 75, 2) != "CJ") out << where << "journal " << at(g, 75, 2) << "; ";
       if (f32(g, 21) > f32(first, 5) || (was.size() >= 160 && f32(g, 21) <= f32(was, 5))) out << where << "batch " << f32(g, 21) << "; ";
+      // One group: one batch number, one journal code and number; the
+      // groups in the order of their numbers, each journal's numbers
+      // inside what record 1 says it gave.
+      const float batch = static_cast<float>(f32(g, 21));
+      const std::string journal = at(g, 75, 2) + std::to_string(f32(g, 77));
+      if (!journal_of_batch.emplace(batch, journal).second && journal_of_batch[batch] != journal)
+        out << where << "batch " << batch << " in two journals; ";
+      if (batch < last_batch) out << where << "batch " << batch << " after " << last_batch << "; ";
+      last_batch = batch;
+      const int last_of_journal = at(g, 75, 2) == "SJ" ? 13 : 17;
+      if (f32(g, 77) > f32(first, last_of_journal) || (was.size() >= 160 && f32(g, 77) <= f32(was, last_of_journal)))
+        out << where << at(g, 75, 2) << " number " << f32(g, 77) << "; ";
       // Its transaction.
       std::string invoice = at(g, 81, 6);
       const bool credit = invoice == "CREDIT";
