@@ -619,6 +619,7 @@ TEST_F(WinqOutsideModel, WhatEachStoreShowsStartsAndHandsOn) {
        [](Files& f, SharedBlock&) { set_settings(f, 3, "YN"); set_settings(f, 21, "02"); }},
       {"a remote store whose division names no file",
        [](Files& f, SharedBlock&) { set_settings(f, 3, "YN"); set_settings(f, 21, "/."); }},
+      {"a settings record of bytes 0xff", [](Files& f, SharedBlock&) { set_settings(f, 1, std::string(80, '\xff')); }},
       {"a Canadian bank account and change in U.S. dollars",
        [](Files& f, SharedBlock&) { set_settings(f, 29, "Y102000"); }},
       // The forms.
@@ -668,6 +669,8 @@ TEST_F(WinqOutsideModel, WhatEachStoreShowsStartsAndHandsOn) {
       {"one representative", [](Files& f, SharedBlock&) { put_bytes(file(f, "ARSALREP"), 64, 1, 1, le16(1)); }},
       {"a count past the file's end", [](Files& f, SharedBlock&) { put_bytes(file(f, "ARSALREP"), 64, 1, 1, le16(30000)); }},
       {"a count of -3", [](Files& f, SharedBlock&) { put_bytes(file(f, "ARSALREP"), 64, 1, 1, le16(-3)); }},
+      {"a representatives file cut inside its last record",
+       [](Files& f, SharedBlock&) { file(f, "ARSALREP").resize(64 * 4 + 10); }},
       {"no representatives file", [](Files& f, SharedBlock&) { f.erase("ARSALREP.RND"); }},
       {"a lower-case code sorts after the capitals",
        [](Files& f, SharedBlock&) {
@@ -676,6 +679,11 @@ TEST_F(WinqOutsideModel, WhatEachStoreShowsStartsAndHandsOn) {
        }},
       // Terms, types and the cash customer.
       {"no terms", [](Files& f, SharedBlock&) { f.erase("ARTERM.RND"); }},
+      {"no terms in a French installation",
+       [](Files& f, SharedBlock& b) {
+         f.erase("ARTERM.RND");
+         b.COUNTRY_CODE = "F";
+       }},
       {"a terms count of -1", [](Files& f, SharedBlock&) { put_bytes(file(f, "ARTERM"), 22, 1, 1, le16(-1)); }},
       {"no types", [](Files& f, SharedBlock&) { put_bytes(file(f, "ARTYPE"), 42, 1, 1, le16(0)); }},
       {"a types file of the count only", [](Files& f, SharedBlock&) { file(f, "ARTYPE").resize(42); }},
@@ -707,6 +715,8 @@ TEST_F(WinqOutsideModel, WhatEachStoreShowsStartsAndHandsOn) {
       {"an empty customer index", [](Files& f, SharedBlock&) { file(f, "ARINDEX").clear(); }},
       {"a customer index whose counts run past its end",
        [](Files& f, SharedBlock&) { put_record(file(f, "ARINDEX"), 8, 1, le16(300) + le16(500)); }},
+      {"a customer file cut inside the cash customer", [](Files& f, SharedBlock&) { file(f, "ARCUSTS").resize(350 * 2 + 300); }},
+      {"a customer file of a header cut short", [](Files& f, SharedBlock&) { file(f, "ARCUSTS").resize(20); }},
       {"a cash customer of city status E and state status X",
        [](Files& f, SharedBlock&) { put_bytes(file(f, "ARCUSTS"), 350, 3, 209, "X       E       "); }},
       {"a cash customer of city status I with more after it",
@@ -720,6 +730,9 @@ TEST_F(WinqOutsideModel, WhatEachStoreShowsStartsAndHandsOn) {
          put_record(x, 16, 2, "WIDGET      " + std::string(2, '\0') + le16(1));
          put_record(x, 16, 202, "NON         " + std::string(2, '\0') + le16(4));
        }},
+      {"a product index shorter than its header", [](Files& f, SharedBlock&) { file(f, "INDEX01").resize(3); }},
+      {"a product index whose run B count runs past its end",
+       [](Files& f, SharedBlock&) { put_bytes(file(f, "INDEX01"), 16, 1, 1, le16(32767)); }},
       {"NON with a pointer of 0", [](Files& f, SharedBlock&) { put_bytes(file(f, "INDEX01"), 16, 2, 15, le16(0)); }},
       {"NON in another division's index only",
        [](Files& f, SharedBlock&) {
@@ -759,10 +772,13 @@ TEST_F(WinqOutsideModel, WhatEachStoreShowsStartsAndHandsOn) {
     lay_out(files);
     std::string first_row_24;
     bool cursor_at_key = false;
+    int message_attribute = -1;
     tm.keys.on_read([&] {
       if (!first_row_24.empty()) return;
       first_row_24 = tm.row_text(24);
       cursor_at_key = tm.screen.cursor_visible();
+      const size_t first = first_row_24.find_first_not_of(' ');
+      if (first != std::string::npos) message_attribute = tm.screen.attribute_at(24, static_cast<int>(first) + 1) & 0x7f;
     });
     const dos::Ending ending = run(start, e.message != 0 ? " " : e.asked ? "{ENTER}" : "");
     ASSERT_EQ(ending.kind, dos::Ending::Kind::kHandOver) << ending.failure << "\n" << tm.screen_text();
@@ -770,14 +786,18 @@ TEST_F(WinqOutsideModel, WhatEachStoreShowsStartsAndHandsOn) {
     EXPECT_EQ(tm.keys.keys_left(), 0u);
     const SharedBlock b = from_bytes(ending.hand_over.block, BlockForm::kLong);
     EXPECT_EQ(b.CALLER_NAME, "WINQ0702");
+    // The front end only reads: every file as it was laid out.
+    for (const auto& [name, bytes] : files) EXPECT_EQ(tm.folder.read(name) == bytes, true) << name << " changed";
     if (e.message != 0) {
       // Row 24 as the press-space message leaves it while it waits: the
       // message and the prompt, centred on 52 columns.
       const std::string text = kMessages[e.message];
       const int twice = 54 - static_cast<int>(text.size());  // twice its column, (52 - N) / 2 + 1
       const int column = twice % 2 == 0 || (twice / 2) % 2 == 0 ? twice / 2 : twice / 2 + 1;
-      EXPECT_EQ(rtrim(first_row_24), std::string(static_cast<size_t>(column - 1), ' ') + text + " Press <space> to continue.");
+      const std::string prompt = start.COUNTRY_CODE == "F" ? " <Espace> pour continuer." : " Press <space> to continue.";
+      EXPECT_EQ(rtrim(first_row_24), std::string(static_cast<size_t>(column - 1), ' ') + text + prompt);
       EXPECT_TRUE(cursor_at_key);
+      EXPECT_EQ(message_attribute, (menu_block.COLOUR_BACKGROUND << 4) | menu_block.COLOUR_MESSAGE);
       continue;
     }
     EXPECT_EQ(first_row_24.find("Which profit center") != std::string::npos, e.asked) << first_row_24;
@@ -869,6 +889,24 @@ TEST_F(WinqOutsideModel, TheSaleScreenTheSalesProgramStartsOn) {
           << "row " << r << " column " << col;
     }
   }
+}
+
+// The profit-centre question on row 24: message 8 from column 2 with the
+// code field over its four blanks (columns 42-43) holding the menu's centre;
+// F10 there clears the row, centres message 9 on it in the hint colour and
+// starts the point-of-sale menu.
+TEST_F(WinqOutsideModel, TheQuestionAndLeavingIt) {
+  lay_out(complete_store());
+  std::string asked;
+  tm.keys.on_read([&] { if (asked.empty()) asked = tm.row_text(24); });
+  const dos::Ending ending = run(menu_block, "{F10}");
+  ASSERT_EQ(ending.hand_over.target, "MENU0702") << ending.failure;
+  EXPECT_EQ(from_bytes(ending.hand_over.block, BlockForm::kLong).CALLER_NAME, "WINQ0702");
+  EXPECT_EQ(rtrim(asked), " Which profit center are you working on: AA -");
+  const std::string leaving = "Returning to point of sale menu. Please wait...";
+  const int blanks = (79 - static_cast<int>(leaving.size())) / 2;  // 32 / 2, no half to round
+  EXPECT_EQ(rtrim(tm.row_text(24)), std::string(static_cast<size_t>(blanks), ' ') + leaving);
+  EXPECT_EQ(tm.screen.attribute_at(24, blanks + 1) & 0x0f, menu_block.COLOUR_HINT);
 }
 
 }  // namespace
