@@ -1186,9 +1186,11 @@ void HostFileTable::end_hold(Channel& c) {
 }
 
 // The channel of a PRINT or TAB: open for output or append (else 54),
-// told by its mode at once, as every report line asks it.
-HostFileTable::Channel& HostFileTable::output_channel(int number) {
-  Channel& c = channel(number);
+// told by its mode at once, as every report line asks it; a number looked
+// up before is found with one load.
+inline HostFileTable::Channel& HostFileTable::output_channel(int number) {
+  Channel* const known = number >= kFirst && number <= kLast ? by_number_[static_cast<size_t>(number)] : nullptr;
+  Channel& c = known != nullptr ? *known : channel(number);
   if (c.mode != FileMode::kOutput && c.mode != FileMode::kAppend)
     throw Error(kBadFileMode, "file #" + std::to_string(number) + " is not open for this");
   return c;
@@ -1196,7 +1198,18 @@ HostFileTable::Channel& HostFileTable::output_channel(int number) {
 
 void HostFileTable::print(int number, std::string_view text) { emit(output_channel(number), text); }
 
-void HostFileTable::print_line(int number, std::string_view text) { emit(output_channel(number), text, "\r\n"); }
+// A line of a held report to a device without a width (a report's
+// printer) has nothing to lay out and ends in column 1: it goes onto the
+// held bytes at once.
+void HostFileTable::print_line(int number, std::string_view text) {
+  Channel& c = output_channel(number);
+  if (c.holding && c.device && c.width >= 255) {
+    hold_bytes(c, text, "\r\n");
+    c.column = 1;
+    return;
+  }
+  emit(c, text, "\r\n");
+}
 
 int HostFileTable::column(int number) const { return channel(number).column; }
 
@@ -1212,6 +1225,13 @@ void HostFileTable::tab(int number, int column) {
       "                                                       ";
   static_assert(kBlanks.size() == 255);
   const size_t blanks = static_cast<size_t>(column - c.column);
+  // On a held report's printer without a width the blanks end at the
+  // column, with nothing to lay out or read for it.
+  if (blanks <= kBlanks.size() && c.holding && c.device && c.width >= 255) {
+    hold_bytes(c, kBlanks.substr(0, blanks), {});
+    c.column = column;
+    return;
+  }
   if (blanks <= kBlanks.size()) return emit(c, kBlanks.substr(0, blanks));
   emit(c, std::string(blanks, ' '));
 }

@@ -48,7 +48,7 @@ class LedgerFilesRecount : public ::testing::Test {
     for (const char* no : {"100000", "110000", "120000", "130000", "210000", "220000", "230000", "400000", "400300",
                            "500000", "500300", "530000", "540000", "550000"}) {
       dos::Record& account = store.account(no, no);
-      store.budget_cell(account, "01  ");
+      budget_of[no] = store.budget_cell(account, "01  ");
       // The sales and costs of hardware start each year afresh.
       if (no[0] == '4' || no[0] == '5') glaccts::YEAR_END_CLASS.set(account, no[3] == '0' ? "I" : " ");
     }
@@ -137,6 +137,7 @@ class LedgerFilesRecount : public ::testing::Test {
   void write_store() {
     store.write(folder.path());
     mark_unnamed_bytes();
+    if (after_write) after_write();
     for (const char* name : {"ORVANTIS.EXE", "MENU0702.EXE", "LURF0702.EXE", "TOVY0702.EXE"}) folder.write(name, "stand-in");
     folder.write("JEBA0702.EXE",
                  test::dos_image() + resource::build_text_resource(test::resource_source("JEBA"), {"MESS"}, "JEBA"));
@@ -287,6 +288,8 @@ class LedgerFilesRecount : public ::testing::Test {
   test::StoreBuilder store;
   std::map<std::string, int16_t> records;
   std::map<std::string, dos::Record*> customers, products;
+  std::map<std::string, int16_t> budget_of;  // an account's GLBUDGET record
+  std::function<void()> after_write;         // bytes put into the files once written
   Files before;
 };
 
@@ -310,6 +313,24 @@ TEST_F(LedgerFilesRecount, EdgeStore) {
   arbket::ARBKET_ITEM_LINK.set(*items[0], numbers[1]);
   arbket::ARBKET_ITEM_LINK.set(*items[1], numbers[2]);
   arcusts::ARBKET_HEAD.set(*customers["C00003"], numbers[0]);
+  // The period's entry file holds an earlier entry of the sales account,
+  // and its record 1 bytes no writer names.
+  glbudget::set_period_cell(store.budget(budget_of["400000"]), 15, {-5.0, 2, 2});
+  after_write = [&] {
+    std::string header(160, '\0'), entry(160, ' ');
+    for (size_t k = 8; k < 160; ++k) header[k] = static_cast<char>(0x41 + k % 26);
+    const int32_t one = 1;
+    const float batch = 41, sales_no = 7, cash_no = 9;
+    std::memcpy(header.data(), &one, 4);
+    std::memcpy(header.data() + 4, &batch, 4);
+    std::memcpy(header.data() + 12, &sales_no, 4);
+    std::memcpy(header.data() + 16, &cash_no, 4);
+    entry.replace(0, 10, "40000001  ");
+    const double amount = -5;
+    std::memcpy(entry.data() + 24, &amount, 8);
+    entry.replace(150, 4, std::string(4, '\0'));
+    folder.write("GLBKET15.RND", header + entry);
+  };
   // C00001 has sales this year already.
   test::StoreBuilder::Added sales = store.customer_sales("94", "C00001");
   arsale::ARS_PERIOD_SALES.set(sales.record, 3, 100.0);
@@ -651,6 +672,39 @@ TEST_F(StaleIndex, AProductsEntryLeadingToAnotherProductPostsNothingThere) {
     EXPECT_TRUE(name == "PSERRORS.RND" || (start.contains(name) && start.at(name) == bytes) || bytes.empty())
         << name << " changed";
 }
+
+}  // namespace
+}  // namespace orv
+
+namespace orv {
+namespace {
+
+// An account customer's sale paid wholly by gift certificates or credit
+// notes leaves nothing on the account, and counts in the customer's sales
+// as a sale paid in cash or left on account does.
+class PaidByOtherTenders : public LedgerFilesRecount {
+ protected:
+  void expect_in_the_customers_sales(int tender) {
+    test::Transaction& t = txn('S', "100", "C00001");
+    psbdy::HDR_CITY_TAX_STATUS.set(t.header, "N");
+    psbdy::HDR_STATE_TAX_STATUS.set(t.header, "N");
+    psbdy::ITEM_UNIT_COST.set(line(t, "P-ONE", 2, 10.00), 4.0);
+    t.payment(tender, 20.00);
+    write_store();
+    const PostingOutcome outcome = run();
+    EXPECT_EQ(outcome.posted, 1);
+    // C00001's record of this year (its second pointer), period 3.
+    const std::string custs = folder.read("ARCUSTS.RND"), sales = folder.read("ARSALE94.RND");
+    const int16_t at = test::raw::i16(custs.substr(2 * 350, 350), 316);
+    ASSERT_GT(at, 1) << "no sales record of the customer";
+    ASSERT_GE(sales.size(), static_cast<size_t>(at) * 220);
+    const std::string r = sales.substr(static_cast<size_t>(at - 1) * 220, 220);
+    EXPECT_EQ(test::raw::f64(r, 29 + 2 * 16), 20.00);
+    EXPECT_EQ(test::raw::f64(r, 37 + 2 * 16), 8.00);
+  }
+};
+TEST_F(PaidByOtherTenders, AGiftCertificate) { expect_in_the_customers_sales(TENDER_CODE::FIRST_CARD + 1); }
+TEST_F(PaidByOtherTenders, ACreditNote) { expect_in_the_customers_sales(TENDER_CODE::FIRST_CARD + 2); }
 
 }  // namespace
 }  // namespace orv

@@ -733,6 +733,21 @@ TEST_F(WinqOutsideModel, WhatEachStoreShowsStartsAndHandsOn) {
       {"a product index shorter than its header", [](Files& f, SharedBlock&) { file(f, "INDEX01").resize(3); }},
       {"a product index whose run B count runs past its end",
        [](Files& f, SharedBlock&) { put_bytes(file(f, "INDEX01"), 16, 1, 1, le16(32767)); }},
+      {"NON deleted in run A, live in run B",
+       [](Files& f, SharedBlock&) {
+         std::string& x = file(f, "INDEX01");
+         put_record(x, 16, 1, le16(2) + le16(2));
+         put_record(x, 16, 202, "AAA         " + std::string(2, '\0') + le16(5));
+         put_record(x, 16, 203, "NON         " + std::string(2, '\0') + le16(0));
+       }},
+      {"NON twice in run B, the first deleted",
+       [](Files& f, SharedBlock&) {
+         std::string& x = file(f, "INDEX01");
+         put_record(x, 16, 1, le16(3) + le16(0));
+         put_record(x, 16, 2, "NON         " + std::string(2, '\0') + le16(-4));
+         put_record(x, 16, 3, "NON         " + std::string(2, '\0') + le16(6));
+         put_record(x, 16, 4, "WIDGET      " + std::string(2, '\0') + le16(1));
+       }},
       {"NON with a pointer of 0", [](Files& f, SharedBlock&) { put_bytes(file(f, "INDEX01"), 16, 2, 15, le16(0)); }},
       {"NON in another division's index only",
        [](Files& f, SharedBlock&) {

@@ -577,8 +577,10 @@ struct ShortCents {
 // shows no sign, as put_cents() shows it.
 [[gnu::always_inline]] inline size_t put_short_cents(char* const place, double amount, const ShortCents& field,
                                                      size_t length) {
+  // A zero of either sign (most columns of a line) is told from its bits
+  // before it is rounded; it rounds to no cent.
   uint64_t cents = 0;
-  if (!rounded_cents(amount, cents)) return 0;
+  if ((std::bit_cast<uint64_t>(amount) << 1) != 0 && !rounded_cents(amount, cents)) return 0;
   if (cents == 0) {
     std::memcpy(place, field.zero.data(), kShortCentsField);
     return length;
@@ -644,6 +646,9 @@ void append_text(Gathered& to, const TemplateValue& v, const TextField& f) {
   to.append(f.width - text.size(), ' ');
 }
 
+// The literals of a template that a fill copies in one move of this many.
+constexpr size_t kShortLiteral = 8;
+
 // A template split once into its fields, each with the literal text that
 // follows it (escapes resolved), and the literal text before the first
 // field, so that a template used for every record is not read character by
@@ -656,12 +661,14 @@ struct Field {
   size_t after_start = 0, after_size = 0;  // the literal after it: a range of ParsedTemplate::literals
   mutable NumberMemo memo;                  // kNumber: its last common number
   ShortCents short_cents;                   // kNumber of two decimals: what put_short_cents() takes
+  std::array<char, kShortLiteral> after_short{};  // the literal after it, its first kShortLiteral
 };
 
 struct ParsedTemplate {
   std::string source;    // the template as written
   std::string literals;  // the literal text of the template, in order
   size_t lead_size = 0;  // the first lead_size literals come before the first field
+  std::array<char, kShortLiteral> lead_short{};  // the first kShortLiteral of those
   std::vector<Field> fields;
   // Every field a common number field (a line of amounts or counts), and
   // the room one pass of it takes at most: its literals, and kCommonRoom
@@ -709,10 +716,10 @@ void parse(std::string_view t, ParsedTemplate& p) {
   p.fields.clear();
   for (size_t pos = 0; pos < t.size();) {
     if (const auto text = text_field(t, pos)) {
-      add_field(p, {Field::Kind::kText, {}, *text, 0, 0, {}, {}});
+      add_field(p, {Field::Kind::kText, {}, *text, 0, 0, {}, {}, {}});
       pos += text->length;
     } else if (const auto number = number_field(t, pos)) {
-      add_field(p, {Field::Kind::kNumber, *number, {}, 0, 0, {}, {}});
+      add_field(p, {Field::Kind::kNumber, *number, {}, 0, 0, {}, {}, {}});
       pos += number->length;
     } else if (t[pos] == '_') {
       add_literal(p, pos + 1 < t.size() ? t[pos + 1] : '_');
@@ -721,6 +728,12 @@ void parse(std::string_view t, ParsedTemplate& p) {
       add_literal(p, t[pos++]);
     }
   }
+  const auto short_copy = [&](std::array<char, kShortLiteral>& to, size_t start, size_t size) {
+    to.fill(' ');
+    p.literals.copy(to.data(), std::min(size, kShortLiteral), start);
+  };
+  short_copy(p.lead_short, 0, p.lead_size);
+  for (Field& field : p.fields) short_copy(field.after_short, field.after_start, field.after_size);
   p.numbers_only = !p.fields.empty();
   for (const Field& field : p.fields)
     p.numbers_only = p.numbers_only && field.kind == Field::Kind::kNumber && field.number.common;
@@ -849,12 +862,23 @@ void fill_numbers_in_place(std::string& out, const ParsedTemplate& p, const Valu
     pending.keep_all();
     out.append(begin, static_cast<size_t>(at - begin));
   };
+  // A literal of a few characters (a line of amounts has a blank between
+  // two) is one move of kShortLiteral from its copy with the field, which
+  // the room after it takes.
+  const auto add_literal = [&](char*& at, const std::array<char, kShortLiteral>& short_copy, size_t start,
+                               size_t size) {
+    if (size <= kShortLiteral)
+      std::memcpy(at, short_copy.data(), kShortLiteral);
+    else
+      copy_short(at, literals + start, size);
+    at += size;
+  };
   for (size_t next_value = 0; next_value < values.size();) {
     char* at = begin;
-    copy_short(at, literals, p.lead_size);
-    at += p.lead_size;
-    for (const Field& field : p.fields) {
-      if (next_value == values.size()) break;
+    add_literal(at, p.lead_short, 0, p.lead_size);
+    // The fields this pass fills: all of them, or those the values left reach.
+    const size_t filled = std::min(p.fields.size(), values.size() - next_value);
+    for (const Field& field : std::span<const Field>(p.fields.data(), filled)) {
       decltype(auto) v = values[next_value++];
       if (is_text(v)) {
         add_written(at);
@@ -867,8 +891,7 @@ void fill_numbers_in_place(std::string& out, const ParsedTemplate& p, const Valu
         append_general_number(out, template_value(v), field.number);
         at = begin;
       }
-      copy_short(at, literals + field.after_start, field.after_size);
-      at += field.after_size;
+      add_literal(at, field.after_short, field.after_start, field.after_size);
     }
     add_written(at);
   }

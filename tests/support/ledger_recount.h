@@ -10,7 +10,9 @@
 // for a customer the index does not hold). Header-only, for the tests.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
+#include <tuple>
 #include <cstdio>
 #include <cstdint>
 #include <cstring>
@@ -101,8 +103,9 @@ struct Worked {
   std::vector<Line> lines;
   double line_total = 0, state = 0, city = 0, stock_cost = 0, nonstock_cost = 0, rate = 0;
   double received = 0, other = 0, deposits = 0, coupons = 0, kept = 0;
-  std::map<int, double> tender;
-  std::string gift_reference;
+  std::map<int, double> tender, card_discount;
+  std::string gift_reference = std::string(6, ' ');
+  std::string reference_text = std::string(6, ' ');  // of the last payment
   int period = 0;
   double commission = 0;
 };
@@ -123,6 +126,9 @@ class Recount {
     sp6_ = special(7);
     sp13_ = special(14);
     if (const std::string r18 = rec("GLSPACCT.RND", 17, 18); r18[0] == '@') sp13_ = r18.substr(1, 6);
+    const std::string sp = file("GLSPACCT.RND");
+    if (sp.size() >= 17)
+      for (int k = 1; k <= i16(sp, 1); ++k) rules_.push_back(rec("GLSPACCT.RND", 17, 49 + k));
     const std::string reps = file("ARSALREP.RND");
     if (reps.size() >= 64) {
       const int n = i16(reps.substr(0, 64), 1);
@@ -159,9 +165,172 @@ class Recount {
   bool left_unposted(int r) const {
     Worked w = work(r);
     if (w.period == 0) return false;
-    return !items_of(w).empty() && find_customer(w.customer) == 0;
+    const std::vector<Item> items = items_of(w);
+    const bool any = std::any_of(items.begin(), items.end(), [](const Item& i) { return i.kind != -1; });
+    return any && find_customer(w.customer) == 0;
   }
   int period_of(int r) const { return work(r).period; }
+
+  // An entry the run adds to the period's GLBKET, in its order.
+  struct Entry {
+    std::string account;
+    double amount;
+    int kind;
+    std::string journal, reference, invoice;
+    double second;
+  };
+  std::vector<Entry> entries_of(int r) const {
+    const Worked w = work(r);
+    std::vector<Entry> out;
+    if (w.period == 0) return out;
+    const int s = w.sign;
+    std::string journal;  // of the group open, none yet
+    int kind = 1;
+    std::string ref(6, ' '), invoice = w.invoice;
+    double second = 0;
+    const auto group = [&](const char* j) { journal = j; };
+    const auto post = [&](const std::string& account, int sign, double amount) {
+      if (journal.empty()) journal = "CJ";
+      out.push_back({account, sign * amount, kind, journal, rjust(ref, 6), invoice, second});
+    };
+    const auto post_if_any = [&](const std::string& account, double amount) {
+      if (amount != 0) post(account, 1, amount);
+    };
+    const auto sp = [&](int k) { return special_account(k); };
+    const std::string cash_ref = w.reference_text.find_first_not_of(' ') == std::string::npos ? "Cash  " : w.reference_text;
+    const bool on_account = w.customer != "CASH  ";
+    const double money = w.received + w.other;
+    if (distributed(w)) {
+      if (w.type == 'R') kind = 4;
+      const double received = rnd(w.received, 2), total = rnd(w.line_total + w.state + w.city, 2);
+      const bool paid = !on_account || received >= total;
+      if (paid) {
+        ref = cash_ref;
+        group("CJ");
+      } else {
+        group("SJ");
+        const double other = w.received == 0 ? s * std::fabs(w.other) : 0;
+        const double due = s * total - other;
+        const double deposits = rnd(w.deposits, 2);
+        if (w.type == 'P' && sp6_ != sp13_ && deposits > 0 && total >= deposits) {
+          post(sp(13), 1, s * deposits);
+          const double rest = rnd(s * (total - deposits) - other, 2);
+          if (rest != 0) post(sp(6), 1, rest);
+        } else if (due != 0) {
+          post(sp(6), 1, due);
+        }
+      }
+      // The lines by product line, each to its rule's accounts.
+      std::vector<std::tuple<std::string, double, double>> merged;
+      for (const Line& l : w.lines) {
+        const std::string line = at(l.item, 65, 3);
+        const double sales = s * l.sales, cost = l.stock ? s * l.cost : 0;
+        if (rules_.size() <= 1) {
+          if (merged.empty()) merged.emplace_back(line, 0, 0);
+          std::get<1>(merged[0]) += sales;
+          std::get<2>(merged[0]) += cost;
+          continue;
+        }
+        auto it = std::find_if(merged.begin(), merged.end(), [&](const auto& m) { return std::get<0>(m) == line; });
+        if (it == merged.end()) it = merged.insert(std::upper_bound(merged.begin(), merged.end(), line, [](const std::string& a, const auto& m) { return a < std::get<0>(m); }), {line, 0, 0});
+        std::get<1>(*it) += sales;
+        std::get<2>(*it) += cost;
+      }
+      for (const auto& [line, sales, cost] : merged) {
+        const std::string rule = rule_for(line, w.centre);
+        if (rnd(sales, 2) != 0) post(rule.empty() ? "" : rule.substr(3, 6), -1, rnd(sales, 2));
+        if (rnd(cost, 2) != 0) post(rule.empty() ? "" : rule.substr(9, 6), 1, rnd(cost, 2));
+      }
+      if (w.stock_cost != 0) post(sp(12), -1, s * w.stock_cost);
+      if (w.state != 0) post(sp(8), -1, s * w.state);
+      if (w.city != 0) post(sp(9), -1, s * w.city);
+      if (on_account) {
+        kind = 2;
+        ref = cash_ref;
+        if (w.received != 0 && !paid) {
+          group("CJ");
+          post(sp(6), -1, s * money);
+        } else if (paid) {
+          const double left = rnd(s * (total - w.received - w.other), 2);
+          if (left != 0) post(sp(6), 1, left);
+        }
+      }
+    }
+    switch (w.type) {
+      case 'P':
+        if (w.deposits != 0 && w.customer == "CASH  ") {
+          kind = 3;
+          ref = "Cash  ";
+          invoice = "CREDIT";
+          post(sp(13), 1, w.deposits);
+          invoice = w.invoice;
+        }
+        break;
+      case 'L':
+      case 'D':
+      case 'G':
+        if (money != 0) {
+          group("CJ");
+          kind = 7;
+          ref = "Cash  ";
+          post(sp(13), -1, money);
+        }
+        break;
+      case 'C': {
+        const double moved = w.kept != 0 ? w.deposits : money;
+        if (moved != 0) {
+          kind = 3;
+          group("CJ");
+          post(sp(13), 1, moved);
+          if (w.kept != 0) {
+            kind = 4;
+            post(sp(7), -1, w.kept);
+          }
+        }
+        break;
+      }
+      case 'X':
+        if (money != 0) {
+          group("CJ");
+          kind = money > 0 ? 3 : 4;
+          post(at(w.h, 73, 6), 1, money);
+        }
+        break;
+      default: break;
+    }
+    const auto t = [&](int k) {
+      const auto it = w.tender.find(k);
+      return it == w.tender.end() ? 0.0 : it->second;
+    };
+    second = 0;
+    if (t(1) + t(2) != 0) {
+      kind = 2;
+      ref = "Cash  ";
+      post_if_any(cash_bank(), s * t(1));
+      if (w.reference_text.find_first_not_of(' ') != std::string::npos) ref = w.reference_text;
+      else if (t(2) > 0) ref = s_.country == "B" || s_.country == "C" ? "Chq" : "Chk";
+      post_if_any(w.type == 'C' ? sp(14) : cash_bank(), s * t(2));
+    }
+    for (int k = 3; k <= card_count_ + 2; ++k) {
+      if (t(k) == 0) continue;
+      const double disc = w.card_discount.contains(k) ? w.card_discount.at(k) : 0;
+      ref = at(card(k), 57, 6);
+      kind = 2;
+      second = -(s * disc);
+      post_if_any(at(card(k), 50, 6), s * (t(k) - disc));
+      second = 0;
+      post_if_any(sp(7), s * disc);
+    }
+    if (w.other != 0) {
+      const int g = card_count_ + 3;
+      ref = std::string(6, ' ');
+      kind = s == -1 ? 4 : 3;
+      post_if_any(sp(13), s * t(g));
+      post_if_any(sp(6), s * t(g + 1));
+      post_if_any(sp(7), s * t(g + 2));
+    }
+    return out;
+  }
   Worked worked(int r) const { return work(r); }
 
  private:
@@ -185,6 +354,46 @@ class Recount {
     for (int r = 2; r <= n; ++r)
       if (r != 15 && at(rec("PSCC.RND", 80, r), 1, 2) != "  ") ++count;
     return count;
+  }
+  // The record of card code k (3 on): the set-up cards in record order.
+  std::string card(int k) const {
+    const std::string& f = file("PSCC.RND");
+    const int n = static_cast<int>(std::lround(static_cast<double>(f.size()) / 80));
+    int seen = 2;
+    for (int r = 2; r <= n; ++r)
+      if (r != 15 && at(rec("PSCC.RND", 80, r), 1, 2) != "  " && ++seen == k) return rec("PSCC.RND", 80, r);
+    return std::string(80, ' ');
+  }
+  std::string special_account(int k) const {
+    if (k == 13 && rec("GLSPACCT.RND", 17, 18)[0] == '@') return rec("GLSPACCT.RND", 17, 18).substr(1, 6);
+    if (k == 14 && rec("GLSPACCT.RND", 17, 19)[0] == '@') return rec("GLSPACCT.RND", 17, 19).substr(1, 6);
+    return special(k + 1);
+  }
+  std::string cash_bank() const { return at(rec("PSCC.RND", 80, 15), 50, 6); }
+  // The distribution rule of a product line and profit centre: the only
+  // one, else the fitting one of fewest "?" (a later one on a tie, an exact
+  // one at once), else the first; empty without rules.
+  std::string rule_for(const std::string& line, const std::string& centre) const {
+    if (rules_.empty()) return "";
+    if (rules_.size() == 1) return rules_[0];
+    const std::string* taken = nullptr;
+    int fewest = 0;
+    for (const std::string& rule : rules_) {
+      std::string pattern = rule.substr(0, 3);
+      int wild = 0;
+      for (size_t c = 0; c < 3; ++c)
+        if (pattern[c] == '?') {
+          pattern[c] = line[c];
+          ++wild;
+        }
+      if (pattern != line || (rule.substr(15, 2) != centre && rule.substr(15, 2) != "  ")) continue;
+      if (taken == nullptr || wild <= fewest) {
+        taken = &rule;
+        fewest = wild;
+      }
+      if (wild == 0) break;
+    }
+    return taken != nullptr ? *taken : rules_[0];
   }
   std::string special(int record) const {
     const std::string r = rec("GLSPACCT.RND", 17, record);
@@ -400,6 +609,10 @@ class Recount {
       const std::string p = brec(r + items + k);
       const int code = p[1] - '0';
       const double a = rnd(rnd(f64(p, 19), 5), 2);
+      if (code == 2) w.reference_text = rjust(trim(at(p, 3, 16)), 6);
+      else if (code >= 3 && code <= card_count_ + 2) w.reference_text = at(card(code), 57, 6);
+      else w.reference_text = std::string(6, ' ');
+      if (code != 0) w.card_discount[code] += rnd(f32(p, 27) * rnd(f64(p, 19), 5) / 100, 2);
       if (code == 0) {
         w.deposits += a;
         continue;
@@ -497,10 +710,9 @@ class Recount {
         const double other = w.received == 0 ? s * std::fabs(w.other) : 0;
         const double due = s * total - other;
         const double deposits = rnd(w.deposits, 2);
-        if ((w.type == 'P' && sp6_ != sp13_ && deposits > 0 && total >= deposits) || due != 0) {
+        if ((w.type == 'P' && sp6_ != sp13_ && deposits > 0 && total >= deposits) || due != 0)
           out.push_back({1, due, kind, doc, ref});
-          out.push_back({0, 0, -1, "", ""});
-        }
+        out.push_back({0, 0, -1, "", ""});  // the customer's sales, whatever is left on account
       }
       if (on_account && w.received != 0) out.push_back({-1, s * (w.received + w.other), 2, doc, ref});
     }
@@ -728,7 +940,7 @@ class Recount {
   RunSettings s_;
   int card_count_ = 0;
   std::string sp6_, sp13_;
-  std::vector<std::string> reps_;
+  std::vector<std::string> reps_, rules_;
 };
 
 // The 8-byte and 4-byte reals of a record of the file, by its name (their
@@ -851,9 +1063,33 @@ inline std::string ledger_differences(const Files& before, const Files& after, c
     const std::string first = rec(bytes, 160, 1);
     const int to = i32(first, 1);
     if (bytes.size() < static_cast<size_t>(to + 1) * 160) out << name << " holds fewer entries than its count; ";
-    if (was.size() >= 160 && first.substr(32) != was.substr(32, 128)) out << name << " record 1 bytes 33-160 changed; ";
+    if (was.size() >= 160 && (first.substr(32) != was.substr(32, 128) || first.substr(8, 4) != was.substr(8, 4) ||
+                              first.substr(20, 12) != was.substr(20, 12)))
+      out << name << " record 1 changed beside its count, batch and journal numbers; ";
     if (was.size() >= 160 && f32(first, 5) < f32(was, 5)) out << name << " batch number went back; ";
+    // The entries themselves, in the order the transactions post them.
+    std::vector<Recount::Entry> want;
+    for (const int r : posted)
+      if (recount.period_of(r) == p)
+        for (const Recount::Entry& x : recount.entries_of(r)) want.push_back(x);
+    if (static_cast<int>(want.size()) != to - from)
+      out << name << ": " << to - from << " new entries, recounted " << want.size() << "; ";
+    for (int e = from + 2; e <= to + 1 && static_cast<size_t>(e - from - 2) < want.size(); ++e) {
+      const std::string g = rec(bytes, 160, e);
+      const Recount::Entry& x = want[static_cast<size_t>(e - from - 2)];
+      if (at(g, 1, 6) != x.account || std::fabs(f64(g, 25) - x.amount) > 1e-9 || i16(g, 93) != x.kind ||
+          at(g, 75, 2) != x.journal || at(g, 87, 6) != x.reference || at(g, 81, 6) != x.invoice ||
+          std::fabs(f64(g, 95) - x.second) > 1e-9) {
+        out << name << " entry " << e << ": " << at(g, 1, 6) << " " << f64(g, 25) << " kind " << i16(g, 93) << " "
+            << at(g, 75, 2) << " \"" << at(g, 87, 6) << "\" " << at(g, 81, 6) << " " << f64(g, 95) << ", recounted "
+            << x.account << " " << x.amount << " kind " << x.kind << " " << x.journal << " \"" << x.reference << "\" "
+            << x.invoice << " " << x.second << "; ";
+        break;
+      }
+    }
     std::string last_invoice;
+    std::map<float, std::string> journal_of_batch;  // a group's journal code and number
+    float last_batch = 0;
     for (int e = from + 2; e <= to + 1; ++e) {
       const std::string g = rec(bytes, 160, e);
       const std::string where = name + " entry " + std::to_string(e) + ": ";
@@ -864,6 +1100,18 @@ inline std::string ledger_differences(const Files& before, const Files& after, c
       if (kind != 1 && kind != 2 && kind != 3 && kind != 4 && kind != 7) out << where << "kind " << kind << "; ";
       if (at(g, 75, 2) != "SJ" && at(g, 75, 2) != "CJ") out << where << "journal " << at(g, 75, 2) << "; ";
       if (f32(g, 21) > f32(first, 5) || (was.size() >= 160 && f32(g, 21) <= f32(was, 5))) out << where << "batch " << f32(g, 21) << "; ";
+      // One group: one batch number, one journal code and number; the
+      // groups in the order of their numbers, each journal's numbers
+      // inside what record 1 says it gave.
+      const float batch = static_cast<float>(f32(g, 21));
+      const std::string journal = at(g, 75, 2) + std::to_string(f32(g, 77));
+      if (!journal_of_batch.emplace(batch, journal).second && journal_of_batch[batch] != journal)
+        out << where << "batch " << batch << " in two journals; ";
+      if (batch < last_batch) out << where << "batch " << batch << " after " << last_batch << "; ";
+      last_batch = batch;
+      const int last_of_journal = at(g, 75, 2) == "SJ" ? 13 : 17;
+      if (f32(g, 77) > f32(first, last_of_journal) || (was.size() >= 160 && f32(g, 77) <= f32(was, last_of_journal)))
+        out << where << at(g, 75, 2) << " number " << f32(g, 77) << "; ";
       // Its transaction.
       std::string invoice = at(g, 81, 6);
       const bool credit = invoice == "CREDIT";
