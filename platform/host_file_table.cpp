@@ -187,37 +187,34 @@ void flush_folder(const std::string& root, const std::string& folder, const std:
 // a lock presence map: always raised, so that every access asks the host.
 const std::atomic<uint32_t> kAlwaysAsk{~kCounterSalt};
 
-struct HostFileTable::Shared {
+void InPlaceFile::unmap() {
+  if (map != nullptr) munmap(const_cast<char*>(map), capacity);
+  map = nullptr;
+  capacity = 0;
+  known = 0;
+}
+
+// One open host file. Its map, what it knows of the file's length, this
+// table's lock holders and the announcements it watches (the presence's
+// counter, or kAlwaysAsk where there is none: one load, where the presence
+// would take three) are its InPlaceFile.
+struct HostFileTable::Shared : InPlaceFile {
   int fd = -1;
   bool writable = false;
   std::pair<unsigned long, unsigned long> inode;
   std::string root, folder;   // the drive's folder and the file's folder below it
   bool name_pending = false;  // created here, its folder not yet flushed
   bool stand_in = false;      // an empty file in memory for one that is not there
-  int lock_holders = 0;       // numbers of this table holding the whole-file lock
   int exclusive_holders = 0;  // numbers of this table open for output or append
   // The file's counter in its folder's lock presence map; null where the
   // folder's file system has none (every access then asks the host).
   std::unique_ptr<LockPresence> presence;
-  // What a record access looks at before it reads: the presence's counter,
-  // or kAlwaysAsk where there is none. One load, where the presence would
-  // take three.
-  const std::atomic<uint32_t>* announcements = &kAlwaysAsk;
-  const char* map = nullptr;
-  size_t capacity = 0;  // length of the mapping, which may reach past the end of the file
-  size_t known = 0;     // bytes of the file known to exist (all inside the mapping)
   int64_t at_least = 0;  // the length the file had when last looked at or written to
 
+  Shared() { announcements = &kAlwaysAsk; }
   ~Shared() {
     unmap();
     if (fd >= 0) ::close(fd);
-  }
-
-  void unmap() {
-    if (map != nullptr) munmap(const_cast<char*>(map), capacity);
-    map = nullptr;
-    capacity = 0;
-    known = 0;
   }
 
   int64_t size() {
@@ -307,13 +304,6 @@ struct HostFileTable::Shared {
   // says the file holds.
   void shortened() { unmap(); }
 
-  // Whether the announcements are what a read that began with them saw:
-  // then no station took or gave up a lock while it copied.
-  bool unchanged_since(uint32_t seen) const {
-    std::atomic_thread_fence(std::memory_order_acquire);
-    return announcements->load(std::memory_order_relaxed) == seen;
-  }
-
   void set_presence(std::unique_ptr<LockPresence> p) {
     presence = std::move(p);
     trust_presence();
@@ -321,14 +311,12 @@ struct HostFileTable::Shared {
   void trust_presence() { announcements = presence && presence->counter() ? presence->counter() : &kAlwaysAsk; }
 };
 
-struct HostFileTable::Channel {
-  FileMode mode = FileMode::kRandom;
-  int record_length = 128;
+// One open number. Its mode, record length, position and EOF, and its
+// file, are its InPlaceChannel.
+struct HostFileTable::Channel : InPlaceChannel {
   std::string dos_name;
   std::shared_ptr<Shared> file;
   std::unique_ptr<DeviceSink> device;
-  int64_t position = 0;  // 0-based offset of the next byte
-  bool past_end = false;
   bool locked = false;
   bool alone = false;  // holds the presence byte's write lock
   int column = 1;
@@ -366,7 +354,7 @@ HostFileTable::Channel& HostFileTable::channel(int number) {
   if (in_range && by_number_[static_cast<size_t>(number)] != nullptr) return *by_number_[static_cast<size_t>(number)];
   auto it = channels_.find(number);
   if (it == channels_.end()) throw Error(kBadFileNumber, "file #" + std::to_string(number) + " is not open");
-  if (in_range) by_number_[static_cast<size_t>(number)] = it->second.get();
+  if (in_range) in_place_[number] = by_number_[static_cast<size_t>(number)] = it->second.get();
   return *it->second;
 }
 
@@ -532,6 +520,7 @@ void HostFileTable::open_file(int number, std::string_view name, FileMode mode, 
   c->record_length = record_length;
   c->dos_name = host.dos_path;
   if (alone) begin_alone(*file, *c);
+  c->in_place = file.get();
   c->file = std::move(file);
   channels_[number] = std::move(c);
 }
@@ -547,6 +536,7 @@ void HostFileTable::close(int number) {
   std::unique_ptr<Channel> c = std::move(it->second);
   channels_.erase(it);
   by_number_[static_cast<size_t>(number)] = nullptr;
+  in_place_[number] = nullptr;
   if (c->device) return c->device->close();
   Shared& file = *c->file;
   if (c->locked && --file.lock_holders == 0) release_lock(file);
@@ -738,8 +728,10 @@ int HostFileTable::get_leading(int number, int64_t record, std::span<char> out) 
 
 // The records' bytes where the map holds them, guarded as a read of the
 // whole range is: a look that met a page gone missing (the file shortened
-// meanwhile) is not used, and the map is made again for the next read.
-bool HostFileTable::look_at_records(int number, int64_t first, int64_t count, RecordsLook look) {
+// meanwhile) is not used, and the map is made again for the next read. It
+// is not made again either when the guard would look once more (a lock
+// taken or given up meanwhile): the map holds zeros where the page was.
+bool HostFileTable::look_at_records_otherwise(int number, int64_t first, int64_t count, RecordsLook look) {
   Channel& c = random_channel(number);
   if (first < 1 || count < 1) return false;
   Shared& f = *c.file;
@@ -747,7 +739,9 @@ bool HostFileTable::look_at_records(int number, int64_t first, int64_t count, Re
   if (end > static_cast<int64_t>(f.known) && static_cast<int64_t>(f.view(end)) < end) return false;
   int64_t last = 0;
   bool whole = true;
-  guarded(c, start, end - start, [&] { whole = look_in_mapping([&] { last = look(f.map + start); }); });
+  guarded(c, start, end - start, [&] {
+    if (whole) whole = look_in_mapping([&] { last = look(f.map + start); });
+  });
   if (!whole) {
     f.shortened();
     return false;
@@ -789,11 +783,7 @@ void HostFileTable::put_records(int number, int64_t first, std::string_view byte
   c.position = (first - 1) * c.record_length + static_cast<int64_t>(bytes.size());
 }
 
-// One load for a number looked up before (a search asks it at every look-up).
-int HostFileTable::record_length(int number) const {
-  const Channel* fast = number >= kFirst && number <= kLast ? by_number_[static_cast<size_t>(number)] : nullptr;
-  return fast != nullptr ? fast->record_length : channel(number).record_length;
-}
+int HostFileTable::record_length_otherwise(int number) const { return channel(number).record_length; }
 
 int64_t HostFileTable::lof(int number) {
   Channel& c = channel(number);
@@ -1449,6 +1439,7 @@ void HostFileTable::adopt(const std::vector<KeptFile>& files) {
         inherited_maps.push_back(kept.presence_map);
     }
     if (alone) ++file->exclusive_holders;
+    c->in_place = file.get();
     c->file = std::move(file);
     channels_[kept.number] = std::move(c);
   }

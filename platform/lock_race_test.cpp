@@ -1,9 +1,10 @@
 // A whole-file lock that no record read or write of another station slips
 // past, raced by stations in processes of their own: a holder that locks,
 // writes "LOCKED", reads it back, writes "FREE" and unlocks, over and over;
-// readers that must never see "LOCKED"; writers without a lock whose PUT must
-// never land inside the holder's lock; savers of a large record that readers
-// must never see half written. Each case changes what the stations share:
+// readers (by GET and by a look at the record in place) that must never see
+// "LOCKED"; writers without a lock whose PUT must never land inside the
+// holder's lock; savers of a large record that readers must never see half
+// written. Each case changes what the stations share:
 // the lock presence map on or off, the file reached by a link, the map
 // deleted, shortened or replaced from outside while they run.
 //
@@ -145,12 +146,21 @@ void holder(HostFileTable& files, Tally& tally, const std::string& name) {
   }
 }
 
+// A reader reads the record by GET and by a look at it in place, in turn.
 void reader(HostFileTable& files, Tally& tally, const std::string& name) {
   files.open(1, name, FileMode::kRandom, kRecord);
   const Record locked = text_record("LOCKED");
-  Record r;
-  while (!tally.stop) {
-    const int error = error_of([&] { files.get(1, 1, r); });
+  Record r(kRecord);
+  for (bool look = false; !tally.stop; look = !look) {
+    bool read = true;
+    const int error = error_of([&] {
+      if (!look) return files.get(1, 1, r);
+      read = files.look_at_records(1, 1, 2, [&](const char* records) -> int64_t {
+        r.bytes().assign(records, kRecord);
+        return 1;
+      });
+    });
+    if (!read) continue;
     tally.reads++;
     if (error == kPermissionDenied) {
       tally.reads_refused++;
