@@ -79,25 +79,20 @@ class FileTable;
 // What a table that reads its random files straight out of memory maps
 // (HostFileTable) shows of an open file and of an open number, so that a
 // look at records (FileTable::look_at_records) is made where its caller
-// stands in the common case of a scan: the records inside the map, no lock
-// held by this table and none announced by any station. The table alone
-// changes them.
+// stands in the common case of a scan: the records inside the map, and no
+// station able to take or give up the whole-file lock while the look looks.
+// The table alone changes them.
 struct InPlaceFile {
   const char* map = nullptr;  // byte 0 of the file
   size_t capacity = 0;        // length of the mapping, which may reach past the end of the file
   size_t known = 0;           // bytes of the file known to exist (all inside the mapping)
-  int lock_holders = 0;       // numbers of this table holding the whole-file lock
-  // What a record access looks at before it reads: the file's counter in
-  // its folder's lock presence map, or one always raised where there is
-  // none (every access then asks the host). One load.
-  const std::atomic<uint32_t>* announcements = nullptr;
+  // The counter a read out of the map watches (lock_counter.h): one that
+  // tells of a lock another station may hold or take, or always raised,
+  // for a read the host must be asked about, or never raised nor changed
+  // while this table holds the lock. A read that found it free counts if
+  // it is unchanged after the read.
+  const std::atomic<uint32_t>* read_watch = nullptr;
 
-  // Whether the announcements are what a read that began with them saw:
-  // then no station took or gave up a lock while it read.
-  bool unchanged_since(uint32_t seen) const {
-    std::atomic_thread_fence(std::memory_order_acquire);
-    return announcements->load(std::memory_order_relaxed) == seen;
-  }
   // Gives the mapping up: the next read maps the file again, for what the
   // host then says it holds (after a page of it was found gone).
   void unmap();
@@ -294,8 +289,9 @@ inline bool FileTable::look_at_records(int number, int64_t first, int64_t count,
     InPlaceFile& f = *c->in_place;
     const int64_t length = c->record_length;
     const int64_t start = (first - 1) * length, end = start + count * length;
-    if (end <= static_cast<int64_t>(f.known) && f.lock_holders == 0) {
-      const uint32_t seen = f.announcements->load(std::memory_order_acquire);
+    if (end <= static_cast<int64_t>(f.known)) {
+      const std::atomic<uint32_t>& watched = *f.read_watch;
+      const uint32_t seen = watched.load(std::memory_order_acquire);
       if (!announces_lock(seen)) {
         int64_t last = 0;
         if (!look_in_mapping([&] { last = look(f.map + start); })) {
@@ -304,7 +300,8 @@ inline bool FileTable::look_at_records(int number, int64_t first, int64_t count,
           f.unmap();
           return false;
         }
-        if (f.unchanged_since(seen)) {
+        std::atomic_thread_fence(std::memory_order_acquire);
+        if (watched.load(std::memory_order_relaxed) == seen) {
           c->past_end = false;
           c->position = last * length;
           return true;

@@ -171,22 +171,45 @@ TEST_F(FileTableTest, NumbersModesAndNamesAreChecked) {
   EXPECT_FALSE(files.is_open(4));
 }
 
+// Records of 128 and 256 bytes are read the fast way, out of the map, and
+// the others the general way: both meet a lock alike.
 TEST_F(FileTableTest, AnotherStationsLockBlocksLockReadAndWrite) {
-  HostFileTable other(drives(), devices);
-  files.open(2, "PSCC.RND", FileMode::kRandom, 4);
-  other.open(5, "pscc.rnd", FileMode::kRandom, 4);
-  Record r(4);
-  files.lock(2);
-  files.put(2, 1, r);  // a station's own lock never blocks itself
-  EXPECT_EQ(error_of([&] { other.lock(5); }), kPermissionDenied);
-  EXPECT_EQ(error_of([&] { other.get(5, 1, r); }), kPermissionDenied);
-  EXPECT_EQ(error_of([&] { other.put(5, 1, r); }), kPermissionDenied);
-  files.unlock(2);
-  other.get(5, 1, r);
-  other.lock(5);
-  EXPECT_EQ(error_of([&] { files.get(2, 1, r); }), kPermissionDenied);
-  other.close(5);  // closing releases the lock
-  files.get(2, 1, r);
+  for (const int length : {4, 128, 256}) {
+    SCOPED_TRACE(length);
+    const std::string name = "PSCC" + std::to_string(length) + ".RND";
+    HostFileTable other(drives(), devices);
+    files.open(2, name, FileMode::kRandom, length);
+    other.open(5, name, FileMode::kRandom, length);
+    Record r(length);
+    files.put(2, 2, r);  // two records, so that record 1 lies inside the file
+    files.lock(2);
+    files.put(2, 1, r);  // a station's own lock never blocks itself
+    files.get(2, 1, r);
+    EXPECT_EQ(error_of([&] { other.lock(5); }), kPermissionDenied);
+    EXPECT_EQ(error_of([&] { other.get(5, 1, r); }), kPermissionDenied);
+    EXPECT_EQ(error_of([&] { other.put(5, 1, r); }), kPermissionDenied);
+    files.unlock(2);
+    other.get(5, 1, r);
+    other.lock(5);
+    EXPECT_EQ(error_of([&] { files.get(2, 1, r); }), kPermissionDenied);
+    other.unlock(5);
+    files.lock(2);  // taken and given up again: the other station's lock is met after it
+    files.get(2, 1, r);
+    files.unlock(2);
+    other.lock(5);
+    EXPECT_EQ(error_of([&] { files.get(2, 1, r); }), kPermissionDenied);
+    other.close(5);  // closing releases the lock
+    files.get(2, 1, r);
+    // So does the holder's own close, for its other numbers on the file.
+    files.open(3, name, FileMode::kRandom, length);
+    files.get(3, 1, r);
+    files.lock(2);
+    files.close(2);
+    other.open(5, name, FileMode::kRandom, length);
+    other.lock(5);
+    EXPECT_EQ(error_of([&] { files.get(3, 1, r); }), kPermissionDenied);
+    files.close(3);
+  }
 }
 
 TEST_F(FileTableTest, DeletingOrRenamingAFileOpenElsewhereFails) {

@@ -173,7 +173,27 @@ class FileSink : public DeviceSink {
     if (held_->holder == this) held_->holder = nullptr;
     if (fd_ >= 0) ::close(fd_);
   }
-  void write(std::string_view bytes) override { write_joined(bytes, {}); }
+  // A piece as large as what the sink gathers (a block of a held report)
+  // goes to the file from where it stands once what is held before it is
+  // written, not copied first. It is taken as a gathered piece is: a part
+  // the file does not take stays held and goes first on the next try.
+  void write(std::string_view bytes) override {
+    if (bytes.size() < kHoldBytes) return write_joined(bytes, {});
+    if (fd_ < 0) throw Error(kBadFileNumber, "the device is closed");
+    if (held_->holder != nullptr && held_->holder != this) held_->holder->flush();
+    flush();
+    while (!bytes.empty()) {
+      const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
+      if (n > 0) {
+        bytes.remove_prefix(static_cast<size_t>(n));
+      } else if (n == 0 || errno != EINTR) {
+        bytes_.assign(bytes);
+        failed_ = true;
+        held_->holder = this;
+        return;
+      }
+    }
+  }
   // A printed line and its line end go straight onto the held bytes.
   void write_joined(std::string_view text, std::string_view end) override {
     if (fd_ < 0) throw Error(kBadFileNumber, "the device is closed");

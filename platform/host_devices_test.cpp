@@ -395,7 +395,7 @@ TEST_F(PrinterFileTest, EveryByteArrivesOnceInTheOrderPrinted) {
 // Past the file-size limit, the PRINT that writes the held bytes fails as a
 // write to the file fails (57), leaving the column as it was, and a CLOSE
 // that cannot write them fails and keeps the channel open; once the limit
-// is lifted the retried statement sends every byte once.
+// is lifted the retried statement sends every byte once, held output too.
 TEST_F(PrinterFileTest, AFailedWriteIsReportedAndItsRetrySendsEveryByteOnce) {
   constexpr int kLines = 2000;
   const pid_t pid = ::fork();
@@ -416,7 +416,18 @@ TEST_F(PrinterFileTest, AFailedWriteIsReportedAndItsRetrySendsEveryByteOnce) {
     limit_file_size(std::filesystem::file_size(folder / "output/LPT1.OUT"));  // nothing more fits
     if (error_of([&] { files.close(1); }) != kDeviceIoError || !files.is_open(1)) ::_exit(2);
     limit_file_size(RLIM_INFINITY);
-    ::_exit(error_of([&] { files.close(1); }) == 0 && !files.is_open(1) ? 0 : 3);
+    if (error_of([&] { files.close(1); }) != 0 || files.is_open(1)) ::_exit(3);
+    // The same report held and sent whole: its release fails part of the
+    // way through a block, and the retried release sends the rest once.
+    limit_file_size(std::filesystem::file_size(folder / "output/LPT1.OUT") + 100000);
+    files.open(1, "LPT1", FileMode::kOutput);
+    files.set_width(1, 255);
+    files.hold_output(1);
+    for (n = 0; n < kLines; ++n) files.print_line(1, line(n));
+    if (error_of([&] { files.release_output(1); }) != kDeviceIoError) ::_exit(4);
+    limit_file_size(RLIM_INFINITY);
+    if (error_of([&] { files.release_output(1); }) != 0) ::_exit(5);
+    ::_exit(error_of([&] { files.close(1); }) == 0 && !files.is_open(1) ? 0 : 6);
   }
   int status = 0;
   ::waitpid(pid, &status, 0);
@@ -424,7 +435,7 @@ TEST_F(PrinterFileTest, AFailedWriteIsReportedAndItsRetrySendsEveryByteOnce) {
   ASSERT_EQ(WEXITSTATUS(status), 0);
   std::string expected;
   for (int n = 0; n < kLines; ++n) expected += line(n) + "\r\n";
-  EXPECT_EQ(printed(), expected);
+  EXPECT_EQ(printed(), expected + expected);
 }
 
 }  // namespace

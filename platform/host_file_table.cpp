@@ -186,6 +186,10 @@ void flush_folder(const std::string& root, const std::string& folder, const std:
 // The counter a record access watches when its file has none of its own in
 // a lock presence map: always raised, so that every access asks the host.
 const std::atomic<uint32_t> kAlwaysAsk{~kCounterSalt};
+// The counter a record read watches while this table holds the file's
+// whole-file lock: no station can take or give up the lock then, so it
+// never announces one and never changes.
+const std::atomic<uint32_t> kNeverAsk{kCounterSalt};
 
 void InPlaceFile::unmap() {
   if (map != nullptr) munmap(const_cast<char*>(map), capacity);
@@ -194,10 +198,11 @@ void InPlaceFile::unmap() {
   known = 0;
 }
 
-// One open host file. Its map, what it knows of the file's length, this
-// table's lock holders and the announcements it watches (the presence's
-// counter, or kAlwaysAsk where there is none: one load, where the presence
-// would take three) are its InPlaceFile.
+// One open host file. Its map, what it knows of the file's length and the
+// counter its fast reads watch are its InPlaceFile: read_watch, the
+// announcements, or kNeverAsk while this table holds the whole-file lock, so
+// that a read tests one counter and not the lock too (set by watch()
+// whenever either changes).
 struct HostFileTable::Shared : InPlaceFile {
   int fd = -1;
   bool writable = false;
@@ -205,13 +210,18 @@ struct HostFileTable::Shared : InPlaceFile {
   std::string root, folder;   // the drive's folder and the file's folder below it
   bool name_pending = false;  // created here, its folder not yet flushed
   bool stand_in = false;      // an empty file in memory for one that is not there
+  int lock_holders = 0;       // numbers of this table holding the whole-file lock
   int exclusive_holders = 0;  // numbers of this table open for output or append
   // The file's counter in its folder's lock presence map; null where the
   // folder's file system has none (every access then asks the host).
   std::unique_ptr<LockPresence> presence;
+  // What a record access looks at before it reads: the presence's counter,
+  // or kAlwaysAsk where there is none. One load, where the presence would
+  // take three.
+  const std::atomic<uint32_t>* announcements = &kAlwaysAsk;
   int64_t at_least = 0;  // the length the file had when last looked at or written to
 
-  Shared() { announcements = &kAlwaysAsk; }
+  Shared() { read_watch = &kAlwaysAsk; }
   ~Shared() {
     unmap();
     if (fd >= 0) ::close(fd);
@@ -304,16 +314,35 @@ struct HostFileTable::Shared : InPlaceFile {
   // says the file holds.
   void shortened() { unmap(); }
 
+  // Whether the announcements are what a read that began with them saw:
+  // then no station took or gave up a lock while it copied.
+  bool unchanged_since(uint32_t seen) const {
+    std::atomic_thread_fence(std::memory_order_acquire);
+    return announcements->load(std::memory_order_relaxed) == seen;
+  }
+
   void set_presence(std::unique_ptr<LockPresence> p) {
     presence = std::move(p);
     trust_presence();
   }
-  void trust_presence() { announcements = presence && presence->counter() ? presence->counter() : &kAlwaysAsk; }
+  void trust_presence() {
+    announcements = presence && presence->counter() ? presence->counter() : &kAlwaysAsk;
+    watch();
+  }
+  void watch() { read_watch = lock_holders > 0 ? &kNeverAsk : announcements; }
 };
+
+// The record length of a channel that no fast record read takes.
+constexpr size_t kNoFastRead = ~size_t{0};
 
 // One open number. Its mode, record length, position and EOF, and its
 // file, are its InPlaceChannel.
 struct HostFileTable::Channel : InPlaceChannel {
+  // The record length where a record read can go the fast way (a random
+  // file of 128- or 256-byte records), kNoFastRead otherwise: one test of
+  // it against the buffer's size covers the mode, the length and the
+  // buffer. Set when the channel is first looked up by its number.
+  size_t fast_length = kNoFastRead;
   std::string dos_name;
   std::shared_ptr<Shared> file;
   std::unique_ptr<DeviceSink> device;
@@ -324,9 +353,8 @@ struct HostFileTable::Channel : InPlaceChannel {
   // Output held back (hold_output): the bytes as they would have gone out,
   // and the column the hold began at.
   bool holding = false;
-  std::vector<std::string> held;  // blocks of kHeldBlock bytes at most
-  size_t held_filling = 0;        // the block that takes the next bytes
-  size_t held_sent = 0;           // the blocks a failed release had sent
+  std::vector<HeldBlock> held;  // the last one takes the next bytes
+  size_t held_sent = 0;         // the blocks a failed release had sent
   int held_from_column = 1;
 };
 
@@ -354,8 +382,13 @@ HostFileTable::Channel& HostFileTable::channel(int number) {
   if (in_range && by_number_[static_cast<size_t>(number)] != nullptr) return *by_number_[static_cast<size_t>(number)];
   auto it = channels_.find(number);
   if (it == channels_.end()) throw Error(kBadFileNumber, "file #" + std::to_string(number) + " is not open");
-  if (in_range) in_place_[number] = by_number_[static_cast<size_t>(number)] = it->second.get();
-  return *it->second;
+  Channel& c = *it->second;
+  if (in_range) {
+    const bool fast = c.mode == FileMode::kRandom && (c.record_length == 128 || c.record_length == 256);
+    c.fast_length = fast ? static_cast<size_t>(c.record_length) : kNoFastRead;
+    in_place_[number] = by_number_[static_cast<size_t>(number)] = &c;
+  }
+  return c;
 }
 
 const HostFileTable::Channel& HostFileTable::channel(int number) const {
@@ -540,6 +573,7 @@ void HostFileTable::close(int number) {
   if (c->device) return c->device->close();
   Shared& file = *c->file;
   if (c->locked && --file.lock_holders == 0) release_lock(file);
+  file.watch();
   if (c->alone && --file.exclusive_holders == 0) set_lock(file.fd, F_RDLCK, kPresence, 1);
   // A sequential file written to its end is checked to its close: a failure
   // the host reports only there is the program's error too.
@@ -664,21 +698,25 @@ void HostFileTable::read_record_exactly(Channel& c, int64_t record, Record& buff
 // The read of a scan, in a frame of its own: a record of 128 or 256 bytes
 // that the view holds whole, into a buffer of its size already, while no
 // station announces a lock, copied with no call and nothing saved on the
-// stack. False, with nothing read or changed, for every other read, which
+// stack. Its tests are one of the channel's fast length against the
+// buffer, one of the end against the view and one of the counter the
+// file's reads watch (read_watch, which stands for the lock this table
+// holds too), read again after the copy. False, with nothing read or changed, for every other read, which
 // read_record() then makes as it stands. A copy that met a page gone missing
 // and a lock taken or given up during the copy go on out of line, as
 // read_record() goes on from them. kHeld: the caller has made sure that the
 // view holds the record (get_held), which is then not asked again.
 template <bool kHeld>
 [[gnu::always_inline]] inline bool HostFileTable::read_in_view(Channel& c, int64_t record, Record& buffer) {
-  const size_t length = static_cast<size_t>(c.record_length);
-  if (buffer.size() != c.record_length || (length != 128 && length != 256)) return false;
+  const size_t length = c.fast_length;
+  if (buffer.bytes().size() != length) return false;
   Shared& f = *c.file;
-  const int64_t offset = (record - 1) * c.record_length;
-  if (!kHeld && !f.holds(offset, length)) return false;
-  const uint32_t seen = f.announcements->load(std::memory_order_acquire);
-  const bool unlocked = f.lock_holders == 0;
-  if (unlocked && announces_lock(seen)) return false;
+  const int64_t end = record * static_cast<int64_t>(length);
+  const int64_t offset = end - static_cast<int64_t>(length);
+  if (!kHeld && static_cast<uint64_t>(end) > f.known) return false;
+  const std::atomic<uint32_t>& watched = *f.read_watch;
+  const uint32_t seen = watched.load(std::memory_order_acquire);
+  if (announces_lock(seen)) return false;
   char* const out = buffer.bytes().data();
   const bool whole = length == 128 ? copy_fixed_from_mapping<128>(out, f.map + offset)
                                    : copy_fixed_from_mapping<256>(out, f.map + offset);
@@ -687,8 +725,9 @@ template <bool kHeld>
     return true;
   }
   c.past_end = false;
-  c.position = record * c.record_length;
-  if (unlocked && !f.unchanged_since(seen)) read_record_exactly(c, record, buffer);
+  c.position = end;
+  std::atomic_thread_fence(std::memory_order_acquire);
+  if (watched.load(std::memory_order_relaxed) != seen) read_record_exactly(c, record, buffer);
   return true;
 }
 
@@ -702,7 +741,7 @@ void HostFileTable::read_after_missing_page(Channel& c, int64_t record, Record& 
 
 void HostFileTable::get(int number, int64_t record, Record& buffer) {
   Channel* fast = number >= kFirst && number <= kLast ? by_number_[static_cast<size_t>(number)] : nullptr;
-  if (fast != nullptr && fast->mode == FileMode::kRandom && record >= 1 && read_in_view<false>(*fast, record, buffer)) return;
+  if (fast != nullptr && record >= 1 && read_in_view<false>(*fast, record, buffer)) return;
   get_otherwise(number, record, buffer);
 }
 
@@ -809,6 +848,7 @@ void HostFileTable::lock(int number) {
     if (!c.file->stand_in) take_whole_file_lock(*c.file, c.dos_name);
   }
   ++c.file->lock_holders;
+  c.file->watch();
   c.locked = true;
 }
 
@@ -852,6 +892,7 @@ void HostFileTable::unlock(int number) {
   if (!c.locked) return;
   c.locked = false;
   if (--c.file->lock_holders == 0) release_lock(*c.file);
+  c.file->watch();
 }
 
 void HostFileTable::release_lock(Shared& file) {
@@ -1026,6 +1067,51 @@ void HostFileTable::lay_out(const Channel& c, int& column, std::string_view text
   }
 }
 
+// The held bytes lie in blocks of kHeldBlock, each taken whole, so a long
+// report grows without copying what it holds, and each block is one write
+// of its release. A PRINT that fits the last block is copied onto it where
+// it stands; one that does not goes to hold_in_new_blocks().
+inline void HostFileTable::hold_bytes(Channel& c, std::string_view text, std::string_view end) {
+  if (!c.held.empty()) {
+    HeldBlock& block = c.held.back();
+    if (kHeldBlock - block.size >= text.size() + end.size()) {
+      char* at = block.bytes.get() + block.size;
+      std::memcpy(at, text.data(), text.size());
+      at += text.size();
+      for (const char ch : end) *at++ = ch;  // a line end, two bytes at most
+      block.size += text.size() + end.size();
+      return;
+    }
+  }
+  hold_in_new_blocks(c, text, end);
+}
+
+// Room is made before any byte is copied: a hold that cannot grow takes
+// none of the PRINT's bytes and fails it as out of memory.
+void HostFileTable::hold_in_new_blocks(Channel& c, std::string_view text, std::string_view end) {
+  const size_t room = c.held.empty() ? 0 : kHeldBlock - c.held.back().size;
+  const size_t more = (text.size() + end.size() - room + kHeldBlock - 1) / kHeldBlock;
+  const size_t before = c.held.size();
+  size_t filling = before == 0 ? 0 : before - 1;
+  try {
+    c.held.reserve(before + more);
+    for (size_t n = 0; n < more; ++n) c.held.push_back({std::make_unique_for_overwrite<char[]>(kHeldBlock), 0});
+  } catch (const std::bad_alloc&) {
+    c.held.resize(before);
+    throw Error(kOutOfMemory, "no room to hold the output for " + c.dos_name);
+  }
+  for (std::string_view part : {text, end}) {
+    while (!part.empty()) {
+      HeldBlock& block = c.held[filling];
+      const size_t n = std::min(part.size(), kHeldBlock - block.size);
+      std::memcpy(block.bytes.get() + block.size, part.data(), n);
+      block.size += n;
+      part.remove_prefix(n);
+      if (block.size == kHeldBlock) ++filling;
+    }
+  }
+}
+
 // The bytes are laid out in one buffer of the table that keeps its room
 // from PRINT to PRINT, so a PRINT costs no allocation.
 //
@@ -1062,34 +1148,6 @@ void HostFileTable::emit(Channel& c, std::string_view text, std::string_view end
   c.column = column;
 }
 
-// The held bytes lie in blocks of kHeldBlock, each reserved whole, so a long
-// report grows without copying what it holds, and each block is one write
-// of its release. Room is made before any byte is copied: a hold that cannot
-// grow takes none of the PRINT's bytes and fails it as out of memory.
-void HostFileTable::hold_bytes(Channel& c, std::string_view text, std::string_view end) {
-  size_t room = 0;
-  for (size_t b = c.held_filling; b < c.held.size(); ++b) room += kHeldBlock - c.held[b].size();
-  try {
-    while (room < text.size() + end.size()) {
-      std::string block;
-      block.reserve(kHeldBlock);
-      c.held.push_back(std::move(block));
-      room += kHeldBlock;
-    }
-  } catch (const std::bad_alloc&) {
-    throw Error(kOutOfMemory, "no room to hold the output for " + c.dos_name);
-  }
-  for (std::string_view part : {text, end}) {
-    while (!part.empty()) {
-      std::string& block = c.held[c.held_filling];
-      const size_t n = std::min(part.size(), kHeldBlock - block.size());
-      block.append(part.data(), n);
-      part.remove_prefix(n);
-      if (block.size() == kHeldBlock) ++c.held_filling;
-    }
-  }
-}
-
 void HostFileTable::hold_output(int number) {
   Channel& c = output_channel(number);
   if (c.holding) return;
@@ -1102,7 +1160,7 @@ void HostFileTable::release_output(int number) {
   Channel& c = output_channel(number);
   if (!c.holding) return;
   for (; c.held_sent < c.held.size(); ++c.held_sent) {
-    const std::string& block = c.held[c.held_sent];
+    const std::string_view block(c.held[c.held_sent].bytes.get(), c.held[c.held_sent].size);
     if (c.device) {
       c.device->write(block);
     } else {
@@ -1122,15 +1180,16 @@ void HostFileTable::drop_held_output(int number) {
 
 void HostFileTable::end_hold(Channel& c) {
   c.holding = false;
-  std::vector<std::string>().swap(c.held);
-  c.held_filling = 0;
+  std::vector<HeldBlock>().swap(c.held);
   c.held_sent = 0;
 }
 
 // The channel of a PRINT or TAB: open for output or append (else 54),
-// told by its mode at once, as every report line asks it.
-HostFileTable::Channel& HostFileTable::output_channel(int number) {
-  Channel& c = channel(number);
+// told by its mode at once, as every report line asks it; a number looked
+// up before is found with one load.
+inline HostFileTable::Channel& HostFileTable::output_channel(int number) {
+  Channel* const known = number >= kFirst && number <= kLast ? by_number_[static_cast<size_t>(number)] : nullptr;
+  Channel& c = known != nullptr ? *known : channel(number);
   if (c.mode != FileMode::kOutput && c.mode != FileMode::kAppend)
     throw Error(kBadFileMode, "file #" + std::to_string(number) + " is not open for this");
   return c;
@@ -1138,7 +1197,18 @@ HostFileTable::Channel& HostFileTable::output_channel(int number) {
 
 void HostFileTable::print(int number, std::string_view text) { emit(output_channel(number), text); }
 
-void HostFileTable::print_line(int number, std::string_view text) { emit(output_channel(number), text, "\r\n"); }
+// A line of a held report to a device without a width (a report's
+// printer) has nothing to lay out and ends in column 1: it goes onto the
+// held bytes at once.
+void HostFileTable::print_line(int number, std::string_view text) {
+  Channel& c = output_channel(number);
+  if (c.holding && c.device && c.width >= 255) {
+    hold_bytes(c, text, "\r\n");
+    c.column = 1;
+    return;
+  }
+  emit(c, text, "\r\n");
+}
 
 int HostFileTable::column(int number) const { return channel(number).column; }
 
@@ -1154,6 +1224,13 @@ void HostFileTable::tab(int number, int column) {
       "                                                       ";
   static_assert(kBlanks.size() == 255);
   const size_t blanks = static_cast<size_t>(column - c.column);
+  // On a held report's printer without a width the blanks end at the
+  // column, with nothing to lay out or read for it.
+  if (blanks <= kBlanks.size() && c.holding && c.device && c.width >= 255) {
+    hold_bytes(c, kBlanks.substr(0, blanks), {});
+    c.column = column;
+    return;
+  }
   if (blanks <= kBlanks.size()) return emit(c, kBlanks.substr(0, blanks));
   emit(c, std::string(blanks, ' '));
 }
@@ -1439,6 +1516,7 @@ void HostFileTable::adopt(const std::vector<KeptFile>& files) {
         inherited_maps.push_back(kept.presence_map);
     }
     if (alone) ++file->exclusive_holders;
+    file->watch();
     c->in_place = file.get();
     c->file = std::move(file);
     channels_[kept.number] = std::move(c);

@@ -193,7 +193,13 @@ class HostFileTable : public FileTable {
   Channel& output_channel(int number);
   // Sends text and then end to the channel as one piece.
   void emit(Channel& c, std::string_view text, std::string_view end = {});
-  [[gnu::noinline]] void hold_bytes(Channel& c, std::string_view text, std::string_view end);
+  void hold_bytes(Channel& c, std::string_view text, std::string_view end);
+  [[gnu::noinline]] void hold_in_new_blocks(Channel& c, std::string_view text, std::string_view end);
+  // A block of held output: its first size bytes are held.
+  struct HeldBlock {
+    std::unique_ptr<char[]> bytes;
+    size_t size = 0;
+  };
   static void end_hold(Channel& c);
   static constexpr size_t kHeldBlock = 64 * 1024;
   void lay_out(const Channel& c, int& column, std::string_view text);

@@ -315,6 +315,25 @@ TEST_F(HostFileTableTest, HeldOutputGoesOutWholeOrNotAtAll) {
   files.close(4);
   EXPECT_EQ(devices.bytes("LPT3"), report);
 
+  // Lines longer than the blocks the table holds output in, on a channel
+  // without a width, fail part of the way out too.
+  files.open(5, "LPT2", FileMode::kOutput);
+  files.set_width(5, 255);
+  files.hold_output(5);
+  std::string wide;
+  for (int n = 0; n < 5; ++n) {
+    const std::string line(n == 2 ? 150000 : 70000 + n, static_cast<char>('a' + n));
+    files.print_line(5, line);
+    files.print(5, "|");
+    wide += line + "\r\n|";
+  }
+  devices.fail_writes("LPT2", kDeviceFault, 1, 2);
+  EXPECT_EQ(error_of([&] { files.release_output(5); }), kDeviceFault);
+  EXPECT_LT(devices.bytes("LPT2").size(), wide.size());
+  files.release_output(5);
+  files.close(5);
+  EXPECT_EQ(devices.bytes("LPT2"), wide);
+
   files.open(2, "DATA\\REPORT.TXT", FileMode::kOutput);
   files.print_line(2, "one");
   files.hold_output(2);

@@ -123,6 +123,9 @@ int error_of(const std::function<void()>& statement) {
 }
 
 constexpr int kRecord = 16;
+// The same file read as records of this length too, which go the fast way
+// (out of the map, no call): its first record holds the first kRecord bytes.
+constexpr int kWideRecord = 128;
 
 Record text_record(const std::string& text) {
   Record r(kRecord);
@@ -133,28 +136,34 @@ Record text_record(const std::string& text) {
 // The holder: lock, "LOCKED", read back, "FREE", unlock.
 void holder(HostFileTable& files, Tally& tally, const std::string& name) {
   files.open(1, name, FileMode::kRandom, kRecord);
+  files.open(2, name, FileMode::kRandom, kWideRecord);
   const Record locked = text_record("LOCKED"), free = text_record("FREE");
-  Record back;
+  Record back, wide;
   while (!tally.stop) {
     if (error_of([&] { files.lock(1); }) != 0) continue;
     files.put(1, 1, locked);
     files.get(1, 1, back);
-    if (back.bytes() != locked.bytes()) tally.writes_inside_lock++;
+    files.get(2, 1, wide);
+    if (back.bytes() != locked.bytes() || wide.bytes().substr(0, kRecord) != locked.bytes())
+      tally.writes_inside_lock++;
     files.put(1, 1, free);
     files.unlock(1);
     tally.holder_rounds++;
   }
 }
 
-// A reader reads the record by GET and by a look at it in place, in turn.
+// Reads by turns as records of kRecord and of kWideRecord bytes, and by a
+// look at the first record in place.
 void reader(HostFileTable& files, Tally& tally, const std::string& name) {
   files.open(1, name, FileMode::kRandom, kRecord);
+  files.open(2, name, FileMode::kRandom, kWideRecord);
   const Record locked = text_record("LOCKED");
-  Record r(kRecord);
-  for (bool look = false; !tally.stop; look = !look) {
+  Record narrow, wide;  // each kept at its length, as a scan keeps its buffer
+  for (int turn = 0; !tally.stop; turn = (turn + 1) % 3) {
+    Record& r = turn == 1 ? wide : narrow;
     bool read = true;
     const int error = error_of([&] {
-      if (!look) return files.get(1, 1, r);
+      if (turn < 2) return files.get(turn + 1, 1, r);
       read = files.look_at_records(1, 1, 2, [&](const char* records) -> int64_t {
         r.bytes().assign(records, kRecord);
         return 1;
@@ -167,7 +176,7 @@ void reader(HostFileTable& files, Tally& tally, const std::string& name) {
     } else if (error != 0) {
       tally.other_failures++;
       tally.last_failure = error;
-    } else if (r.bytes() == locked.bytes()) {
+    } else if (r.bytes().substr(0, kRecord) == locked.bytes()) {
       tally.reads_through_lock++;
     }
   }
@@ -211,7 +220,7 @@ TEST_P(LockRace, NoReadOrWriteSlipsPastAHeldLock) {
   const int readers = setting("ORV_RACE_READERS", 4);
   const int writers = setting("ORV_RACE_WRITERS", 2);
   TempFolder folder;
-  folder.write("A/PSBDY.RND", std::string(kRecord * 4, ' '));
+  folder.write("A/PSBDY.RND", std::string(kWideRecord * 2, ' '));
   folder.write("B/README", "");
   if (k.link == RaceCase::Link::kSymbolic) std::filesystem::create_symlink("../A/PSBDY.RND", folder / "B/PSBDY.RND");
   if (k.link == RaceCase::Link::kHard) std::filesystem::create_hard_link(folder / "A/PSBDY.RND", folder / "B/PSBDY.RND");

@@ -151,10 +151,10 @@ void Screen::print_number(int64_t value, int width, NumberText text) {
     text(value, pending_text_);
     return print(pending_text_);
   }
-  const int at = offset(row_, column_);
+  const uint64_t place = place_of(offset(row_, column_), width, attribute_);
   const PendingNumber& p = pending_;
-  if (p.text != nullptr && (p.at != at || p.width != width || p.attr != attribute_ || p.text != text)) settle_number();
-  pending_ = {text, at, width, attribute_, value};
+  if (p.text != nullptr && (p.place != place || p.text != text)) settle_number();
+  pending_ = {text, place, value};
   column_ += width;
 }
 
@@ -162,10 +162,10 @@ void Screen::settle_number() const {
   const PendingNumber p = pending_;
   pending_.text = nullptr;
   p.text(p.value, pending_text_);
-  unsigned char* cell = &memory_[static_cast<size_t>(p.at)];
-  for (size_t k = 0; k < static_cast<size_t>(p.width); ++k) {
+  unsigned char* cell = &memory_[static_cast<size_t>(p.at())];
+  for (size_t k = 0; k < static_cast<size_t>(p.width()); ++k) {
     cell[2 * k] = static_cast<unsigned char>(k < pending_text_.size() ? pending_text_[k] : ' ');
-    cell[2 * k + 1] = p.attr;
+    cell[2 * k + 1] = p.attr();
   }
 }
 

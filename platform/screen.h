@@ -118,7 +118,8 @@ class Screen {
     const PendingNumber& p = pending_;
     const bool on_screen =
         static_cast<unsigned>(row - 1) < kScreenRows && static_cast<unsigned>(column - 1) < kScreenColumns;
-    if (on_screen && p.text == text && p.at == offset(row, column) && p.width == width && p.attr == attribute_) {
+    if (on_screen && p.text == text && static_cast<unsigned>(width - 1) < kScreenColumns - 1 &&
+        p.place == place_of(offset(row, column), width, attribute_)) [[likely]] {
       pending_.value = value;
       row_ = row;
       column_ = column + width;
@@ -182,12 +183,22 @@ class Screen {
   // The cells; a pending number's cells are filled on the first look, which
   // may be a const one.
   mutable std::array<unsigned char, kScreenMemorySize> memory_{};
+  // Where a pending number stands and in what colours, in one word, so
+  // that a number rewritten in place is told by two compares: the offset
+  // of its first cell (bits 0-31), its width (32-47) and its attribute
+  // (48-55). A pending number is 1 to 79 cells wide (print_number).
+  // REQUIRES: 0 <= at, 0 <= width < 65536.
+  static constexpr uint64_t place_of(int at, int width, unsigned char attr) {
+    return static_cast<uint64_t>(static_cast<uint32_t>(at)) | static_cast<uint64_t>(width) << 32 |
+           static_cast<uint64_t>(attr) << 48;
+  }
   struct PendingNumber {
     NumberText text = nullptr;  // nullptr: none pending
-    int at = 0;                 // offset of its first cell
-    int width = 0;
-    unsigned char attr = 0;
+    uint64_t place = 0;         // place_of its first cell, width and attribute
     int64_t value = 0;
+    int at() const { return static_cast<int>(place & 0xFFFFFFFFu); }
+    int width() const { return static_cast<int>(place >> 32 & 0xFFFFu); }
+    unsigned char attr() const { return static_cast<unsigned char>(place >> 48); }
   };
   mutable PendingNumber pending_;
   mutable std::string pending_text_;

@@ -315,6 +315,12 @@ TEST(Screen, ANumberRewrittenAtItsPlaceIsAsLocateAndPrintNumber) {
     int width;
     std::function<void(Screen&)> before;
     bool look_after = false;  // the cells compared (a look, which writes the number into them)
+    Screen::NumberText text = six_columns;
+  };
+  // The same field's text made another way: a number of its own.
+  const Screen::NumberText left_aligned = [](int64_t value, std::string& text) {
+    text = std::to_string(value);
+    text.resize(6, ' ');
   };
   const Step steps[] = {
       {23, 39, 7, 6, {}},
@@ -331,12 +337,18 @@ TEST(Screen, ANumberRewrittenAtItsPlaceIsAsLocateAndPrintNumber) {
       {25, 1, 17, 6, [](Screen& t) { t.locate(25, 80), t.print("x"); }},
       {23, 39, 18, 6, [](Screen& t) { (void)t.character_at(23, 39); }},
       {23, 39, 19, 6, {}},
+      {23, 39, 20, 6, {}, false, left_aligned},
+      {23, 39, 21, 6, {}, true},
+      {23, 39, 22, 6, [](Screen& t) { t.color(7, 0); }},
+      {23, 39, 23, 6, [](Screen& t) { t.color(14, 1); }, true},
+      {23, 39, 24, 1, {}},
+      {23, 39, 25, 6, {}, true},
   };
   for (const Step& step : steps) {
     if (step.before) both(step.before);
-    fast.print_number_at(step.row, step.column, step.value, step.width, six_columns);
+    fast.print_number_at(step.row, step.column, step.value, step.width, step.text);
     whole.locate(step.row, step.column);
-    whole.print_number(step.value, step.width, six_columns);
+    whole.print_number(step.value, step.width, step.text);
     EXPECT_EQ(fast.row(), whole.row()) << step.value;
     EXPECT_EQ(fast.column(), whole.column()) << step.value;
     if (step.look_after) {
@@ -348,7 +360,7 @@ TEST(Screen, ANumberRewrittenAtItsPlaceIsAsLocateAndPrintNumber) {
   EXPECT_THROW(fast.print_number_at(24, -41, 20, 6, six_columns), Error);
   EXPECT_THROW(fast.print_number_at(26, 39, 20, 6, six_columns), Error);
   EXPECT_EQ(cells(fast), cells(whole));
-  EXPECT_EQ(fast.character_at(23, 44), '9');
+  EXPECT_EQ(fast.character_at(23, 44), '5');
 }
 
 TEST(HeadlessScreen, DumpsGlyphsAsUtf8WithTrailingBlanksCut) {

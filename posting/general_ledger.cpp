@@ -77,6 +77,10 @@ void GeneralLedger::POST_LEDGER_AMOUNT(const PendingPosting& p) {
   context_.stmt(kFindAccountStatement,
                 [&] { at = find_master_record(files, kGlIndexFile, GLINDEX, kGlAcctsFile, account, master); });
   if (at == 0) return no_account(amount, "account " + account + " is not in GLINDEX");
+  // An entry leading to another account's record (an index left stale)
+  // would book the amount into that account's balances.
+  if (glaccts::ACCOUNT_NO.view(master) != account)
+    return no_account(amount, "GLINDEX leads " + account + " to the record of " + glaccts::ACCOUNT_NO.get(master));
   const std::string progress_text = context_.message(kAccountMessage);
   context_.progress(kAccountRow, progress_text + print_using("[\\    \\]", {account}));
 

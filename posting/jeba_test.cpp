@@ -100,10 +100,16 @@ class JebaTest : public ::testing::Test {
   std::string body() const { return tm.folder.read("PSBDY.RND"); }
   std::string header_bytes(int32_t record) const { return body().substr(static_cast<size_t>(record - 1) * 128, 128); }
   char posted(int32_t record) const { return header_bytes(record)[65]; }
+  // The log's lines as they are read: a record that starts with a blank
+  // goes on with the line before it.
   std::vector<std::string> event_lines() const {
     const std::string log = tm.folder.read("PSERRORS.RND");
     std::vector<std::string> lines;
-    for (size_t at = 0; at + 80 <= log.size(); at += 80) lines.push_back(trimmed(log.substr(at, 80)));
+    for (size_t at = 0; at + 80 <= log.size(); at += 80) {
+      const std::string record = trimmed(log.substr(at, 80));
+      if (log[at] == ' ' && !lines.empty()) lines.back() += " " + record.substr(record.find_first_not_of(' '));
+      else lines.push_back(record);
+    }
     return lines;
   }
   bool row_24_showed(const std::string& text) const {
@@ -320,7 +326,8 @@ TEST_F(JebaTest, AStoreAsARemovalLeavesItIsPostedFromItsFirstRecord) {
   ASSERT_EQ(recording.transactions.size(), 1u);
   ASSERT_EQ(event_lines().size(), 1u) << tm.folder.read("PSERRORS.RND");
   EXPECT_NE(event_lines()[0].find("Invoice 000090 dated"), std::string::npos);
-  EXPECT_NE(event_lines()[0].find("outside the fiscal calendar"), std::string::npos);
+  EXPECT_NE(event_lines()[0].find("outside the fiscal calendar: marked posted, nothing posted."), std::string::npos)
+      << event_lines()[0];
 }
 
 TEST_F(JebaTest, EachDivisionsLinesAreFoundInItsOwnInventory) {
@@ -517,7 +524,8 @@ TEST_F(JebaTest, UnbalancedLedgerEntriesLeaveTheSaleUnpostedAndNamed) {
   EXPECT_EQ(posted(headers[2]), 'Y');
   EXPECT_EQ(outcome.posted, 2);
   ASSERT_EQ(event_lines().size(), 1u) << tm.folder.read("PSERRORS.RND");
-  EXPECT_NE(event_lines()[0].find("Invoice 000101 not posted: debits and credits differ by"), std::string::npos);
+  EXPECT_NE(event_lines()[0].find("Invoice 000101 not posted: debits and credits differ by 0.01-"), std::string::npos)
+      << event_lines()[0];
   EXPECT_TRUE(row_24_showed("1 transactions not posted: see PSERRORS."));
 }
 

@@ -172,6 +172,21 @@ class JebaOutsideRecount : public ::testing::Test {
     return t;
   }
 
+  // What the bookkeeper reads of a transaction left unposted: row 23 shows
+  // the line whole, and PSERRORS keeps it whole, each record that goes on
+  // (starting with a blank) read after the one before it.
+  void shown_whole(const NotPosted& n) {
+    const std::string line = "Invoice " + n.invoice_no + " not posted: " + n.reason;
+    EXPECT_LE(line.size(), 79u) << "row 23 cuts it: " << line;
+    const std::string log = folder.read("PSERRORS.RND");
+    std::string joined;
+    for (size_t at_byte = 0; at_byte + 80 <= log.size(); at_byte += 80) {
+      const std::string record = trim(log.substr(at_byte, 80));
+      joined += (log[at_byte] == ' ' ? " " : "\n") + record;
+    }
+    EXPECT_NE(joined.find(line), std::string::npos) << "the log cuts it: " << joined;
+  }
+
   // Posts the store in one batch run and holds each invoice's entries
   // against the recount.
   void post_and_recount(const std::string& company) {
@@ -335,7 +350,8 @@ TEST_F(JebaOutsideRecount, AYearThatIsNoTwoDigitsNamesNoFile) {
     EXPECT_EQ(ending.failure, "1 transactions not posted: see PSERRORS.");
     EXPECT_EQ(outcome.posted, 0);
     ASSERT_EQ(outcome.not_posted.size(), 1u);
-    EXPECT_NE(outcome.not_posted[0].reason.find("names no file"), std::string::npos) << outcome.not_posted[0].reason;
+    EXPECT_NE(outcome.not_posted[0].reason.find("is no 2 digits"), std::string::npos) << outcome.not_posted[0].reason;
+    shown_whole(outcome.not_posted[0]);
     for (const std::string& name : folder.file_names())
       EXPECT_TRUE(std::all_of(name.begin(), name.end(), [](char ch) { return std::isalnum(static_cast<unsigned char>(ch)) || ch == '.'; }))
           << name;
@@ -409,7 +425,9 @@ TEST_F(JebaOutsideRecount, ACommissionRateThatIsNoNumberLeavesTheSaleUnposted) {
   EXPECT_EQ(outcome.posted, 1);
   ASSERT_EQ(outcome.not_posted.size(), 1u);
   EXPECT_EQ(outcome.not_posted[0].invoice_no, "   400");
-  EXPECT_NE(outcome.not_posted[0].reason.find("is not a number"), std::string::npos) << outcome.not_posted[0].reason;
+  EXPECT_NE(outcome.not_posted[0].reason.find("commission is not a number"), std::string::npos)
+      << outcome.not_posted[0].reason;
+  shown_whole(outcome.not_posted[0]);
   const std::string entries = folder.read("GLBKET15.RND");
   for (size_t at_byte = 160; at_byte + 160 <= entries.size(); at_byte += 160)
     EXPECT_EQ(trim(at(entries.substr(at_byte, 160), 81, 6)), "401");
@@ -468,8 +486,10 @@ TEST_F(JebaOutsideRecount, CountsOutsideTheirRangesAreNotPosted) {
   const PostingOutcome outcome = post("HARBOUR HARDWARE");
   EXPECT_EQ(outcome.posted, 1);
   ASSERT_EQ(outcome.not_posted.size(), 2u);
-  for (const NotPosted& n : outcome.not_posted)
-    EXPECT_NE(n.reason.find("outside the counts"), std::string::npos) << n.invoice_no << ": " << n.reason;
+  for (const NotPosted& n : outcome.not_posted) {
+    EXPECT_NE(n.reason.find("out of range"), std::string::npos) << n.invoice_no << ": " << n.reason;
+    shown_whole(n);
+  }
   EXPECT_EQ(folder.read("ARBKET.RND").find("   600"), std::string::npos) << "no open item of it";
 }
 

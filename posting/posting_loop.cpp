@@ -130,7 +130,7 @@ std::string damaged_payments(const PostingTransaction& t) {
   for (const LineEntry& e : t.LINE_TABLE) numbers = numbers && all_numbers({e.sales, e.cost});
   if (!t.damaged_payment.empty()) return t.damaged_payment;
   if (!all_numbers({t.POST_COMMISSION}))
-    return "the commission worked out from the representative's rates is not a number or too large to post";
+    return "its commission is not a number or too large to post";
   return numbers ? "" : "header record " + std::to_string(t.extent.header_record) + kNoNumber;
 }
 
@@ -348,7 +348,10 @@ void PostingLoop::read_customer(PostingTransaction& t) {
     if (!files.is_open(kArIndexFile)) open_data_file(files, block_, kArIndexFile, ARINDEX.name, ARINDEX.record_length);
     if (!files.is_open(kArCustsFile)) open_data_file(files, block_, kArCustsFile, "ARCUSTS", arcusts::kRecordLength);
     dos::Record customer;
-    if (find_master_record(files, kArIndexFile, ARINDEX, kArCustsFile, t.customer, customer) > 0) {
+    // The name of the customer the entry leads to, when it is the one billed
+    // under the code (an index left stale leads to another's).
+    if (find_master_record(files, kArIndexFile, ARINDEX, kArCustsFile, t.customer, customer) > 0 &&
+        arcusts::BILL_TO_CODE.view(customer) == FNPAD(t.customer, 6)) {
       t.customer_name = arcusts::CUSTOMER_NAME.get(customer);
       t.currency = arcusts::CURRENCY_CODE.get(customer);
       t.telephone.clear();
@@ -382,8 +385,8 @@ void PostingLoop::post_one(PostingTransaction& t) {
   if (items < 0 || payments < 0 || payments > kMaxPaymentCount) {
     // Counts no sale is written with: which records are its payments, and
     // whether all of them are, cannot be told.
-    not_posted(t, "its item count " + std::to_string(items) + " or payment count " + std::to_string(payments) +
-                      " is outside the counts a transaction holds");
+    not_posted(t, "item count " + std::to_string(items) + ", payment count " + std::to_string(payments) +
+                      " out of range");
     return;
   }
   if (t.extent.item_count + t.extent.payment_count < std::min<int>(items, kMaxItemCount) + payments) {
@@ -397,8 +400,7 @@ void PostingLoop::post_one(PostingTransaction& t) {
   for (const std::string* year : {&t.YEAR_SUFFIX, &t.NEXT_YEAR_SUFFIX}) {
     if (year == &t.NEXT_YEAR_SUFFIX && is_blank(*year)) continue;
     if (!year_suffix_names_a_file(*year)) {
-      not_posted(t, "the fiscal year of period " + t.PERIOD_SUFFIX + " or the next ends in a year that is not two "
-                    "digits, which names no file");
+      not_posted(t, "fiscal year of period " + t.PERIOD_SUFFIX + " or the next is no 2 digits");
       return;
     }
   }
@@ -544,6 +546,14 @@ void PostingLoop::item_pass_1(PostingTransaction& t, WriteSet& writes) {
         if (!files.get_held(kInventFile, at, product) || invent::PRODUCT_CODE.view(product) != ITEM_PRODUCT.view(copy)) {
           at = search.find(ITEM_PRODUCT.view(copy));
           if (at > 0 && !files.get_held(kInventFile, at, product)) at = 0;
+          // An entry leading to another product's record (an index left
+          // stale): that product's history would take the line.
+          if (at > 0 && invent::PRODUCT_CODE.view(product) != ITEM_PRODUCT.view(copy)) {
+            if (t.fault.empty())
+              t.fault = "INDEX leads " + rtrim_text(ITEM_PRODUCT.get(copy)) + " to " +
+                        rtrim_text(invent::PRODUCT_CODE.get(product)) + "'s record";
+            at = 0;
+          }
         }
         ITEM_INVENT_REC.set(copy, at);
         if (at > 0) {
@@ -673,11 +683,13 @@ void PostingLoop::not_posted(PostingTransaction& t, const std::string& reason) {
 // A line of the event log PSERRORS, shown on row 23 as well.
 void PostingLoop::log_line(const std::string& text) {
   dos::FileTable& files = machine_.files;
-  const std::string line = event_log_line(block_, machine_.clock.time_text(), text);
+  // The date and time take the start of the record: a longer text goes on
+  // in the records after it, so the log keeps all of a reason.
+  const std::vector<std::string> lines = event_log_lines(block_, machine_.clock.time_text(), text);
   stmt(kLogStatement, [&] {
     files.close(kEventLogFile);
     open_data_file(files, block_, kEventLogFile, "PSERRORS", kEventLogRecordLength);
-    append_event_line(files, kEventLogFile, line);
+    append_event_lines(files, kEventLogFile, lines);
     files.close(kEventLogFile);
   });
   dos::Screen& screen = machine_.screen;

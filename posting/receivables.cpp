@@ -63,6 +63,16 @@ int16_t Receivables::FIND_CUSTOMER(std::string_view code) {
     }
     // An index entry that leads outside the customer file finds no one.
     if (pointer > records_held(context_, kArCustsFile)) pointer = 0;
+    // Nor one that leads to another customer's record (an index left
+    // stale): the items and the balance would go to that customer.
+    if (pointer > 0) {
+      dos::Record held;
+      files.get(kArCustsFile, pointer, held);
+      if (arcusts::BILL_TO_CODE.view(held) != FNPAD(code, 6)) {
+        set_fault(t_, "ARINDEX leads " + std::string(code) + " to the record of " + arcusts::BILL_TO_CODE.get(held));
+        pointer = 0;
+      }
+    }
   });
   return pointer;
 }

@@ -21,14 +21,12 @@ void send_line(PrintOutput& out, int statement, const std::string& text) {
   out.statements.stmt(statement, [&] { out.machine.files.print_line(kPrintChannel, text); });
 }
 
-// Each character followed by one blank, the last blank dropped.
-std::string letter_spaced(const std::string& title) {
-  std::string spaced;
-  for (char c : title) {
-    if (!spaced.empty()) spaced += ' ';
-    spaced += c;
-  }
-  return spaced;
+// Each character followed by one blank, the last blank dropped, appended.
+void append_letter_spaced(std::string& to, const std::string& title) {
+  if (title.empty()) return;
+  const size_t at = to.size();
+  to.resize(at + 2 * title.size() - 1, ' ');
+  for (size_t i = 0; i < title.size(); ++i) to[at + 2 * i] = title[i];
 }
 
 }  // namespace
@@ -59,7 +57,7 @@ void SPTITLE(PrintOutput& out, const std::string& TITLE, int16_t WIDTH, int16_t 
   const int column = std::max(round_half_even_quotient(WIDTH - printed + 2, 2), 1);
   std::string line(static_cast<size_t>(column - 1), ' ');
   if (spaced) {
-    line += letter_spaced(TITLE);
+    append_letter_spaced(line, TITLE);
   } else if (wide) {
     line.append(on).append(TITLE).append(off);
   } else {

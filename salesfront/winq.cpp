@@ -62,6 +62,10 @@ constexpr int kReplacementOfAccount13 = 17;
 
 constexpr const char* kNonStockKey = "NON         ";
 
+// Where the profit-centre question shows the name of the centre its code
+// field holds.
+constexpr int kProfitCentreNameColumn = 47;
+
 bool blank(const std::string& text) { return text.find_first_not_of(' ') == std::string::npos; }
 
 }  // namespace
@@ -365,10 +369,16 @@ void Winq::choose_profit_centre() {
   for (;;) {
     screen.locate(24, 2);
     screen.print(message(kProfitCentreMessage));
+    // The name a round browsed to stands beside the code until the field
+    // shows another: asked again with the menu's code, the clerk must not
+    // read the name of the centre browsed to beside it.
+    screen.locate(24, kProfitCentreNameColumn);
+    screen.print(std::string(80 - kProfitCentreNameColumn, ' '));
     int16_t found = 0;
     std::string key;
     std::string value = b.PROFIT_CENTER_CODE;
-    SPISCROL(io(), PROFIT_CENTRES, count, 24, 47, 24, 42, 2, 2, -1, 0, -1, found, position, key, value);
+    SPISCROL(io(), PROFIT_CENTRES, count, 24, kProfitCentreNameColumn, 24, 42, 2, 2, -1, 0, -1, found, position, key,
+             value);
     if (key == b.KEY_F10 || key == "\x1b") orderly_exit({message(kReturningMessage), program_name("MENU")});
     if (key.empty() && in_list(FNPAD(value, 2))) {
       b.SALE_PROFIT_CENTER = FNPAD(value, 2);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -453,6 +454,25 @@ TEST_F(WinqTest, TheProfitCentreOfTheSale) {
           << c.clerk;
     }
     EXPECT_EQ(tm.keys.keys_left(), 0u) << c.clerk;
+  }
+}
+
+// Asked again after the clerk browsed to another centre and left the field
+// by a key that takes no code (or by "?"), the question offers the menu's
+// centre with no name beside it: the browsed centre's name is gone.
+TEST_F(WinqTest, AQuestionAskedAgainShowsNoNameOfTheCentreBrowsedTo) {
+  for (const char* keys : {"{F4}{UP}", "{F4}{TAB}?{ENTER}"}) {
+    tm.files.close_all();
+    std::vector<std::string> rows;
+    on_key = [&] { rows.push_back(trim_text(tm.row_text(24))); };
+    const dos::Ending ending = run(std::string(keys) + "{ENTER}");
+    ASSERT_EQ(ending.hand_over.target, "LURF0702") << keys << ": " << ending.failure;
+    EXPECT_EQ(handed(ending).SALE_PROFIT_CENTER, "AA") << keys;
+    ASSERT_GE(rows.size(), 2u) << keys;
+    EXPECT_TRUE(std::any_of(rows.begin(), rows.end() - 1,
+                            [](const std::string& row) { return row.find("- Rental desk") != std::string::npos; }))
+        << keys;
+    EXPECT_EQ(rows.back(), "Which profit center are you working on: AA -") << keys;
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/dos_error.h"
 #include "platform/file_table.h"
@@ -36,6 +37,33 @@ TEST(EventLogLine, DateTimeAndTextCutOrPaddedTo80) {
   }
 }
 
+// A text longer than the room after the date and time goes on in records of
+// its own under the first one's text, broken at blanks: every word is kept,
+// and a word longer than the room is cut where the room ends.
+TEST(EventLogLine, ALongTextGoesOnInTheRecordsAfterItsFirst) {
+  SharedBlock block = default_short_block();
+  block.ACCOUNTING_DATE = "961206";
+  block.DATE_FORMAT = "2";
+  const std::string blanks(17, ' ');
+  struct Case {
+    std::string text;
+    std::vector<std::string> lines;
+  };
+  const std::string word(70, 'w');
+  for (const Case& c : {
+           Case{"Invoice   1005 not posted: item record 59 has an amount out of range",
+                {"12.06.96 9:58 PM Invoice   1005 not posted: item record 59 has an amount out of",
+                 blanks + "range"}},
+           Case{"short", {"12.06.96 9:58 PM short"}},
+           Case{std::string(63, 'x'), {"12.06.96 9:58 PM " + std::string(63, 'x')}},
+           Case{"a " + word, {"12.06.96 9:58 PM a", blanks + word.substr(0, 63), blanks + word.substr(63)}},
+       }) {
+    std::vector<std::string> padded;
+    for (const std::string& line : c.lines) padded.push_back(FNPAD(line, 80));
+    EXPECT_EQ(event_log_lines(block, "21:58:10", c.text), padded) << c.text;
+  }
+}
+
 // Two stations over one data folder, each with PSERRORS open as file 22.
 class EventLogTest : public ::testing::Test {
  protected:
@@ -50,9 +78,10 @@ class EventLogTest : public ::testing::Test {
 
 TEST_F(EventLogTest, EachStationsLineIsKeptInTurn) {
   append_event_line(a.files(), kEventLogFile, FNPAD("first", 80));
-  append_event_line(b.files(), kEventLogFile, FNPAD("second", 80));
+  append_event_lines(b.files(), kEventLogFile, {FNPAD("second", 80), FNPAD("  goes on", 80)});
   append_event_line(a.files(), kEventLogFile, FNPAD("third", 80));
-  EXPECT_EQ(folder.read("PSERRORS.RND"), FNPAD("first", 80) + FNPAD("second", 80) + FNPAD("third", 80));
+  EXPECT_EQ(folder.read("PSERRORS.RND"),
+            FNPAD("first", 80) + FNPAD("second", 80) + FNPAD("  goes on", 80) + FNPAD("third", 80));
 }
 
 TEST_F(EventLogTest, LineWaitsWhileAnotherStationAppends) {

@@ -24,6 +24,8 @@ namespace {
 constexpr int16_t kDefaultDrawerSpeed = 9600;
 constexpr int16_t kHighestDrawerSpeed = 20000;
 constexpr int kLastNumberedCardRecord = 8;
+// The pole display's ports: 1-4 COM1:-COM4:, 5-8 LPT1:-LPT4:, 0 none.
+constexpr int kHighestPolePort = 8;
 
 constexpr const char* kCashCustomerKey = "CASH  ";
 constexpr const char* kNoTaxStatus = "E       ";
@@ -78,6 +80,11 @@ std::string drawer_setup(const dos::Record& settings) {
   return drawer_port_part(DRAWER_PORT.get(settings)) + settings.text(DRAWER_CHAR1.pos, 2) +
          settings.text(DRAWER_PULSES.pos, 2) + int16_image(speed) + settings.text(DRAWER_CHAR2.pos, 2) +
          settings.text(DRAWER_CHAR3.pos, 2) + (DRAWER_CASH_ONLY.get(settings) == "N" ? "N" : "Y");
+}
+
+int16_t pole_port_no(const dos::Record& settings) {
+  const double port = basic_val(pscc::POLE_PORT.get(settings));
+  return port >= 0 && port <= kHighestPolePort ? static_cast<int16_t>(port) : 0;
 }
 
 std::string pole_setup(const dos::Record& settings) {
@@ -147,7 +154,7 @@ TenderFileSettings read_tender_file(dos::FileTable& files, int file_no, SharedBl
   b.POST_LINKED = pscc::POST_LINKED_FLAG.get(settings) == "N" ? "N" : "Y";
   b.CARD_AUTH = pscc::AUTO_CARD_AUTH.get(settings);
   b.POLE_SETUP = pole_setup(settings);
-  b.POLE_PORT_NO = static_cast<int16_t>(basic_val(pscc::POLE_PORT.get(settings)));
+  b.POLE_PORT_NO = pole_port_no(settings);
   b.MULTISTORE_MODE = multistore_mode(settings);
   if (b.MULTISTORE_MODE == 2) out.store_division = pscc::STORE_DIVISION.get(settings);
   b.DRAWER_SETUP = drawer_setup(settings);

@@ -43,6 +43,11 @@ std::string drawer_setup(const dos::Record& settings);
 // digits (a width outside 16-20 is 20).
 std::string pole_setup(const dos::Record& settings);
 
+// POLE_PORT_NO: the pole display's port, 0 (none) to 8. A number of no
+// port, which only a damaged settings record holds, is 0: posting takes -1
+// there as a request to post the next sale to other accounts.
+int16_t pole_port_no(const dos::Record& settings);
+
 // MULTISTORE_MODE: 1 without polling, 3 for the head office, 2 for a remote
 // store.
 int16_t multistore_mode(const dos::Record& settings);

@@ -1,6 +1,7 @@
 #include "suite/sales_program.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 #include "platform/file_table.h"
@@ -120,7 +121,10 @@ std::string SalesProgram::type_word(const std::string& type, const std::string& 
 std::string SalesProgram::list_line(const UnpostedSale& sale) {
   std::string line = " " + FNPAD(sale.invoice, 8) + FNPAD(FNDATFMT(block(), sale.date), 10) +
                      FNPAD(type_word(sale.type, sale.alternate), 20) + FNPAD(sale.customer, 8);
-  line += print_using("##,###,###.##", {sale.total});
+  // A total that is no number (a damaged price or quantity) is named as
+  // such: the list stays, and posting or printing the sale says which
+  // record is damaged.
+  line += std::isfinite(sale.total) ? print_using("##,###,###.##", {sale.total}) : FNRJUST(message(26), 13);
   return FNPAD(line, 76);
 }
 

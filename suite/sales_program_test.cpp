@@ -1,5 +1,7 @@
 #include "suite/sales_program.h"
 
+#include <cmath>
+
 #include "shared/basic/basic_text.h"
 #include "store/system_layouts.h"
 #include "store/transaction_layouts.h"
@@ -53,6 +55,20 @@ TEST_F(SalesProgramTest, ListsTheUnpostedTransactions) {
   EXPECT_NE(screen_text().find("    42  12.06.96  Sale                CASH            19.98"), std::string::npos)
       << screen_text();
   EXPECT_NE(screen_text().find("    43  12.06.96  Rental              CASH            40.00"), std::string::npos);
+}
+
+// A sale whose price bytes are no number is listed without a figure and the
+// list goes on: the clerk can still pick the others or leave for the menu,
+// where printing the figure ended the program.
+TEST_F(SalesProgramTest, ASaleWithAnAmountThatIsNotANumberIsListedAsSuch) {
+  test::Transaction& damaged = store.transaction('S', "44", "961206");
+  damaged.item("WIDGET", "Widget", 1, std::nan(""));
+  const dos::Ending ending = run("{ESC}");
+  ASSERT_EQ(ending.kind, dos::Ending::Kind::kHandOver) << ending.failure;
+  EXPECT_EQ(ending.hand_over.target, "MENU0702");
+  EXPECT_NE(screen_text().find("    44  12.06.96  Sale                CASH     not a number"), std::string::npos)
+      << screen_text();
+  EXPECT_NE(screen_text().find("    42  12.06.96  Sale                CASH            19.98"), std::string::npos);
 }
 
 TEST_F(SalesProgramTest, APickedSaleGoesToPostingOrPrintingAsAFinishedSale) {

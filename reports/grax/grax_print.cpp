@@ -253,14 +253,14 @@ void Grax::add_tender_columns(std::string& text, const std::vector<double>& amou
     columns_template += "#####.##";
   }
   std::vector<double>& columns = tender_columns_;
-  columns.clear();
+  columns.resize(static_cast<size_t>(count) + 1);
   double sum = 0;
-  for (int t = 1; t <= count; ++t) {
-    const double amount = amounts[static_cast<size_t>(t)];
-    columns.push_back(amount);
+  for (size_t t = 1; t <= static_cast<size_t>(count); ++t) {
+    const double amount = amounts[t];
+    columns[t - 1] = amount;
     sum += FNROUND(amount, 2);
   }
-  columns.push_back(sum);
+  columns.back() = sum;
   append_cents_using(text, columns_template, columns);
 }
 

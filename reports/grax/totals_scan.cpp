@@ -157,6 +157,12 @@ TotalsScan::TotalsScan(dos::Machine& machine, SharedBlock& block, ScanHost host,
   totals_.TENDER_TOTALS.assign(static_cast<size_t>(tenders_.count()) + 1, 0.0);
 }
 
+// Inline in the scan: most records are items and payments, for which the
+// filter is the test of one byte.
+[[gnu::always_inline]] inline bool TotalsScan::picked(const dos::Record& record) const {
+  return RECORD_KIND.view(record) == "H" && header_picked(record);
+}
+
 void TotalsScan::run(int32_t body_record_count) {
   const int32_t last_record = body_record_count + 1;
   prepare(last_record);
@@ -216,9 +222,6 @@ void TotalsScan::read(int statement, int file, int64_t record, dos::Record& into
   host_.stmt(statement, [&] { machine_.files.get(file, record, into); });
 }
 
-bool TotalsScan::picked(const dos::Record& record) const {
-  return RECORD_KIND.view(record) == "H" && header_picked(record);
-}
 
 // Out of line from the test of the record's kind: most records of the file
 // are items and payments, and the header's tests, the clerk's key among

@@ -556,6 +556,45 @@ int digit_count(uint64_t n) {
   return total;
 }
 
+// A field of two decimals without commas, of at most kShortCentsField
+// positions ("#####.##"), holds an amount of so many cents that its text
+// fits, with no "%", behind blanks: such a field of a line of amounts in
+// cents (most of them no cent at all) is written here straight from its
+// count, with no memo, in one move of blanks or of its text for no cent.
+constexpr size_t kShortCentsField = 16;
+
+struct ShortCents {
+  // The counts of cents below which a positive and a negative amount fit
+  // (0: none does, and the general path fills the field).
+  std::array<uint64_t, 2> below{};
+  std::array<char, kShortCentsField> zero{};  // the field's text for no cent
+};
+
+// FNROUND(amount, 2) in a field that ShortCents describes, written in its
+// kShortCentsField bytes at place; 0, with nothing of meaning written, for
+// an amount too large for it or one rounded_cents() does not count, which
+// the caller shows another way. A negative amount that rounds to no cent
+// shows no sign, as put_cents() shows it.
+[[gnu::always_inline]] inline size_t put_short_cents(char* const place, double amount, const ShortCents& field,
+                                                     size_t length) {
+  // A zero of either sign (most columns of a line) is told from its bits
+  // before it is rounded; it rounds to no cent.
+  uint64_t cents = 0;
+  if ((std::bit_cast<uint64_t>(amount) << 1) != 0 && !rounded_cents(amount, cents)) return 0;
+  if (cents == 0) {
+    std::memcpy(place, field.zero.data(), kShortCentsField);
+    return length;
+  }
+  const bool negative = amount < 0;
+  if (cents >= field.below[negative ? 1 : 0]) return 0;
+  Gathered::blank(place, kShortCentsField);
+  char* start = put_decimals(place + length, static_cast<uint32_t>(cents % 100), 2);
+  *--start = '.';
+  start = put_digits(start, cents / 100, false);
+  if (negative) start[-1] = '-';
+  return length;
+}
+
 // Appends the number as its field shows it.
 // Kept out of line, so that the common fields, filled for every record,
 // run in a small frame.
@@ -607,6 +646,9 @@ void append_text(Gathered& to, const TemplateValue& v, const TextField& f) {
   to.append(f.width - text.size(), ' ');
 }
 
+// The literals of a template that a fill copies in one move of this many.
+constexpr size_t kShortLiteral = 8;
+
 // A template split once into its fields, each with the literal text that
 // follows it (escapes resolved), and the literal text before the first
 // field, so that a template used for every record is not read character by
@@ -618,12 +660,15 @@ struct Field {
   TextField text;                           // kText
   size_t after_start = 0, after_size = 0;  // the literal after it: a range of ParsedTemplate::literals
   mutable NumberMemo memo;                  // kNumber: its last common number
+  ShortCents short_cents;                   // kNumber of two decimals: what put_short_cents() takes
+  std::array<char, kShortLiteral> after_short{};  // the literal after it, its first kShortLiteral
 };
 
 struct ParsedTemplate {
   std::string source;    // the template as written
   std::string literals;  // the literal text of the template, in order
   size_t lead_size = 0;  // the first lead_size literals come before the first field
+  std::array<char, kShortLiteral> lead_short{};  // the first kShortLiteral of those
   std::vector<Field> fields;
   // Every field a common number field (a line of amounts or counts), and
   // the room one pass of it takes at most: its literals, and kCommonRoom
@@ -640,8 +685,27 @@ void add_literal(ParsedTemplate& p, char c) {
     ++p.fields.back().after_size;
 }
 
+// The counts of cents that fit a short field of two decimals, and its text
+// for no cent as put_units() writes it.
+ShortCents short_cents_of(const NumberField& f) {
+  ShortCents cents;
+  if (!f.common || f.decimals != 2 || f.comma || f.length > kShortCentsField) return cents;
+  for (const bool negative : {false, true}) {
+    // Whole digits the field has room for beside the point, its decimals
+    // and the sign: the counts below 10^(those + 2) fit.
+    const int whole = static_cast<int>(f.length) - 3 - (negative ? 1 : 0);
+    if (whole >= 1) cents.below[negative ? 1 : 0] = static_cast<uint64_t>(kExactPowersOfTen[whole + 2]);
+  }
+  std::array<char, kCommonRoom> text;
+  const size_t size = put_units(text.data(), {0, 0}, false, f);
+  if (size != f.length) cents.below = {0, 0};
+  std::memcpy(cents.zero.data(), text.data(), std::min(size, kShortCentsField));
+  return cents;
+}
+
 void add_field(ParsedTemplate& p, Field field) {
   field.after_start = p.literals.size();
+  if (field.kind == Field::Kind::kNumber) field.short_cents = short_cents_of(field.number);
   p.fields.push_back(field);
 }
 
@@ -652,10 +716,10 @@ void parse(std::string_view t, ParsedTemplate& p) {
   p.fields.clear();
   for (size_t pos = 0; pos < t.size();) {
     if (const auto text = text_field(t, pos)) {
-      add_field(p, {Field::Kind::kText, {}, *text, 0, 0, {}});
+      add_field(p, {Field::Kind::kText, {}, *text, 0, 0, {}, {}, {}});
       pos += text->length;
     } else if (const auto number = number_field(t, pos)) {
-      add_field(p, {Field::Kind::kNumber, *number, {}, 0, 0, {}});
+      add_field(p, {Field::Kind::kNumber, *number, {}, 0, 0, {}, {}, {}});
       pos += number->length;
     } else if (t[pos] == '_') {
       add_literal(p, pos + 1 < t.size() ? t[pos + 1] : '_');
@@ -664,6 +728,12 @@ void parse(std::string_view t, ParsedTemplate& p) {
       add_literal(p, t[pos++]);
     }
   }
+  const auto short_copy = [&](std::array<char, kShortLiteral>& to, size_t start, size_t size) {
+    to.fill(' ');
+    p.literals.copy(to.data(), std::min(size, kShortLiteral), start);
+  };
+  short_copy(p.lead_short, 0, p.lead_size);
+  for (Field& field : p.fields) short_copy(field.after_short, field.after_start, field.after_size);
   p.numbers_only = !p.fields.empty();
   for (const Field& field : p.fields)
     p.numbers_only = p.numbers_only && field.kind == Field::Kind::kNumber && field.number.common;
@@ -739,6 +809,9 @@ template <class Value>
 }
 [[gnu::always_inline]] inline size_t put_number_value(char* const place, CentsAmount v, const Field& field,
                                                       PendingMemos& pending) {
+  if (field.short_cents.below[0] != 0) {
+    if (const size_t length = put_short_cents(place, v.amount, field.short_cents, field.number.length)) return length;
+  }
   if (const size_t length = put_cents(place, v.amount, field.number, field.memo, &pending)) return length;
   return put_common_number(place, FNROUND(v.amount, 2), false, field.number, field.memo, &pending);
 }
@@ -789,12 +862,23 @@ void fill_numbers_in_place(std::string& out, const ParsedTemplate& p, const Valu
     pending.keep_all();
     out.append(begin, static_cast<size_t>(at - begin));
   };
+  // A literal of a few characters (a line of amounts has a blank between
+  // two) is one move of kShortLiteral from its copy with the field, which
+  // the room after it takes.
+  const auto add_literal = [&](char*& at, const std::array<char, kShortLiteral>& short_copy, size_t start,
+                               size_t size) {
+    if (size <= kShortLiteral)
+      std::memcpy(at, short_copy.data(), kShortLiteral);
+    else
+      copy_short(at, literals + start, size);
+    at += size;
+  };
   for (size_t next_value = 0; next_value < values.size();) {
     char* at = begin;
-    copy_short(at, literals, p.lead_size);
-    at += p.lead_size;
-    for (const Field& field : p.fields) {
-      if (next_value == values.size()) break;
+    add_literal(at, p.lead_short, 0, p.lead_size);
+    // The fields this pass fills: all of them, or those the values left reach.
+    const size_t filled = std::min(p.fields.size(), values.size() - next_value);
+    for (const Field& field : std::span<const Field>(p.fields.data(), filled)) {
       decltype(auto) v = values[next_value++];
       if (is_text(v)) {
         add_written(at);
@@ -807,8 +891,7 @@ void fill_numbers_in_place(std::string& out, const ParsedTemplate& p, const Valu
         append_general_number(out, template_value(v), field.number);
         at = begin;
       }
-      copy_short(at, literals + field.after_start, field.after_size);
-      at += field.after_size;
+      add_literal(at, field.after_short, field.after_start, field.after_size);
     }
     add_written(at);
   }

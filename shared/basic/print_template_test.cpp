@@ -331,10 +331,22 @@ TEST(PrintTemplate, AmountsInCentsMatchTheRoundedValuesInTheGeneralConversion) {
     amounts.push_back(std::nextafter(amounts.back(), 0.0));
     amounts.push_back(sign * std::ldexp(static_cast<double>(random() >> 11), static_cast<int>(random() % 60) - 60));
   }
+  // The amounts about each power of ten, where a field of so many positions
+  // stops holding them, each with its sign.
+  for (int k = 0; k <= 14; ++k) {
+    const double power = std::pow(10.0, k);
+    for (const double amount : {power - 0.005, std::nextafter(power - 0.005, 0.0), power - 0.01, power}) {
+      amounts.push_back(amount);
+      amounts.push_back(-amount);
+    }
+  }
   std::string long_line;
   for (int i = 0; i < 30; ++i) long_line += "#####.## ";
+  // Fields of two decimals of every width from 3 to 17 positions.
   const std::string templates[] = {"#####.## #####.## #####.## #####.##", "#####.## ", "###,###.##", "##.##|",
-                                   "#.### #####.##", "######", "Total ####,###.##:", long_line};
+                                   "#.### #####.##", "######", "Total ####,###.##:", long_line, ".## #.##",
+                                   "###.##  ####.##", "######.##x#######.##", "#############.##",
+                                   "##############.##"};
   for (const std::string& t : templates) {
     for (size_t count : {size_t{1}, size_t{2}, size_t{9}}) {
       for (size_t first = 0; first + count <= amounts.size(); first += count) {

@@ -249,6 +249,8 @@ Result events_meant(const Store& s, const Evidence& e) {
     c.fault("PSERRORS lost or changed lines it started with");
   for (size_t at = s.events_at_start.size(); at + kEventLine <= s.events.size(); at += kEventLine) {
     const std::string_view line = std::string_view(s.events).substr(at, kEventLine);
+    // A record that starts with a blank goes on with the line before it.
+    if (line.front() == ' ' && at > s.events_at_start.size()) continue;
     bool meant = false;
     for (const std::string& text : e.events_meant) meant = meant || line.find(text) != std::string_view::npos;
     if (!meant) c.fault("PSERRORS line " + std::to_string(at / kEventLine + 1) + ": " + std::string(line));

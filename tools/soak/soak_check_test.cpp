@@ -190,6 +190,9 @@ TEST(SoakCheck, WhatAKillOrARemovalMayLeaveIsNoFault) {
   f.store.events = f.store.events_at_start + "12.06.96 10:00 AM Invoice 100009 not posted" + std::string(37, ' ');
   f.evidence.events_meant = {"not posted"};
   EXPECT_EQ(f.failed(), std::vector<std::string>{});
+  // Its reason going on in the record after it.
+  f.store.events += std::string(18, ' ') + "range" + std::string(57, ' ');
+  EXPECT_EQ(f.failed(), std::vector<std::string>{});
   // A transaction posting leaves alone, its amount no number: unposted and
   // named in the log, it is neither torn nor missing from the postings.
   f.evidence.left_unposted = {"100009"};
