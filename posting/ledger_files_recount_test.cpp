@@ -675,3 +675,36 @@ TEST_F(StaleIndex, AProductsEntryLeadingToAnotherProductPostsNothingThere) {
 
 }  // namespace
 }  // namespace orv
+
+namespace orv {
+namespace {
+
+// An account customer's sale paid wholly by gift certificates or credit
+// notes leaves nothing on the account, and counts in the customer's sales
+// as a sale paid in cash or left on account does.
+class PaidByOtherTenders : public LedgerFilesRecount {
+ protected:
+  void expect_in_the_customers_sales(int tender) {
+    test::Transaction& t = txn('S', "100", "C00001");
+    psbdy::HDR_CITY_TAX_STATUS.set(t.header, "N");
+    psbdy::HDR_STATE_TAX_STATUS.set(t.header, "N");
+    psbdy::ITEM_UNIT_COST.set(line(t, "P-ONE", 2, 10.00), 4.0);
+    t.payment(tender, 20.00);
+    write_store();
+    const PostingOutcome outcome = run();
+    EXPECT_EQ(outcome.posted, 1);
+    // C00001's record of this year (its second pointer), period 3.
+    const std::string custs = folder.read("ARCUSTS.RND"), sales = folder.read("ARSALE94.RND");
+    const int16_t at = test::raw::i16(custs.substr(2 * 350, 350), 316);
+    ASSERT_GT(at, 1) << "no sales record of the customer";
+    ASSERT_GE(sales.size(), static_cast<size_t>(at) * 220);
+    const std::string r = sales.substr(static_cast<size_t>(at - 1) * 220, 220);
+    EXPECT_EQ(test::raw::f64(r, 29 + 2 * 16), 20.00);
+    EXPECT_EQ(test::raw::f64(r, 37 + 2 * 16), 8.00);
+  }
+};
+TEST_F(PaidByOtherTenders, AGiftCertificate) { expect_in_the_customers_sales(TENDER_CODE::FIRST_CARD + 1); }
+TEST_F(PaidByOtherTenders, ACreditNote) { expect_in_the_customers_sales(TENDER_CODE::FIRST_CARD + 2); }
+
+}  // namespace
+}  // namespace orv

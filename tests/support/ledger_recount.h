@@ -165,7 +165,9 @@ class Recount {
   bool left_unposted(int r) const {
     Worked w = work(r);
     if (w.period == 0) return false;
-    return !items_of(w).empty() && find_customer(w.customer) == 0;
+    const std::vector<Item> items = items_of(w);
+    const bool any = std::any_of(items.begin(), items.end(), [](const Item& i) { return i.kind != -1; });
+    return any && find_customer(w.customer) == 0;
   }
   int period_of(int r) const { return work(r).period; }
 
@@ -708,10 +710,9 @@ class Recount {
         const double other = w.received == 0 ? s * std::fabs(w.other) : 0;
         const double due = s * total - other;
         const double deposits = rnd(w.deposits, 2);
-        if ((w.type == 'P' && sp6_ != sp13_ && deposits > 0 && total >= deposits) || due != 0) {
+        if ((w.type == 'P' && sp6_ != sp13_ && deposits > 0 && total >= deposits) || due != 0)
           out.push_back({1, due, kind, doc, ref});
-          out.push_back({0, 0, -1, "", ""});
-        }
+        out.push_back({0, 0, -1, "", ""});  // the customer's sales, whatever is left on account
       }
       if (on_account && w.received != 0) out.push_back({-1, s * (w.received + w.other), 2, doc, ref});
     }
