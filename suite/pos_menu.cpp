@@ -51,6 +51,7 @@ void PosMenu::job() {
   for (;;) {
     draw_menu();
     const int choice = pick_job();
+    if (choice == kNoJobPicked) continue;
     if (choice == 0) restart_top_program();
     last_choice_ = choice;
     const MenuJob& job = jobs_[static_cast<size_t>(choice)];
@@ -82,6 +83,10 @@ int PosMenu::pick_job() {
   std::string style = "A";
   int16_t choice = static_cast<int16_t>(last_choice_);
   SPOPTWIN(io(), row, col, message(14), count, items, style, choice);
+  // The window also ends on keys that move through a list elsewhere (Home,
+  // PgUp, PgDn, F1, F7) with nothing picked: only Esc (or F10) signs off, as
+  // the hint row says; the others keep the menu as it was.
+  if (choice == 0 && style != block().KEY_F10) return kNoJobPicked;
   return choice;
 }
 

@@ -55,7 +55,10 @@ class PosMenu : public StandIn {
   void read_jobs();
   void draw_menu();
   // The job picked, or 0 when the user left the window.
+  // The job picked, 0 when the clerk signs off, kNoJobPicked for a key
+  // that leaves the menu where it is.
   int pick_job();
+  static constexpr int kNoJobPicked = -1;
   void start(const MenuJob& job);
   // The long part of the block for the program of a job: the sale settings
   // for the sales program and the printing program, else empty.

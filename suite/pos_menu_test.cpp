@@ -120,6 +120,21 @@ TEST_F(PosMenuTest, SignOffStartsTheTopProgramAfresh) {
   EXPECT_FALSE(tm.files.is_open(98));
 }
 
+// Only Esc (or F10) signs off: the other keys that end the job window with
+// nothing picked (the list keys of other windows) leave the clerk at the menu.
+TEST_F(PosMenuTest, KeysThatPickNoJobKeepTheMenuAndOnlyEscSignsOff) {
+  present("WINQ0702");
+  for (const char* key : {"{HOME}", "{PGUP}", "{PGDN}", "{F1}", "{F7}"}) {
+    SCOPED_TRACE(key);
+    const dos::Ending ending = run(std::string(key) + "{ENTER}");
+    ASSERT_EQ(ending.kind, dos::Ending::Kind::kHandOver) << ending.failure;
+    EXPECT_EQ(ending.hand_over.target, "WINQ0702");
+  }
+  const dos::Ending ending = run("{F10}");
+  ASSERT_EQ(ending.kind, dos::Ending::Kind::kHandOver) << ending.failure;
+  EXPECT_EQ(ending.hand_over.target, "ORVANTIS");
+}
+
 TEST_F(PosMenuTest, DivisionAndDateChangesTravelToTheNextProgram) {
   present("GRAX0702");
   const dos::Ending ending = run("MB" "N{TAB}010397" "N{ESC}" "E");

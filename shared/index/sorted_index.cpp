@@ -601,7 +601,7 @@ struct ProductRunsLook {
   int records() const {
     return std::max(count_a > 0 ? RUN_A_BASE + count_a : 0, count_b > 0 ? kRunBBase + count_b : 0) - first + 1;
   }
-  int64_t operator()(const char* records) {
+  [[gnu::always_inline]] int64_t operator()(const char* records) {
     // A run's first entry, for a run that holds any (an empty run's would
     // lie outside the records looked at).
     const auto run = [&](int base, int count) {
