@@ -235,7 +235,7 @@ bool TotalsScan::header_picked(const dos::Record& record) const {
   return !by_rep_ || same_text(HDR_SALESREP.view(record), selection_.REPORT_REP);
 }
 
-bool TotalsScan::tax_on_tax(std::string_view division, std::string_view profit_center) {
+inline bool TotalsScan::tax_on_tax(std::string_view division, std::string_view profit_center) {
   if (division.size() != 2 || profit_center.size() != 2) return sysparam::tax_on_tax(block_, division, profit_center);
   uint16_t d = 0, p = 0;
   std::memcpy(&d, division.data(), 2);
@@ -258,11 +258,10 @@ void TotalsScan::add_tender(DetailInvoice& invoice, int tender, double amount) {
   double& element = invoice.INVOICE_TENDERS[static_cast<size_t>(tender)];
   element += amount;
   tenders_added_.push_back(static_cast<size_t>(tender));
-  note(element);
-  if (invoice.is_void) return;
+  if (invoice.is_void) return note(element);
   double& total = totals_.TENDER_TOTALS[static_cast<size_t>(tender)];
   total += amount;
-  note(total);
+  note(element, total);
 }
 
 void TotalsScan::add_row(int n, double amount) {
