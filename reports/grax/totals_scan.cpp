@@ -422,8 +422,6 @@ bool TotalsScan::process_invoice(const dos::Record& header, int32_t header_recor
     }
     tendered = cents_added(tendered, amount);
   }
-  note(tendered);
-  note(applied_deposit);
 
   // The invoice total and the Charge left on an account customer.
   const double invoice_total =
@@ -435,7 +433,7 @@ bool TotalsScan::process_invoice(const dos::Record& header, int32_t header_recor
     charge = FNROUND(sign * (total_in_cents - (tendered + applied_deposit)), 2);
     add_tender(invoice, tenders_.CHARGE_TENDER, charge);
   }
-  note(total_in_cents);
+  note(tendered, applied_deposit, total_in_cents);
 
   // Every figure of the invoice is a number before any of it is printed.
   if (stop_for_damage(number, header_record)) return false;
