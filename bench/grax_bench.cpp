@@ -99,7 +99,7 @@ class GatheringFiles final : public dos::FileTable {
     while (!open_.empty()) close(open_.begin()->first);
   }
   bool is_open(int number) const override { return open_.count(number) != 0; }
-  int record_length(int number) const override { return open_.at(number).record_length; }
+  int record_length_otherwise(int number) const override { return open_.at(number).record_length; }
 
   // The index's addition rule reads back what was put.
   void get(int number, int64_t record, dos::Record& buffer) override {

@@ -34,6 +34,6 @@ int FileTable::get_leading(int number, int64_t record, std::span<char> out) {
   return whole.size();
 }
 
-bool FileTable::look_at_records(int, int64_t, int64_t, RecordsLook) { return false; }
+bool FileTable::look_at_records_otherwise(int, int64_t, int64_t, RecordsLook) { return false; }
 
 }  // namespace dos

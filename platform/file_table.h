@@ -55,6 +55,8 @@
 #pragma once
 
 #include <algorithm>
+#include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -62,6 +64,8 @@
 #include <string_view>
 #include <type_traits>
 
+#include "platform/lock_counter.h"
+#include "platform/mapped_copy.h"
 #include "platform/record.h"
 
 namespace dos {
@@ -71,6 +75,36 @@ class Drives;
 enum class FileMode { kRandom, kBinary, kInput, kOutput, kAppend };
 
 class FileTable;
+
+// What a table that reads its random files straight out of memory maps
+// (HostFileTable) shows of an open file and of an open number, so that a
+// look at records (FileTable::look_at_records) is made where its caller
+// stands in the common case of a scan: the records inside the map, and no
+// station able to take or give up the whole-file lock while the look looks.
+// The table alone changes them.
+struct InPlaceFile {
+  const char* map = nullptr;  // byte 0 of the file
+  size_t capacity = 0;        // length of the mapping, which may reach past the end of the file
+  size_t known = 0;           // bytes of the file known to exist (all inside the mapping)
+  // The counter a read out of the map watches (lock_counter.h): one that
+  // tells of a lock another station may hold or take, or always raised,
+  // for a read the host must be asked about, or never raised nor changed
+  // while this table holds the lock. A read that found it free counts if
+  // it is unchanged after the read.
+  const std::atomic<uint32_t>* read_watch = nullptr;
+
+  // Gives the mapping up: the next read maps the file again, for what the
+  // host then says it holds (after a page of it was found gone).
+  void unmap();
+};
+
+struct InPlaceChannel {
+  FileMode mode = FileMode::kRandom;
+  int record_length = 128;
+  int64_t position = 0;  // 0-based offset of the next byte
+  bool past_end = false;
+  InPlaceFile* in_place = nullptr;  // the open file; null for a device
+};
 
 // The look of look_at_records: a reference to a callable that takes the
 // records' bytes and answers a record number, neither copied nor owned, so
@@ -116,7 +150,12 @@ class FileTable {
   // record length; put writes the buffer cut or zero-padded to it.
   virtual void get(int number, int64_t record, Record& buffer) = 0;
   virtual void put(int number, int64_t record, const Record& buffer) = 0;
-  virtual int record_length(int number) const = 0;
+  // LEN of the open number (one load for a number the table shows in
+  // place).
+  int record_length(int number) const {
+    const InPlaceChannel* const c = number >= kFirst && number <= kLast ? in_place_[number] : nullptr;
+    return c != nullptr ? c->record_length : record_length_otherwise(number);
+  }
   // PUT of records first, first + 1, ... from bytes, a whole number of
   // records, in one write: a save of a file's records that belong together
   // (a new file, a form's layout), which a kill of the program leaves all
@@ -144,9 +183,16 @@ class FileTable {
   // as GET of every record of the range. False, and whatever look found not
   // to be used, where the table has no such view of the file, the file does
   // not hold all count records, or it was shortened while look looked: the
-  // caller then reads the records one by one. This table has no such view.
+  // caller then reads the records one by one. A template, inline: on a
+  // table that shows the file in place (InPlaceChannel), with the records
+  // inside what it knows of the file, no lock held by this table and none
+  // announced by any station, look is called straight on the map and
+  // nothing else is; every other case goes to look_at_records_otherwise,
+  // which makes the same look with the same results (the base table has
+  // no such view: false).
   using RecordsLook = FileTableRecordsLook;
-  virtual bool look_at_records(int number, int64_t first, int64_t count, RecordsLook look);
+  template <class Look>
+  bool look_at_records(int number, int64_t first, int64_t count, Look&& look);
 
   // LOF: the length of the file in bytes (0 for a device).
   virtual int64_t lof(int number) = 0;
@@ -223,6 +269,48 @@ class FileTable {
 
   // The drives and current directories that names are resolved against.
   virtual Drives& drives() = 0;
+
+ protected:
+  // record_length of a number the table does not show in place.
+  virtual int record_length_otherwise(int number) const = 0;
+  // look_at_records of every case its in-place look does not take.
+  virtual bool look_at_records_otherwise(int number, int64_t first, int64_t count, RecordsLook look);
+
+  // The open numbers a table shows in place, by number (null for a number
+  // not shown so, or not open): set by the table, read by the in-place
+  // looks.
+  InPlaceChannel* in_place_[kLast + 1] = {};
 };
+
+template <class Look>
+inline bool FileTable::look_at_records(int number, int64_t first, int64_t count, Look&& look) {
+  InPlaceChannel* const c = number >= kFirst && number <= kLast ? in_place_[number] : nullptr;
+  if (c != nullptr && c->mode == FileMode::kRandom && first >= 1 && count >= 1) {
+    InPlaceFile& f = *c->in_place;
+    const int64_t length = c->record_length;
+    const int64_t start = (first - 1) * length, end = start + count * length;
+    if (end <= static_cast<int64_t>(f.known)) {
+      const std::atomic<uint32_t>& watched = *f.read_watch;
+      const uint32_t seen = watched.load(std::memory_order_acquire);
+      if (!announces_lock(seen)) {
+        int64_t last = 0;
+        if (!look_in_mapping([&] { last = look(f.map + start); })) {
+          // A page gone from under the map: the file was shortened while
+          // the look looked.
+          f.unmap();
+          return false;
+        }
+        std::atomic_thread_fence(std::memory_order_acquire);
+        if (watched.load(std::memory_order_relaxed) == seen) {
+          c->past_end = false;
+          c->position = last * length;
+          return true;
+        }
+        // A lock taken or given up meanwhile: the general look, again.
+      }
+    }
+  }
+  return look_at_records_otherwise(number, first, count, look);
+}
 
 }  // namespace dos

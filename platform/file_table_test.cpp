@@ -517,6 +517,29 @@ TEST_F(FileTableTest, ALookAtRecordsInPlaceSeesWhatGetReads) {
   EXPECT_TRUE(files.look_at_records(3, 1, 100, [](const char*) -> int64_t { return 1; }));
 }
 
+// A look that met a page gone is not used even when a lock another station
+// took and gave up meanwhile has the table look once more, the exact way:
+// the map shows zeros where the page was, not the file.
+TEST_F(FileTableTest, ALookThatMetAPageGoneIsNotUsedWhenALockCameAndWentMeanwhile) {
+  HostFileTable other(drives(), devices);
+  HostFileTable mapless(drives(), devices);
+  open_index(other, mapless);
+  bool shortened = false;
+  const bool looked = files.look_at_records(3, 1, 3000, [&](const char* records) -> int64_t {
+    if (!shortened) {
+      EXPECT_EQ(::truncate((folder / "INDEX01.RND").c_str(), 100 * 16), 0);
+      other.lock(3);
+      other.unlock(3);
+      shortened = true;
+    }
+    return records[2500 * 16] == 'K' ? 2501 : 1;
+  });
+  EXPECT_FALSE(looked);
+  Record r;
+  files.get(3, 2500, r);
+  EXPECT_TRUE(files.eof(3));
+}
+
 TEST_F(FileTableTest, SequentialLinesAndItems) {
   folder.write("FAXOND.CFG", "C:\\FAXOND\\DATA, other\r\n  \"quoted, text\" ,x\r\nlast line");
   files.open(12, "FAXOND.CFG", FileMode::kInput);

@@ -191,7 +191,19 @@ const std::atomic<uint32_t> kAlwaysAsk{~kCounterSalt};
 // never announces one and never changes.
 const std::atomic<uint32_t> kNeverAsk{kCounterSalt};
 
-struct HostFileTable::Shared {
+void InPlaceFile::unmap() {
+  if (map != nullptr) munmap(const_cast<char*>(map), capacity);
+  map = nullptr;
+  capacity = 0;
+  known = 0;
+}
+
+// One open host file. Its map, what it knows of the file's length and the
+// counter its fast reads watch are its InPlaceFile: read_watch, the
+// announcements, or kNeverAsk while this table holds the whole-file lock, so
+// that a read tests one counter and not the lock too (set by watch()
+// whenever either changes).
+struct HostFileTable::Shared : InPlaceFile {
   int fd = -1;
   bool writable = false;
   std::pair<unsigned long, unsigned long> inode;
@@ -207,25 +219,12 @@ struct HostFileTable::Shared {
   // or kAlwaysAsk where there is none. One load, where the presence would
   // take three.
   const std::atomic<uint32_t>* announcements = &kAlwaysAsk;
-  // What the fast record read watches: the announcements, or kNeverAsk
-  // while this table holds the whole-file lock, so that the read tests one
-  // counter and not the lock too. Set by watch() whenever either changes.
-  const std::atomic<uint32_t>* read_watch = &kAlwaysAsk;
-  const char* map = nullptr;
-  size_t capacity = 0;  // length of the mapping, which may reach past the end of the file
-  size_t known = 0;     // bytes of the file known to exist (all inside the mapping)
   int64_t at_least = 0;  // the length the file had when last looked at or written to
 
+  Shared() { read_watch = &kAlwaysAsk; }
   ~Shared() {
     unmap();
     if (fd >= 0) ::close(fd);
-  }
-
-  void unmap() {
-    if (map != nullptr) munmap(const_cast<char*>(map), capacity);
-    map = nullptr;
-    capacity = 0;
-    known = 0;
   }
 
   int64_t size() {
@@ -336,9 +335,9 @@ struct HostFileTable::Shared {
 // The record length of a channel that no fast record read takes.
 constexpr size_t kNoFastRead = ~size_t{0};
 
-struct HostFileTable::Channel {
-  FileMode mode = FileMode::kRandom;
-  int record_length = 128;
+// One open number. Its mode, record length, position and EOF, and its
+// file, are its InPlaceChannel.
+struct HostFileTable::Channel : InPlaceChannel {
   // The record length where a record read can go the fast way (a random
   // file of 128- or 256-byte records), kNoFastRead otherwise: one test of
   // it against the buffer's size covers the mode, the length and the
@@ -347,8 +346,6 @@ struct HostFileTable::Channel {
   std::string dos_name;
   std::shared_ptr<Shared> file;
   std::unique_ptr<DeviceSink> device;
-  int64_t position = 0;  // 0-based offset of the next byte
-  bool past_end = false;
   bool locked = false;
   bool alone = false;  // holds the presence byte's write lock
   int column = 1;
@@ -389,7 +386,7 @@ HostFileTable::Channel& HostFileTable::channel(int number) {
   if (in_range) {
     const bool fast = c.mode == FileMode::kRandom && (c.record_length == 128 || c.record_length == 256);
     c.fast_length = fast ? static_cast<size_t>(c.record_length) : kNoFastRead;
-    by_number_[static_cast<size_t>(number)] = &c;
+    in_place_[number] = by_number_[static_cast<size_t>(number)] = &c;
   }
   return c;
 }
@@ -556,6 +553,7 @@ void HostFileTable::open_file(int number, std::string_view name, FileMode mode, 
   c->record_length = record_length;
   c->dos_name = host.dos_path;
   if (alone) begin_alone(*file, *c);
+  c->in_place = file.get();
   c->file = std::move(file);
   channels_[number] = std::move(c);
 }
@@ -571,6 +569,7 @@ void HostFileTable::close(int number) {
   std::unique_ptr<Channel> c = std::move(it->second);
   channels_.erase(it);
   by_number_[static_cast<size_t>(number)] = nullptr;
+  in_place_[number] = nullptr;
   if (c->device) return c->device->close();
   Shared& file = *c->file;
   if (c->locked && --file.lock_holders == 0) release_lock(file);
@@ -768,8 +767,10 @@ int HostFileTable::get_leading(int number, int64_t record, std::span<char> out) 
 
 // The records' bytes where the map holds them, guarded as a read of the
 // whole range is: a look that met a page gone missing (the file shortened
-// meanwhile) is not used, and the map is made again for the next read.
-bool HostFileTable::look_at_records(int number, int64_t first, int64_t count, RecordsLook look) {
+// meanwhile) is not used, and the map is made again for the next read. It
+// is not made again either when the guard would look once more (a lock
+// taken or given up meanwhile): the map holds zeros where the page was.
+bool HostFileTable::look_at_records_otherwise(int number, int64_t first, int64_t count, RecordsLook look) {
   Channel& c = random_channel(number);
   if (first < 1 || count < 1) return false;
   Shared& f = *c.file;
@@ -777,7 +778,9 @@ bool HostFileTable::look_at_records(int number, int64_t first, int64_t count, Re
   if (end > static_cast<int64_t>(f.known) && static_cast<int64_t>(f.view(end)) < end) return false;
   int64_t last = 0;
   bool whole = true;
-  guarded(c, start, end - start, [&] { whole = look_in_mapping([&] { last = look(f.map + start); }); });
+  guarded(c, start, end - start, [&] {
+    if (whole) whole = look_in_mapping([&] { last = look(f.map + start); });
+  });
   if (!whole) {
     f.shortened();
     return false;
@@ -819,11 +822,7 @@ void HostFileTable::put_records(int number, int64_t first, std::string_view byte
   c.position = (first - 1) * c.record_length + static_cast<int64_t>(bytes.size());
 }
 
-// One load for a number looked up before (a search asks it at every look-up).
-int HostFileTable::record_length(int number) const {
-  const Channel* fast = number >= kFirst && number <= kLast ? by_number_[static_cast<size_t>(number)] : nullptr;
-  return fast != nullptr ? fast->record_length : channel(number).record_length;
-}
+int HostFileTable::record_length_otherwise(int number) const { return channel(number).record_length; }
 
 int64_t HostFileTable::lof(int number) {
   Channel& c = channel(number);
@@ -1016,6 +1015,15 @@ namespace {
 // first column, a backspace one back (never before the first), any other
 // byte one on.
 int column_after(int column, std::string_view text) {
+  // A short text (a report's field, a control string) is read byte by byte
+  // for the three bytes that move the column otherwise, as most have none.
+  constexpr uint32_t kMoving = 1u << '\b' | 1u << '\n' | 1u << '\r';
+  const auto moves = [](char ch) {
+    const auto byte = static_cast<unsigned char>(ch);
+    return byte <= '\r' && (kMoving >> byte & 1u) != 0;
+  };
+  if (text.size() <= 32 && std::none_of(text.begin(), text.end(), moves))
+    return column + static_cast<int>(text.size());
   if (text.empty()) return column;  // its data may be null, which memrchr does not take
   const char* cr = static_cast<const char*>(memrchr(text.data(), '\r', text.size()));
   const char* lf = static_cast<const char*>(memrchr(text.data(), '\n', text.size()));
@@ -1518,6 +1526,7 @@ void HostFileTable::adopt(const std::vector<KeptFile>& files) {
     }
     if (alone) ++file->exclusive_holders;
     file->watch();
+    c->in_place = file.get();
     c->file = std::move(file);
     channels_[kept.number] = std::move(c);
   }

@@ -71,11 +71,8 @@ class HostFileTable : public FileTable {
   void get(int number, int64_t record, Record& buffer) override;
   bool get_held(int number, int64_t record, Record& buffer) override;
   int get_leading(int number, int64_t record, std::span<char> out) override;
-  // Straight out of the file's map, under the checks of a record read.
-  bool look_at_records(int number, int64_t first, int64_t count, RecordsLook look) override;
   void put(int number, int64_t record, const Record& buffer) override;
   void put_records(int number, int64_t first, std::string_view bytes) override;
-  int record_length(int number) const override;
   int64_t lof(int number) override;
   bool eof(int number) override;
   void lock(int number) override;
@@ -168,6 +165,11 @@ class HostFileTable : public FileTable {
 
   struct Shared;   // one open host file, shared by the numbers that opened it
   struct Channel;  // one open number
+
+ protected:
+  // Straight out of the file's map, under the checks of a record read.
+  bool look_at_records_otherwise(int number, int64_t first, int64_t count, RecordsLook look) override;
+  int record_length_otherwise(int number) const override;
 
  private:
   Channel& channel(int number);

@@ -1,9 +1,10 @@
 // A whole-file lock that no record read or write of another station slips
 // past, raced by stations in processes of their own: a holder that locks,
 // writes "LOCKED", reads it back, writes "FREE" and unlocks, over and over;
-// readers that must never see "LOCKED"; writers without a lock whose PUT must
-// never land inside the holder's lock; savers of a large record that readers
-// must never see half written. Each case changes what the stations share:
+// readers (by GET and by a look at the record in place) that must never see
+// "LOCKED"; writers without a lock whose PUT must never land inside the
+// holder's lock; savers of a large record that readers must never see half
+// written. Each case changes what the stations share:
 // the lock presence map on or off, the file reached by a link, the map
 // deleted, shortened or replaced from outside while they run.
 //
@@ -151,15 +152,24 @@ void holder(HostFileTable& files, Tally& tally, const std::string& name) {
   }
 }
 
-// Reads by turns as records of kRecord and of kWideRecord bytes.
+// Reads by turns as records of kRecord and of kWideRecord bytes, and by a
+// look at the first record in place.
 void reader(HostFileTable& files, Tally& tally, const std::string& name) {
   files.open(1, name, FileMode::kRandom, kRecord);
   files.open(2, name, FileMode::kRandom, kWideRecord);
   const Record locked = text_record("LOCKED");
   Record narrow, wide;  // each kept at its length, as a scan keeps its buffer
-  for (int number = 1; !tally.stop; number = 3 - number) {
-    Record& r = number == 1 ? narrow : wide;
-    const int error = error_of([&] { files.get(number, 1, r); });
+  for (int turn = 0; !tally.stop; turn = (turn + 1) % 3) {
+    Record& r = turn == 1 ? wide : narrow;
+    bool read = true;
+    const int error = error_of([&] {
+      if (turn < 2) return files.get(turn + 1, 1, r);
+      read = files.look_at_records(1, 1, 2, [&](const char* records) -> int64_t {
+        r.bytes().assign(records, kRecord);
+        return 1;
+      });
+    });
+    if (!read) continue;
     tally.reads++;
     if (error == kPermissionDenied) {
       tally.reads_refused++;

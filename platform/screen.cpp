@@ -61,12 +61,14 @@ void Screen::color(int foreground, int background) {
   color(foreground);
   background_ = background;
   attribute_ = attribute_of(foreground_, background_);
+  attribute_place_ = place_of(0, 0, attribute_);
 }
 
 void Screen::color(int foreground) {
   require(foreground >= 0 && foreground <= 31, "COLOR foreground outside 0-31");
   foreground_ = foreground;
   attribute_ = attribute_of(foreground_, background_);
+  attribute_place_ = place_of(0, 0, attribute_);
 }
 
 unsigned char Screen::attribute_of(int foreground, int background) {

@@ -119,7 +119,7 @@ class Screen {
     const bool on_screen =
         static_cast<unsigned>(row - 1) < kScreenRows && static_cast<unsigned>(column - 1) < kScreenColumns;
     if (on_screen && p.text == text && static_cast<unsigned>(width - 1) < kScreenColumns - 1 &&
-        p.place == place_of(offset(row, column), width, attribute_)) [[likely]] {
+        p.place == (place_of(offset(row, column), width, 0) | attribute_place_)) [[likely]] {
       pending_.value = value;
       row_ = row;
       column_ = column + width;
@@ -212,6 +212,7 @@ class Screen {
   int background_ = 0;
   int border_ = 0;
   unsigned char attribute_ = attribute_of(foreground_, background_);  // of foreground_ and background_, kept with them
+  uint64_t attribute_place_ = place_of(0, 0, attribute_);  // attribute_'s part of a place, kept with it
   int beeps_ = 0;
   bool key_line_shown_ = false;
   std::array<std::string, 10> key_labels_{};

@@ -115,8 +115,10 @@ void Distribution::DISTRIBUTE_SALE() {
       if (rest != 0) post(special(6), 1, rest);
       add_item(1, due);
       ar_.UPDATE_CUSTOMER_SALES();
-    } else if (due != 0) {
-      post_and_add(special(6), 1, due);
+    } else {
+      if (due != 0) post_and_add(special(6), 1, due);
+      // A sale paid wholly by gift certificates or credit notes leaves
+      // nothing on the account, and is the customer's sale all the same.
       ar_.UPDATE_CUSTOMER_SALES();
     }
   }

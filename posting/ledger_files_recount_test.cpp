@@ -23,6 +23,7 @@
 #include "posting/jeba.h"
 #include "store/ledger_layouts.h"
 #include "store/posting_layouts.h"
+#include "store/system_layouts.h"
 #include "store/transaction_layouts.h"
 #include "tests/support/hosted_machine.h"
 #include "tests/support/kill_points.h"
@@ -227,6 +228,12 @@ class LedgerFilesRecount : public ::testing::Test {
   // cancellations, gift certificates and paid-outs of any customer, chains
   // to earlier layaways, every tender, four fiscal places.
   void random_store(unsigned seed, int count) {
+    // Every other store takes a second currency into its own bank account.
+    const bool second_currency = seed % 2 == 1;
+    if (second_currency) {
+      pscc::CDN_BANK_ACCOUNT.set(store.settings(), "560000");
+      store.budget_cell(store.account("560000", "560000"), "01  ");
+    }
   using namespace psbdy;
   std::mt19937 random(seed);
   const auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
@@ -275,6 +282,12 @@ class LedgerFilesRecount : public ::testing::Test {
       const int code = (type == 'P' || type == 'C') && pick(2) == 0 ? 0 : 1 + pick(6);
       dos::Record& pay = t.payment(code, static_cast<double>(pick(30000)) / 100);
       if (code == 3) PAY_DISC_PCT.set(pay, static_cast<float>(pick(500)) / 100);
+      // Cash taken in the second currency: its amount as text, tendered
+      // and (for the smaller) in the reference.
+      if (code == 1 && second_currency && pick(2) == 0) {
+        PAY_REFERENCE.set(pay, std::to_string(pick(30000) / 100.0).substr(0, 7));
+        PAY_EXPIRY.set(pay, std::to_string(pick(30000) / 100.0).substr(0, 7));
+      }
       if (code == 4 || code == 5) PAY_REFERENCE.set(pay, pick(2) ? "GC" + std::to_string(pick(100)) : "");
     }
     if (type == 'L' || type == 'D') layaways.push_back(&t);
@@ -672,6 +685,39 @@ TEST_F(StaleIndex, AProductsEntryLeadingToAnotherProductPostsNothingThere) {
     EXPECT_TRUE(name == "PSERRORS.RND" || (start.contains(name) && start.at(name) == bytes) || bytes.empty())
         << name << " changed";
 }
+
+}  // namespace
+}  // namespace orv
+
+namespace orv {
+namespace {
+
+// An account customer's sale paid wholly by gift certificates or credit
+// notes leaves nothing on the account, and counts in the customer's sales
+// as a sale paid in cash or left on account does.
+class PaidByOtherTenders : public LedgerFilesRecount {
+ protected:
+  void expect_in_the_customers_sales(int tender) {
+    test::Transaction& t = txn('S', "100", "C00001");
+    psbdy::HDR_CITY_TAX_STATUS.set(t.header, "N");
+    psbdy::HDR_STATE_TAX_STATUS.set(t.header, "N");
+    psbdy::ITEM_UNIT_COST.set(line(t, "P-ONE", 2, 10.00), 4.0);
+    t.payment(tender, 20.00);
+    write_store();
+    const PostingOutcome outcome = run();
+    EXPECT_EQ(outcome.posted, 1);
+    // C00001's record of this year (its second pointer), period 3.
+    const std::string custs = folder.read("ARCUSTS.RND"), sales = folder.read("ARSALE94.RND");
+    const int16_t at = test::raw::i16(custs.substr(2 * 350, 350), 316);
+    ASSERT_GT(at, 1) << "no sales record of the customer";
+    ASSERT_GE(sales.size(), static_cast<size_t>(at) * 220);
+    const std::string r = sales.substr(static_cast<size_t>(at - 1) * 220, 220);
+    EXPECT_EQ(test::raw::f64(r, 29 + 2 * 16), 20.00);
+    EXPECT_EQ(test::raw::f64(r, 37 + 2 * 16), 8.00);
+  }
+};
+TEST_F(PaidByOtherTenders, AGiftCertificate) { expect_in_the_customers_sales(TENDER_CODE::FIRST_CARD + 1); }
+TEST_F(PaidByOtherTenders, ACreditNote) { expect_in_the_customers_sales(TENDER_CODE::FIRST_CARD + 2); }
 
 }  // namespace
 }  // namespace orv

@@ -235,7 +235,7 @@ bool TotalsScan::header_picked(const dos::Record& record) const {
   return !by_rep_ || same_text(HDR_SALESREP.view(record), selection_.REPORT_REP);
 }
 
-bool TotalsScan::tax_on_tax(std::string_view division, std::string_view profit_center) {
+inline bool TotalsScan::tax_on_tax(std::string_view division, std::string_view profit_center) {
   if (division.size() != 2 || profit_center.size() != 2) return sysparam::tax_on_tax(block_, division, profit_center);
   uint16_t d = 0, p = 0;
   std::memcpy(&d, division.data(), 2);
@@ -258,11 +258,10 @@ void TotalsScan::add_tender(DetailInvoice& invoice, int tender, double amount) {
   double& element = invoice.INVOICE_TENDERS[static_cast<size_t>(tender)];
   element += amount;
   tenders_added_.push_back(static_cast<size_t>(tender));
-  note(element);
-  if (invoice.is_void) return;
+  if (invoice.is_void) return note(element);
   double& total = totals_.TENDER_TOTALS[static_cast<size_t>(tender)];
   total += amount;
-  note(total);
+  note(element, total);
 }
 
 void TotalsScan::add_row(int n, double amount) {
@@ -423,8 +422,6 @@ bool TotalsScan::process_invoice(const dos::Record& header, int32_t header_recor
     }
     tendered = cents_added(tendered, amount);
   }
-  note(tendered);
-  note(applied_deposit);
 
   // The invoice total and the Charge left on an account customer.
   const double invoice_total =
@@ -436,7 +433,7 @@ bool TotalsScan::process_invoice(const dos::Record& header, int32_t header_recor
     charge = FNROUND(sign * (total_in_cents - (tendered + applied_deposit)), 2);
     add_tender(invoice, tenders_.CHARGE_TENDER, charge);
   }
-  note(total_in_cents);
+  note(tendered, applied_deposit, total_in_cents);
 
   // Every figure of the invoice is a number before any of it is printed.
   if (stop_for_damage(number, header_record)) return false;

@@ -423,6 +423,7 @@ TEST_F(TotalsScanTest, AnAmountThatIsNotANumberStopsTheScanAtItsInvoice) {
        }},
       {"a payment", [](test::Transaction& t) { t.payment(TENDER_CODE::CHEQUE, std::numeric_limits<double>::infinity()); }},
       {"a Canadian cash amount", [](test::Transaction& t) { PAY_EXPIRY.set(t.payment(TENDER_CODE::CASH, 1.00), "1E999"); }},
+      {"an applied deposit", [](test::Transaction& t) { t.payment(TENDER_CODE::DEPOSIT_APPLIED, std::nan("")); }},
   };
   int day = 1;
   for (const auto& c : cases) {

@@ -14,6 +14,7 @@
 #include <cmath>
 #include <tuple>
 #include <cstdio>
+#include <cstdlib>
 #include <cstdint>
 #include <cstring>
 #include <map>
@@ -106,6 +107,7 @@ struct Worked {
   std::map<int, double> tender, card_discount;
   std::string gift_reference = std::string(6, ' ');
   std::string reference_text = std::string(6, ' ');  // of the last payment
+  double split = 0, foreign = 0;  // cash taken in the second currency, and that currency's amount
   int period = 0;
   double commission = 0;
 };
@@ -165,7 +167,9 @@ class Recount {
   bool left_unposted(int r) const {
     Worked w = work(r);
     if (w.period == 0) return false;
-    return !items_of(w).empty() && find_customer(w.customer) == 0;
+    const std::vector<Item> items = items_of(w);
+    const bool any = std::any_of(items.begin(), items.end(), [](const Item& i) { return i.kind != -1; });
+    return any && find_customer(w.customer) == 0;
   }
   int period_of(int r) const { return work(r).period; }
 
@@ -304,7 +308,11 @@ class Recount {
     if (t(1) + t(2) != 0) {
       kind = 2;
       ref = "Cash  ";
-      post_if_any(cash_bank(), s * t(1));
+      if (w.split != 0) {
+        post_if_any(second_bank(), s * w.foreign);
+        post_if_any(sp(15), s * (w.split - w.foreign));
+      }
+      post_if_any(cash_bank(), s * (t(1) - w.split));
       if (w.reference_text.find_first_not_of(' ') != std::string::npos) ref = w.reference_text;
       else if (t(2) > 0) ref = s_.country == "B" || s_.country == "C" ? "Chq" : "Chk";
       post_if_any(w.type == 'C' ? sp(14) : cash_bank(), s * t(2));
@@ -368,6 +376,9 @@ class Recount {
     return special(k + 1);
   }
   std::string cash_bank() const { return at(rec("PSCC.RND", 80, 15), 50, 6); }
+  std::string second_bank() const { return at(rec("PSCC.RND", 80, 1), 30, 6); }
+  // A second currency's account set, and not the cash bank.
+  bool split_currency() const { return trim(second_bank()) != "" && second_bank() != cash_bank(); }
   // The distribution rule of a product line and profit centre: the only
   // one, else the fitting one of fewest "?" (a later one on a tie, an exact
   // one at once), else the first; empty without rules.
@@ -611,6 +622,14 @@ class Recount {
       else if (code >= 3 && code <= card_count_ + 2) w.reference_text = at(card(code), 57, 6);
       else w.reference_text = std::string(6, ' ');
       if (code != 0) w.card_discount[code] += rnd(f32(p, 27) * rnd(f64(p, 19), 5) / 100, 2);
+      if (code == 1 && split_currency()) {
+        const auto number = [](const std::string& text) { return std::strtod(trim(text).c_str(), nullptr); };
+        const double f = std::min(number(at(p, 3, 16)), number(at(p, 39, 16)));
+        if (f != 0) {
+          w.split += rnd(f64(p, 19), 2);
+          w.foreign += f;
+        }
+      }
       if (code == 0) {
         w.deposits += a;
         continue;
@@ -708,10 +727,9 @@ class Recount {
         const double other = w.received == 0 ? s * std::fabs(w.other) : 0;
         const double due = s * total - other;
         const double deposits = rnd(w.deposits, 2);
-        if ((w.type == 'P' && sp6_ != sp13_ && deposits > 0 && total >= deposits) || due != 0) {
+        if ((w.type == 'P' && sp6_ != sp13_ && deposits > 0 && total >= deposits) || due != 0)
           out.push_back({1, due, kind, doc, ref});
-          out.push_back({0, 0, -1, "", ""});
-        }
+        out.push_back({0, 0, -1, "", ""});  // the customer's sales, whatever is left on account
       }
       if (on_account && w.received != 0) out.push_back({-1, s * (w.received + w.other), 2, doc, ref});
     }

@@ -435,10 +435,9 @@ class Posting {
       } else {
         const double due = sign_ * total - (received_ == 0 ? sign_ * std::fabs(other_) : 0);
         if ((type_ == 'P' && m_.special6 != m_.special13 && deposits_ > 0 &&
-             total >= round_to(deposits_, 2)) || due != 0) {  // in cents
+             total >= round_to(deposits_, 2)) || due != 0)  // in cents
           item(out, due);
-          customer_sales(out);
-        }
+        customer_sales(out);  // a sale paid wholly by other tenders too
       }
       profit(out);
       if (received_ != 0 && !cash) {
