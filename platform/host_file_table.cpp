@@ -1025,6 +1025,15 @@ namespace {
 // first column, a backspace one back (never before the first), any other
 // byte one on.
 int column_after(int column, std::string_view text) {
+  // A short text (a report's field, a control string) is read byte by byte
+  // for the three bytes that move the column otherwise, as most have none.
+  constexpr uint32_t kMoving = 1u << '\b' | 1u << '\n' | 1u << '\r';
+  const auto moves = [](char ch) {
+    const auto byte = static_cast<unsigned char>(ch);
+    return byte <= '\r' && (kMoving >> byte & 1u) != 0;
+  };
+  if (text.size() <= 32 && std::none_of(text.begin(), text.end(), moves))
+    return column + static_cast<int>(text.size());
   if (text.empty()) return column;  // its data may be null, which memrchr does not take
   const char* cr = static_cast<const char*>(memrchr(text.data(), '\r', text.size()));
   const char* lf = static_cast<const char*>(memrchr(text.data(), '\n', text.size()));

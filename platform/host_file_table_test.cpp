@@ -266,6 +266,31 @@ TEST_F(HostFileTableTest, PrintedTextIsLaidOutByteByByte) {
   }
 }
 
+// The column after a PRINT without a line end, on a channel without a
+// width: each byte that moves it otherwise (CR, LF, backspace) alone, among
+// bytes next to them, in a text as short as a field and in a longer one.
+TEST_F(HostFileTableTest, TheColumnFollowsEveryByteOfAPrint) {
+  files.open(1, "LPT2", FileMode::kOutput);
+  files.set_width(1, 255);
+  int column = 1;
+  std::string expected;
+  for (const std::string_view moving : {"\r", "\n", "\b", "\t", "\x0c", "\x0e", "\x07", "\xff"}) {
+    for (const size_t length : {size_t{1}, size_t{5}, size_t{32}, size_t{33}, size_t{200}}) {
+      for (const size_t at : {size_t{0}, length / 2, length - 1}) {
+        std::string text(length, 'x');
+        text.replace(at, 1, moving);
+        files.print(1, text);
+        const auto [bytes, after] = laid_out(text, column, 255);
+        expected += bytes;
+        column = after;
+        ASSERT_EQ(files.column(1), column) << static_cast<int>(moving[0]) << " at " << at << " of " << length;
+      }
+    }
+  }
+  files.close(1);
+  EXPECT_EQ(devices.bytes("LPT2"), expected);
+}
+
 // A report that must go out whole holds its lines: a drop leaves nothing
 // out and the column where the hold began; a release that fails keeps all
 // of it, and the retry sends every byte once; a close sends what is held;

@@ -37,21 +37,19 @@ std::string inventory_location(const SharedBlock& block, const dos::Record& head
 class ProductSearch {
  public:
   ProductSearch(dos::FileTable& files, int index_file, int16_t run_a, int16_t run_b)
-      : files_(files), index_file_(index_file), run_a_(run_a), run_b_(run_b) {}
+      : files_(files), runs_(index_file, run_a, run_b) {}
 
   // The INVENT record of product, 0 when neither run holds it. A blank code
   // is no product.
   int16_t find(std::string_view product) {
     if (is_blank(product)) return 0;
-    const RunsFound found = search_runs(files_, index_file_, INDEX, run_a_, run_b_, product);
+    const RunsFound found = search_product_runs(files_, runs_, product);  // search_runs of INDEX
     return found.found == 0 ? int16_t{0} : static_cast<int16_t>(found.pointer);
   }
 
  private:
   dos::FileTable& files_;
-  int index_file_;
-  int16_t run_a_;
-  int16_t run_b_;
+  ProductRuns runs_;
 };
 
 }  // namespace orv

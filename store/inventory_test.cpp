@@ -262,6 +262,35 @@ TEST_F(ProductLookUpModel, ALockHeldByAnotherStationFailsBothAlike) {
   EXPECT_EQ(fast, general(run_a[40], 80, 30));
 }
 
+// The last entry of the longer run where the file holds it only in part,
+// or not at all: the look-up reads it as SPEBINRY does (zero bytes past
+// the end, EOF set), whichever run ends the file and whatever the code.
+TEST_F(ProductLookUpModel, AnEntryTheFileEndsInIsReadAsSpebinryReadsIt) {
+  folder_.write("INVENT01.RND", std::string(60 * 256, 'I'));
+  for (const bool run_a_ends : {true, false}) {
+    for (const int cut : {1, 8, 14, 15, 16, 17}) {
+      const std::vector<std::string> run_b = random_run(run_a_ends ? 20 : 40), run_a = random_run(run_a_ends ? 40 : 0);
+      std::string bytes = random_index(run_b, run_a, static_cast<int16_t>(run_b.size()), static_cast<int16_t>(run_a.size()));
+      const size_t last = run_a_ends ? (201 + run_a.size()) * 16 : (1 + run_b.size()) * 16;
+      bytes.resize(last - static_cast<size_t>(cut));
+      folder_.write("INDEX01.RND", bytes);
+      open_files();
+      const int16_t count_a = static_cast<int16_t>(run_a.size()), count_b = static_cast<int16_t>(run_b.size());
+      std::vector<std::string> codes = run_a;
+      codes.insert(codes.end(), run_b.begin(), run_b.end());
+      codes.push_back(std::string(12, '\xFF'));  // above every key: the probes go to the last entry
+      for (const std::string& code : codes) {
+        const Answer fast = look_up(code, count_a, count_b), model = general(code, count_a, count_b);
+        EXPECT_EQ(fast, model) << "cut " << cut << (run_a_ends ? " into run A" : " into run B") << ", code \""
+                               << code << "\": pointer " << fast.found.pointer << "/" << model.found.pointer
+                               << ", EOF " << fast.eof << "/" << model.eof;
+      }
+      files().close(kIndex);
+      files().close(kInvent);
+    }
+  }
+}
+
 TEST(TaxOnTax, TheFlagOfTheTransactionsOwnDivisionEntry) {
   SharedBlock block;
   const auto entry = [](std::string code, std::string pc, char flag) {

@@ -93,7 +93,30 @@ std::string fixed_form(const DecimalDigits& d) {
   return "." + std::string(-before, '0') + d.digits;
 }
 
+// STR$ of a whole number the type holds exactly, below 10^7 for a single
+// and 10^15 for a double (a count, a quantity): its sign position and its
+// own digits, made in one piece. It is the text the general conversion
+// gives it: whole_digits() and the fixed form, which needs no exponent
+// below those bounds. False for any other value.
+bool str_whole(double value, bool single, std::string& out) {
+  const double magnitude = single ? std::fabs(static_cast<float>(value)) : std::fabs(value);
+  if (!(magnitude < (single ? 1e7 : 1e15)) || magnitude != std::floor(magnitude)) return false;
+  char text[24];
+  text[0] = value < 0 ? '-' : ' ';
+  const char* const end = std::to_chars(text + 1, text + sizeof text, static_cast<uint64_t>(magnitude)).ptr;
+  out.assign(text, static_cast<size_t>(end - text));
+  return true;
+}
+
 std::string str_real(double value, bool single) {
+  if (value == 0) return " 0";
+  if (std::string whole; str_whole(value, single, whole)) return whole;
+  return str_general(value, single);
+}
+
+}  // namespace
+
+std::string str_general(double value, bool single) {
   if (value == 0) return " 0";
   const int precision = single ? kSingleDigits : kDoubleDigits;
   const DecimalDigits d = decimal_digits(value, single);
@@ -101,8 +124,6 @@ std::string str_real(double value, bool single) {
                         static_cast<int>(d.digits.size()) - d.exponent > precision + 1;
   return (value < 0 ? "-" : " ") + (exponent ? exponent_form(d, single ? 'E' : 'D') : fixed_form(d));
 }
-
-}  // namespace
 
 DecimalDigits decimal_digits(double value, bool single) {
   if (value == 0) return {"0", 0};

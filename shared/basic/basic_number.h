@@ -31,6 +31,11 @@ inline constexpr int kMostExactPowerOfTen = static_cast<int>(std::size(kExactPow
 std::string str_single(float value);
 std::string str_double(double value);
 std::string str_integer(int32_t value);  // integers and longs: every digit
+// The STR$ text of the value (of its 4-byte value for a single) made by the
+// general digit conversion for every value: str_single() and str_double()
+// make the text of a whole number more directly, and the tests hold the
+// two against each other.
+std::string str_general(double value, bool single);
 
 // PRINT of a number: its STR$ followed by one blank.
 std::string print_form_single(float value);

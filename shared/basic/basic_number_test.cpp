@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
+#include <random>
+#include <vector>
 
 #include "platform/dos_error.h"
 
@@ -61,6 +64,36 @@ TEST(BasicNumber, IntegersAndThePrintForm) {
   EXPECT_EQ(print_form_integer(7), " 7 ");
   EXPECT_EQ(print_form_double(-0.5), "-.5 ");
   EXPECT_EQ(print_form_single(2.5f), " 2.5 ");
+}
+
+// STR$ of whole numbers, made directly, against the general conversion:
+// every size up to past the bounds of the direct form, each sign, the
+// doubles about each power of ten, fractions and values too small for a
+// single; an infinity or a NaN fails both ways alike.
+TEST(BasicNumber, StrOfWholeNumbersMatchesTheGeneralConversion) {
+  std::mt19937_64 random(1987);
+  std::vector<double> values = {-0.0, 1e-50, -1e-50, 0.5, -0.5, 1e7 - 1, 1e7, 1e7 + 1, 16777216, 16777217,
+                                1e15 - 1, 1e15, 1e15 + 1, 9007199254740992.0, 1e16, 1e22};
+  for (int k = 0; k <= 16; ++k) {
+    const double power = std::pow(10.0, k);
+    for (const double v : {power, power - 1, std::nextafter(power, 0.0), std::nextafter(power, 2 * power)})
+      values.insert(values.end(), {v, -v});
+  }
+  for (int i = 0; i < 20000; ++i) {
+    const double whole = static_cast<double>(random() % (uint64_t{1} << (random() % 54)));
+    const double v = i % 3 == 0 ? whole + 0.25 : whole;
+    values.insert(values.end(), {v, -v});
+  }
+  for (const double v : values) {
+    ASSERT_EQ(str_double(v), str_general(v, false)) << v;
+    ASSERT_EQ(str_single(static_cast<float>(v)), str_general(static_cast<float>(v), true)) << v;
+  }
+  for (const double v : {std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+                         std::numeric_limits<double>::quiet_NaN()}) {
+    EXPECT_THROW(str_double(v), dos::Error);
+    EXPECT_THROW(str_general(v, false), dos::Error);
+    EXPECT_THROW(str_single(static_cast<float>(v)), dos::Error);
+  }
 }
 
 TEST(BasicNumber, DecimalDigits) {

@@ -582,35 +582,28 @@ struct ProductRunSearch {
 
 namespace {
 
-// The look at both runs of the product index, from the first run B entry
-// (or the first run A entry, with run B empty) to the last entry of either
-// run: run A's search, then run B's when run A finds nothing, each as
-// SPEBINRY makes it; the results kept, the record looked at last answered.
+// The look at both runs of the product index (ProductRuns): run A's
+// search, then run B's when run A finds nothing, each as SPEBINRY makes it;
+// the results kept, the record looked at last answered.
 struct ProductRunsLook {
   ProductKey search;
-  int count_a, count_b;
-  int first;
+  const ProductRuns& runs;
   // FOUND and POSITION as one word, written whole and read whole: a read
   // of two numbers written apart waits until both writes are done, where
   // a read of one write takes the number straight from it.
   uint64_t found_and_position = 0;
   int pointer = 0;
 
-  ProductRunsLook(ProductKey key, int in_a, int in_b)
-      : search(key), count_a(in_a), count_b(in_b), first(in_b > 0 ? kRunBBase + 1 : RUN_A_BASE + 1) {}
-  int records() const {
-    return std::max(count_a > 0 ? RUN_A_BASE + count_a : 0, count_b > 0 ? kRunBBase + count_b : 0) - first + 1;
-  }
   [[gnu::always_inline]] int64_t operator()(const char* records) {
     // A run's first entry, for a run that holds any (an empty run's would
     // lie outside the records looked at).
     const auto run = [&](int base, int count) {
-      return count > 0 ? records + static_cast<ptrdiff_t>(base + 1 - first) * kProductEntryLength : records;
+      return count > 0 ? records + static_cast<ptrdiff_t>(base + 1 - runs.first) * kProductEntryLength : records;
     };
-    ProductRunSearch s = search_product_run(run(RUN_A_BASE, count_a), count_a, search);
+    ProductRunSearch s = search_product_run(run(RUN_A_BASE, runs.in_a), runs.in_a, search);
     int64_t last = s.last > 0 ? RUN_A_BASE + s.last : 0;
     if (s.found == 0) {
-      s = search_product_run(run(kRunBBase, count_b), count_b, search);
+      s = search_product_run(run(kRunBBase, runs.in_b), runs.in_b, search);
       if (s.last > 0) last = kRunBBase + s.last;
     }
     found_and_position = static_cast<uint32_t>(s.found) | uint64_t{static_cast<uint32_t>(s.position)} << 32;
@@ -624,24 +617,32 @@ static_assert(has_product_layout(INDEX) && INDEX.record_length == kProductEntryL
 
 }  // namespace
 
-RunsFound search_product_runs(dos::FileTable& files, int file_no, int16_t count_a, int16_t count_b,
-                              std::string_view key) {
-  const int in_a = std::max<int>(count_a, 0), in_b = std::max<int>(count_b, 0);
+ProductRuns::ProductRuns(int file, int16_t in_run_a, int16_t in_run_b)
+    : file_no(file),
+      count_a(in_run_a),
+      count_b(in_run_b),
+      in_a(std::max<int>(in_run_a, 0)),
+      in_b(std::max<int>(in_run_b, 0)),
+      first(in_b > 0 ? kRunBBase + 1 : RUN_A_BASE + 1),
+      records(file < dos::FileTable::kFirst || file > dos::FileTable::kLast || (in_a == 0 && in_b == 0)
+                  ? 0
+                  : std::max(in_a > 0 ? RUN_A_BASE + in_a : 0, in_b > 0 ? kRunBBase + in_b : 0) - first + 1) {}
+
+RunsFound search_product_runs(dos::FileTable& files, const ProductRuns& runs, std::string_view key) {
   // Where the table cannot show the records in place (a file that does not
   // hold them all, or shortened while looked at, or a file of records other
   // than the index's entries), nothing of the look is used: the runs are
   // searched again as SPEBINRY searches them.
-  if (key.size() == static_cast<size_t>(kProductKeyLength) &&
-      file_no >= dos::FileTable::kFirst && file_no <= dos::FileTable::kLast && (in_a > 0 || in_b > 0) &&
-      files.record_length(file_no) == kProductEntryLength) {
-    ProductRunsLook look(product_key(key.data()), in_a, in_b);
-    if (files.look_at_records(file_no, look.first, look.records(), look))
+  if (key.size() == static_cast<size_t>(kProductKeyLength) && runs.records > 0 &&
+      files.record_length(runs.file_no) == kProductEntryLength) {
+    ProductRunsLook look{product_key(key.data()), runs};
+    if (files.look_at_records(runs.file_no, runs.first, runs.records, look))
       return {static_cast<int32_t>(look.found_and_position), static_cast<int32_t>(look.found_and_position >> 32),
               look.pointer};
   }
   // Every kind of this layout is searched by SPEBINRY as INDEX is: the same
   // runs, key and data lengths.
-  return search_runs_one_by_one(files, file_no, INDEX, count_a, count_b, key);
+  return search_runs_one_by_one(files, runs.file_no, INDEX, runs.count_a, runs.count_b, key);
 }
 
 int16_t find_master_record(dos::FileTable& files, int index_file, const IndexKind& kind,

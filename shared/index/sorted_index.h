@@ -110,11 +110,24 @@ struct RunsFound {
 constexpr bool has_product_layout(const IndexKind& kind) {
   return kind.two_runs && kind.key_len == 12 && kind.record_length == 16 && kind.pointer_pos() == 15;
 }
+// The runs of an index of the product index's layout as its look-ups take
+// them: the file number and the counts as given, and where one look at the
+// file covers both runs (records first .. first + records - 1, from the
+// first run B entry, or the first run A entry with run B empty, to the last
+// entry of either run, the counts cut to 0 below; records 0 where no look
+// is made: both runs empty, or a file number outside 1-255). Made once by a
+// caller that looks many codes up in the same runs.
+struct ProductRuns {
+  ProductRuns(int file, int16_t in_run_a, int16_t in_run_b);
+  int file_no;
+  int16_t count_a, count_b;
+  int in_a, in_b;
+  int first, records;
+};
 // search_runs of an index of the product index's layout, the kind left out
 // so that the whole look-up goes in registers (a product look-up is made for
 // every item line of a scan).
-RunsFound search_product_runs(dos::FileTable& files, int file_no, int16_t count_a, int16_t count_b,
-                              std::string_view key);
+RunsFound search_product_runs(dos::FileTable& files, const ProductRuns& runs, std::string_view key);
 // search_runs as SPEBINRY of run A and then run B, one call each, for every
 // index kind and every file table.
 RunsFound search_runs_one_by_one(dos::FileTable& files, int file_no, const IndexKind& kind, int16_t count_a,
@@ -130,7 +143,7 @@ RunsFound search_runs_one_by_one(dos::FileTable& files, int file_no, const Index
 // comparing the 12-byte key as two words; every other case is SPEBINRY's.
 inline RunsFound search_runs(dos::FileTable& files, int file_no, const IndexKind& kind, int16_t count_a,
                              int16_t count_b, std::string_view key) {
-  if (has_product_layout(kind)) return search_product_runs(files, file_no, count_a, count_b, key);
+  if (has_product_layout(kind)) return search_product_runs(files, ProductRuns(file_no, count_a, count_b), key);
   return search_runs_one_by_one(files, file_no, kind, count_a, count_b, key);
 }
 
