@@ -169,6 +169,21 @@ TEST_F(FileTableTest, NumbersModesAndNamesAreChecked) {
   files.close(4);
   files.close(4);  // closing a number that is not open is no error
   EXPECT_FALSE(files.is_open(4));
+
+  // A record of the length read out of the map, through numbers not open:
+  // outside 1-255, never opened, and one read and then closed while the
+  // file stays open under another number.
+  Record wide(128);
+  files.open(5, "W.RND", FileMode::kRandom, 128);
+  files.open(6, "W.RND", FileMode::kRandom, 128);
+  files.put(5, 2, wide);
+  files.get(5, 1, wide);
+  files.get(5, 2, wide);
+  files.close(5);
+  for (const int number : {5, 0, -1, 256, 1 << 30, 7}) {
+    EXPECT_EQ(error_of([&] { files.get(number, 1, wide); }), kBadFileNumber) << number;
+  }
+  files.get(6, 2, wide);
 }
 
 // Records of 128 and 256 bytes are read the fast way, out of the map, and

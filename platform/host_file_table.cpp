@@ -358,7 +358,15 @@ struct HostFileTable::Channel : InPlaceChannel {
   int held_from_column = 1;
 };
 
+namespace {
+// The channel of reads_by_number_ for the numbers a read finds no channel
+// of: its fast length takes no buffer, so every read goes to get_otherwise,
+// and nothing of it is ever read or written past that test.
+HostFileTable::Channel no_record_reads;
+}  // namespace
+
 HostFileTable::HostFileTable(Drives drives, Devices& devices) : drives_(std::move(drives)), devices_(devices) {
+  reads_by_number_.fill(&no_record_reads);
   // A write past the host's file-size limit fails with EFBIG, which is the
   // full disk (61) of DOS, instead of ending the program with a signal.
   std::signal(SIGXFSZ, SIG_IGN);
@@ -386,7 +394,7 @@ HostFileTable::Channel& HostFileTable::channel(int number) {
   if (in_range) {
     const bool fast = c.mode == FileMode::kRandom && (c.record_length == 128 || c.record_length == 256);
     c.fast_length = fast ? static_cast<size_t>(c.record_length) : kNoFastRead;
-    in_place_[number] = by_number_[static_cast<size_t>(number)] = &c;
+    in_place_[number] = by_number_[static_cast<size_t>(number)] = reads_by_number_[static_cast<size_t>(number)] = &c;
   }
   return c;
 }
@@ -569,6 +577,7 @@ void HostFileTable::close(int number) {
   std::unique_ptr<Channel> c = std::move(it->second);
   channels_.erase(it);
   by_number_[static_cast<size_t>(number)] = nullptr;
+  reads_by_number_[static_cast<size_t>(number)] = &no_record_reads;
   in_place_[number] = nullptr;
   if (c->device) return c->device->close();
   Shared& file = *c->file;
@@ -740,8 +749,9 @@ void HostFileTable::read_after_missing_page(Channel& c, int64_t record, Record& 
 }
 
 void HostFileTable::get(int number, int64_t record, Record& buffer) {
-  Channel* fast = number >= kFirst && number <= kLast ? by_number_[static_cast<size_t>(number)] : nullptr;
-  if (fast != nullptr && record >= 1 && read_in_view<false>(*fast, record, buffer)) return;
+  if (static_cast<unsigned>(number) <= static_cast<unsigned>(kLast) && record >= 1 &&
+      read_in_view<false>(*reads_by_number_[static_cast<size_t>(number)], record, buffer))
+    return;
   get_otherwise(number, record, buffer);
 }
 

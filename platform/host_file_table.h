@@ -223,6 +223,10 @@ class HostFileTable : public FileTable {
   // The open numbers' channels by number, filled as they are looked up, so
   // that a record access finds its channel with one load.
   std::array<Channel*, kLast + 1> by_number_{};
+  // The same for GET, with a channel that no record read takes standing
+  // for every number not open or not looked up yet (0 among them), so that
+  // a read tests no null and no range below 0.
+  std::array<Channel*, kLast + 1> reads_by_number_;
   std::map<std::pair<unsigned long, unsigned long>, std::weak_ptr<Shared>> by_inode_;
   std::string out_;  // the bytes of one PRINT, laid out in place from PRINT to PRINT
   LockPresenceMaps presence_maps_;
