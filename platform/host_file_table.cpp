@@ -1249,14 +1249,22 @@ void HostFileTable::end_hold(Channel& c) {
   c.held_sent = 0;
 }
 
+namespace {
+
+[[noreturn, gnu::noinline, gnu::cold]] void not_open_for_output(int number) {
+  throw Error(kBadFileMode, "file #" + std::to_string(number) + " is not open for this");
+}
+
+}  // namespace
+
 // The channel of a PRINT or TAB: open for output or append (else 54),
 // told by its mode at once, as every report line asks it; a number looked
 // up before is found with one load.
 inline HostFileTable::Channel& HostFileTable::output_channel(int number) {
   Channel* const known = number >= kFirst && number <= kLast ? by_number_[static_cast<size_t>(number)] : nullptr;
   Channel& c = known != nullptr ? *known : channel(number);
-  if (c.mode != FileMode::kOutput && c.mode != FileMode::kAppend)
-    throw Error(kBadFileMode, "file #" + std::to_string(number) + " is not open for this");
+  if (c.mode != FileMode::kOutput && c.mode != FileMode::kAppend) [[unlikely]]
+    not_open_for_output(number);
   return c;
 }
 

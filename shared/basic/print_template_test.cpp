@@ -365,6 +365,20 @@ TEST(PrintTemplate, AmountsInCentsMatchTheRoundedValuesInTheGeneralConversion) {
   EXPECT_EQ(text, "12.35 ");
 }
 
+// Templates a program uses in turn, more of them than are kept parsed at
+// once, of one length and alike but for a character in the middle: each
+// fills as written, whichever was used before it.
+TEST(PrintTemplate, TemplatesAlikeButForOneCharacterAreToldApart) {
+  for (int round = 0; round < 3; ++round) {
+    for (const char middle : std::string_view("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmn")) {
+      const std::string t = std::string("######## ") + middle + " ########";
+      const std::string number = std::to_string(round * 100);
+      const std::string expected = std::string("      12 ") + middle + " " + std::string(8 - number.size(), ' ') + number;
+      ASSERT_EQ(print_using(t, {12, round * 100}), expected) << t << ", round " << round;
+    }
+  }
+}
+
 TEST(PrintTemplate, WrongTypeIsTypeMismatch) {
   for (const auto& [t, v] : {std::pair<const char*, TemplateValue>{"###", "x"}, {"\\ \\", 5}}) {
     try {
