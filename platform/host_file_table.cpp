@@ -1136,7 +1136,7 @@ inline void copy_piece(char* to, const char* from, size_t n) {
 // report grows without copying what it holds, and each block is one write
 // of its release. A PRINT that fits the last block is copied onto it where
 // it stands; one that does not goes to hold_in_new_blocks().
-inline void HostFileTable::hold_bytes(Channel& c, std::string_view text, std::string_view end) {
+[[gnu::always_inline]] inline void HostFileTable::hold_bytes(Channel& c, std::string_view text, std::string_view end) {
   if (!c.held.empty()) {
     HeldBlock& block = c.held.back();
     if (kHeldBlock - block.size >= text.size() + end.size()) {
