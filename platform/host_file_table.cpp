@@ -1024,16 +1024,37 @@ namespace {
 // The column after text printed from column: a line end goes back to the
 // first column, a backspace one back (never before the first), any other
 // byte one on.
-int column_after(int column, std::string_view text) {
-  // A short text (a report's field, a control string) is read byte by byte
-  // for the three bytes that move the column otherwise, as most have none.
-  constexpr uint32_t kMoving = 1u << '\b' | 1u << '\n' | 1u << '\r';
-  const auto moves = [](char ch) {
-    const auto byte = static_cast<unsigned char>(ch);
-    return byte <= '\r' && (kMoving >> byte & 1u) != 0;
+// True when no byte of text is below 14, as CR, LF and backspace are (and
+// the few other control bytes that share the test go the longer way): eight
+// bytes at a time, the last eight overlapping those before, each word told
+// in a few operations (a byte below 14 borrows into its top bit).
+bool no_byte_below_14(std::string_view text) {
+  const auto below_14 = [](auto word) {
+    using Word = decltype(word);
+    constexpr Word kOnes = static_cast<Word>(0x0101010101010101u), kTops = static_cast<Word>(0x8080808080808080u);
+    return ((word - 14 * kOnes) & ~word & kTops) != 0;
   };
-  if (text.size() <= 32 && std::none_of(text.begin(), text.end(), moves))
-    return column + static_cast<int>(text.size());
+  const auto load = [&]<class Word>(Word, size_t at) {
+    Word word;
+    std::memcpy(&word, text.data() + at, sizeof word);
+    return word;
+  };
+  const size_t n = text.size();
+  if (n >= 8) {
+    for (size_t at = 0; at + 8 < n; at += 8)
+      if (below_14(load(uint64_t{}, at))) return false;
+    return !below_14(load(uint64_t{}, n - 8));
+  }
+  if (n >= 4) return !below_14(load(uint32_t{}, 0)) && !below_14(load(uint32_t{}, n - 4));
+  for (const char ch : text)
+    if (static_cast<unsigned char>(ch) < 14) return false;
+  return true;
+}
+
+int column_after(int column, std::string_view text) {
+  // Most texts (a report's fields and lines) have none of the bytes that
+  // move the column otherwise.
+  if (no_byte_below_14(text)) return column + static_cast<int>(text.size());
   if (text.empty()) return column;  // its data may be null, which memrchr does not take
   const char* cr = static_cast<const char*>(memrchr(text.data(), '\r', text.size()));
   const char* lf = static_cast<const char*>(memrchr(text.data(), '\n', text.size()));
@@ -1086,6 +1107,31 @@ void HostFileTable::lay_out(const Channel& c, int& column, std::string_view text
   }
 }
 
+namespace {
+
+// n bytes to to: a piece of a few bytes (a report's field, a tab's blanks)
+// in two moves that may overlap, with no call; a longer one by memcpy.
+inline void copy_piece(char* to, const char* from, size_t n) {
+  const auto ends = [&]<class Word>(Word) {
+    Word head, tail;
+    std::memcpy(&head, from, sizeof head);
+    std::memcpy(&tail, from + n - sizeof tail, sizeof tail);
+    std::memcpy(to, &head, sizeof head);
+    std::memcpy(to + n - sizeof tail, &tail, sizeof tail);
+  };
+  if (n > 16) {
+    std::memcpy(to, from, n);
+  } else if (n >= 8) {
+    ends(uint64_t{});
+  } else if (n >= 4) {
+    ends(uint32_t{});
+  } else {
+    for (size_t i = 0; i < n; ++i) to[i] = from[i];
+  }
+}
+
+}  // namespace
+
 // The held bytes lie in blocks of kHeldBlock, each taken whole, so a long
 // report grows without copying what it holds, and each block is one write
 // of its release. A PRINT that fits the last block is copied onto it where
@@ -1095,7 +1141,7 @@ inline void HostFileTable::hold_bytes(Channel& c, std::string_view text, std::st
     HeldBlock& block = c.held.back();
     if (kHeldBlock - block.size >= text.size() + end.size()) {
       char* at = block.bytes.get() + block.size;
-      std::memcpy(at, text.data(), text.size());
+      copy_piece(at, text.data(), text.size());
       at += text.size();
       for (const char ch : end) *at++ = ch;  // a line end, two bytes at most
       block.size += text.size() + end.size();

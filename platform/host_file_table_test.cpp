@@ -268,27 +268,33 @@ TEST_F(HostFileTableTest, PrintedTextIsLaidOutByteByByte) {
 
 // The column after a PRINT without a line end, on a channel without a
 // width: each byte that moves it otherwise (CR, LF, backspace) alone, among
-// bytes next to them, in a text as short as a field and in a longer one.
+// bytes next to them, in a text as short as a field and in a longer one;
+// held output gets the same bytes.
 TEST_F(HostFileTableTest, TheColumnFollowsEveryByteOfAPrint) {
-  files.open(1, "LPT2", FileMode::kOutput);
-  files.set_width(1, 255);
-  int column = 1;
-  std::string expected;
-  for (const std::string_view moving : {"\r", "\n", "\b", "\t", "\x0c", "\x0e", "\x07", "\xff"}) {
-    for (const size_t length : {size_t{1}, size_t{5}, size_t{32}, size_t{33}, size_t{200}}) {
-      for (const size_t at : {size_t{0}, length / 2, length - 1}) {
-        std::string text(length, 'x');
-        text.replace(at, 1, moving);
-        files.print(1, text);
-        const auto [bytes, after] = laid_out(text, column, 255);
-        expected += bytes;
-        column = after;
-        ASSERT_EQ(files.column(1), column) << static_cast<int>(moving[0]) << " at " << at << " of " << length;
+  for (const bool held : {false, true}) {
+    files.open(1, "LPT2", FileMode::kOutput);
+    files.set_width(1, 255);
+    if (held) files.hold_output(1);
+    const std::string before = devices.bytes("LPT2");
+    int column = 1;
+    std::string expected;
+    for (const std::string_view moving : {"\r", "\n", "\b", "\t", "\x0c", "\x0e", "\x07", "\xff"}) {
+      for (const size_t length : {1, 3, 4, 5, 7, 8, 9, 16, 17, 32, 33, 200}) {
+        for (const size_t at : {size_t{0}, length / 2, length - 1}) {
+          std::string text(length, 'x');
+          text.replace(at, 1, moving);
+          files.print(1, text);
+          const auto [bytes, after] = laid_out(text, column, 255);
+          expected += bytes;
+          column = after;
+          ASSERT_EQ(files.column(1), column) << static_cast<int>(moving[0]) << " at " << at << " of " << length;
+        }
       }
     }
+    if (held) files.release_output(1);
+    files.close(1);
+    EXPECT_EQ(devices.bytes("LPT2"), before + expected) << (held ? "held" : "");
   }
-  files.close(1);
-  EXPECT_EQ(devices.bytes("LPT2"), expected);
 }
 
 // A report that must go out whole holds its lines: a drop leaves nothing

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/dos_error.h"
 #include "platform/file_table.h"
 #include "printing/printer.h"
 #include "printing/statement_numbers.h"
@@ -38,7 +39,20 @@ void SPSPOOL(PrintOutput& out, int16_t, int16_t, int16_t JOB_START) {
   // printer that refuses them (a print program that fails, a full disk) is
   // answered by the handler; left to SPCLOSE, no statement could answer it
   // and the program would end.
-  out.statements.stmt(st::kJobEndClose, [&] { out.machine.files.close(kPrintChannel); });
+  close_print_job(out.statements, out.machine.files, st::kJobEndClose, kPrintChannel);
+}
+
+void close_print_job(dos::Statements& statements, dos::FileTable& files, int statement, int channel) {
+  int refused = 0;  // the error of a refusal that closed the channel
+  statements.stmt(statement, [&] {
+    if (refused != 0) throw dos::Error(refused, "the printer refused the job; it was not printed");
+    try {
+      files.close(channel);
+    } catch (const dos::Error& e) {
+      if (!files.is_open(channel)) refused = e.number();
+      throw;
+    }
+  });
 }
 
 void SPTITLE(PrintOutput& out, const std::string& TITLE, int16_t WIDTH, int16_t CONDENSED) {

@@ -14,6 +14,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/file_table.h"
+#include "platform/statement.h"
 #include "printing/print_output.h"
 
 namespace orv {
@@ -25,6 +27,14 @@ namespace orv {
 // error, not SPCLOSE's). SPARE_1 and SPARE_2 are not read (callers pass 1
 // and SPOOL_ARGUMENT).
 void SPSPOOL(PrintOutput& out, int16_t SPARE_1, int16_t SPARE_2, int16_t JOB_START);
+
+// Closes a print job's channel as the statement, which is where a printer
+// takes or refuses the job. A refusal that leaves the channel open (bytes
+// held back that the device did not take) sends them when the statement is
+// tried again; one that leaves it closed (a print program that failed with
+// the job) has lost the job, and every retry fails the same way, so that
+// waiting never reports a job as printed that no printer has.
+void close_print_job(dos::Statements& statements, dos::FileTable& files, int statement, int channel);
 
 // SPTITLE(TITLE, WIDTH, CONDENSED): one title line centred on a report of
 // WIDTH columns, at column (WIDTH - n) / 2 + 1 rounded half to even (column

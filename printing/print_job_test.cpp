@@ -110,14 +110,45 @@ TEST_F(PrintJobTest, SpspoolResetsOnlyALaserJet4AtTheEndOfAPrinterJob) {
 // A printer that refuses the job when it is handed over (a print program
 // ending in failure) is the caller's statement error, answered by its
 // handler, not a failure of the files' closing that ends the program.
+// The job's end is where the printer takes it or refuses it, answered by
+// the handler. A print program that failed with the job has lost it: every
+// retry fails again (waiting never reports it printed), until the user
+// gives up. Bytes held back that the printer did not take are still there:
+// a retry sends them, once.
 TEST_F(PrintJobTest, APrinterRefusingTheJobAtItsEndIsAnsweredByTheHandler) {
-  open_printer(PRN_EPSON);
-  m.devices.fail_closes("LPT1", dos::kDeviceFault);
-  caller.answer = dos::Resume::kRetry;
-  SPSPOOL(out, 1, 0, 0);
-  ASSERT_EQ(caller.failures.size(), 1u);
-  EXPECT_EQ(caller.failures[0], std::make_pair(int{dos::kDeviceFault}, print_statements::kJobEndClose));
-  EXPECT_FALSE(m.files.is_open(kPrintChannel));
+  class RetryTwice : public dos::ErrorHandler {
+   public:
+    dos::Resume on_error(const dos::Error& error, int statement) override {
+      failures.emplace_back(error.number(), statement);
+      return failures.size() <= 2 ? dos::Resume::kRetry : dos::Resume::kNext;
+    }
+    std::vector<std::pair<int, int>> failures;
+  };
+  const std::pair<int, int> refused{dos::kDeviceFault, print_statements::kJobEndClose};
+  {
+    SCOPED_TRACE("the job lost with the print program");
+    RetryTwice handler;
+    statements.arm(&handler);
+    open_printer(PRN_EPSON);
+    m.devices.fail_closes("LPT1", dos::kDeviceFault);
+    SPSPOOL(out, 1, 0, 0);
+    EXPECT_EQ(handler.failures, (std::vector<std::pair<int, int>>{refused, refused, refused}));
+    EXPECT_FALSE(m.files.is_open(kPrintChannel));
+  }
+  {
+    SCOPED_TRACE("held bytes the printer did not take");
+    RetryTwice handler;
+    statements.arm(&handler);
+    open_printer(PRN_EPSON);
+    m.files.hold_output(kPrintChannel);
+    m.files.print_line(kPrintChannel, "Receipts Reconciliation");
+    const size_t before = sent().size();
+    m.devices.fail_writes("LPT1", dos::kDeviceFault);
+    SPSPOOL(out, 1, 0, 0);
+    EXPECT_EQ(handler.failures, (std::vector<std::pair<int, int>>{refused}));
+    EXPECT_EQ(sent().substr(before), "Receipts Reconciliation\r\n");
+    EXPECT_FALSE(m.files.is_open(kPrintChannel));
+  }
 }
 
 TEST_F(PrintJobTest, AFailedPageFillGoesOnWhereThePrinterStopped) {

@@ -429,7 +429,7 @@ void end_of_job(PrintState& s) {
     // The copy goes to the printer here, under a statement, so that a printer
     // that refuses it is answered by the handler rather than ending TOVY at
     // the files' closing.
-    s.run.statements.stmt(kEndOfJobCloseStatement, [&] { s.files().close(kOutputFile); });
+    close_print_job(s.run.statements, s.files(), kEndOfJobCloseStatement, kOutputFile);
     return;
   }
   s.run.statements.stmt(kSecondPortStatement, [&] {

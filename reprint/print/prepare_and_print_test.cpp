@@ -407,11 +407,14 @@ TEST_F(MendTest, CountsPastTheFileReadOnlyTheRecordsThere) {
 // A printer that refuses the copy when it is handed over (a print program
 // ending in failure) is a statement error of the print, answered by the
 // handler, not a failure of the files' closing that ends TOVY.
+// The print program failed with the copy: it is lost, so a wait is asked
+// again at every retry, never taken as the copy printed, until the clerk
+// gives up.
 TEST_F(MendTest, APrinterRefusingTheCopyAtItsEndIsAnsweredByTheHandler) {
   struct Recorder : dos::ErrorHandler {
     dos::Resume on_error(const dos::Error& error, int statement) override {
       failures.emplace_back(error.number(), statement);
-      return dos::Resume::kRetry;
+      return failures.size() < 3 ? dos::Resume::kRetry : dos::Resume::kNext;
     }
     std::vector<std::pair<int, int>> failures;
   } handler;
@@ -419,8 +422,8 @@ TEST_F(MendTest, APrinterRefusingTheCopyAtItsEndIsAnsweredByTheHandler) {
   f.write(&f.receipt, &f.invoice);
   f.m.devices.fail_closes("LPT1", dos::kDeviceFault);
   EXPECT_NE(f.print("1", 20).find("Widget, blue"), std::string::npos);
-  ASSERT_EQ(handler.failures.size(), 1u);
-  EXPECT_EQ(handler.failures[0], std::make_pair(int{dos::kDeviceFault}, 51135));
+  const std::pair<int, int> refused{dos::kDeviceFault, 51135};
+  EXPECT_EQ(handler.failures, (std::vector<std::pair<int, int>>{refused, refused, refused}));
   EXPECT_FALSE(f.m.files.is_open(kOutputFile));
 }
 

@@ -89,8 +89,8 @@ std::string FNPAD(std::string_view text, int width) {
 std::string FNRJUST(std::string_view text, int width) {
   const size_t w = width > 0 ? static_cast<size_t>(width) : 0;
   if (text.size() >= w) return std::string(text.substr(text.size() - w));
-  std::string out(w - text.size(), ' ');
-  out += text;
+  std::string out(w, ' ');  // made at its length, the text then copied into its end
+  text.copy(out.data() + (w - text.size()), text.size());
   return out;
 }
 
