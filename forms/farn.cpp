@@ -35,9 +35,12 @@ void Farn::job() {
     SPMENWIN(io(), kMenuItems, message(kMenuTitleMessage), items, key, choice);
     if (key == b.KEY_F10 || (key.empty() && choice == "6")) {
       // CALLER_NAME as it came is the way back; the menu when it names no
-      // program here.
+      // program here, or FARN itself: the viewer of a grid printed to the
+      // screen comes back under FARN's name, and FARN would start itself
+      // again at every Esc.
       const std::string caller = b.CALLER_NAME;
-      const bool present = machine().control.is_program_name(caller) && program_file_present(machine().files, caller);
+      const bool present = caller != own_name() && machine().control.is_program_name(caller) &&
+                           program_file_present(machine().files, caller);
       leave(kCallerMessage, present ? caller : program_name("MENU"));
     }
     if (choice == "M") {

@@ -144,6 +144,9 @@ TEST_F(FarnTest, MenuChoicesHandOverWithTheirMessages) {
       // An entry code, or a program that is not here, names no way back.
       {"{ESC}", "PIXO0702", "MENU0702", "Returning to the calling program. Please wait ..."},
       {"{ESC}", "LURF0702", "MENU0702", "Returning to the calling program. Please wait ..."},
+      // Nor FARN itself, as the viewer of a grid on the screen hands back.
+      {"{ESC}", "FARN0702", "MENU0702", "Returning to the calling program. Please wait ..."},
+      {"6", "FARN0702", "MENU0702", "Returning to the calling program. Please wait ..."},
   };
   for (const auto& c : cases) {
     block = default_short_block();

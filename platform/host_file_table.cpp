@@ -361,8 +361,9 @@ struct HostFileTable::Channel : InPlaceChannel {
 namespace {
 // The channel of reads_by_number_ for the numbers a read finds no channel
 // of: its fast length takes no buffer, so every read goes to get_otherwise,
-// and nothing of it is ever read or written past that test.
-HostFileTable::Channel no_record_reads;
+// and nothing of it is ever read or written past that test. Constant
+// initialized, so that its fast length holds before any table is made.
+constinit HostFileTable::Channel no_record_reads;
 }  // namespace
 
 HostFileTable::HostFileTable(Drives drives, Devices& devices) : drives_(std::move(drives)), devices_(devices) {

@@ -36,9 +36,12 @@ constexpr int kLookUpPicked = -2;
 FrameTable lurf_frame() { return {"LURF", BlockForm::kLong, KeyLineHiding::kNotHidden, RightsCheck::kNone, {"MESS"}}; }
 
 void SalesProgram::job() {
+  bool list_changed = false;
   for (;;) {
     draw_screen(message(1), message(2));
     take_back_sale();
+    if (list_changed) show(23, 3, message(27));
+    list_changed = false;
     read_unposted_sales();
     if (sales_.empty()) {
       tell(message(4));
@@ -49,8 +52,11 @@ void SalesProgram::job() {
       look_up_invoice();
     } else if (picked < 0) {
       break;
-    } else {
+    } else if (still_listed(sales_[static_cast<size_t>(picked)])) {
       hand_on(sales_[static_cast<size_t>(picked)]);
+    } else {
+      list_changed = true;  // the list again, as the file holds it now
+      continue;
     }
     block().TRANSACTION_RECORD = 0;  // not installed: the list again
   }
@@ -108,6 +114,21 @@ void SalesProgram::read_unposted_sales() {
     sales_.push_back(std::move(sale));
   }
   files.close(kBodyFile);
+}
+
+bool SalesProgram::still_listed(const UnpostedSale& sale) {
+  using namespace psbdy;
+  bool listed = false;
+  stmt(kReadBodyStatement, [&] {
+    machine().files.close(kBodyFile);
+    open_data_file(machine().files, block(), kBodyFile, "PSBDY", kTransactionRecordLength);
+    dos::Record header;
+    listed = read_held_record(machine().files, kBodyFile, sale.header_record, header) &&
+             RECORD_KIND.get(header) == "H" && HDR_INVOICE_NO.get(header) == sale.invoice &&
+             HDR_DATE.get(header) == sale.date && HDR_POSTED.get(header) != "Y";
+    machine().files.close(kBodyFile);
+  });
+  return listed;
 }
 
 std::string SalesProgram::type_word(const std::string& type, const std::string& alternate) const {

@@ -54,6 +54,10 @@ class SalesProgram : public StandIn {
   std::string list_line(const UnpostedSale& sale);
   // The index of the sale picked, or -1 when the user left.
   int pick_sale();
+  // Whether the sale's header still stands at its record, unposted: another
+  // station may have posted it, or removed posted invoices and so moved
+  // every transaction, since the list was read.
+  bool still_listed(const UnpostedSale& sale);
   // Returns only when the program to hand on to is not installed.
   void hand_on(const UnpostedSale& sale);
   void look_up_invoice();

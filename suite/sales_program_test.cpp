@@ -94,6 +94,29 @@ TEST_F(SalesProgramTest, APickedSaleGoesToPostingOrPrintingAsAFinishedSale) {
   }
 }
 
+// A sale another station posted, or moved by removing posted invoices,
+// after the list was read is not handed on from its old record: the list is
+// read again and says why.
+TEST_F(SalesProgramTest, ASaleChangedAtAnotherStationSinceTheListIsNotHandedOn) {
+  bool changed = false, told = false;
+  keys.on_read([&] {
+    told = told || screen_text().find("Another station changed the transactions: here is the list again.") !=
+                       std::string::npos;
+    if (changed || screen_text().find("    42  12.06.96") == std::string::npos) return;
+    changed = true;
+    std::string body = folder.read("DATA/PSBDY.RND");
+    body[static_cast<size_t>(sale_record - 1) * 128 + 65] = 'Y';  // posted meanwhile
+    folder.write("DATA/PSBDY.RND", body);
+  });
+  const dos::Ending ending = run("{ENTER}{ESC}");
+  ASSERT_EQ(ending.kind, dos::Ending::Kind::kHandOver) << ending.failure;
+  EXPECT_EQ(ending.hand_over.target, "MENU0702");
+  EXPECT_TRUE(changed);
+  ASSERT_EQ(program->sales().size(), 1u) << "the list read again";
+  EXPECT_EQ(program->sales()[0].invoice, "    43");
+  EXPECT_TRUE(told);
+}
+
 // F3 starts the printing program's invoice look-up: no transaction, and the
 // name the sales program came with, so printing takes it for a look-up.
 TEST_F(SalesProgramTest, F3StartsTheInvoiceLookUp) {

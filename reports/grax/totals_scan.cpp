@@ -229,6 +229,12 @@ void TotalsScan::read(int statement, int file, int64_t record, dos::Record& into
 bool TotalsScan::header_picked(const dos::Record& record) const {
   if (!same_text(HDR_DIVISION.view(record), selection_.REPORT_DIVISION)) return false;
   if (!period_.holds(HDR_DATE.view(record))) return false;
+  return !(by_cashier_ || by_rep_) || clerk_and_rep_picked(record);
+}
+
+// Out of line in turn: a report of one cashier or representative is the
+// rarer one, and the clerk's key needs a string made.
+[[gnu::noinline]] bool TotalsScan::clerk_and_rep_picked(const dos::Record& record) const {
   if (by_cashier_ &&
       clerk_key(HDR_CLERK_PASSWORD.view(record), selection_.password_key) != selection_.REPORT_CASHIER)
     return false;

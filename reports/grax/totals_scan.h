@@ -165,6 +165,7 @@ class TotalsScan {
   void prepare(int32_t last_record);
   void load_product_lines();
   bool header_picked(const dos::Record& record) const;
+  bool clerk_and_rep_picked(const dos::Record& record) const;
   void show_record_number(int32_t record);
   void read(int statement, int file, int64_t record, dos::Record& into);
   // False when the invoice stopped the report.
