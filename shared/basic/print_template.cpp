@@ -759,30 +759,14 @@ struct TemplateCache {
     return search_or_parse(t);
   }
 
-  // The entries are told apart by a key of each template's length and its
-  // first and last characters, one compare each; the text is compared only
-  // where the key is the same.
   [[gnu::noinline]] const ParsedTemplate& search_or_parse(std::string_view t) {
     before_last = last;
-    const uint64_t key = key_of(t);
     for (size_t i = 0; i < used; ++i)
-      if (keys[i] == key && entries[i].source == t) return entries[last = i];
+      if (entries[i].source == t) return entries[last = i];
     last = used < kEntries ? used++ : next_victim++ % kEntries;
     parse(t, entries[last]);
-    keys[last] = key;
     return entries[last];
   }
-
-  static uint64_t key_of(std::string_view t) {
-    uint64_t head = 0, tail = 0;
-    const size_t n = std::min<size_t>(t.size(), sizeof head);
-    if (n != 0) {
-      std::memcpy(&head, t.data(), n);
-      std::memcpy(&tail, t.data() + t.size() - n, n);
-    }
-    return head ^ std::rotl(tail, 29) ^ (uint64_t{t.size()} << 56);
-  }
-  std::array<uint64_t, kEntries> keys{};
 };
 
 const ParsedTemplate& parsed(std::string_view t) {
