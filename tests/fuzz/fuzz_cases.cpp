@@ -80,12 +80,15 @@ class TailKeyboard : public dos::Keyboard {
       if (const std::string text = dos::screen_row_text(screen_, row);
           text.find(" has an amount that is not a number") != std::string::npos)
         stop_message = text;
-    // A failing printer's question, answered as the case says.
+    // A failing printer's question, answered as the case says; a clerk who
+    // has waited kWaitLimit times gives up, as waiting never ends where the
+    // printer lost the job (a print program that refused it at its end).
     if (!wait_answer.empty() && keys_.keys_left() == 0 &&
         dos::screen_row_text(screen_, 25).find("Do you wish to wait?") != std::string::npos) {
       ++waits_answered;
-      if (wait_answer == "N") gave_up = true;
-      keys_.type(wait_answer);
+      const std::string answer = waits_answered > kWaitLimit ? "N" : wait_answer;
+      if (answer == "N") gave_up = true;
+      keys_.type(answer);
       return keys_.read_key();
     }
     static const char* const kTail[] = {"{ESC}", "{SPACE}", "{F10}", "{ESC}", "{F10}", "N", "{SPACE}", "{ENTER}"};
@@ -112,6 +115,7 @@ class TailKeyboard : public dos::Keyboard {
     return keys_.read_key();
   }
   static constexpr int kTailLimit = 400;
+  static constexpr int kWaitLimit = 20;
   std::string stop_message;  // the first that was shown, if any
   std::string wait_answer;   // to "Do you wish to wait?": "Y", "N" or "" (the tail's)
   int waits_answered = 0;
