@@ -48,7 +48,7 @@ void append_event_lines(dos::FileTable& files, int file_no, const std::vector<st
   const WholeFileLock lock(files, file_no);
   // LOF / 80 + 1 rounded as CINT rounds; a log past 2 GB (which no store
   // keeps) is taken at that size rather than overflowing the count.
-  const int64_t length = std::min<int64_t>(files.lof(file_no), INT32_MAX - kEventLogRecordLength * 64);
+  const int64_t length = std::min<int64_t>(files.lof(file_no), INT32_MAX - kEventLogRecordLength);
   int record = round_half_even_quotient(static_cast<int>(length) + kEventLogRecordLength, kEventLogRecordLength);
   dos::Record r(kEventLogRecordLength);
   for (const std::string& line : lines) {
