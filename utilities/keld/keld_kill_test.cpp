@@ -4,11 +4,11 @@
 // KELD would take for a tender file of the previous release and convert.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <map>
 #include <string>
 
 #include "store/system_layouts.h"
+#include "tests/support/host_file.h"
 #include "tests/support/kill_points.h"
 #include "utilities/keld/keld_test_support.h"
 
@@ -119,15 +119,12 @@ TEST(KeldKilledSaves, CardPackageInstallLeavesTheConfigurationWhole) {
     if (line.starts_with("PKUNZIP")) h.tm.folder.write("DATA/NEBU.EXE", "exe");
     if (line.starts_with("COPY")) {
       h.tm.folder.write("DATA/COPY.TMP", copied);
-      std::filesystem::rename(h.tm.folder / "DATA/COPY.TMP", h.tm.folder / "DATA/FAXOND.CFG");
+      test::rename_host_path(h.tm.folder / "DATA/COPY.TMP", h.tm.folder / "DATA/FAXOND.CFG");
     }
   });
   const std::string data = h.tm.folder / "DATA";
   const std::map<std::string, std::string> start = test::folder_files(data);
-  const auto prepare = [&] {
-    std::filesystem::remove(data + "/NEBU.EXE");
-    test::restore_folder_files(data, start);
-  };
+  const auto prepare = [&] { test::restore_folder_files(data, start); };
   const auto install = [&] {
     h.run_on_written_store("31{F10}");
     return 0;
