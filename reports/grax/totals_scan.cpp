@@ -340,9 +340,14 @@ bool TotalsScan::process_invoice(const dos::Record& header, int32_t header_recor
   rule.restock_company = restock_company_;
   rule.tax_on_tax = tax_on_tax(h.division, h.profit_center);
 
-  // Item lines, first pass: the line amounts. Each line is read into the
-  // record kept from earlier invoices.
+  // Item lines: the line amounts, and the subtotal and the taxes of the
+  // lines as they stand, worked while each line's fields are at hand (an
+  // invoice with a reduction works its taxes again below). Each line is
+  // read into the record kept from earlier invoices. A line amount that is
+  // no number makes the subtotal none, which the invoice's check finds.
   const TransactionExtent extent = transaction_extent(h.item_count, h.payment_count, header_record, last_record);
+  InvoiceTaxes taxes;
+  double subtotal = 0;
   line_count_ = 0;
   for (int k = 1; k <= extent.item_count; ++k) {
     const int32_t record = header_record + k;
@@ -359,25 +364,13 @@ bool TotalsScan::process_invoice(const dos::Record& header, int32_t header_recor
     const double qty = ITEM_QTY.get(line.item), multiplier = ITEM_MULTIPLIER.get(line.item);
     const double price = ITEM_PRICE.get(line.item), discount = ITEM_DISC_PCT.get(line.item);
     line.amount = FNROUND(divided_by(qty * multiplier * price * less_percent(discount), unit_factor), 2);
-    note(line.amount);
+    const double a = cents_again(line.amount);
+    apply_line_rule(rule, line.tax_code, first_char(ITEM_STATE_TAX_FLAG.view(line.item)),
+                    ITEM_PRODUCT_LINE.view(line.item), a, taxes);
+    subtotal += a;
     ++line_count_;
   }
   const std::span<const Line> lines(lines_.data(), line_count_);
-
-  // Second pass: the subtotal and the taxes of the lines.
-  const auto work_taxes = [&](double ratio, bool reduced) __attribute__((always_inline)) {
-    InvoiceTaxes taxes;
-    double subtotal = 0;
-    for (const Line& line : lines) {
-      const double stored_amount = cents_again(line.amount);
-      const double a = reduced ? FNROUND((1 - ratio) * stored_amount, 2) : stored_amount;
-      apply_line_rule(rule, line.tax_code, first_char(ITEM_STATE_TAX_FLAG.view(line.item)),
-                      ITEM_PRODUCT_LINE.view(line.item), a, taxes);
-      subtotal += a;
-    }
-    return std::pair{taxes, subtotal};
-  };
-  auto [taxes, subtotal] = work_taxes(0, false);
 
   // Discount and restocking charge, and the taxes again on reduced lines.
   const float discount =
@@ -389,7 +382,13 @@ bool TotalsScan::process_invoice(const dos::Record& header, int32_t header_recor
   // division; the ratio is only compared with 0 then.
   const double reduction_ratio = subtotal != 0 && reduction != 0 ? reduction / subtotal : 0.0;
   if (at_least_a_cent(reduction)) {
-    taxes = work_taxes(reduction_ratio, true).first;
+    // The taxes of the reduced lines, in place of those of the lines.
+    taxes = InvoiceTaxes{};
+    for (const Line& line : lines) {
+      const double a = FNROUND((1 - reduction_ratio) * cents_again(line.amount), 2);
+      apply_line_rule(rule, line.tax_code, first_char(ITEM_STATE_TAX_FLAG.view(line.item)),
+                      ITEM_PRODUCT_LINE.view(line.item), a, taxes);
+    }
     subtotal -= reduction;
   }
   double state_tax = 0;
@@ -504,6 +503,34 @@ void TotalsScan::add_to_rows(char type, bool alternate, int32_t link, double sub
   }
 }
 
+// One line of the invoice, in the sorted order, into its product line's
+// subtotal: the search starts at the product line of the file last found
+// (start), as the lines come sorted; a code the file does not list is added
+// after the file's.
+[[gnu::always_inline]] inline void TotalsScan::add_product_line(bool is_return, std::string_view code, double amount, double reduction_ratio,
+                                  size_t& start) {
+  auto& entries = totals_.PRODUCT_LINE_TOTALS;
+  // With no reduction the line's own amount (times 1), already in cents.
+  const double v = reduction_ratio == 0 ? cents_again(amount) : FNROUND(amount * (1 - reduction_ratio), 2);
+  size_t j = start;
+  while (j < entries.size() && !same_text(entries[j].code, code)) ++j;
+  if (j < entries.size()) {
+    double& part = is_return ? entries[j].returns : entries[j].sales;
+    part = FNROUND(part, 2) + v;
+    note(part);
+    if (static_cast<int>(j) < totals_.PRODUCT_LINE_FILE_COUNT) start = j;
+  } else {
+    add_unlisted_product_line(is_return, code, v);
+  }
+}
+
+// A product line the file does not list, after the file's: out of line,
+// as the lines of a store are nearly always of its listed product lines.
+[[gnu::noinline]] void TotalsScan::add_unlisted_product_line(bool is_return, std::string_view code, double v) {
+  totals_.PRODUCT_LINE_TOTALS.push_back({std::string(code), is_return ? 0 : v, is_return ? v : 0});
+  note(v);
+}
+
 void TotalsScan::add_product_lines(char type, std::span<const Line> lines, double reduction_ratio) {
   const bool is_return = type == TRANSACTION_TYPE::RETURN;
   size_t start = 0;
@@ -535,26 +562,5 @@ void TotalsScan::add_product_lines(char type, std::span<const Line> lines, doubl
     add_product_line(is_return, buffer[k].code, buffer[k].amount, reduction_ratio, start);
 }
 
-// One line of the invoice, in the sorted order, into its product line's
-// subtotal: the search starts at the product line of the file last found
-// (start), as the lines come sorted; a code the file does not list is added
-// after the file's.
-void TotalsScan::add_product_line(bool is_return, std::string_view code, double amount, double reduction_ratio,
-                                  size_t& start) {
-  auto& entries = totals_.PRODUCT_LINE_TOTALS;
-  // With no reduction the line's own amount (times 1), already in cents.
-  const double v = reduction_ratio == 0 ? cents_again(amount) : FNROUND(amount * (1 - reduction_ratio), 2);
-  size_t j = start;
-  while (j < entries.size() && !same_text(entries[j].code, code)) ++j;
-  if (j < entries.size()) {
-    double& part = is_return ? entries[j].returns : entries[j].sales;
-    part = FNROUND(part, 2) + v;
-    note(part);
-    if (static_cast<int>(j) < totals_.PRODUCT_LINE_FILE_COUNT) start = j;
-  } else {
-    entries.push_back({std::string(code), is_return ? 0 : v, is_return ? v : 0});
-    note(v);
-  }
-}
 
 }  // namespace orv

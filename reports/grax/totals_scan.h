@@ -198,6 +198,7 @@ class TotalsScan {
   void add_product_lines(char type, std::span<const Line> lines, double reduction_ratio);
   void add_product_line(bool is_return, std::string_view code, double amount, double reduction_ratio,
                         size_t& start);
+  void add_unlisted_product_line(bool is_return, std::string_view code, double v);
 
   dos::Machine& machine_;
   SharedBlock& block_;
