@@ -1,6 +1,7 @@
 #include "reports/grax/totals_scan.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -259,15 +260,23 @@ void TotalsScan::look_up_product(std::string_view product, char& tax_code, doubl
                          unit_factor);
 }
 
-void TotalsScan::add_tender(DetailInvoice& invoice, int tender, double amount) {
+// Where it stands for an invoice's payment, the common case; the rarer
+// amounts (second-currency cash, its change, the Charge) call add_tender.
+[[gnu::always_inline]] inline void TotalsScan::add_tender_here(DetailInvoice& invoice, int tender, double amount) {
   if (tender < 1 || tender > tenders_.count()) return;
-  double& element = invoice.INVOICE_TENDERS[static_cast<size_t>(tender)];
+  const size_t slot = static_cast<size_t>(tender);
+  double& element = invoice.INVOICE_TENDERS[slot];
   element += amount;
-  tenders_added_.push_back(static_cast<size_t>(tender));
+  // Slot 0 takes no amount: its bit stands for a slot beyond the mask's.
+  tenders_added_ |= slot < 64 ? uint64_t{1} << slot : uint64_t{1};
   if (invoice.is_void) return note(element);
-  double& total = totals_.TENDER_TOTALS[static_cast<size_t>(tender)];
+  double& total = totals_.TENDER_TOTALS[slot];
   total += amount;
   note(element, total);
+}
+
+void TotalsScan::add_tender(DetailInvoice& invoice, int tender, double amount) {
+  add_tender_here(invoice, tender, amount);
 }
 
 void TotalsScan::add_row(int n, double amount) {
@@ -319,12 +328,12 @@ bool TotalsScan::process_invoice(const dos::Record& header, int32_t header_recor
   std::vector<double>& invoice_tenders = invoice.INVOICE_TENDERS;
   const size_t tender_slots = static_cast<size_t>(tenders_.count()) + 1;
   // Every slot 0 again: only those the last invoice added to are not.
-  if (invoice_tenders.size() == tender_slots) {
-    for (const size_t slot : tenders_added_) invoice_tenders[slot] = 0.0;
+  if (invoice_tenders.size() == tender_slots && (tenders_added_ & 1) == 0) {
+    for (uint64_t m = tenders_added_; m != 0; m &= m - 1) invoice_tenders[static_cast<size_t>(std::countr_zero(m))] = 0.0;
   } else {
     invoice_tenders.assign(tender_slots, 0.0);
   }
-  tenders_added_.clear();
+  tenders_added_ = 0;
   const std::string_view customer = type == TRANSACTION_TYPE::EXPENSE ? kCashCustomer : h.customer;
 
   if (!selection_.receipts_detail && invoice.is_void) {
@@ -423,7 +432,7 @@ bool TotalsScan::process_invoice(const dos::Record& header, int32_t header_recor
           add_tender(invoice, TENDER_CODE::CASH, -sign * FNROUND(PAY_CHANGE.get(payment), 2));
       }
     } else {
-      add_tender(invoice, code, sign * amount);
+      add_tender_here(invoice, code, sign * amount);
     }
     tendered = cents_added(tendered, amount);
   }
