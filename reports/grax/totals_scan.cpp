@@ -349,14 +349,10 @@ bool TotalsScan::process_invoice(const dos::Record& header, int32_t header_recor
   rule.restock_company = restock_company_;
   rule.tax_on_tax = tax_on_tax(h.division, h.profit_center);
 
-  // Item lines: the line amounts, and the subtotal and the taxes of the
-  // lines as they stand, worked while each line's fields are at hand (an
-  // invoice with a reduction works its taxes again below). Each line is
-  // read into the record kept from earlier invoices. A line amount that is
-  // no number makes the subtotal none, which the invoice's check finds.
+  // Item lines, first pass: the line amounts. Each line is read into the
+  // record kept from earlier invoices. A line amount that is no number
+  // makes the subtotal none, which the invoice's check finds.
   const TransactionExtent extent = transaction_extent(h.item_count, h.payment_count, header_record, last_record);
-  InvoiceTaxes taxes;
-  double subtotal = 0;
   line_count_ = 0;
   for (int k = 1; k <= extent.item_count; ++k) {
     const int32_t record = header_record + k;
@@ -373,13 +369,24 @@ bool TotalsScan::process_invoice(const dos::Record& header, int32_t header_recor
     const double qty = ITEM_QTY.get(line.item), multiplier = ITEM_MULTIPLIER.get(line.item);
     const double price = ITEM_PRICE.get(line.item), discount = ITEM_DISC_PCT.get(line.item);
     line.amount = FNROUND(divided_by(qty * multiplier * price * less_percent(discount), unit_factor), 2);
-    const double a = cents_again(line.amount);
-    apply_line_rule(rule, line.tax_code, first_char(ITEM_STATE_TAX_FLAG.view(line.item)),
-                    ITEM_PRODUCT_LINE.view(line.item), a, taxes);
-    subtotal += a;
     ++line_count_;
   }
   const std::span<const Line> lines(lines_.data(), line_count_);
+
+  // Second pass: the subtotal and the taxes of the lines.
+  const auto work_taxes = [&](double ratio, bool reduced) __attribute__((always_inline)) {
+    InvoiceTaxes taxes;
+    double subtotal = 0;
+    for (const Line& line : lines) {
+      const double stored_amount = cents_again(line.amount);
+      const double a = reduced ? FNROUND((1 - ratio) * stored_amount, 2) : stored_amount;
+      apply_line_rule(rule, line.tax_code, first_char(ITEM_STATE_TAX_FLAG.view(line.item)),
+                      ITEM_PRODUCT_LINE.view(line.item), a, taxes);
+      subtotal += a;
+    }
+    return std::pair{taxes, subtotal};
+  };
+  auto [taxes, subtotal] = work_taxes(0, false);
 
   // Discount and restocking charge, and the taxes again on reduced lines.
   const float discount =
@@ -391,13 +398,7 @@ bool TotalsScan::process_invoice(const dos::Record& header, int32_t header_recor
   // division; the ratio is only compared with 0 then.
   const double reduction_ratio = subtotal != 0 && reduction != 0 ? reduction / subtotal : 0.0;
   if (at_least_a_cent(reduction)) {
-    // The taxes of the reduced lines, in place of those of the lines.
-    taxes = InvoiceTaxes{};
-    for (const Line& line : lines) {
-      const double a = FNROUND((1 - reduction_ratio) * cents_again(line.amount), 2);
-      apply_line_rule(rule, line.tax_code, first_char(ITEM_STATE_TAX_FLAG.view(line.item)),
-                      ITEM_PRODUCT_LINE.view(line.item), a, taxes);
-    }
+    taxes = work_taxes(reduction_ratio, true).first;
     subtotal -= reduction;
   }
   double state_tax = 0;
