@@ -3,6 +3,7 @@
 // detail report line by line during the scan (132 columns, in pages). Every
 // amount is rounded to cents before its template; an amount too wide for
 // its template prints whole behind "%", as the templates do.
+#include <algorithm>
 #include <array>
 #include <span>
 
@@ -222,17 +223,21 @@ void Grax::print_detail_line(const DetailInvoice& invoice) {
     print_page_heading();
     first_line_pending_ = false;
   }
+  // The number, FNPAD(FNDATFMT(date), 8) (the date's text, of 8 characters
+  // at most, and blanks to 8) and the type, each with a blank after it,
+  // written in place on the line kept from line to line.
+  const std::string_view number = invoice.invoice_no;
+  const std::string_view type = detail_type_text(invoice.type, invoice.alternate, invoice.link);
   std::string& text = detail_text_;
-  text.assign(invoice.invoice_no);
-  text += ' ';
-  // FNPAD(FNDATFMT(date), 8): the date's text, of 8 characters at most,
-  // and blanks to 8.
-  const size_t date_at = text.size();
-  append_date_shown(text, b, invoice.date);
-  text.append(date_at + 8 - text.size(), ' ');
-  text += ' ';
-  text += detail_type_text(invoice.type, invoice.alternate, invoice.link);
-  text += ' ';
+  text.resize(number.size() + kMostDateShown + type.size() + 3);
+  char* at = std::copy(number.begin(), number.end(), text.data());
+  *at++ = ' ';
+  std::fill_n(at, kMostDateShown, ' ');
+  put_date_shown(at, b, invoice.date);
+  at += kMostDateShown;
+  *at++ = ' ';
+  at = std::copy(type.begin(), type.end(), at);
+  *at = ' ';
   add_tender_columns(text, invoice.INVOICE_TENDERS);
   line_.print_line(text);
   ++line_count_;
@@ -247,10 +252,11 @@ void Grax::print_detail_line(const DetailInvoice& invoice) {
 // again; the template shows each from its count of cents.
 void Grax::add_tender_columns(std::string& text, const std::vector<double>& amounts) {
   const int count = tenders_.count();
-  std::string& columns_template = tender_columns_template_;
-  if (columns_template.empty()) {
+  if (!tender_columns_template_) {
+    std::string columns_template;
     for (int t = 1; t <= count; ++t) columns_template += "#####.## ";
     columns_template += "#####.##";
+    tender_columns_template_.emplace(columns_template);
   }
   std::vector<double>& columns = tender_columns_;
   columns.resize(static_cast<size_t>(count) + 1);
@@ -258,10 +264,10 @@ void Grax::add_tender_columns(std::string& text, const std::vector<double>& amou
   for (size_t t = 1; t <= static_cast<size_t>(count); ++t) {
     const double amount = amounts[t];
     columns[t - 1] = amount;
-    sum += FNROUND(amount, 2);
+    if (amount != 0) sum += FNROUND(amount, 2);  // a zero adds nothing
   }
   columns.back() = sum;
-  append_cents_using(text, columns_template, columns);
+  tender_columns_template_->append(text, columns);
 }
 
 // Each line of the heading is made in one text kept from page to page; the
