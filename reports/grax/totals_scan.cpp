@@ -364,11 +364,16 @@ bool TotalsScan::process_invoice(const dos::Record& header, int32_t header_recor
       machine_.screen.print(host_.message(30));
       break;
     }
+    // The line's amount before its unit factor is worked out while the
+    // product is looked up, so that the line amount waits on the look-up
+    // for its division and rounding alone.
+    // The farthest field first: one test of the record's length covers all.
+    const double multiplier = ITEM_MULTIPLIER.get(line.item), discount = ITEM_DISC_PCT.get(line.item);
+    const double price = ITEM_PRICE.get(line.item), qty = ITEM_QTY.get(line.item);
+    const double gross = qty * multiplier * price * less_percent(discount);
     double unit_factor = 1;
     look_up_product(ITEM_PRODUCT.view(line.item), line.tax_code, unit_factor);
-    const double qty = ITEM_QTY.get(line.item), multiplier = ITEM_MULTIPLIER.get(line.item);
-    const double price = ITEM_PRICE.get(line.item), discount = ITEM_DISC_PCT.get(line.item);
-    line.amount = FNROUND(divided_by(qty * multiplier * price * less_percent(discount), unit_factor), 2);
+    line.amount = FNROUND(divided_by(gross, unit_factor), 2);
     ++line_count_;
   }
   const std::span<const Line> lines(lines_.data(), line_count_);
