@@ -255,7 +255,11 @@ inline bool TotalsScan::tax_on_tax(std::string_view division, std::string_view p
   return tax_on_tax_;
 }
 
-void TotalsScan::look_up_product(std::string_view product, char& tax_code, double& unit_factor) {
+// Where the line stands: its tax code and unit factor then come back in
+// registers, not through memory, and the line amount waits on them the
+// less.
+[[gnu::always_inline]] inline void TotalsScan::look_up_product(std::string_view product, char& tax_code,
+                                                               double& unit_factor) {
   look_up_report_product(host_, kReadProductStatement, machine_.files, products_, master_, product, tax_code,
                          unit_factor);
 }
