@@ -308,6 +308,43 @@ bool TotalsScan::stop_at_damaged_invoice(std::string_view stored_number, int32_t
   return true;
 }
 
+[[gnu::always_inline]] inline void TotalsScan::add_to_rows(char type, bool alternate, int32_t link, double subtotal, double city_tax,
+                             double state_tax, double tendered, double applied_deposit) {
+  switch (type) {
+    case TRANSACTION_TYPE::SALE:
+      add_row(row::SALES, subtotal);
+      add_row(row::CITY_TAX, city_tax);
+      add_row(row::STATE_TAX, state_tax);
+      break;
+    case TRANSACTION_TYPE::RETURN:
+      add_row(alternate ? row::PURCHASES : row::RETURNS, subtotal);
+      take_row(row::CITY_TAX, city_tax);
+      take_row(row::STATE_TAX, state_tax);
+      break;
+    case TRANSACTION_TYPE::PICK_UP:
+      (alternate ? totals_.PREVIOUS_RENTAL_DEPOSITS : totals_.PREVIOUS_LAYAWAY_DEPOSITS) += applied_deposit;
+      add_row(alternate ? row::DROP_OF_RENT : row::PICKUP_LAY, subtotal);
+      add_row(row::CITY_TAX, city_tax);
+      add_row(row::STATE_TAX, state_tax);
+      break;
+    case TRANSACTION_TYPE::LAYAWAY:
+      if (link > 0) {
+        add_row(alternate ? row::RENT_ADDITIONAL : row::LAY_ADDITIONAL, tendered);
+      } else {
+        add_row(alternate ? row::RENT_SALES_VALUE : row::LAY_SALES_VALUE, subtotal);
+        add_row(alternate ? row::RENT_INITIAL : row::LAY_INITIAL, tendered);
+      }
+      break;
+    case TRANSACTION_TYPE::CANCELLATION:
+      take_row(alternate ? row::RENT_CANCEL_VALUE : row::LAY_CANCEL_VALUE, subtotal);
+      take_row(alternate ? row::RENT_CANCELS : row::LAY_CANCELS, tendered);
+      break;
+    case TRANSACTION_TYPE::GIFT_CERTIFICATE: add_row(row::GIFT_CERT, tendered); break;
+    case TRANSACTION_TYPE::EXPENSE: add_row(row::EXPENSES, tendered); break;
+    default: break;
+  }
+}
+
 bool TotalsScan::process_invoice(const dos::Record& header, int32_t header_record, int32_t last_record) {
   const HeaderFields h(header);
   const char type = h.type;
@@ -485,42 +522,6 @@ bool TotalsScan::process_invoice(const dos::Record& header, int32_t header_recor
   return !stop_for_damage(number, header_record);
 }
 
-void TotalsScan::add_to_rows(char type, bool alternate, int32_t link, double subtotal, double city_tax,
-                             double state_tax, double tendered, double applied_deposit) {
-  switch (type) {
-    case TRANSACTION_TYPE::SALE:
-      add_row(row::SALES, subtotal);
-      add_row(row::CITY_TAX, city_tax);
-      add_row(row::STATE_TAX, state_tax);
-      break;
-    case TRANSACTION_TYPE::RETURN:
-      add_row(alternate ? row::PURCHASES : row::RETURNS, subtotal);
-      take_row(row::CITY_TAX, city_tax);
-      take_row(row::STATE_TAX, state_tax);
-      break;
-    case TRANSACTION_TYPE::PICK_UP:
-      (alternate ? totals_.PREVIOUS_RENTAL_DEPOSITS : totals_.PREVIOUS_LAYAWAY_DEPOSITS) += applied_deposit;
-      add_row(alternate ? row::DROP_OF_RENT : row::PICKUP_LAY, subtotal);
-      add_row(row::CITY_TAX, city_tax);
-      add_row(row::STATE_TAX, state_tax);
-      break;
-    case TRANSACTION_TYPE::LAYAWAY:
-      if (link > 0) {
-        add_row(alternate ? row::RENT_ADDITIONAL : row::LAY_ADDITIONAL, tendered);
-      } else {
-        add_row(alternate ? row::RENT_SALES_VALUE : row::LAY_SALES_VALUE, subtotal);
-        add_row(alternate ? row::RENT_INITIAL : row::LAY_INITIAL, tendered);
-      }
-      break;
-    case TRANSACTION_TYPE::CANCELLATION:
-      take_row(alternate ? row::RENT_CANCEL_VALUE : row::LAY_CANCEL_VALUE, subtotal);
-      take_row(alternate ? row::RENT_CANCELS : row::LAY_CANCELS, tendered);
-      break;
-    case TRANSACTION_TYPE::GIFT_CERTIFICATE: add_row(row::GIFT_CERT, tendered); break;
-    case TRANSACTION_TYPE::EXPENSE: add_row(row::EXPENSES, tendered); break;
-    default: break;
-  }
-}
 
 // One line of the invoice, in the sorted order, into its product line's
 // subtotal: the search starts at the product line of the file last found
