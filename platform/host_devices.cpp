@@ -8,6 +8,7 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <sys/uio.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -161,7 +162,8 @@ constexpr size_t kHoldBytes = 64 * 1024;  // what a file sink gathers before it 
 // the bytes not yet written stay held and go first on the next try.
 class FileSink : public DeviceSink {
  public:
-  FileSink(int fd, std::shared_ptr<HostDevices::HeldOutput> held) : fd_(fd), held_(std::move(held)) {
+  FileSink(int fd, int64_t size, std::shared_ptr<HostDevices::HeldOutput> held)
+      : fd_(fd), file_end_(static_cast<uint64_t>(size)), held_(std::move(held)) {
     bytes_.reserve(kHoldBytes);
   }
   ~FileSink() override {
@@ -174,24 +176,38 @@ class FileSink : public DeviceSink {
     if (fd_ >= 0) ::close(fd_);
   }
   // A piece as large as what the sink gathers (a block of a held report)
-  // goes to the file from where it stands once what is held before it is
-  // written, not copied first. It is taken as a gathered piece is: a part
-  // the file does not take stays held and goes first on the next try.
+  // goes to the file from where it stands, not copied first, in writes that
+  // end where the file's kHoldBytes do: the held bytes with the piece's head
+  // up to the next such boundary in one write, then the piece to each
+  // boundary in turn, and the rest held to go with what comes next. The
+  // page cache takes a piece that fills its own place whole in about half
+  // the time of one that straddles two. A failure of the held bytes fails
+  // the write before it takes its piece; once the piece is being written,
+  // a part the file does not take is held as a gathered piece is, and goes
+  // first on the next try, which reports the failure.
   void write(std::string_view bytes) override {
     if (bytes.size() < kHoldBytes) return write_joined(bytes, {});
     if (fd_ < 0) throw Error(kBadFileNumber, "the device is closed");
     if (held_->holder != nullptr && held_->holder != this) held_->holder->flush();
-    flush();
+    if (failed_) flush();
+    if (written_ < bytes_.size()) write_held_with(bytes);
     while (!bytes.empty()) {
-      const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
+      const size_t to_boundary = kHoldBytes - file_end_ % kHoldBytes;
+      if (bytes.size() < to_boundary) break;
+      const ssize_t n = ::write(fd_, bytes.data(), to_boundary);
       if (n > 0) {
         bytes.remove_prefix(static_cast<size_t>(n));
+        file_end_ += static_cast<uint64_t>(n);
       } else if (n == 0 || errno != EINTR) {
-        bytes_.assign(bytes);
         failed_ = true;
-        held_->holder = this;
-        return;
+        break;
       }
+    }
+    bytes_.assign(bytes);
+    if (bytes_.empty()) {
+      if (held_->holder == this) held_->holder = nullptr;
+    } else {
+      held_->holder = this;
     }
   }
   // A printed line and its line end go straight onto the held bytes.
@@ -208,6 +224,7 @@ class FileSink : public DeviceSink {
       const ssize_t n = ::write(fd_, bytes_.data() + written_, bytes_.size() - written_);
       if (n > 0) {
         written_ += static_cast<size_t>(n);
+        file_end_ += static_cast<uint64_t>(n);
         continue;
       }
       if (n < 0 && errno == EINTR) continue;
@@ -228,7 +245,34 @@ class FileSink : public DeviceSink {
   }
 
  private:
+  // The held bytes, and as much of the piece after them as reaches the
+  // file's next boundary, in one write; the piece's bytes it takes are
+  // taken off it. A failure before any of the piece is written fails the
+  // write, the piece not taken.
+  void write_held_with(std::string_view& piece) {
+    size_t head = std::min(piece.size(), (kHoldBytes - (file_end_ + bytes_.size() - written_) % kHoldBytes) % kHoldBytes);
+    while (written_ < bytes_.size()) {
+      iovec parts[2] = {{bytes_.data() + written_, bytes_.size() - written_},
+                        {const_cast<char*>(piece.data()), head}};
+      const ssize_t n = ::writev(fd_, parts, head != 0 ? 2 : 1);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        failed_ = true;
+        fail(n < 0 ? errno : ENOSPC, Kind::kFile, "writing to the device");
+      }
+      const auto took = static_cast<size_t>(n);
+      file_end_ += took;
+      const size_t of_held = std::min(took, bytes_.size() - written_);
+      written_ += of_held;
+      piece.remove_prefix(took - of_held);
+      head -= took - of_held;
+    }
+    bytes_.clear();
+    written_ = 0;
+  }
+
   int fd_;
+  uint64_t file_end_;  // where the file ends after what was written (it is opened to append)
   std::shared_ptr<HostDevices::HeldOutput> held_;
   std::string bytes_;   // held bytes; the first written_ of them are in the file
   size_t written_ = 0;
@@ -253,7 +297,7 @@ std::unique_ptr<DeviceSink> open_file(const DeviceSinkSetting& s, int write_time
     ::close(fd);
     throw Error(kDeviceUnavailable, s.path + " is not a regular file");
   }
-  return std::make_unique<FileSink>(fd, held);
+  return std::make_unique<FileSink>(fd, static_cast<int64_t>(st.st_size), held);
 }
 
 // --- serial lines

@@ -438,5 +438,57 @@ TEST_F(PrinterFileTest, AFailedWriteIsReportedAndItsRetrySendsEveryByteOnce) {
   EXPECT_EQ(printed(), expected + expected);
 }
 
+// A held report goes to the file in writes that end on its 64 KB
+// boundaries, from wherever the file ended before, and with the bytes the
+// sink still held. For files of several lengths to begin with, and a disk
+// that fills at several points of the release, the retried release and the
+// close leave the file with what it had and the report once.
+TEST_F(PrinterFileTest, AHeldReportReachesTheFileOnceFromAnyLengthAndAFailureAnywhere) {
+  constexpr int kLines = 3000;  // some 290 KB, five blocks held
+  std::string report;
+  for (int n = 0; n < kLines; ++n) report += line(n) + "\r\n";
+  constexpr size_t kBlock = 64 * 1024;
+  const std::vector<size_t> starts = {0, 1, 7, kBlock - 1, kBlock, kBlock + 5000};
+  // Where the disk fills, in bytes after the file's first length.
+  const std::vector<size_t> fills = {0, 1, 40000, kBlock - 1, kBlock, kBlock + 1, 3 * kBlock + 123, 280000};
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::signal(SIGXFSZ, SIG_IGN);
+    const auto limit_file_size = [](rlim_t bytes) {
+      const rlimit limit{bytes, RLIM_INFINITY};
+      ::setrlimit(RLIMIT_FSIZE, &limit);
+    };
+    int failed_case = 0;
+    for (const size_t start : starts) {
+      for (const size_t fill : fills) {
+        ++failed_case;
+        TempFolder case_folder;
+        case_folder.write("output/LPT1.OUT", std::string(start, 'p'));
+        HostDevices case_devices{Config::parse(""), case_folder / "suite"};
+        HostFileTable table{Drives({{'C', case_folder.path()}}), case_devices};
+        // A line printed before the hold, so the sink holds bytes of its own.
+        table.open(1, "LPT1", FileMode::kOutput);
+        table.set_width(1, 255);
+        table.print_line(1, "heading");
+        table.hold_output(1);
+        for (int n = 0; n < kLines; ++n) table.print_line(1, line(n));
+        limit_file_size(start + fill);
+        if (error_of([&] { table.release_output(1); }) != kDeviceIoError &&
+            error_of([&] { table.close(1); }) != kDeviceIoError)
+          ::_exit(failed_case);
+        limit_file_size(RLIM_INFINITY);
+        if (error_of([&] { table.release_output(1); }) != 0 || error_of([&] { table.close(1); }) != 0 ||
+            table.is_open(1) || case_folder.read("output/LPT1.OUT") != std::string(start, 'p') + "heading\r\n" + report)
+          ::_exit(failed_case);
+      }
+    }
+    ::_exit(0);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "the case that failed, counted from 1";
+}
+
 }  // namespace
 }  // namespace dos

@@ -13,6 +13,7 @@
 #include "store/system_layouts.h"
 #include "store/transaction_layouts.h"
 #include "tests/support/golden.h"
+#include "tests/support/kill_points.h"
 #include "tests/support/station.h"
 #include "tests/support/store_builder.h"
 #include "tests/support/test_machine.h"
@@ -549,6 +550,48 @@ TEST_F(JebaTest, TooManyItemLinesAreReportedNotPosted) {
   EXPECT_EQ(posted(store.header_record_of(t)), 'N');
   ASSERT_EQ(event_lines().size(), 1u) << tm.folder.read("PSERRORS.RND");
   EXPECT_NE(event_lines()[0].find("more than 200 item lines"), std::string::npos);
+}
+
+// A batch run killed at every change, then run to its end, over a day whose
+// last sale names more records than the file holds: the event log holds
+// whole entries only, the reason that takes two of its records too, never
+// the first record of an entry without the one that ends it.
+TEST_F(JebaTest, AKilledRunLogsEachReasonWhole) {
+  the_day();
+  Transaction& past_the_end = store.transaction('S', "000106", "940303");
+  past_the_end.keep_header_counts = true;
+  past_the_end.item("WIDGET", "Widget", 1, 10.00);
+  psbdy::HDR_ITEM_COUNT.set(past_the_end.header, 5);
+  keys.type("Y");
+  store.write(tm.files);
+  tm.files.close_all();
+  const std::map<std::string, std::string> start = test::folder_files(tm.folder.path());
+  const auto prepare = [&] { test::restore_folder_files(tm.folder.path(), start); };
+  const auto post = [&] {
+    run_on_written_store();
+    return 0;
+  };
+  // An entry as logged, its date and time aside.
+  const auto entries = [&] {
+    std::vector<std::string> out;
+    for (const std::string& line : event_lines()) out.push_back(line.substr(line.find("Invoice")));
+    return out;
+  };
+  std::vector<std::string> logged;
+  const int changes = test::for_each_kill_point(prepare, post, [&](int kill) {
+    if (kill == 0) {
+      logged = entries();
+      ASSERT_EQ(logged.size(), 1u);
+      ASSERT_GT(tm.folder.read("PSERRORS.RND").size(), 80u) << "the reason takes two records";
+      return;
+    }
+    SCOPED_TRACE("killed before change " + std::to_string(kill));
+    test::run_killed_at(0, post);
+    const std::vector<std::string> now = entries();
+    EXPECT_TRUE(now.size() == 1 || now.size() == 2) << now.size();
+    for (const std::string& entry : now) EXPECT_EQ(entry, logged[0]);
+  });
+  EXPECT_GT(changes, 2);
 }
 
 // A clock whose waits let a test act while the program waits: here the

@@ -18,6 +18,7 @@
 #include <random>
 #include <set>
 #include <string>
+#include <tuple>
 
 #include "platform/program_control.h"
 #include "posting/jeba.h"
@@ -634,6 +635,46 @@ TEST_F(StaleIndex, AnAccountsEntryLeadingToAnotherAccountPostsNothingThere) {
 
 namespace orv {
 namespace {
+
+// Real-time posting of one sale killed at every change: once the next start
+// has finished or dropped what the killed run left (a single run of a void
+// invoice, which posts nothing), the sale is posted whole or not at all; the
+// sales program handing it over again then posts it once, never twice.
+TEST_F(LedgerFilesRecount, AKilledSingleRunPostsItsSaleOnceWholeOrNotAtAll) {
+  random_store(7, 8);
+  test::Transaction& voided = txn('S', "*VOID*", "C00001");
+  line(voided, "P-ONE", 1, 5.00);
+  const int32_t void_record = store.header_record_of(voided);
+  write_store();
+  single = true;
+  const Files fresh = before;
+  const auto prepare = [&] { test::restore_folder_files(folder.path(), fresh); };
+  // The sale whose posting changes the most.
+  const Recount recount(before, settings());
+  int sale = 0, most = 0;
+  for (const int r : recount.headers_to_post()) {
+    if (recount.left_unposted(r)) continue;
+    prepare();
+    const int changes = test::run_killed_at(0, [&] { return run(r).posted; }).changes;
+    if (changes > most) std::tie(sale, most) = std::tuple(r, changes);
+  }
+  ASSERT_GT(most, 10);
+  const int changes = test::for_each_kill_point(
+      prepare, [&] { return run(sale).posted == 1 ? 0 : 1; },
+      [&](int kill) {
+        SCOPED_TRACE("killed before change " + std::to_string(kill));
+        if (kill > 0) {
+          run(void_record);
+          const std::set<int> marked = marked_since(fresh);
+          EXPECT_TRUE(marked.empty() || marked == std::set<int>{sale});
+          expect_as_recounted(marked);
+        }
+        run(sale);
+        EXPECT_EQ(marked_since(fresh), std::set<int>{sale});
+        expect_as_recounted({sale});
+      });
+  EXPECT_EQ(changes, most);
+}
 
 // Real-time posting: each transaction of a random store posted by a single
 // run, in the order of the file, goes whole into the period the block

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "shared/basic/formula.h"
 #include "store/system_layouts.h"
 #include "store/transaction_layouts.h"
+#include "tests/support/kill_points.h"
 #include "tests/support/program_resource.h"
 #include "tests/support/releasing_clock.h"
 #include "tests/support/station.h"
@@ -557,6 +559,59 @@ TEST_F(TovyPrintTest, OutOfPaperAmidTheReceiptIsWaitedForAndTheReceiptCompletesO
   EXPECT_NE(question, "     Out of paper in line 51120. Do you wish to wait?");
   EXPECT_EQ(question.substr(question.size() - 22), ". Do you wish to wait?");
   EXPECT_EQ(tm.devices.bytes("LPT1").substr(clean.size()), clean);
+}
+
+// A client firm's receipt printed with posting off, killed at every change
+// to a file: the settings record is as before or has its posting flag
+// turned on, and then only after the event log says so; the log holds
+// whole lines only. The next run turns the flag on over whatever was left.
+TEST_F(TovyPrintTest, KilledAtEveryChangeLeavesTheSettingsAndTheLogWhole) {
+  block.COMPANY_NAME = "TELMIRK HARDWARE";
+  block.GL_POST = "N";
+  pscc::GL_REALTIME.set(store.settings(), "N");
+  set_form_printer(block, FORM_POS_RECEIPTS, {PRN_SCREEN, 1});
+  store.form_layout(0, forms::layout_records(receipt));
+  store.write(tm.files);
+  tm.files.close_all();
+  keys.type(" ");
+  const std::map<std::string, std::string> start = test::folder_files(tm.folder.path());
+  const std::string before = start.at("PSCC.RND");
+  const auto prepare = [&] { test::restore_folder_files(tm.folder.path(), start); };
+  const auto print = [&] {
+    Tovy tovy(tm.machine, block);
+    const dos::Ending ending = dos::run_in_process([&] { tovy.run(); });
+    return ending.kind == dos::Ending::Kind::kHandOver && ending.hand_over.target == "MOTZ0702" ? 0 : 1;
+  };
+  std::string after, line;
+  // The log as whole copies of the one line: how many, -1 for anything else.
+  const auto lines_logged = [&](const std::string& log) {
+    if (log.size() % line.size() != 0) return -1;
+    for (size_t at = 0; at < log.size(); at += line.size())
+      if (log.compare(at, line.size(), line) != 0) return -1;
+    return static_cast<int>(log.size() / line.size());
+  };
+  const int changes = test::for_each_kill_point(prepare, print, [&](int kill) {
+    const std::string settings = tm.folder.read("PSCC.RND");
+    const std::string log = tm.folder.read("PSERRORS.RND");
+    if (kill == 0) {
+      after = settings;
+      line = log;
+      ASSERT_EQ(line.size(), 80u);
+      ASSERT_EQ(after.size(), before.size());
+      ASSERT_EQ(after[0], 'Y');
+      ASSERT_EQ(after.substr(1), before.substr(1));
+      return;
+    }
+    SCOPED_TRACE("killed before change " + std::to_string(kill));
+    const int logged = lines_logged(log);
+    EXPECT_TRUE(logged == 0 || logged == 1) << log.size() << " bytes logged";
+    EXPECT_TRUE(settings == before || (settings == after && logged == 1));
+    EXPECT_EQ(test::run_killed_at(0, print).exit_status, 0);
+    EXPECT_EQ(tm.folder.read("PSCC.RND"), after);
+    // The block handed to it still says posting is off: it logs again.
+    EXPECT_EQ(lines_logged(tm.folder.read("PSERRORS.RND")), logged + 1);
+  });
+  EXPECT_GT(changes, 2);
 }
 
 TEST(TovyStartSettings, FirmsAndGstNumber) {

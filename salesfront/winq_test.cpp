@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <memory>
 
 #include "platform/file_table.h"
@@ -13,6 +14,7 @@
 #include "store/sale_settings.h"
 #include "store/system_layouts.h"
 #include "tests/support/golden.h"
+#include "tests/support/kill_points.h"
 #include "tests/support/store_builder.h"
 #include "tests/support/test_machine.h"
 
@@ -236,6 +238,32 @@ TEST_F(WinqTest, StoresThatPassEveryCheckReachTheSalesProgram) {
     ASSERT_EQ(ending.kind, dos::Ending::Kind::kHandOver) << c.store << ": " << ending.failure;
     EXPECT_EQ(ending.hand_over.target, "LURF0702") << c.store;
     EXPECT_EQ(handed(ending).CALLER_NAME, "WINQ0702") << c.store;
+  }
+}
+
+// The front end only reads: its way to the sales program, and to the set-up
+// program of a gap, changes no file, so a stop anywhere on it leaves the
+// store as it was.
+TEST_F(WinqTest, ItsRunChangesNoFile) {
+  for (const bool gap : {false, true}) {
+    SCOPED_TRACE(gap ? "a gap" : "complete");
+    tm.files.close_all();
+    store->write(tm.files);
+    if (gap) erase("ARTERM.RND");
+    tm.files.close_all();
+    const std::map<std::string, std::string> before = test::folder_files(tm.folder.path());
+    const test::KillPointRun whole = test::run_killed_at(0, [&] {
+      tm.keys.type(gap ? " " : "AA{ENTER}");
+      Winq winq(tm.machine, block);
+      const dos::Ending ending = dos::run_in_process([&] { winq.run(); });
+      return ending.kind == dos::Ending::Kind::kHandOver && ending.hand_over.target == (gap ? "VOSK0702" : "LURF0702") ? 0 : 1;
+    });
+    // (Its one change is the platform's set-up of the folder's lock map.)
+    EXPECT_EQ(whole.exit_status, 0);
+    EXPECT_LE(whole.changes, 1);
+    const std::map<std::string, std::string> after = test::folder_files(tm.folder.path());
+    for (const auto& [name, bytes] : after)
+      EXPECT_TRUE(before.contains(name) ? before.at(name) == bytes : bytes.empty()) << name;
   }
 }
 

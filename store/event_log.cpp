@@ -49,12 +49,16 @@ void append_event_lines(dos::FileTable& files, int file_no, const std::vector<st
   // LOF / 80 + 1 rounded as CINT rounds; a log past 2 GB (which no store
   // keeps) is taken at that size rather than overflowing the count.
   const int64_t length = std::min<int64_t>(files.lof(file_no), INT32_MAX - kEventLogRecordLength);
-  int record = round_half_even_quotient(static_cast<int>(length) + kEventLogRecordLength, kEventLogRecordLength);
+  const int record = round_half_even_quotient(static_cast<int>(length) + kEventLogRecordLength, kEventLogRecordLength);
+  // The records of one entry in one write: a stop part way leaves the
+  // entry whole or not there, never its first record without the rest.
   dos::Record r(kEventLogRecordLength);
+  std::string bytes;
   for (const std::string& line : lines) {
     r.set_text(1, kEventLogRecordLength, line);
-    files.put(file_no, record++, r);
+    bytes += r.bytes();
   }
+  files.put_records(file_no, record, bytes);
 }
 
 }  // namespace orv

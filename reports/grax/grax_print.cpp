@@ -4,6 +4,7 @@
 // amount is rounded to cents before its template; an amount too wide for
 // its template prints whole behind "%", as the templates do.
 #include <array>
+#include <cstring>
 #include <span>
 
 #include "platform/clock.h"
@@ -222,17 +223,33 @@ void Grax::print_detail_line(const DetailInvoice& invoice) {
     print_page_heading();
     first_line_pending_ = false;
   }
+  // The number, FNPAD(FNDATFMT(date), 8) (the date's text, of 8 characters
+  // at most, and blanks to 8) and the type, each with a blank after it,
+  // written in place on the line kept from line to line.
+  const std::string_view number = invoice.invoice_no;
+  const std::string_view type = detail_type_text(invoice.type, invoice.alternate, invoice.link);
+  // A number is six characters and a type eight: each a move of its known
+  // size, with no call.
+  const auto put = [](char* to, std::string_view part) {
+    if (part.size() == 6) {
+      std::memcpy(to, part.data(), 6);
+    } else if (part.size() == 8) {
+      std::memcpy(to, part.data(), 8);
+    } else {
+      std::memcpy(to, part.data(), part.size());
+    }
+    return to + part.size();
+  };
   std::string& text = detail_text_;
-  text.assign(invoice.invoice_no);
-  text += ' ';
-  // FNPAD(FNDATFMT(date), 8): the date's text, of 8 characters at most,
-  // and blanks to 8.
-  const size_t date_at = text.size();
-  append_date_shown(text, b, invoice.date);
-  text.append(date_at + 8 - text.size(), ' ');
-  text += ' ';
-  text += detail_type_text(invoice.type, invoice.alternate, invoice.link);
-  text += ' ';
+  text.resize(number.size() + kMostDateShown + type.size() + 3);
+  char* at = put(text.data(), number);
+  *at++ = ' ';
+  std::memset(at, ' ', kMostDateShown);
+  put_date_shown(at, b, invoice.date);
+  at += kMostDateShown;
+  *at++ = ' ';
+  at = put(at, type);
+  *at = ' ';
   add_tender_columns(text, invoice.INVOICE_TENDERS);
   line_.print_line(text);
   ++line_count_;
@@ -246,22 +263,23 @@ void Grax::print_detail_line(const DetailInvoice& invoice) {
 // amount rounded to cents, the last the sum of the rounded amounts rounded
 // again; the template shows each from its count of cents.
 void Grax::add_tender_columns(std::string& text, const std::vector<double>& amounts) {
-  const int count = tenders_.count();
-  std::string& columns_template = tender_columns_template_;
-  if (columns_template.empty()) {
-    for (int t = 1; t <= count; ++t) columns_template += "#####.## ";
+  const auto count = static_cast<size_t>(tenders_.count());
+  if (!tender_columns_template_) {
+    std::string columns_template;
+    for (size_t t = 1; t <= count; ++t) columns_template += "#####.## ";
     columns_template += "#####.##";
+    tender_columns_template_.emplace(columns_template);
   }
-  std::vector<double>& columns = tender_columns_;
-  columns.resize(static_cast<size_t>(count) + 1);
+  if (tender_columns_.size() != count + 1) tender_columns_.resize(count + 1);
+  double* const columns = tender_columns_.data();
   double sum = 0;
-  for (size_t t = 1; t <= static_cast<size_t>(count); ++t) {
+  for (size_t t = 1; t <= count; ++t) {
     const double amount = amounts[t];
     columns[t - 1] = amount;
-    sum += FNROUND(amount, 2);
+    if (amount != 0) sum += FNROUND(amount, 2);  // a zero adds nothing
   }
-  columns.back() = sum;
-  append_cents_using(text, columns_template, columns);
+  columns[count] = sum;
+  tender_columns_template_->append(text, tender_columns_);
 }
 
 // Each line of the heading is made in one text kept from page to page; the

@@ -1,6 +1,7 @@
 #include "reports/grax/totals_scan.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -259,15 +260,23 @@ void TotalsScan::look_up_product(std::string_view product, char& tax_code, doubl
                          unit_factor);
 }
 
-void TotalsScan::add_tender(DetailInvoice& invoice, int tender, double amount) {
+// Where it stands for an invoice's payment, the common case; the rarer
+// amounts (second-currency cash, its change, the Charge) call add_tender.
+[[gnu::always_inline]] inline void TotalsScan::add_tender_here(DetailInvoice& invoice, int tender, double amount) {
   if (tender < 1 || tender > tenders_.count()) return;
-  double& element = invoice.INVOICE_TENDERS[static_cast<size_t>(tender)];
+  const size_t slot = static_cast<size_t>(tender);
+  double& element = invoice.INVOICE_TENDERS[slot];
   element += amount;
-  tenders_added_.push_back(static_cast<size_t>(tender));
+  // Slot 0 takes no amount: its bit stands for a slot beyond the mask's.
+  tenders_added_ |= slot < 64 ? uint64_t{1} << slot : uint64_t{1};
   if (invoice.is_void) return note(element);
-  double& total = totals_.TENDER_TOTALS[static_cast<size_t>(tender)];
+  double& total = totals_.TENDER_TOTALS[slot];
   total += amount;
   note(element, total);
+}
+
+void TotalsScan::add_tender(DetailInvoice& invoice, int tender, double amount) {
+  add_tender_here(invoice, tender, amount);
 }
 
 void TotalsScan::add_row(int n, double amount) {
@@ -319,12 +328,12 @@ bool TotalsScan::process_invoice(const dos::Record& header, int32_t header_recor
   std::vector<double>& invoice_tenders = invoice.INVOICE_TENDERS;
   const size_t tender_slots = static_cast<size_t>(tenders_.count()) + 1;
   // Every slot 0 again: only those the last invoice added to are not.
-  if (invoice_tenders.size() == tender_slots) {
-    for (const size_t slot : tenders_added_) invoice_tenders[slot] = 0.0;
+  if (invoice_tenders.size() == tender_slots && (tenders_added_ & 1) == 0) {
+    for (uint64_t m = tenders_added_; m != 0; m &= m - 1) invoice_tenders[static_cast<size_t>(std::countr_zero(m))] = 0.0;
   } else {
     invoice_tenders.assign(tender_slots, 0.0);
   }
-  tenders_added_.clear();
+  tenders_added_ = 0;
   const std::string_view customer = type == TRANSACTION_TYPE::EXPENSE ? kCashCustomer : h.customer;
 
   if (!selection_.receipts_detail && invoice.is_void) {
@@ -341,7 +350,8 @@ bool TotalsScan::process_invoice(const dos::Record& header, int32_t header_recor
   rule.tax_on_tax = tax_on_tax(h.division, h.profit_center);
 
   // Item lines, first pass: the line amounts. Each line is read into the
-  // record kept from earlier invoices.
+  // record kept from earlier invoices. A line amount that is no number
+  // makes the subtotal none, which the invoice's check finds.
   const TransactionExtent extent = transaction_extent(h.item_count, h.payment_count, header_record, last_record);
   line_count_ = 0;
   for (int k = 1; k <= extent.item_count; ++k) {
@@ -359,7 +369,6 @@ bool TotalsScan::process_invoice(const dos::Record& header, int32_t header_recor
     const double qty = ITEM_QTY.get(line.item), multiplier = ITEM_MULTIPLIER.get(line.item);
     const double price = ITEM_PRICE.get(line.item), discount = ITEM_DISC_PCT.get(line.item);
     line.amount = FNROUND(divided_by(qty * multiplier * price * less_percent(discount), unit_factor), 2);
-    note(line.amount);
     ++line_count_;
   }
   const std::span<const Line> lines(lines_.data(), line_count_);
@@ -424,7 +433,7 @@ bool TotalsScan::process_invoice(const dos::Record& header, int32_t header_recor
           add_tender(invoice, TENDER_CODE::CASH, -sign * FNROUND(PAY_CHANGE.get(payment), 2));
       }
     } else {
-      add_tender(invoice, code, sign * amount);
+      add_tender_here(invoice, code, sign * amount);
     }
     tendered = cents_added(tendered, amount);
   }
@@ -504,6 +513,34 @@ void TotalsScan::add_to_rows(char type, bool alternate, int32_t link, double sub
   }
 }
 
+// One line of the invoice, in the sorted order, into its product line's
+// subtotal: the search starts at the product line of the file last found
+// (start), as the lines come sorted; a code the file does not list is added
+// after the file's.
+[[gnu::always_inline]] inline void TotalsScan::add_product_line(bool is_return, std::string_view code, double amount, double reduction_ratio,
+                                  size_t& start) {
+  auto& entries = totals_.PRODUCT_LINE_TOTALS;
+  // With no reduction the line's own amount (times 1), already in cents.
+  const double v = reduction_ratio == 0 ? cents_again(amount) : FNROUND(amount * (1 - reduction_ratio), 2);
+  size_t j = start;
+  while (j < entries.size() && !same_text(entries[j].code, code)) ++j;
+  if (j < entries.size()) {
+    double& part = is_return ? entries[j].returns : entries[j].sales;
+    part = FNROUND(part, 2) + v;
+    note(part);
+    if (static_cast<int>(j) < totals_.PRODUCT_LINE_FILE_COUNT) start = j;
+  } else {
+    add_unlisted_product_line(is_return, code, v);
+  }
+}
+
+// A product line the file does not list, after the file's: out of line,
+// as the lines of a store are nearly always of its listed product lines.
+[[gnu::noinline]] void TotalsScan::add_unlisted_product_line(bool is_return, std::string_view code, double v) {
+  totals_.PRODUCT_LINE_TOTALS.push_back({std::string(code), is_return ? 0 : v, is_return ? v : 0});
+  note(v);
+}
+
 void TotalsScan::add_product_lines(char type, std::span<const Line> lines, double reduction_ratio) {
   const bool is_return = type == TRANSACTION_TYPE::RETURN;
   size_t start = 0;
@@ -535,26 +572,5 @@ void TotalsScan::add_product_lines(char type, std::span<const Line> lines, doubl
     add_product_line(is_return, buffer[k].code, buffer[k].amount, reduction_ratio, start);
 }
 
-// One line of the invoice, in the sorted order, into its product line's
-// subtotal: the search starts at the product line of the file last found
-// (start), as the lines come sorted; a code the file does not list is added
-// after the file's.
-void TotalsScan::add_product_line(bool is_return, std::string_view code, double amount, double reduction_ratio,
-                                  size_t& start) {
-  auto& entries = totals_.PRODUCT_LINE_TOTALS;
-  // With no reduction the line's own amount (times 1), already in cents.
-  const double v = reduction_ratio == 0 ? cents_again(amount) : FNROUND(amount * (1 - reduction_ratio), 2);
-  size_t j = start;
-  while (j < entries.size() && !same_text(entries[j].code, code)) ++j;
-  if (j < entries.size()) {
-    double& part = is_return ? entries[j].returns : entries[j].sales;
-    part = FNROUND(part, 2) + v;
-    note(part);
-    if (static_cast<int>(j) < totals_.PRODUCT_LINE_FILE_COUNT) start = j;
-  } else {
-    entries.push_back({std::string(code), is_return ? 0 : v, is_return ? v : 0});
-    note(v);
-  }
-}
 
 }  // namespace orv

@@ -1,7 +1,9 @@
 #include "shared/basic/formula.h"
 
+#include <cstring>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/config.h"
 #include "platform/dos_error.h"
@@ -113,22 +115,17 @@ std::string FNDATFMT(const SharedBlock& block, std::string_view date6) {
 }
 
 void append_date_shown(std::string& to, const SharedBlock& block, std::string_view date6) {
+  char shown[kMostDateShown];
+  to.append(shown, put_date_shown(shown, block, date6));
+}
+
+size_t put_date_shown(char* to, const SharedBlock& block, std::string_view date6) {
   // Year, month and day at 0, 2 and 4 as MID$(date6, 1, 2), MID$(date6, 3,
   // 2) and MID$(date6, 5, 2) take them: shorter or empty past the text's
-  // end. The three parts joined by points, character by character, and
-  // added to the text at once.
-  char shown[8];
+  // end. The three parts joined by points, character by character.
   size_t length = 0;
   const auto part = [&](size_t at) {
-    for (size_t i = at; i < at + 2 && i < date6.size(); ++i) shown[length++] = date6[i];
-  };
-  const auto join = [&](size_t first, size_t second, size_t third) {
-    part(first);
-    shown[length++] = '.';
-    part(second);
-    shown[length++] = '.';
-    part(third);
-    to.append(shown, length);
+    for (size_t i = at; i < at + 2 && i < date6.size(); ++i) to[length++] = date6[i];
   };
   // The setting is one character, told without a text compare.
   const std::string& format = block.DATE_FORMAT;
@@ -138,11 +135,17 @@ void append_date_shown(std::string& to, const SharedBlock& block, std::string_vi
   const size_t third = kind == '2' || kind == '3' ? 0 : 4;
   if (date6.size() == 6) {  // a whole date: its eight characters at once
     const char* const d = date6.data();
-    const char whole[8] = {d[first], d[first + 1], '.', d[second], d[second + 1], '.', d[third], d[third + 1]};
-    to.append(whole, sizeof whole);
-    return;
+    const char whole[kMostDateShown] = {d[first],  d[first + 1], '.', d[second], d[second + 1],
+                                        '.',       d[third],     d[third + 1]};
+    std::memcpy(to, whole, sizeof whole);
+    return sizeof whole;
   }
-  join(first, second, third);
+  part(first);
+  to[length++] = '.';
+  part(second);
+  to[length++] = '.';
+  part(third);
+  return length;
 }
 
 std::string FNCLOCK(std::string_view time) {

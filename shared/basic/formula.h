@@ -134,6 +134,10 @@ std::string FNDATFMT(const SharedBlock& block, std::string_view date6);
 // FNDATFMT's text (at most 8 characters) added to to: a printed line of
 // many dates is built in one string without one made for each.
 void append_date_shown(std::string& to, const SharedBlock& block, std::string_view date6);
+// The same text written at TO, which has room for kMostDateShown
+// characters; returns how many it wrote.
+inline constexpr size_t kMostDateShown = 8;
+size_t put_date_shown(char* to, const SharedBlock& block, std::string_view date6);
 // A 24-hour hh:mm or hh:mm:ss as the 12-hour "h:mm AM" / "h:mm PM".
 std::string FNCLOCK(std::string_view time);
 // The K-th ";" field of a resource line, blanks trimmed and one enclosing

@@ -285,6 +285,11 @@ char* put_digits(char* end, Count n, bool comma) {
     *--end = static_cast<char>('0' + n);
     return end;
   }
+  if (n < 100) {  // two, one pair (no comma comes before a thousand)
+    end[-1] = kDigitPairs[static_cast<size_t>(2 * n + 1)];
+    end[-2] = kDigitPairs[static_cast<size_t>(2 * n)];
+    return end - 2;
+  }
   if (n <= UINT32_MAX) return comma ? put_digits<uint32_t>(end, static_cast<uint32_t>(n), true)
                                     : put_digits<uint32_t>(end, static_cast<uint32_t>(n), false);
   return put_digits<uint64_t>(end, n, comma);
@@ -965,6 +970,72 @@ void append_cents_using(std::string& to, std::string_view t, std::span<const dou
   std::vector<double> rounded(amounts.begin(), amounts.end());
   for (double& amount : rounded) amount = FNROUND(amount, 2);
   fill_template(to, t, std::span<const double>(rounded), true);
+}
+
+CentsTemplate::CentsTemplate(std::string_view t) : source_(t) {
+  ParsedTemplate p;
+  parse(t, p);
+  if (!p.numbers_only) return;
+  std::string pass = p.literals.substr(0, p.lead_size);
+  std::vector<Column> columns;
+  for (const Field& field : p.fields) {
+    // The text for no cent must be blanks and "0.00": every amount of a
+    // cent or more then covers its "0.00", and the blanks before it are
+    // already those of the field.
+    const size_t length = field.number.length;
+    const std::string_view zero(field.short_cents.zero.data(), std::min(length, kShortCentsField));
+    if (field.short_cents.below[0] == 0 || length < 4 || !zero.ends_with("0.00") ||
+        zero.find_first_not_of(' ') != length - 4)
+      return;
+    pass += zero;
+    const size_t end = pass.size();
+    pass.append(p.literals, field.after_start, field.after_size);
+    columns.push_back({end, pass.size(), field.short_cents.below});
+  }
+  zero_pass_ = std::move(pass);
+  columns_ = std::move(columns);
+}
+
+// The count of cents of FNROUND(amount, 2), a cent or more, written
+// leftwards before end over the text for no cent: true when it fits, or
+// when the amount rounds to no cent (a negative one shows no sign).
+[[gnu::always_inline]] inline bool put_cents_over_zero(char* const end, double amount,
+                                                       const std::array<uint64_t, 2>& below) {
+  uint64_t cents = 0;
+  if (!rounded_cents(amount, cents)) return false;
+  if (cents == 0) return true;
+  const bool negative = amount < 0;
+  if (cents >= below[negative ? 1 : 0]) return false;
+  char* start = put_decimals(end, static_cast<uint32_t>(cents % 100), 2);
+  *--start = '.';
+  start = put_digits(start, cents / 100, false);
+  if (negative) start[-1] = '-';
+  return true;
+}
+
+// Each pass is the text for no cent as far as the values reach, with the
+// amounts of a cent or more written over it. A pass that meets an amount
+// its field does not show behind blanks gives the whole line back to the
+// general fill, which shows it as the template does.
+void CentsTemplate::append(std::string& to, std::span<const double> amounts) const {
+  if (columns_.empty()) return append_cents_using(to, source_, amounts);
+  const size_t start = to.size();
+  for (size_t next = 0; next < amounts.size();) {
+    const size_t filled = std::min(columns_.size(), amounts.size() - next);
+    const size_t pass_at = to.size();
+    to.append(zero_pass_.data(), columns_[filled - 1].pass_end);
+    char* const pass = to.data() + pass_at;
+    for (const Column& column : std::span<const Column>(columns_.data(), filled)) {
+      const double amount = amounts[next++];
+      // A zero of either sign (most columns of a line) is told from its
+      // bits and left as it stands.
+      if ((std::bit_cast<uint64_t>(amount) << 1) == 0) continue;
+      if (!put_cents_over_zero(pass + column.end, amount, column.below)) [[unlikely]] {
+        to.resize(start);
+        return append_cents_using(to, source_, amounts);
+      }
+    }
+  }
 }
 
 void append_using(std::string& to, std::string_view t, std::initializer_list<TemplateValue> values) {

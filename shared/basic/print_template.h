@@ -33,11 +33,13 @@
 // dos::Error(13), BASIC's type mismatch.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <initializer_list>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace orv {
 
@@ -80,6 +82,30 @@ void append_using_numbers(std::string& to, std::string_view print_template, std:
 // cents): a field of two decimals shows the rounded amount from its count
 // of cents, with no rounded number made for it.
 void append_cents_using(std::string& to, std::string_view print_template, std::span<const double> amounts);
+
+// A template of amounts in cents parsed once, for a report that fills it
+// on every line: append() appends what append_cents_using() does. For a
+// template of fields of two decimals without commas ("#####.## "), whose
+// text for no cent is blanks and "0.00", a pass is that text for all its
+// fields, copied, with the digits of each amount of a cent or more written
+// over its field; any other template, and a line with an amount such a
+// field cannot show behind blanks, goes the general way.
+class CentsTemplate {
+ public:
+  explicit CentsTemplate(std::string_view print_template);
+
+  void append(std::string& to, std::span<const double> amounts) const;
+
+ private:
+  struct Column {
+    size_t end = 0;        // where the field ends in a pass
+    size_t pass_end = 0;   // where the literal after it ends
+    std::array<uint64_t, 2> below{};  // the counts of cents that fit, positive and negative
+  };
+  std::string source_;
+  std::string zero_pass_;        // a pass with no cent in any field
+  std::vector<Column> columns_;  // empty: every line goes the general way
+};
 
 // The same text as print_using(), built by the general digit conversion for
 // every number field: print_using() fills the common fields with whole

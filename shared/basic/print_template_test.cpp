@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "platform/dos_error.h"
@@ -340,22 +342,49 @@ TEST(PrintTemplate, AmountsInCentsMatchTheRoundedValuesInTheGeneralConversion) {
       amounts.push_back(-amount);
     }
   }
+  // Amounts that are no number, among ordinary ones.
+  for (const double odd : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+                           -std::numeric_limits<double>::infinity()}) {
+    amounts.insert(amounts.begin() + static_cast<std::ptrdiff_t>(amounts.size() / 2), odd);
+    amounts.push_back(odd);
+  }
   std::string long_line;
   for (int i = 0; i < 30; ++i) long_line += "#####.## ";
-  // Fields of two decimals of every width from 3 to 17 positions.
+  // Fields of two decimals of every width from 3 to 17 positions, and
+  // literals before, between and after them, short and long.
   const std::string templates[] = {"#####.## #####.## #####.## #####.##", "#####.## ", "###,###.##", "##.##|",
                                    "#.### #####.##", "######", "Total ####,###.##:", long_line, ".## #.##",
                                    "###.##  ####.##", "######.##x#######.##", "#############.##",
-                                   "##############.##"};
+                                   "##############.##", "#.##", "Sum of the day: ####.## and then  #####.## .",
+                                   "  ###.##_#"};
   for (const std::string& t : templates) {
+    // The template parsed once, as a report keeps it.
+    const CentsTemplate kept(t);
     for (size_t count : {size_t{1}, size_t{2}, size_t{9}}) {
       for (size_t first = 0; first + count <= amounts.size(); first += count) {
         const std::span<const double> line(amounts.data() + first, count);
         std::vector<TemplateValue> rounded;
         for (const double amount : line) rounded.push_back(FNROUND(amount, 2));
-        std::string added = "kept ";
-        append_cents_using(added, t, line);
-        ASSERT_EQ(added, "kept " + print_using_general(t, rounded)) << t << " from amount " << first << ": " << line[0];
+        // What a fill leaves on the text, and the error it ends with (a
+        // number too large to print): what came before the failing field
+        // stays, except from print_using_general(), which returns nothing.
+        const auto outcome = [](const auto& fill) {
+          std::string text = "kept ";
+          try {
+            fill(text);
+          } catch (const dos::Error& e) {
+            return std::pair(text, e.number());
+          }
+          return std::pair(text, 0);
+        };
+        const auto general = outcome([&](std::string& text) { text += print_using_general(t, rounded); });
+        const auto added = outcome([&](std::string& text) { append_cents_using(text, t, line); });
+        ASSERT_EQ(added.second, general.second) << t << " from amount " << first << ": " << line[0];
+        if (general.second == 0) {
+          ASSERT_EQ(added.first, general.first) << t << " from amount " << first << ": " << line[0];
+        }
+        ASSERT_EQ(outcome([&](std::string& text) { kept.append(text, line); }), added)
+            << t << " parsed once, from amount " << first << ": " << line[0];
       }
     }
   }

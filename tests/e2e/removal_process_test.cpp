@@ -1,6 +1,7 @@
 // The removal of posted invoices as a process that may end at any moment:
 // killed anywhere and followed by a whole run, it leaves the files of an
-// uninterrupted run; stopped by a full disk, it leaves the live files.
+// uninterrupted run; stopped by a full disk, it leaves the live files; run
+// after a till killed amid its sale, it leaves nothing of that sale.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -16,8 +17,11 @@
 #include "platform/statement.h"
 #include "platform/temp_folder.h"
 #include "shared/block/shared_block.h"
+#include "store/transaction_layouts.h"
+#include "tests/support/kill_points.h"
 #include "tests/support/posted_store.h"
 #include "tests/support/station.h"
+#include "tools/till/till.h"
 #include "utilities/keld/invoice_removal.h"
 
 namespace orv {
@@ -103,6 +107,49 @@ TEST(InvoiceRemovalProcess, AFullDiskLeavesBothLiveFiles) {
   EXPECT_EQ(WEXITSTATUS(status), 0);
   EXPECT_TRUE(files_of(folder) == (Files{store.body, store.details}));
   EXPECT_FALSE(folder.exists("PSREMOVE.NEW"));
+}
+
+// A till killed at every change of a cash sale's append, then the removal:
+// what the till left past the counts, and the details it counted for a sale
+// it never counted, are gone, and the files are those of a removal over the
+// store without the sale. A till that ran to its end has its sale kept whole.
+TEST(InvoiceRemovalProcess, AfterATillKilledAmidItsSaleLeavesNothingOfTheSale) {
+  const test::PostedStore store = test::posted_store(60, 7);
+  dos::TempFolder reference;
+  test::write_posted_store(reference.path(), store);
+  start_and_remove(reference.path());
+  const Files expected = files_of(reference);
+
+  dos::TempFolder folder;
+  test::write_posted_store(folder.path(), store);
+  till::Sale sale;
+  {
+    test::Station model(folder.path());
+    model.files().open(till::kBodyFile, "PSBDY.RND", dos::FileMode::kRandom, kTransactionRecordLength);
+    model.files().open(till::kDetailsFile, "PSHDR.RND", dos::FileMode::kRandom, kTransactionRecordLength);
+    for (const till::Sale& s : till::model_sales(model.files()))
+      if (!s.details.empty() && s.body.size() > 2) sale = till::new_sale(s, "900001");
+  }
+  ASSERT_FALSE(sale.body.empty());
+  const auto ring_up = [&] {
+    test::Station till(folder.path());
+    till::append_sale(till.files(), "PSBDY.RND", "PSHDR.RND", sale, [] {}, 1);
+    return 0;
+  };
+  const auto removed_after = [&](int kill) {
+    SCOPED_TRACE("killed before change " + std::to_string(kill));
+    start_and_remove(folder.path());
+    const Files now = files_of(folder);
+    if (kill > 0) {
+      EXPECT_TRUE(now == expected);
+      return;
+    }
+    EXPECT_NE(now.body.find("900001"), std::string::npos);
+    EXPECT_NE(now.details.find("900001"), std::string::npos);
+  };
+  const int changes =
+      test::for_each_kill_point([&] { test::write_posted_store(folder.path(), store); }, ring_up, removed_after);
+  EXPECT_GT(changes, 4);
 }
 
 }  // namespace

@@ -38,6 +38,7 @@ enum : int {
 
 constexpr const char* kArchive = "BOMQ0702.EXE";
 constexpr const char* kConfiguration = "FAXOND.CFG";
+constexpr const char* kPatchedConfiguration = "FAXOND.$$$";
 constexpr const char* kInstalledProgram = "NEBU.EXE";
 constexpr const char* kOutputFile = "PS.BAT";
 constexpr size_t kPatchColumn = 115;
@@ -241,9 +242,13 @@ void CardPackage::patch_configuration() {
     const std::string text = files.get_bytes(file_no, 1, static_cast<int>(files.lof(file_no)));
     files.close(file_no);
     const std::string patched = patched_configuration(text, files.drives().current_directory());
-    files.open(file_no, kConfiguration, dos::FileMode::kOutput);
+    // Written whole beside it first and put in its place in one step: a
+    // stop half-way leaves the copied file as it was, never an empty one
+    // that the next run, finding the package installed, would not copy again.
+    files.open(file_no, kPatchedConfiguration, dos::FileMode::kOutput);
     files.print(file_no, patched);
     files.close(file_no);
+    files.replace(kPatchedConfiguration, kConfiguration);
   });
 }
 

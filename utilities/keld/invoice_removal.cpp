@@ -131,9 +131,10 @@ std::optional<int32_t> agreed_count(int64_t byte_length, int64_t count) {
   if (byte_length <= 0) return 0;
   if (count < 0) return std::nullopt;
   // The data records the file holds, a partial last one too (read as if
-  // padded with zero bytes): a count below them would throw some away.
+  // padded with zero bytes). Records past the count are a sale a station
+  // was stopped amid: it writes its records first and the count last, and
+  // every program, the next sale too, takes the file as far as its count.
   const int64_t held = (byte_length + kRecordLength - 1) / kRecordLength - 1;
-  if (count < held) return std::nullopt;
   return static_cast<int32_t>(std::min(count, held));
 }
 

@@ -56,9 +56,8 @@ inline constexpr int kNewDetailsFile = 5;
 inline constexpr int kMarkerFile = 6;
 
 // The count of a control record checked against the file's byte length: the
-// count, cut to the records the file holds after record 1, when the file
-// holds no record past it; nullopt when it is negative or the file holds
-// records (whole or partial) past it. An empty file counts 0.
+// count, cut to the records the file holds after record 1 (records past it
+// are not the file's); nullopt when it is negative. An empty file counts 0.
 std::optional<int32_t> agreed_count(int64_t byte_length, int64_t count);
 
 // What the removal makes of the data records of the two files (each a run of

@@ -216,31 +216,35 @@ TEST(InvoiceRemoval, KeepsAndRemovesByTheRules) {
   }
 }
 
-// A count that disagrees with its file refuses the removal: nothing changes.
-TEST_F(InvoiceRemovalTest, ACountBelowTheRecordsHeldChangesNothing) {
-  sale("1", "961201", "Y");
-  sale("2", "961201", "Y");
-  store.write(tm.files);
-  std::string body = tm.folder.read("PSBDY.RND");
-  dos::Record control(kLength);
-  control.assign(record_of(body, 1));
-  psbdy::BODY_RECORD_COUNT.set(control, 3);  // the file holds 6
-  body.replace(0, kLength, control.bytes());
-  tm.folder.write("PSBDY.RND", body);
-  const std::string details = tm.folder.read("PSHDR.RND");
-  EXPECT_EQ(run_on_written_store("961205"), removal::Outcome::kBodyCountDisagrees);
-  EXPECT_EQ(tm.folder.read("PSBDY.RND"), body);
-  EXPECT_EQ(tm.folder.read("PSHDR.RND"), details);
-  EXPECT_FALSE(tm.folder.exists("PSBDY.NEW"));
+// Records past a file's count are a sale a till was stopped amid (its
+// records and details written, not yet its counts): the removal takes each
+// file as far as its count, as every other program does, and leaves them out.
+TEST(InvoiceRemovalCounts, RecordsPastTheCountsAreLeftOut) {
+  RemovalRun t;
+  t.sale("1", "961201", "Y");
+  t.sale("2", "961201", "N").details("Kept Buyer");
+  t.sale("3", "961205", "N").details("Half-written Buyer");
+  t.store.write(t.tm.files);
+  std::string body = t.tm.folder.read("PSBDY.RND"), details = t.tm.folder.read("PSHDR.RND");
+  body.replace(0, 4, dos::mkl(6));      // sale 3 (records 8-10) past it
+  details.replace(0, 2, dos::mki(1));  // its details (record 3) past it
+  t.tm.folder.write("PSBDY.RND", body);
+  t.tm.folder.write("PSHDR.RND", details);
+  ASSERT_EQ(t.run_on_written_store("961205"), removal::Outcome::kDone);
+  Expected e;
+  e.header(body, 5, 0, 2);  // sale 2 at 2, its details now record 2
+  e.copy(body, 6, 2);
+  e.detail(details, 2, 2);
+  t.expect_files(e);
 }
 
-TEST(AgreedCount, IsTheCountWhenNoRecordLiesPastIt) {
+TEST(AgreedCount, IsTheCountCutToTheRecordsHeld) {
   const struct {
     int64_t length, count;
     std::optional<int32_t> agreed;
   } cases[] = {
       {0, 7, 0},         {128, 0, 0},           {128 * 4, 3, 3},        {128 * 4, 9, 3},
-      {128 * 4, 2, {}},  {128 * 4, -1, {}},     {128 * 4 + 5, 3, {}},   {128 * 4 + 5, 4, 4},
+      {128 * 4, 2, 2},   {128 * 4, -1, {}},     {128 * 4 + 5, 3, 3},    {128 * 4 + 5, 4, 4},
   };
   for (const auto& c : cases)
     EXPECT_EQ(removal::agreed_count(c.length, c.count), c.agreed) << c.length << " " << c.count;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "store/system_layouts.h"
+#include "tests/support/host_file.h"
 #include "tests/support/kill_points.h"
 #include "utilities/keld/keld_test_support.h"
 
@@ -27,6 +28,7 @@ TEST(KeldKilledSaves, LeaveTheTenderFileAsBeforeOrAsAfter) {
        "{ENTER}{ENTER}{TAB}100{ENTER}{TAB}99.99{ENTER}{ENTER}{F10}Y"},
       {"tender set-up over a short file", "WINQ0702", pscc::kShortLength, "{F10}Y"},
       {"drawer set-up into a new file", "MENU0702", 0, "7{ENTER}{ENTER}{ENTER}{ENTER}{ENTER} Y{F10}"},
+      {"pole display set-up", "MENU0702", pscc::kCurrentLength, "822{TAB}16{ENTER}{ENTER}Y{F10}"},
   };
   for (const KilledSave& c : cases) {
     SCOPED_TRACE(c.what);
@@ -95,6 +97,50 @@ TEST(KeldKilledSaves, PostingOptionsNeverStandOverOldTransferAnswers) {
         << "killed before change " << kill << ": transfers \"" << transfers << "\"";
   });
   EXPECT_GT(changes, 1);
+}
+
+// The card package installed from its archive, killed at every change: the
+// configuration file in the data directory is missing, the file as the
+// copy brought it, or the file with the data directory patched in; never
+// empty nor a part of one, since a later run finds the package installed
+// and neither copies nor patches it again.
+TEST(KeldKilledSaves, CardPackageInstallLeavesTheConfigurationWhole) {
+  test::KeldHarness h;
+  h.block.DATA_DIRECTORY = "\\DATA";
+  dos::Record settings = pscc::default_settings();
+  h.tm.folder.write("DATA/PSCC.RND", settings.bytes() + std::string(pscc::kCurrentLength - pscc::kRecordLength, ' '));
+  h.tm.folder.write("BOMQ0702.EXE", "zip");
+  const std::string copied = std::string(115, 'a') + "0123456789ABCDE\r\nMODEM=1\r\n";
+  const std::string patched = std::string(115, 'a') + "C:\\DATA" + "789ABCDE\r\nMODEM=1\r\n";
+  h.tm.folder.write("FAXOND.CFG", copied);
+  // The archiver brings the package's program; the copy is made whole
+  // beside its target and put in place, as the command interpreter's is.
+  h.tm.shell.on_run([&](std::string_view line) {
+    if (line.starts_with("PKUNZIP")) h.tm.folder.write("DATA/NEBU.EXE", "exe");
+    if (line.starts_with("COPY")) {
+      h.tm.folder.write("DATA/COPY.TMP", copied);
+      test::rename_host_path(h.tm.folder / "DATA/COPY.TMP", h.tm.folder / "DATA/FAXOND.CFG");
+    }
+  });
+  const std::string data = h.tm.folder / "DATA";
+  const std::map<std::string, std::string> start = test::folder_files(data);
+  const auto prepare = [&] { test::restore_folder_files(data, start); };
+  const auto install = [&] {
+    h.run_on_written_store("31{F10}");
+    return 0;
+  };
+  const int changes = test::for_each_kill_point(prepare, install, [&](int kill) {
+    const bool there = h.tm.folder.exists("DATA/FAXOND.CFG");
+    const std::string now = h.tm.folder.read("DATA/FAXOND.CFG");
+    if (kill == 0) {
+      ASSERT_EQ(now, patched);
+      ASSERT_EQ(h.tm.folder.read("DATA/PSCC.RND").substr(12, 1), "Y");
+      return;
+    }
+    EXPECT_TRUE(!there || now == copied || now == patched)
+        << "killed before change " << kill << ": " << now.size() << " bytes";
+  });
+  EXPECT_GT(changes, 3);
 }
 
 }  // namespace
