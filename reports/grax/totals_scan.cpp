@@ -395,10 +395,12 @@ bool TotalsScan::process_invoice(const dos::Record& header, int32_t header_recor
   // makes the subtotal none, which the invoice's check finds.
   const TransactionExtent extent = transaction_extent(h.item_count, h.payment_count, header_record, last_record);
   line_count_ = 0;
+  // Room for every line the header counts (at most kMaxItemCount), made
+  // once an invoice rather than asked about at every line.
+  if (lines_.size() < static_cast<size_t>(extent.item_count)) lines_.resize(static_cast<size_t>(extent.item_count));
   for (int k = 1; k <= extent.item_count; ++k) {
     const int32_t record = header_record + k;
     show_record_number(record);
-    if (lines_.size() == line_count_) lines_.emplace_back();
     Line& line = lines_[line_count_];
     read(kReadLineStatement, kTransactionFile, record, line.item);
     if (RECORD_KIND.view(line.item) != "B") {
