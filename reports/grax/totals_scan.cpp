@@ -453,7 +453,6 @@ bool TotalsScan::process_invoice(const dos::Record& header, int32_t header_recor
   if (h.state_status == 'E') state_tax = orv::state_tax(h.state_rate, taxes.state_taxable, taxes.restock_lines_total);
   const double city_tax = FNROUND(taxes.city_tax, 2);
   const int sign = TYPE_SIGN(type);
-  note(subtotal, double{reduction}, reduction_ratio, state_tax, city_tax);
 
   // Payments.
   double tendered = 0, applied_deposit = 0;
@@ -496,7 +495,7 @@ bool TotalsScan::process_invoice(const dos::Record& header, int32_t header_recor
     charge = FNROUND(sign * (total_in_cents - (tendered + applied_deposit)), 2);
     add_tender(invoice, tenders_.CHARGE_TENDER, charge);
   }
-  note(tendered, applied_deposit, total_in_cents);
+  note(subtotal, double{reduction}, reduction_ratio, state_tax, city_tax, tendered, applied_deposit, total_in_cents);
 
   // Every figure of the invoice is a number before any of it is printed.
   if (stop_for_damage(number, header_record)) return false;
