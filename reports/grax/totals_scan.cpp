@@ -255,7 +255,11 @@ inline bool TotalsScan::tax_on_tax(std::string_view division, std::string_view p
   return tax_on_tax_;
 }
 
-void TotalsScan::look_up_product(std::string_view product, char& tax_code, double& unit_factor) {
+// Where the line stands: its tax code and unit factor then come back in
+// registers, not through memory, and the line amount waits on them the
+// less.
+[[gnu::always_inline]] inline void TotalsScan::look_up_product(std::string_view product, char& tax_code,
+                                                               double& unit_factor) {
   look_up_report_product(host_, kReadProductStatement, machine_.files, products_, master_, product, tax_code,
                          unit_factor);
 }
@@ -302,6 +306,43 @@ bool TotalsScan::stop_at_damaged_invoice(std::string_view stored_number, int32_t
                                          " Its header is record " + std::to_string(header_record) + ".");
   });
   return true;
+}
+
+[[gnu::always_inline]] inline void TotalsScan::add_to_rows(char type, bool alternate, int32_t link, double subtotal, double city_tax,
+                             double state_tax, double tendered, double applied_deposit) {
+  switch (type) {
+    case TRANSACTION_TYPE::SALE:
+      add_row(row::SALES, subtotal);
+      add_row(row::CITY_TAX, city_tax);
+      add_row(row::STATE_TAX, state_tax);
+      break;
+    case TRANSACTION_TYPE::RETURN:
+      add_row(alternate ? row::PURCHASES : row::RETURNS, subtotal);
+      take_row(row::CITY_TAX, city_tax);
+      take_row(row::STATE_TAX, state_tax);
+      break;
+    case TRANSACTION_TYPE::PICK_UP:
+      (alternate ? totals_.PREVIOUS_RENTAL_DEPOSITS : totals_.PREVIOUS_LAYAWAY_DEPOSITS) += applied_deposit;
+      add_row(alternate ? row::DROP_OF_RENT : row::PICKUP_LAY, subtotal);
+      add_row(row::CITY_TAX, city_tax);
+      add_row(row::STATE_TAX, state_tax);
+      break;
+    case TRANSACTION_TYPE::LAYAWAY:
+      if (link > 0) {
+        add_row(alternate ? row::RENT_ADDITIONAL : row::LAY_ADDITIONAL, tendered);
+      } else {
+        add_row(alternate ? row::RENT_SALES_VALUE : row::LAY_SALES_VALUE, subtotal);
+        add_row(alternate ? row::RENT_INITIAL : row::LAY_INITIAL, tendered);
+      }
+      break;
+    case TRANSACTION_TYPE::CANCELLATION:
+      take_row(alternate ? row::RENT_CANCEL_VALUE : row::LAY_CANCEL_VALUE, subtotal);
+      take_row(alternate ? row::RENT_CANCELS : row::LAY_CANCELS, tendered);
+      break;
+    case TRANSACTION_TYPE::GIFT_CERTIFICATE: add_row(row::GIFT_CERT, tendered); break;
+    case TRANSACTION_TYPE::EXPENSE: add_row(row::EXPENSES, tendered); break;
+    default: break;
+  }
 }
 
 bool TotalsScan::process_invoice(const dos::Record& header, int32_t header_record, int32_t last_record) {
@@ -354,21 +395,28 @@ bool TotalsScan::process_invoice(const dos::Record& header, int32_t header_recor
   // makes the subtotal none, which the invoice's check finds.
   const TransactionExtent extent = transaction_extent(h.item_count, h.payment_count, header_record, last_record);
   line_count_ = 0;
+  // Room for every line the header counts (at most kMaxItemCount), made
+  // once an invoice rather than asked about at every line.
+  if (lines_.size() < static_cast<size_t>(extent.item_count)) lines_.resize(static_cast<size_t>(extent.item_count));
   for (int k = 1; k <= extent.item_count; ++k) {
     const int32_t record = header_record + k;
     show_record_number(record);
-    if (lines_.size() == line_count_) lines_.emplace_back();
     Line& line = lines_[line_count_];
     read(kReadLineStatement, kTransactionFile, record, line.item);
     if (RECORD_KIND.view(line.item) != "B") {
       machine_.screen.print(host_.message(30));
       break;
     }
+    // The line's amount before its unit factor is worked out while the
+    // product is looked up, so that the line amount waits on the look-up
+    // for its division and rounding alone.
+    // The farthest field first: one test of the record's length covers all.
+    const double multiplier = ITEM_MULTIPLIER.get(line.item), discount = ITEM_DISC_PCT.get(line.item);
+    const double price = ITEM_PRICE.get(line.item), qty = ITEM_QTY.get(line.item);
+    const double gross = qty * multiplier * price * less_percent(discount);
     double unit_factor = 1;
     look_up_product(ITEM_PRODUCT.view(line.item), line.tax_code, unit_factor);
-    const double qty = ITEM_QTY.get(line.item), multiplier = ITEM_MULTIPLIER.get(line.item);
-    const double price = ITEM_PRICE.get(line.item), discount = ITEM_DISC_PCT.get(line.item);
-    line.amount = FNROUND(divided_by(qty * multiplier * price * less_percent(discount), unit_factor), 2);
+    line.amount = FNROUND(divided_by(gross, unit_factor), 2);
     ++line_count_;
   }
   const std::span<const Line> lines(lines_.data(), line_count_);
@@ -476,42 +524,6 @@ bool TotalsScan::process_invoice(const dos::Record& header, int32_t header_recor
   return !stop_for_damage(number, header_record);
 }
 
-void TotalsScan::add_to_rows(char type, bool alternate, int32_t link, double subtotal, double city_tax,
-                             double state_tax, double tendered, double applied_deposit) {
-  switch (type) {
-    case TRANSACTION_TYPE::SALE:
-      add_row(row::SALES, subtotal);
-      add_row(row::CITY_TAX, city_tax);
-      add_row(row::STATE_TAX, state_tax);
-      break;
-    case TRANSACTION_TYPE::RETURN:
-      add_row(alternate ? row::PURCHASES : row::RETURNS, subtotal);
-      take_row(row::CITY_TAX, city_tax);
-      take_row(row::STATE_TAX, state_tax);
-      break;
-    case TRANSACTION_TYPE::PICK_UP:
-      (alternate ? totals_.PREVIOUS_RENTAL_DEPOSITS : totals_.PREVIOUS_LAYAWAY_DEPOSITS) += applied_deposit;
-      add_row(alternate ? row::DROP_OF_RENT : row::PICKUP_LAY, subtotal);
-      add_row(row::CITY_TAX, city_tax);
-      add_row(row::STATE_TAX, state_tax);
-      break;
-    case TRANSACTION_TYPE::LAYAWAY:
-      if (link > 0) {
-        add_row(alternate ? row::RENT_ADDITIONAL : row::LAY_ADDITIONAL, tendered);
-      } else {
-        add_row(alternate ? row::RENT_SALES_VALUE : row::LAY_SALES_VALUE, subtotal);
-        add_row(alternate ? row::RENT_INITIAL : row::LAY_INITIAL, tendered);
-      }
-      break;
-    case TRANSACTION_TYPE::CANCELLATION:
-      take_row(alternate ? row::RENT_CANCEL_VALUE : row::LAY_CANCEL_VALUE, subtotal);
-      take_row(alternate ? row::RENT_CANCELS : row::LAY_CANCELS, tendered);
-      break;
-    case TRANSACTION_TYPE::GIFT_CERTIFICATE: add_row(row::GIFT_CERT, tendered); break;
-    case TRANSACTION_TYPE::EXPENSE: add_row(row::EXPENSES, tendered); break;
-    default: break;
-  }
-}
 
 // One line of the invoice, in the sorted order, into its product line's
 // subtotal: the search starts at the product line of the file last found
