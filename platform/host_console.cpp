@@ -3,6 +3,8 @@
 #include <unistd.h>
 
 #include <array>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
 
@@ -68,18 +70,50 @@ class NoTerminalKeyboard : public Keyboard {
 
 }  // namespace
 
+namespace {
+constexpr const char* kHandedScreenVariable = "ORV_TERMINAL_SCREEN";
+}  // namespace
+
+// The text: the cursor's row, column and visibility, then the cells.
+void hand_on_screen(const Screen& screen) {
+  const auto memory = screen.memory();
+  const std::string text = std::to_string(screen.row()) + " " + std::to_string(screen.column()) + " " +
+                           (screen.cursor_visible() ? "1" : "0") + " " +
+                           hex_text({reinterpret_cast<const char*>(memory.data()), memory.size()});
+  ::setenv(kHandedScreenVariable, text.c_str(), 1);
+}
+
+void take_handed_on_screen(Screen* screen) {
+  const char* variable = std::getenv(kHandedScreenVariable);
+  const std::string text = variable == nullptr ? "" : variable;
+  ::unsetenv(kHandedScreenVariable);
+  if (screen == nullptr || text.empty()) return;
+  int row = 0, column = 0, visible = 0, used = 0;
+  if (std::sscanf(text.c_str(), "%d %d %d %n", &row, &column, &visible, &used) != 3) return;
+  if (row < 1 || row > kScreenRows || column < 1 || column > kScreenColumns || (visible != 0 && visible != 1)) return;
+  std::string cells;
+  if (!from_hex_text(std::string_view(text).substr(static_cast<size_t>(used)), cells) ||
+      cells.size() != static_cast<size_t>(kScreenMemorySize))
+    return;
+  std::memcpy(screen->memory().data(), cells.data(), cells.size());
+  screen->locate(row, column);
+  screen->show_cursor(visible == 1);
+}
+
 int configured_video_mode(const Config& config) { return config.get("video_mode", "3") == "7" ? 7 : 3; }
 
 HostConsole::HostConsole(const Config& config, HostFileTable& files)
     : screen_(configured_video_mode(config)), shell_(files, &screen_, config) {
   if (::isatty(STDIN_FILENO)) {
     terminal_ = std::make_unique<TerminalScreen>();
+    take_handed_on_screen(&screen_);
     auto keys = std::make_unique<TerminalKeyboard>(terminal_byte_source(0), &screen_, TerminalKeyboard::TimeSource{},
                                                    take_handed_on_keys());
     terminal_keys_ = keys.get();
     keys_ = std::move(keys);
     screen_.attach(terminal_.get());
   } else {
+    take_handed_on_screen(nullptr);
     lines_ = std::make_unique<StandardErrorPresenter>();
     keys_ = no_terminal_keyboard(screen_);
     screen_.attach(lines_.get());

@@ -7,7 +7,12 @@
 //   video_mode = 3          the video mode the display reports: 3 colour, 7 monochrome
 //
 // Before the program execs the next one, hand_over_to_next_program() leaves
-// the terminal to it (see TerminalScreen).
+// the terminal to it (see TerminalScreen), and the screen with it: a program
+// started at a terminal finds the cells and the cursor as the program before
+// left them, as a DOS program found the display's memory, so a program
+// that writes into the screen on display (the printing program into the
+// sale screen) or waits before it draws (for a file another station holds)
+// shows it over the last screen, not over a blank one.
 //
 // A program started with no terminal (standard input not a terminal, as
 // from a scheduler) runs on the headless screen: each row that changed is
@@ -30,6 +35,14 @@ namespace dos {
 
 class Config;
 class HostFileTable;
+
+// The screen's cells and cursor handed on to the program started next (an
+// environment variable, in hex), and taken by it: into screen, or dropped
+// when screen is nullptr. The variable is cleared as it is taken, so no
+// later program finds it again; a text that is not a whole screen leaves
+// screen as it was.
+void hand_on_screen(const Screen& screen);
+void take_handed_on_screen(Screen* screen);
 
 // The end of a program that waits for a key with no terminal to type on.
 class NoTerminal : public std::runtime_error {
@@ -56,11 +69,13 @@ class HostConsole {
     screen_.present();
     if (terminal_) terminal_->hand_over_to_next_program();
     if (terminal_keys_) hand_on_unread_keys(terminal_keys_->unread());
+    if (terminal_) hand_on_screen(screen_);
   }
   // Takes the terminal back after a failed exec.
   void take_terminal_back() {
     if (terminal_) terminal_->resume();
     if (terminal_keys_) hand_on_unread_keys({});
+    take_handed_on_screen(nullptr);
   }
 
  private:

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <string>
 
 #include "platform/headless_screen.h"
@@ -52,6 +54,44 @@ TEST(NoTerminalKeyboard, PollsPresentAtMostEveryPresentIntervalAndAWaitEnds) {
   const int before_wait = presenter.presents();
   EXPECT_THROW(keys->read_key(), NoTerminal);
   EXPECT_EQ(presenter.presents(), before_wait + 1);
+}
+
+// The screen a program hands on is the one the next program starts with,
+// cells and cursor, and it is taken once; a variable that holds no whole
+// screen leaves the next program's screen as it was.
+TEST(HandedOnScreen, TheNextProgramStartsOnTheScreenLeftAndTakesItOnce) {
+  Screen left;
+  left.color(14, 1);
+  left.locate(24, 21);
+  left.print("Loading invoice look-up. Please wait ...");
+  left.locate(3, 63);
+  left.show_cursor(true);
+  hand_on_screen(left);
+
+  Screen next;
+  take_handed_on_screen(&next);
+  EXPECT_TRUE(std::equal(next.memory().begin(), next.memory().end(), left.memory().begin()));
+  EXPECT_EQ(next.row(), 3);
+  EXPECT_EQ(next.column(), 63);
+  EXPECT_TRUE(next.cursor_visible());
+
+  Screen later;
+  const std::string blank = later.row_text(24);
+  take_handed_on_screen(&later);
+  EXPECT_EQ(later.row_text(24), blank);
+
+  for (const char* bad : {"24 21 1 00", "0 1 0 ", "1 1 2 ", "x", ""}) {
+    ::setenv("ORV_TERMINAL_SCREEN", bad, 1);
+    Screen s;
+    take_handed_on_screen(&s);
+    EXPECT_EQ(s.row_text(24), blank) << bad;
+    EXPECT_EQ(s.row(), 1) << bad;
+  }
+  hand_on_screen(left);
+  take_handed_on_screen(nullptr);  // dropped, as after an exec that failed
+  Screen after_failed_exec;
+  take_handed_on_screen(&after_failed_exec);
+  EXPECT_EQ(after_failed_exec.row_text(24), blank);
 }
 
 }  // namespace

@@ -180,8 +180,8 @@ class FileSink : public DeviceSink {
   // end where the file's kHoldBytes do: the held bytes with the piece's head
   // up to the next such boundary in one write, then the piece to each
   // boundary in turn, and the rest held to go with what comes next. The
-  // page cache takes a piece that fills its own place whole in about half
-  // the time of one that straddles two. A failure of the held bytes fails
+  // page cache takes 64 KB that fill their own place in it in some three
+  // fifths of the time of 64 KB that straddle two. A failure of the held bytes fails
   // the write before it takes its piece; once the piece is being written,
   // a part the file does not take is held as a gathered piece is, and goes
   // first on the next try, which reports the failure.
@@ -250,7 +250,8 @@ class FileSink : public DeviceSink {
   // taken off it. A failure before any of the piece is written fails the
   // write, the piece not taken.
   void write_held_with(std::string_view& piece) {
-    size_t head = std::min(piece.size(), (kHoldBytes - (file_end_ + bytes_.size() - written_) % kHoldBytes) % kHoldBytes);
+    const uint64_t held_end = file_end_ + (bytes_.size() - written_);
+    size_t head = std::min(piece.size(), static_cast<size_t>((kHoldBytes - held_end % kHoldBytes) % kHoldBytes));
     while (written_ < bytes_.size()) {
       iovec parts[2] = {{bytes_.data() + written_, bytes_.size() - written_},
                         {const_cast<char*>(piece.data()), head}};

@@ -91,6 +91,8 @@ Installation Installation::from_config(const dos::Config& config) {
   in.inventory_options = get("inventory_options", in.inventory_options);
   in.long_entry_cut = flag_or(get("long_entry_cut", ""), in.long_entry_cut);
   in.lock_mode = ucase_text(get("lock_mode", in.lock_mode));
+  const int wait = number_or(get("file_wait_seconds", ""), in.file_wait_seconds);
+  if (wait >= 0 && wait <= 3600) in.file_wait_seconds = wait;
   in.auto_clerk = ucase_text(get("auto_clerk", in.auto_clerk));
   for (int k = 1; k <= kFormPrinterCount; ++k) {
     FormPrinter& p = in.form_printers[static_cast<size_t>(k - 1)];
@@ -223,7 +225,7 @@ SharedBlock installation_block(const Installation& in, int video_mode) {
   b.DIVISION_TAX_RATE_B = 0;
   b.DIVISION_COUNT = 0;
   b.DIVISION_TABLE = {};
-  b.FILE_WAIT_SECONDS = 0;
+  b.FILE_WAIT_SECONDS = static_cast<int16_t>(in.file_wait_seconds);
   b.FISCAL_LAST_YEAR.clear();
   b.FISCAL_THIS_YEAR.clear();
   b.FISCAL_NEXT_YEAR.clear();

@@ -59,6 +59,10 @@ struct Installation {
   std::string inventory_options = "  01";
   std::string long_entry_cut = "N";
   std::string lock_mode;
+  // The seconds a program waits in silence for a file another station
+  // holds before it asks whether to wait on (FILE_WAIT_SECONDS, 0-3600);
+  // 0 lets the first program that waits take its own default.
+  int file_wait_seconds = 0;
   // Epson-compatible printers on LPT1, the receipts (form 2) on an ESC/POS
   // printer.
   std::array<FormPrinter, kFormPrinterCount> form_printers = demo_form_printers();

@@ -27,7 +27,8 @@ TEST(Installation, SettingsOverTheDemoDefaults) {
       "installation.form_printer.3 = 8 5\n"
       "installation.form_printer.4 = 40 1\n"  // no such printer type
       "installation.user_printer.condensed_on = 1B 51\n"
-      "installation.user_printer.condensed_off = 1B5\n"));
+      "installation.user_printer.condensed_off = 1B5\n"
+      "installation.file_wait_seconds = 3\n"));
   EXPECT_EQ(in.company_name, "NORTH END HARDWARE");
   EXPECT_EQ(in.country_code, "C");
   EXPECT_EQ(in.accounting_date, "950301");
@@ -41,6 +42,9 @@ TEST(Installation, SettingsOverTheDemoDefaults) {
   EXPECT_EQ(in.form_printers[3].type, 5);
   EXPECT_EQ(in.user_printer_strings[0], "\x1bQ");
   EXPECT_EQ(in.user_printer_strings[1], "\x12");
+  EXPECT_EQ(in.file_wait_seconds, 3);
+  EXPECT_EQ(installation_block(in, 3).FILE_WAIT_SECONDS, 3);
+  EXPECT_EQ(Installation::from_config(dos::Config::parse("installation.file_wait_seconds = -4\n")).file_wait_seconds, 0);
 }
 
 TEST(Installation, BlockOfAFreshSignOn) {
@@ -56,6 +60,7 @@ TEST(Installation, BlockOfAFreshSignOn) {
   EXPECT_EQ(b.PRINTER_PORT, "COM2");
   EXPECT_EQ(b.CONDENSED_ON, "\x0f");
   EXPECT_TRUE(b.USER_CODE.empty() && b.ACCOUNTING_DATE.empty() && b.DIVISION_COUNT == 0);
+  EXPECT_EQ(b.FILE_WAIT_SECONDS, 0);
   EXPECT_EQ(installation_block(in, 7).COLOUR_SCREEN, 0);
 }
 

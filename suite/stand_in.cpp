@@ -76,6 +76,10 @@ void StandIn::start_program(const Exit& exit, const std::string& not_installed) 
   const std::string came_as = b.CALLER_NAME;
   starting_ = exit.target;
   not_installed_ = not_installed;
+  if (program_file_present(machine().files, starting_)) {
+    machine().screen.color(b.COLOUR_NORMAL, b.COLOUR_BACKGROUND);
+    machine().screen.cls();
+  }
   prepare_exit(exit);
   stmt(kStartProgramStatement, [&] { machine().control.chain(starting_, to_bytes(b, table().form)); });
   machine().screen.show_cursor(false);

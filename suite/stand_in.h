@@ -53,7 +53,9 @@ class StandIn : public ProgramFrame {
   // not in the program directory is answered with its name and
   // not_installed (" is not installed.") on row 24 until the space bar is
   // pressed; then this returns with CALLER_NAME as it was, and the caller
-  // goes on with its own screen.
+  // goes on with its own screen. The program started finds the screen as
+  // it is left, so a stand-in leaves it cleared but for the exit text on
+  // row 24: its menus and lists are no part of the next program's screen.
   void start_program(const Exit& exit, const std::string& not_installed);
 
   std::optional<dos::Resume> own_error_case(const dos::Error& error, int statement) override;

@@ -3,8 +3,8 @@
 // detail report line by line during the scan (132 columns, in pages). Every
 // amount is rounded to cents before its template; an amount too wide for
 // its template prints whole behind "%", as the templates do.
-#include <algorithm>
 #include <array>
+#include <cstring>
 #include <span>
 
 #include "platform/clock.h"
@@ -228,15 +228,27 @@ void Grax::print_detail_line(const DetailInvoice& invoice) {
   // written in place on the line kept from line to line.
   const std::string_view number = invoice.invoice_no;
   const std::string_view type = detail_type_text(invoice.type, invoice.alternate, invoice.link);
+  // A number is six characters and a type eight: each a move of its known
+  // size, with no call.
+  const auto put = [](char* to, std::string_view part) {
+    if (part.size() == 6) {
+      std::memcpy(to, part.data(), 6);
+    } else if (part.size() == 8) {
+      std::memcpy(to, part.data(), 8);
+    } else {
+      std::memcpy(to, part.data(), part.size());
+    }
+    return to + part.size();
+  };
   std::string& text = detail_text_;
   text.resize(number.size() + kMostDateShown + type.size() + 3);
-  char* at = std::copy(number.begin(), number.end(), text.data());
+  char* at = put(text.data(), number);
   *at++ = ' ';
-  std::fill_n(at, kMostDateShown, ' ');
+  std::memset(at, ' ', kMostDateShown);
   put_date_shown(at, b, invoice.date);
   at += kMostDateShown;
   *at++ = ' ';
-  at = std::copy(type.begin(), type.end(), at);
+  at = put(at, type);
   *at = ' ';
   add_tender_columns(text, invoice.INVOICE_TENDERS);
   line_.print_line(text);
@@ -251,23 +263,23 @@ void Grax::print_detail_line(const DetailInvoice& invoice) {
 // amount rounded to cents, the last the sum of the rounded amounts rounded
 // again; the template shows each from its count of cents.
 void Grax::add_tender_columns(std::string& text, const std::vector<double>& amounts) {
-  const int count = tenders_.count();
+  const auto count = static_cast<size_t>(tenders_.count());
   if (!tender_columns_template_) {
     std::string columns_template;
-    for (int t = 1; t <= count; ++t) columns_template += "#####.## ";
+    for (size_t t = 1; t <= count; ++t) columns_template += "#####.## ";
     columns_template += "#####.##";
     tender_columns_template_.emplace(columns_template);
   }
-  std::vector<double>& columns = tender_columns_;
-  columns.resize(static_cast<size_t>(count) + 1);
+  if (tender_columns_.size() != count + 1) tender_columns_.resize(count + 1);
+  double* const columns = tender_columns_.data();
   double sum = 0;
-  for (size_t t = 1; t <= static_cast<size_t>(count); ++t) {
+  for (size_t t = 1; t <= count; ++t) {
     const double amount = amounts[t];
     columns[t - 1] = amount;
     if (amount != 0) sum += FNROUND(amount, 2);  // a zero adds nothing
   }
-  columns.back() = sum;
-  tender_columns_template_->append(text, columns);
+  columns[count] = sum;
+  tender_columns_template_->append(text, tender_columns_);
 }
 
 // Each line of the heading is made in one text kept from page to page; the

@@ -1,6 +1,7 @@
 #include "reports/grax/totals_scan.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -254,20 +255,32 @@ inline bool TotalsScan::tax_on_tax(std::string_view division, std::string_view p
   return tax_on_tax_;
 }
 
-void TotalsScan::look_up_product(std::string_view product, char& tax_code, double& unit_factor) {
+// Where the line stands: its tax code and unit factor then come back in
+// registers, not through memory, and the line amount waits on them the
+// less.
+[[gnu::always_inline]] inline void TotalsScan::look_up_product(std::string_view product, char& tax_code,
+                                                               double& unit_factor) {
   look_up_report_product(host_, kReadProductStatement, machine_.files, products_, master_, product, tax_code,
                          unit_factor);
 }
 
-void TotalsScan::add_tender(DetailInvoice& invoice, int tender, double amount) {
+// Where it stands for an invoice's payment, the common case; the rarer
+// amounts (second-currency cash, its change, the Charge) call add_tender.
+[[gnu::always_inline]] inline void TotalsScan::add_tender_here(DetailInvoice& invoice, int tender, double amount) {
   if (tender < 1 || tender > tenders_.count()) return;
-  double& element = invoice.INVOICE_TENDERS[static_cast<size_t>(tender)];
+  const size_t slot = static_cast<size_t>(tender);
+  double& element = invoice.INVOICE_TENDERS[slot];
   element += amount;
-  tenders_added_.push_back(static_cast<size_t>(tender));
+  // Slot 0 takes no amount: its bit stands for a slot beyond the mask's.
+  tenders_added_ |= slot < 64 ? uint64_t{1} << slot : uint64_t{1};
   if (invoice.is_void) return note(element);
-  double& total = totals_.TENDER_TOTALS[static_cast<size_t>(tender)];
+  double& total = totals_.TENDER_TOTALS[slot];
   total += amount;
   note(element, total);
+}
+
+void TotalsScan::add_tender(DetailInvoice& invoice, int tender, double amount) {
+  add_tender_here(invoice, tender, amount);
 }
 
 void TotalsScan::add_row(int n, double amount) {
@@ -295,179 +308,7 @@ bool TotalsScan::stop_at_damaged_invoice(std::string_view stored_number, int32_t
   return true;
 }
 
-bool TotalsScan::process_invoice(const dos::Record& header, int32_t header_record, int32_t last_record) {
-  const HeaderFields h(header);
-  const char type = h.type;
-  const bool alternate = h.alternate;
-  const int32_t link = h.link;
-  DetailInvoice& invoice = invoice_;
-  // The number as stored; without its trailing blanks where it is shown.
-  const std::string_view number = h.number;
-  // The void mark fills the whole number, so the number is void exactly
-  // when its right-justified form is the mark, which is when the stored
-  // number is the mark: only the detail line needs that form.
-  static_assert(HDR_INVOICE_NO.width == kVoidInvoice.size() && kVoidInvoice.front() != ' ' &&
-                kVoidInvoice.back() != ' ');
-  invoice.is_void = number == kVoidInvoice;
-  if (selection_.receipts_detail) {
-    invoice.invoice_no = FNRJUST(without_trailing_blanks(number), 6);
-    copy_into(invoice.date, h.date);
-  }
-  invoice.type = type;
-  invoice.alternate = alternate;
-  invoice.link = link;
-  std::vector<double>& invoice_tenders = invoice.INVOICE_TENDERS;
-  const size_t tender_slots = static_cast<size_t>(tenders_.count()) + 1;
-  // Every slot 0 again: only those the last invoice added to are not.
-  if (invoice_tenders.size() == tender_slots) {
-    for (const size_t slot : tenders_added_) invoice_tenders[slot] = 0.0;
-  } else {
-    invoice_tenders.assign(tender_slots, 0.0);
-  }
-  tenders_added_.clear();
-  const std::string_view customer = type == TRANSACTION_TYPE::EXPENSE ? kCashCustomer : h.customer;
-
-  if (!selection_.receipts_detail && invoice.is_void) {
-    ++totals_.VOID_COUNT;
-    return true;
-  }
-  damaged_ = false;
-
-  TaxRule rule;
-  const char city_status = h.city_status;
-  rule.city = city_status == 'E' ? CityTaxStatus::kExtra : city_status == 'I' ? CityTaxStatus::kIncluded : CityTaxStatus::kNone;
-  rule.city_rate = h.city_rate;
-  rule.restock_company = restock_company_;
-  rule.tax_on_tax = tax_on_tax(h.division, h.profit_center);
-
-  // Item lines, first pass: the line amounts. Each line is read into the
-  // record kept from earlier invoices.
-  const TransactionExtent extent = transaction_extent(h.item_count, h.payment_count, header_record, last_record);
-  line_count_ = 0;
-  for (int k = 1; k <= extent.item_count; ++k) {
-    const int32_t record = header_record + k;
-    show_record_number(record);
-    if (lines_.size() == line_count_) lines_.emplace_back();
-    Line& line = lines_[line_count_];
-    read(kReadLineStatement, kTransactionFile, record, line.item);
-    if (RECORD_KIND.view(line.item) != "B") {
-      machine_.screen.print(host_.message(30));
-      break;
-    }
-    double unit_factor = 1;
-    look_up_product(ITEM_PRODUCT.view(line.item), line.tax_code, unit_factor);
-    const double qty = ITEM_QTY.get(line.item), multiplier = ITEM_MULTIPLIER.get(line.item);
-    const double price = ITEM_PRICE.get(line.item), discount = ITEM_DISC_PCT.get(line.item);
-    line.amount = FNROUND(divided_by(qty * multiplier * price * less_percent(discount), unit_factor), 2);
-    note(line.amount);
-    ++line_count_;
-  }
-  const std::span<const Line> lines(lines_.data(), line_count_);
-
-  // Second pass: the subtotal and the taxes of the lines.
-  const auto work_taxes = [&](double ratio, bool reduced) __attribute__((always_inline)) {
-    InvoiceTaxes taxes;
-    double subtotal = 0;
-    for (const Line& line : lines) {
-      const double stored_amount = cents_again(line.amount);
-      const double a = reduced ? FNROUND((1 - ratio) * stored_amount, 2) : stored_amount;
-      apply_line_rule(rule, line.tax_code, first_char(ITEM_STATE_TAX_FLAG.view(line.item)),
-                      ITEM_PRODUCT_LINE.view(line.item), a, taxes);
-      subtotal += a;
-    }
-    return std::pair{taxes, subtotal};
-  };
-  auto [taxes, subtotal] = work_taxes(0, false);
-
-  // Discount and restocking charge, and the taxes again on reduced lines.
-  const float discount =
-      h.discount_is_pct ? static_cast<float>(FNROUND(h.discount * subtotal / 100, 2)) : h.discount;
-  const float restock =
-      h.restock_is_pct ? static_cast<float>(FNROUND((subtotal - discount) * h.restock / 100, 2)) : h.restock;
-  const float reduction = discount + restock;
-  // No reduction is a ratio of 0 (0 / subtotal is a zero), without the
-  // division; the ratio is only compared with 0 then.
-  const double reduction_ratio = subtotal != 0 && reduction != 0 ? reduction / subtotal : 0.0;
-  if (at_least_a_cent(reduction)) {
-    taxes = work_taxes(reduction_ratio, true).first;
-    subtotal -= reduction;
-  }
-  double state_tax = 0;
-  if (h.state_status == 'E') state_tax = orv::state_tax(h.state_rate, taxes.state_taxable, taxes.restock_lines_total);
-  const double city_tax = FNROUND(taxes.city_tax, 2);
-  const int sign = TYPE_SIGN(type);
-  note(subtotal, double{reduction}, reduction_ratio, state_tax, city_tax);
-
-  // Payments.
-  double tendered = 0, applied_deposit = 0;
-  dos::Record& payment = payment_;
-  for (int p = 1; p <= extent.payment_count; ++p) {
-    const int32_t record = extent.first_payment() + p - 1;
-    show_record_number(record);
-    read(kReadPaymentStatement, kTransactionFile, record, payment);
-    const int code = pay_tender(payment);
-    const double amount = FNROUND(PAY_AMOUNT.get(payment), 2);
-    if (code == TENDER_CODE::DEPOSIT_APPLIED) {
-      applied_deposit = amount;
-      continue;
-    }
-    double foreign = 0;
-    if (code == TENDER_CODE::CASH && tenders_.CANADIAN_CASH_ACTIVE) foreign = basic_val(PAY_EXPIRY.view(payment));
-    if (foreign != 0) {
-      const double exchanged = basic_val(PAY_AUTH_NO.view(payment));
-      const int canadian = tenders_.count();
-      if (exchanged != 0) {
-        add_tender(invoice, canadian, sign * (foreign - exchanged));
-      } else {
-        add_tender(invoice, canadian, sign * foreign);
-        if (basic_val(PAY_REFERENCE.view(payment)) > foreign)
-          add_tender(invoice, TENDER_CODE::CASH, -sign * FNROUND(PAY_CHANGE.get(payment), 2));
-      }
-    } else {
-      add_tender(invoice, code, sign * amount);
-    }
-    tendered = cents_added(tendered, amount);
-  }
-
-  // The invoice total and the Charge left on an account customer.
-  const double invoice_total =
-      type == TRANSACTION_TYPE::CANCELLATION ? tendered - restock : subtotal + state_tax + city_tax;
-  const double total_in_cents = FNROUND(invoice_total, 2);
-  double charge = 0;
-  if (tendered + applied_deposit < total_in_cents && type != TRANSACTION_TYPE::LAYAWAY &&
-      type != TRANSACTION_TYPE::GIFT_CERTIFICATE && customer != kCashCustomer && !invoice.is_void) {
-    charge = FNROUND(sign * (total_in_cents - (tendered + applied_deposit)), 2);
-    add_tender(invoice, tenders_.CHARGE_TENDER, charge);
-  }
-  note(tendered, applied_deposit, total_in_cents);
-
-  // Every figure of the invoice is a number before any of it is printed.
-  if (stop_for_damage(number, header_record)) return false;
-  if (selection_.receipts_detail) {
-    if (detail_line) detail_line(invoice);
-    return true;
-  }
-  add_to_rows(type, alternate, link, subtotal, city_tax, state_tax, tendered, applied_deposit);
-  if (selection_.product_line_subtotals &&
-      (type == TRANSACTION_TYPE::SALE || type == TRANSACTION_TYPE::RETURN || type == TRANSACTION_TYPE::PICK_UP))
-    add_product_lines(type, lines, reduction_ratio);
-
-  const std::string_view time = h.time;
-  if (selection_.time_distribution && !is_blank(time)) {
-    const int hour = whole_hour(mid_text(time, 1, 2));
-    if (hour >= 0) {
-      const size_t slot = static_cast<size_t>(hour) + 1;
-      totals_.HOURS_USED = true;
-      ++totals_.HOUR_COUNTS[slot];
-      totals_.HOUR_TOTALS[slot] += sign * tendered + charge;
-      note(totals_.HOUR_TOTALS[slot]);
-    }
-  }
-  // And so is every total it was added to, or the sections would not print.
-  return !stop_for_damage(number, header_record);
-}
-
-void TotalsScan::add_to_rows(char type, bool alternate, int32_t link, double subtotal, double city_tax,
+[[gnu::always_inline]] inline void TotalsScan::add_to_rows(char type, bool alternate, int32_t link, double subtotal, double city_tax,
                              double state_tax, double tendered, double applied_deposit) {
   switch (type) {
     case TRANSACTION_TYPE::SALE:
@@ -504,6 +345,213 @@ void TotalsScan::add_to_rows(char type, bool alternate, int32_t link, double sub
   }
 }
 
+bool TotalsScan::process_invoice(const dos::Record& header, int32_t header_record, int32_t last_record) {
+  const HeaderFields h(header);
+  const char type = h.type;
+  const bool alternate = h.alternate;
+  const int32_t link = h.link;
+  DetailInvoice& invoice = invoice_;
+  // The number as stored; without its trailing blanks where it is shown.
+  const std::string_view number = h.number;
+  // The void mark fills the whole number, so the number is void exactly
+  // when its right-justified form is the mark, which is when the stored
+  // number is the mark: only the detail line needs that form.
+  static_assert(HDR_INVOICE_NO.width == kVoidInvoice.size() && kVoidInvoice.front() != ' ' &&
+                kVoidInvoice.back() != ' ');
+  invoice.is_void = number == kVoidInvoice;
+  if (selection_.receipts_detail) {
+    invoice.invoice_no = FNRJUST(without_trailing_blanks(number), 6);
+    copy_into(invoice.date, h.date);
+  }
+  invoice.type = type;
+  invoice.alternate = alternate;
+  invoice.link = link;
+  std::vector<double>& invoice_tenders = invoice.INVOICE_TENDERS;
+  const size_t tender_slots = static_cast<size_t>(tenders_.count()) + 1;
+  // Every slot 0 again: only those the last invoice added to are not.
+  if (invoice_tenders.size() == tender_slots && (tenders_added_ & 1) == 0) {
+    for (uint64_t m = tenders_added_; m != 0; m &= m - 1) invoice_tenders[static_cast<size_t>(std::countr_zero(m))] = 0.0;
+  } else {
+    invoice_tenders.assign(tender_slots, 0.0);
+  }
+  tenders_added_ = 0;
+  const std::string_view customer = type == TRANSACTION_TYPE::EXPENSE ? kCashCustomer : h.customer;
+
+  if (!selection_.receipts_detail && invoice.is_void) {
+    ++totals_.VOID_COUNT;
+    return true;
+  }
+  damaged_ = false;
+
+  TaxRule rule;
+  const char city_status = h.city_status;
+  rule.city = city_status == 'E' ? CityTaxStatus::kExtra : city_status == 'I' ? CityTaxStatus::kIncluded : CityTaxStatus::kNone;
+  rule.city_rate = h.city_rate;
+  rule.restock_company = restock_company_;
+  rule.tax_on_tax = tax_on_tax(h.division, h.profit_center);
+
+  // Item lines, first pass: the line amounts. Each line is read into the
+  // record kept from earlier invoices. A line amount that is no number
+  // makes the subtotal none, which the invoice's check finds.
+  const TransactionExtent extent = transaction_extent(h.item_count, h.payment_count, header_record, last_record);
+  line_count_ = 0;
+  // Room for every line the header counts (at most kMaxItemCount), made
+  // once an invoice rather than asked about at every line.
+  if (lines_.size() < static_cast<size_t>(extent.item_count)) lines_.resize(static_cast<size_t>(extent.item_count));
+  for (int k = 1; k <= extent.item_count; ++k) {
+    const int32_t record = header_record + k;
+    show_record_number(record);
+    Line& line = lines_[line_count_];
+    read(kReadLineStatement, kTransactionFile, record, line.item);
+    if (RECORD_KIND.view(line.item) != "B") {
+      machine_.screen.print(host_.message(30));
+      break;
+    }
+    // The line's amount before its unit factor is worked out while the
+    // product is looked up, so that the line amount waits on the look-up
+    // for its division and rounding alone.
+    // The farthest field first: one test of the record's length covers all.
+    const double multiplier = ITEM_MULTIPLIER.get(line.item), discount = ITEM_DISC_PCT.get(line.item);
+    const double price = ITEM_PRICE.get(line.item), qty = ITEM_QTY.get(line.item);
+    const double gross = qty * multiplier * price * less_percent(discount);
+    double unit_factor = 1;
+    look_up_product(ITEM_PRODUCT.view(line.item), line.tax_code, unit_factor);
+    line.amount = FNROUND(divided_by(gross, unit_factor), 2);
+    ++line_count_;
+  }
+  const std::span<const Line> lines(lines_.data(), line_count_);
+
+  // Second pass: the subtotal and the taxes of the lines.
+  const auto work_taxes = [&](double ratio, bool reduced) __attribute__((always_inline)) {
+    InvoiceTaxes taxes;
+    double subtotal = 0;
+    for (const Line& line : lines) {
+      const double stored_amount = cents_again(line.amount);
+      const double a = reduced ? FNROUND((1 - ratio) * stored_amount, 2) : stored_amount;
+      apply_line_rule(rule, line.tax_code, first_char(ITEM_STATE_TAX_FLAG.view(line.item)),
+                      ITEM_PRODUCT_LINE.view(line.item), a, taxes);
+      subtotal += a;
+    }
+    return std::pair{taxes, subtotal};
+  };
+  auto [taxes, subtotal] = work_taxes(0, false);
+
+  // Discount and restocking charge, and the taxes again on reduced lines.
+  const float discount =
+      h.discount_is_pct ? static_cast<float>(FNROUND(h.discount * subtotal / 100, 2)) : h.discount;
+  const float restock =
+      h.restock_is_pct ? static_cast<float>(FNROUND((subtotal - discount) * h.restock / 100, 2)) : h.restock;
+  const float reduction = discount + restock;
+  // No reduction is a ratio of 0 (0 / subtotal is a zero), without the
+  // division; the ratio is only compared with 0 then.
+  const double reduction_ratio = subtotal != 0 && reduction != 0 ? reduction / subtotal : 0.0;
+  if (at_least_a_cent(reduction)) {
+    taxes = work_taxes(reduction_ratio, true).first;
+    subtotal -= reduction;
+  }
+  double state_tax = 0;
+  if (h.state_status == 'E') state_tax = orv::state_tax(h.state_rate, taxes.state_taxable, taxes.restock_lines_total);
+  const double city_tax = FNROUND(taxes.city_tax, 2);
+  const int sign = TYPE_SIGN(type);
+
+  // Payments.
+  double tendered = 0, applied_deposit = 0;
+  dos::Record& payment = payment_;
+  for (int p = 1; p <= extent.payment_count; ++p) {
+    const int32_t record = extent.first_payment() + p - 1;
+    show_record_number(record);
+    read(kReadPaymentStatement, kTransactionFile, record, payment);
+    const int code = pay_tender(payment);
+    const double amount = FNROUND(PAY_AMOUNT.get(payment), 2);
+    if (code == TENDER_CODE::DEPOSIT_APPLIED) {
+      applied_deposit = amount;
+      continue;
+    }
+    double foreign = 0;
+    if (code == TENDER_CODE::CASH && tenders_.CANADIAN_CASH_ACTIVE) foreign = basic_val(PAY_EXPIRY.view(payment));
+    if (foreign != 0) {
+      const double exchanged = basic_val(PAY_AUTH_NO.view(payment));
+      const int canadian = tenders_.count();
+      if (exchanged != 0) {
+        add_tender(invoice, canadian, sign * (foreign - exchanged));
+      } else {
+        add_tender(invoice, canadian, sign * foreign);
+        if (basic_val(PAY_REFERENCE.view(payment)) > foreign)
+          add_tender(invoice, TENDER_CODE::CASH, -sign * FNROUND(PAY_CHANGE.get(payment), 2));
+      }
+    } else {
+      add_tender_here(invoice, code, sign * amount);
+    }
+    tendered = cents_added(tendered, amount);
+  }
+
+  // The invoice total and the Charge left on an account customer.
+  const double invoice_total =
+      type == TRANSACTION_TYPE::CANCELLATION ? tendered - restock : subtotal + state_tax + city_tax;
+  const double total_in_cents = FNROUND(invoice_total, 2);
+  double charge = 0;
+  if (tendered + applied_deposit < total_in_cents && type != TRANSACTION_TYPE::LAYAWAY &&
+      type != TRANSACTION_TYPE::GIFT_CERTIFICATE && customer != kCashCustomer && !invoice.is_void) {
+    charge = FNROUND(sign * (total_in_cents - (tendered + applied_deposit)), 2);
+    add_tender(invoice, tenders_.CHARGE_TENDER, charge);
+  }
+  note(subtotal, double{reduction}, reduction_ratio, state_tax, city_tax, tendered, applied_deposit, total_in_cents);
+
+  // Every figure of the invoice is a number before any of it is printed.
+  if (stop_for_damage(number, header_record)) return false;
+  if (selection_.receipts_detail) {
+    if (detail_line) detail_line(invoice);
+    return true;
+  }
+  add_to_rows(type, alternate, link, subtotal, city_tax, state_tax, tendered, applied_deposit);
+  if (selection_.product_line_subtotals &&
+      (type == TRANSACTION_TYPE::SALE || type == TRANSACTION_TYPE::RETURN || type == TRANSACTION_TYPE::PICK_UP))
+    add_product_lines(type, lines, reduction_ratio);
+
+  const std::string_view time = h.time;
+  if (selection_.time_distribution && !is_blank(time)) {
+    const int hour = whole_hour(mid_text(time, 1, 2));
+    if (hour >= 0) {
+      const size_t slot = static_cast<size_t>(hour) + 1;
+      totals_.HOURS_USED = true;
+      ++totals_.HOUR_COUNTS[slot];
+      totals_.HOUR_TOTALS[slot] += sign * tendered + charge;
+      note(totals_.HOUR_TOTALS[slot]);
+    }
+  }
+  // And so is every total it was added to, or the sections would not print.
+  return !stop_for_damage(number, header_record);
+}
+
+
+// One line of the invoice, in the sorted order, into its product line's
+// subtotal: the search starts at the product line of the file last found
+// (start), as the lines come sorted; a code the file does not list is added
+// after the file's.
+[[gnu::always_inline]] inline void TotalsScan::add_product_line(bool is_return, std::string_view code, double amount, double reduction_ratio,
+                                  size_t& start) {
+  auto& entries = totals_.PRODUCT_LINE_TOTALS;
+  // With no reduction the line's own amount (times 1), already in cents.
+  const double v = reduction_ratio == 0 ? cents_again(amount) : FNROUND(amount * (1 - reduction_ratio), 2);
+  size_t j = start;
+  while (j < entries.size() && !same_text(entries[j].code, code)) ++j;
+  if (j < entries.size()) {
+    double& part = is_return ? entries[j].returns : entries[j].sales;
+    part = FNROUND(part, 2) + v;
+    note(part);
+    if (static_cast<int>(j) < totals_.PRODUCT_LINE_FILE_COUNT) start = j;
+  } else {
+    add_unlisted_product_line(is_return, code, v);
+  }
+}
+
+// A product line the file does not list, after the file's: out of line,
+// as the lines of a store are nearly always of its listed product lines.
+[[gnu::noinline]] void TotalsScan::add_unlisted_product_line(bool is_return, std::string_view code, double v) {
+  totals_.PRODUCT_LINE_TOTALS.push_back({std::string(code), is_return ? 0 : v, is_return ? v : 0});
+  note(v);
+}
+
 void TotalsScan::add_product_lines(char type, std::span<const Line> lines, double reduction_ratio) {
   const bool is_return = type == TRANSACTION_TYPE::RETURN;
   size_t start = 0;
@@ -535,26 +583,5 @@ void TotalsScan::add_product_lines(char type, std::span<const Line> lines, doubl
     add_product_line(is_return, buffer[k].code, buffer[k].amount, reduction_ratio, start);
 }
 
-// One line of the invoice, in the sorted order, into its product line's
-// subtotal: the search starts at the product line of the file last found
-// (start), as the lines come sorted; a code the file does not list is added
-// after the file's.
-void TotalsScan::add_product_line(bool is_return, std::string_view code, double amount, double reduction_ratio,
-                                  size_t& start) {
-  auto& entries = totals_.PRODUCT_LINE_TOTALS;
-  // With no reduction the line's own amount (times 1), already in cents.
-  const double v = reduction_ratio == 0 ? cents_again(amount) : FNROUND(amount * (1 - reduction_ratio), 2);
-  size_t j = start;
-  while (j < entries.size() && !same_text(entries[j].code, code)) ++j;
-  if (j < entries.size()) {
-    double& part = is_return ? entries[j].returns : entries[j].sales;
-    part = FNROUND(part, 2) + v;
-    note(part);
-    if (static_cast<int>(j) < totals_.PRODUCT_LINE_FILE_COUNT) start = j;
-  } else {
-    entries.push_back({std::string(code), is_return ? 0 : v, is_return ? v : 0});
-    note(v);
-  }
-}
 
 }  // namespace orv

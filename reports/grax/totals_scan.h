@@ -191,6 +191,7 @@ class TotalsScan {
   bool stop_at_damaged_invoice(std::string_view stored_number, int32_t header_record);
   void look_up_product(std::string_view product, char& tax_code, double& unit_factor);
   void add_tender(DetailInvoice& invoice, int tender, double amount);
+  void add_tender_here(DetailInvoice& invoice, int tender, double amount);
   void add_row(int n, double amount);
   void take_row(int n, double amount);
   void add_to_rows(char type, bool alternate, int32_t link, double subtotal, double city_tax, double state_tax,
@@ -198,6 +199,7 @@ class TotalsScan {
   void add_product_lines(char type, std::span<const Line> lines, double reduction_ratio);
   void add_product_line(bool is_return, std::string_view code, double amount, double reduction_ratio,
                         size_t& start);
+  void add_unlisted_product_line(bool is_return, std::string_view code, double v);
 
   dos::Machine& machine_;
   SharedBlock& block_;
@@ -235,8 +237,9 @@ class TotalsScan {
   ProductSearch products_;
   dos::Record master_;
   DetailInvoice invoice_;
-  // The slots of invoice_'s tenders added to since they were last all 0.
-  std::vector<size_t> tenders_added_;
+  // The slots of invoice_'s tenders added to since they were last all 0,
+  // one bit each; bit 0 for any slot from 64 on (all are set back then).
+  uint64_t tenders_added_ = 0;
 };
 
 // The type text of a receipts detail line, padded to 8.

@@ -64,8 +64,9 @@ class TotalsScanTest : public ::testing::Test {
     selection.receipts_detail = sel.detail;
     selection.password_key = std::string(kDefaultPasswordKey);
     tenders.TENDER_LABELS = {"", "Cash", "Check", "VISA ", "MasterC ", "Gift", "Cr.Note", "Coupon", "Charge"};
+    tenders.TENDER_LABELS.insert(tenders.TENDER_LABELS.end() - 1, static_cast<size_t>(more_cards), "Card");
     if (canadian) tenders.TENDER_LABELS.push_back("Cdn Cash");
-    tenders.CHARGE_TENDER = kCharge;
+    tenders.CHARGE_TENDER = kCharge + more_cards;
     tenders.CANADIAN_CASH_ACTIVE = canadian;
     TotalsScan scan(tm.machine, block, {statements, [this](int k) -> const std::string& { return messages[static_cast<size_t>(k)]; }},
                     selection, tenders, totals);
@@ -110,6 +111,7 @@ class TotalsScanTest : public ::testing::Test {
     return m;
   }();
   bool canadian = true;  // the Canadian cash tender set up
+  int more_cards = 0;    // cards set up before the Charge, beyond the fixture's
   ScanSelection selection;
   TenderList tenders;
   ReportTotals totals;
@@ -202,6 +204,55 @@ TEST_F(TotalsScanTest, WithoutCanadianCashACashPaymentIsLocalCash) {
     EXPECT_NEAR(found->INVOICE_TENDERS[1], cash, 1e-9) << no;
     if (std::string_view(no) != "3101") continue;
     for (double amount : found->INVOICE_TENDERS) EXPECT_EQ(amount, 0.0) << "a code past the list";
+  }
+}
+
+// Each invoice's tenders are its own, whichever slots the invoices before
+// it paid into: with 61 more cards the Charge is slot 69 and Canadian cash
+// slot 70, past the first 64.
+TEST_F(TotalsScanTest, EachInvoiceShowsOnlyItsOwnTenders) {
+  more_cards = 61;
+  struct Case {
+    const char* no;
+    int tender;  // the payment's code
+    const char* canadian_cash;
+    bool account;
+  };
+  const Case cases[] = {
+      {"8001", TENDER_CODE::CHEQUE, "", true},  // part paid: the rest is a Charge
+      {"8002", TENDER_CODE::CASH, "", false},
+      {"8003", TENDER_CODE::CASH, "30.00", false},
+      {"8004", TENDER_CODE::CHEQUE, "", false},
+      {"8005", TENDER_CODE::CASH, "30.00", true},
+      {"8006", TENDER_CODE::CASH, "", false},
+  };
+  for (const Case& c : cases) {
+    test::Transaction& t = store.transaction('S', c.no, "940401");
+    HDR_DIVISION.set(t.header, "09");
+    if (c.account) HDR_CUSTOMER.set(t.header, "C00001");
+    t.item("WIDGET", "Widget", 1, 100.00);
+    PAY_EXPIRY.set(t.payment(c.tender, 40.00), c.canadian_cash);
+  }
+  scan({"", "   ", true}, "09", "940401", "940401");
+  const size_t charge = static_cast<size_t>(kCharge + more_cards), cdn = charge + 1;
+  ASSERT_EQ(tenders.count(), static_cast<int>(cdn));
+  ASSERT_EQ(details.size(), std::size(cases));
+  for (size_t i = 0; i < details.size(); ++i) {
+    const Case& c = cases[i];
+    const DetailInvoice& d = details[i];
+    ASSERT_EQ(d.invoice_no, FNRJUST(c.no, 6));
+    ASSERT_EQ(d.INVOICE_TENDERS.size(), cdn + 1);
+    const size_t paid = *c.canadian_cash != 0 ? cdn : static_cast<size_t>(c.tender);
+    for (size_t slot = 0; slot < d.INVOICE_TENDERS.size(); ++slot) {
+      const double amount = d.INVOICE_TENDERS[slot];
+      if (slot == paid) {
+        EXPECT_EQ(amount, *c.canadian_cash != 0 ? 30.00 : 40.00) << c.no;
+      } else if (slot == charge && c.account) {
+        EXPECT_GT(amount, 0.0) << c.no;
+      } else {
+        EXPECT_EQ(amount, 0.0) << c.no << " slot " << slot;
+      }
+    }
   }
 }
 

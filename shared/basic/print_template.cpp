@@ -285,6 +285,11 @@ char* put_digits(char* end, Count n, bool comma) {
     *--end = static_cast<char>('0' + n);
     return end;
   }
+  if (n < 100) {  // two, one pair (no comma comes before a thousand)
+    end[-1] = kDigitPairs[static_cast<size_t>(2 * n + 1)];
+    end[-2] = kDigitPairs[static_cast<size_t>(2 * n)];
+    return end - 2;
+  }
   if (n <= UINT32_MAX) return comma ? put_digits<uint32_t>(end, static_cast<uint32_t>(n), true)
                                     : put_digits<uint32_t>(end, static_cast<uint32_t>(n), false);
   return put_digits<uint64_t>(end, n, comma);
