@@ -129,6 +129,15 @@ TEST(HandOverFile, MalformedTextIsRefused) {
       EXPECT_EQ(e.number(), kInternalError);
     }
   }
+  // A file cut anywhere before its end (a program stopped as it wrote it).
+  for (size_t n = 0; n < good.size(); ++n) {
+    try {
+      HandOverFile::parse(good.substr(0, n));
+      ADD_FAILURE() << "accepted, cut at " << n << ": " << good.substr(0, n);
+    } catch (const Error& e) {
+      EXPECT_EQ(e.number(), kInternalError) << n;
+    }
+  }
 }
 
 // A FIFO named as the hand-over is refused at once, not waited on.

@@ -515,6 +515,17 @@ std::string damage_files(std::map<std::string, std::string>& files, std::set<std
   }
 }
 
+// Puts key into the script at a random place between two whole keys, never
+// inside a {NAME}; returns where.
+size_t insert_between_keys(std::string& script, const std::string& key, Random& r) {
+  size_t at = r.below(script.size() + 1);
+  while (at > 0 && at < script.size() && script.rfind('{', at - 1) != std::string::npos &&
+         script.find('}', script.rfind('{', at - 1)) >= at)
+    --at;
+  script.insert(at, key);
+  return at;
+}
+
 // Keys a field does not take, put into the key script at random places:
 // function and movement keys, control bytes, bytes above 127, a run far
 // longer than any field. Returns what was put where.
@@ -536,13 +547,28 @@ std::string damaged_keys(std::string& script, Random& r) {
     }
     if (key == "{") key = "{{";
     if (key[0] != '{') std::replace(key.begin(), key.end(), '{', '(');
-    // Between whole keys of the script, never inside a {NAME}.
-    size_t at = r.below(script.size() + 1);
-    while (at > 0 && at < script.size() && script.rfind('{', at - 1) != std::string::npos &&
-           script.find('}', script.rfind('{', at - 1)) >= at)
-      --at;
-    script.insert(at, key);
+    const size_t at = insert_between_keys(script, key, r);
     what += " " + hex_of(key) + " at " + std::to_string(at);
+  }
+  return what;
+}
+
+// Dates and numbers at and past their limits typed where the script types
+// a field, each ended as a field is left: the dates of no calendar and those
+// at the ends of the stores' century, counts and amounts past what 2 and 4
+// bytes and a real hold, signs and points alone.
+std::string limit_keys(std::string& script, Random& r) {
+  static const std::vector<std::string> values = {
+      "000000", "999999", "991231", "110101", "100101", "311299", "290200", "290296", "320196", "001396",
+      "123199", "12/31/99", "0", "-0", "-1", ".", "-", "-.01", "99999999", "-99999999", "9999999.99",
+      "1E38", "1D308", "2147483648", "32768", "-32769", "65536", "0.005", "1.", "00000000000000000001"};
+  static const std::vector<std::string> ends = {"{ENTER}", "{TAB}", "{ENTER}{ENTER}", "{TAB}{TAB}", ""};
+  std::string what = "typed";
+  const size_t n = 1 + r.below(6);
+  for (size_t k = 0; k < n; ++k) {
+    const std::string key = r.pick(values) + r.pick(ends);
+    const size_t at = insert_between_keys(script, key, r);
+    what += " " + key + " at " + std::to_string(at);
   }
   return what;
 }
@@ -1046,7 +1072,7 @@ SharedBlock signed_on_block() {
 const char* damage_name(Damage d) {
   static const char* const names[] = {"truncate", "bytes", "real",  "count",    "code",
                                       "partial",  "resource", "block", "handover", "keys", "amounts", "printer",
-                                      "files"};
+                                      "files",    "limits"};
   return names[static_cast<int>(d)];
 }
 
@@ -1132,6 +1158,9 @@ CaseResult run_case(uint64_t n, const CaseOptions& options) {
     case Damage::kKeys:
       what = damaged_keys(damaged_script, r);
       break;
+    case Damage::kLimits:
+      what = limit_keys(damaged_script, r);
+      break;
     case Damage::kAmounts: {
       // TOVY prints one of the day's first five sales (records 2-16); HULV's
       // layaway and rental reports pick layaways, pick-ups and cancellations.
@@ -1204,6 +1233,8 @@ CaseResult run_case(uint64_t n, const CaseOptions& options) {
   } else if (p.reads_only) {
     out.outcome = report_outcome(files, clean, damaged, kind, out);
   }
+  // Keys typed may ask a writer to save what they typed.
+  const bool typed = kind == Damage::kKeys || kind == Damage::kLimits;
   // A program that only reads creates no file; the others none that the
   // undamaged run does not (a damaged block may ask another job). The event
   // log, PSERRORS, takes what a program had to set right; SCREEN.REP is a
@@ -1223,7 +1254,7 @@ CaseResult run_case(uint64_t n, const CaseOptions& options) {
       // random open does at a station.
       const bool made_anew = kind == Damage::kFiles && what == name + " not there";
       if (!odd && !p.reads_only &&
-          (run == &clean || clean_too || kind == Damage::kBlock || kind == Damage::kKeys || made_anew))
+          (run == &clean || clean_too || kind == Damage::kBlock || typed || made_anew))
         continue;
       out.fault = true;
       out.ending += "\n" + name + " created by the " + (run == &clean ? "undamaged" : "damaged") + " run";
@@ -1245,7 +1276,7 @@ CaseResult run_case(uint64_t n, const CaseOptions& options) {
       out.ending += "\nposting: " + fault;
     }
   for (const auto& [name, bytes] : files) {
-    if (name[0] == '.' || ((kind == Damage::kBlock || kind == Damage::kKeys) && !p.reads_only)) continue;
+    if (name[0] == '.' || ((kind == Damage::kBlock || typed) && !p.reads_only)) continue;
     const auto before = demo_files().find(name);
     const auto left = clean.after.find(name);
     const bool clean_kept = left != clean.after.end() && before != demo_files().end() && left->second == before->second;

@@ -36,6 +36,8 @@ enum class Damage {
                // event log PSERRORS cut, grown or of garbage, or a folder; a
                // data file the program reads a folder, or not there (only
                // when asked for by name)
+  kLimits,     // dates and numbers at and past their limits typed into the
+               // fields of the key script (only when asked for by name)
   kDamageCount
 };
 
