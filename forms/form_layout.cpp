@@ -105,7 +105,7 @@ void read_form_layout(dos::FileTable& files, int file_no, FormLayout& l) {
 void load_form_layout(dos::Statements& statements, dos::FileTable& files, const SharedBlock& block,
                       int file_no, FormLayout& layout) {
   if (!statements.stmt(kLoadOpenStatement, [&] {
-        open_data_file(files, block, file_no, "SYSPARAM", sysparam::kRecordLength);
+        open_data_file_to_read(files, block, file_no, "SYSPARAM", sysparam::kRecordLength);
       }))
     return;
   statements.stmt(kLoadReadStatement, [&] {

@@ -58,17 +58,23 @@ TEST_F(FormLayoutTest, FormNeverSavedReadsAsZerosWithDefaultOptions) {
   EXPECT_FALSE(f.m.files.is_open(5));
 }
 
-TEST_F(FormLayoutTest, EmptyFileChangesNothing) {
-  store({});
-  FormLayout l = empty_layout(Form::kReceipt, "Receipt ", "Invoice ");
-  l.FORM_CPI = 12;
-  l.heading[7].line = 10;
-  l.COPIES = 3;
-  load_form_layout(f.statements, f.m.files, f.block, 5, l);
-  EXPECT_EQ(l.FORM_CPI, 12);
-  EXPECT_EQ(l.heading[7].line, 10);
-  EXPECT_EQ(l.COPIES, 3);
-  EXPECT_EQ(sysparam(), "");
+// An empty SYSPARAM, or none at all (a load only reads: it makes none).
+TEST_F(FormLayoutTest, EmptyOrMissingFileChangesNothing) {
+  for (const bool there : {false, true}) {
+    SCOPED_TRACE(there ? "empty" : "missing");
+    if (there) store({});
+    FormLayout l = empty_layout(Form::kReceipt, "Receipt ", "Invoice ");
+    l.FORM_CPI = 12;
+    l.heading[7].line = 10;
+    l.COPIES = 3;
+    load_form_layout(f.statements, f.m.files, f.block, 5, l);
+    EXPECT_EQ(l.FORM_CPI, 12);
+    EXPECT_EQ(l.heading[7].line, 10);
+    EXPECT_EQ(l.COPIES, 3);
+    EXPECT_FALSE(f.m.files.is_open(5));
+    if (there) EXPECT_EQ(sysparam(), "");
+    else EXPECT_FALSE(f.m.folder.exists("SYSPARAM.RND"));
+  }
 }
 
 // Record base+138 with the given bytes at 37-55 over header line 4.

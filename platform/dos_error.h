@@ -51,4 +51,21 @@ class Error : public std::runtime_error {
   int number_;
 };
 
+// Error 75 that no wait mends: the name is a folder or a device, not a data
+// file; the file is open read-only; the station may not announce its locks
+// in the data folder. DOS gives 75 for a file another station holds as
+// well, which a retry does mend: a handler that waits for a locked file
+// takes these for the failures they are.
+class LastingAccessError : public Error {
+ public:
+  explicit LastingAccessError(const std::string& detail) : Error(kPathFileAccessError, detail) {}
+};
+
+// Errors 70 and 75 that another station's hold on the file may explain,
+// and so a retry may mend.
+inline bool is_locked_file(const Error& error) {
+  return (error.number() == kPermissionDenied || error.number() == kPathFileAccessError) &&
+         dynamic_cast<const LastingAccessError*>(&error) == nullptr;
+}
+
 }  // namespace dos

@@ -142,7 +142,7 @@ int open_host_file(const HostName& name, int flags, bool* writable) {
   struct stat st {};
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd);
-    throw Error(kPathFileAccessError, name.dos_path + " is not a data file");
+    throw LastingAccessError(name.dos_path + " is not a data file");
   }
   fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   return fd;
@@ -422,7 +422,7 @@ std::shared_ptr<HostFileTable::Shared> HostFileTable::share(int fd, const HostNa
   const std::pair<unsigned long, unsigned long> inode{st.st_dev, st.st_ino};
   if (auto existing = by_inode_[inode].lock()) {
     ::close(fd);
-    if (writable && !existing->writable) throw Error(kPathFileAccessError, host_path + " is open read-only");
+    if (writable && !existing->writable) throw LastingAccessError(host_path + " is open read-only");
     return existing;
   }
   auto shared = std::make_shared<Shared>();
@@ -453,7 +453,7 @@ void HostFileTable::open_device(int number, const std::string& name, FileMode mo
 // byte's write lock keeps every other station out until the last such number
 // closes. Output empties the file, append goes on at its end.
 void HostFileTable::begin_alone(Shared& file, Channel& c) {
-  if (is_sequential_output(c.mode) && !file.writable) throw Error(kPathFileAccessError, c.dos_name + " is read-only");
+  if (is_sequential_output(c.mode) && !file.writable) throw LastingAccessError(c.dos_name + " is read-only");
   const bool first = file.exclusive_holders == 0;
   if (first && !set_lock(file.fd, F_WRLCK, kPresence, 1)) in_use(c.dos_name);
   try {
@@ -542,7 +542,7 @@ void HostFileTable::open_file(int number, std::string_view name, FileMode mode, 
   }
 
   const HostName host = drives_.resolve(name);
-  if (host.is_directory) throw Error(kPathFileAccessError, host.dos_path + " is a directory");
+  if (host.is_directory) throw LastingAccessError(host.dos_path + " is a directory");
   if (mode == FileMode::kInput && !host.exists) throw Error(kFileNotFound, "file not found: " + host.dos_path);
   std::shared_ptr<Shared> file;
   if (!host.exists && absent_reads_empty) {
@@ -638,7 +638,7 @@ inline void HostFileTable::guarded(Channel& c, int64_t start, int64_t length, Ac
 // A write under a momentary write lock of its range (unless this table holds
 // the whole-file lock), so it never lands inside another station's lock.
 void HostFileTable::write_guarded(Channel& c, int64_t offset, std::string_view bytes) {
-  if (!c.file->writable) throw Error(kPathFileAccessError, c.dos_name + " is read-only");
+  if (!c.file->writable) throw LastingAccessError(c.dos_name + " is read-only");
   if (c.file->lock_holders > 0) return write_at(c, offset, bytes);
   const RangeHold hold(c.file->fd, F_WRLCK, offset, static_cast<int64_t>(bytes.size()), c.dos_name);
   write_at(c, offset, bytes);
@@ -648,7 +648,7 @@ void HostFileTable::write_guarded(Channel& c, int64_t offset, std::string_view b
 // and fails part way (a full disk, the file-size limit) is cut back to the
 // length the file had, so no partial record stays behind.
 void HostFileTable::write_at(Channel& c, int64_t offset, std::string_view bytes) {
-  if (!c.file->writable) throw Error(kPathFileAccessError, c.dos_name + " is read-only");
+  if (!c.file->writable) throw LastingAccessError(c.dos_name + " is read-only");
   // A write inside what the file was last seen to hold does not extend it
   // (unless another program shortened the file meanwhile): the host is
   // asked for the length only for one that may.
@@ -855,7 +855,7 @@ void HostFileTable::lock(int number) {
   if (!c.file) throw Error(kBadFileMode, c.dos_name + " is a device");
   if (c.locked) return;
   if (c.file->lock_holders == 0) {
-    if (!c.file->writable && !c.file->stand_in) throw Error(kPathFileAccessError, c.dos_name + " is read-only");
+    if (!c.file->writable && !c.file->stand_in) throw LastingAccessError(c.dos_name + " is read-only");
     if (!c.file->stand_in) take_whole_file_lock(*c.file, c.dos_name);
   }
   ++c.file->lock_holders;
@@ -1420,7 +1420,7 @@ void HostFileTable::replace(std::string_view from, std::string_view onto) {
   if (drives_.drive_of(from) != drives_.drive_of(onto) || source.root != target.root ||
       parent_of(source.relative) != parent_of(target.relative))
     throw Error(kRenameAcrossDisks, source.dos_path + " is not in the folder of " + target.dos_path);
-  if (source.is_directory || target.is_directory) throw Error(kPathFileAccessError, "a folder is not replaced");
+  if (source.is_directory || target.is_directory) throw LastingAccessError("a folder is not replaced");
   if (source.relative == target.relative) throw Error(kPathFileAccessError, source.dos_path + " is the file itself");
   failing_at(Step::kReplace);
 
@@ -1650,7 +1650,7 @@ void HostFileTable::HeldFile::finish() {
 }
 
 std::unique_ptr<HostFileTable::HeldFile> HostFileTable::hold_alone(const HostName& name, Hold how) {
-  if (name.is_directory) throw Error(kPathFileAccessError, name.dos_path + " is a directory");
+  if (name.is_directory) throw LastingAccessError(name.dos_path + " is a directory");
   int flags = O_WRONLY | O_NONBLOCK;
   if (how == Hold::kCreateNew) flags |= O_CREAT | O_EXCL;
   if (how == Hold::kEmpty || how == Hold::kAppend) flags |= O_CREAT;
@@ -1659,7 +1659,7 @@ std::unique_ptr<HostFileTable::HeldFile> HostFileTable::hold_alone(const HostNam
   if (fd < 0) throw_host_error(errno, "open " + name.dos_path);
   auto held = std::make_unique<HeldFile>(fd, name.dos_path);
   struct stat st {};
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) throw Error(kPathFileAccessError, name.dos_path + " is not a data file");
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) throw LastingAccessError(name.dos_path + " is not a data file");
   fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   // The presence byte's write lock conflicts with every open of the file,
   // this table's own too, and keeps every later open out.

@@ -224,7 +224,7 @@ int LockPresence::map_descriptor() const { return map_ ? map_->descriptor() : -1
 
 void LockPresence::raise() {
   if (!map_ || !map_->writable())
-    throw Error(kPathFileAccessError, "this station may not announce locks in its data folder (.ORVLOCKS)");
+    throw LastingAccessError("this station may not announce locks in its data folder (.ORVLOCKS)");
   also_.reset();
   announced_in_.clear();
   // A map deleted or replaced from outside: the stations that opened the

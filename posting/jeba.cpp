@@ -171,9 +171,11 @@ void Jeba::exit_program() {
 }
 
 // A file locked by another station: the waiting statement named on row 24,
-// retried without limit.
+// retried without limit. A failure no wait mends (a folder in a data file's
+// place, a file open read-only) is no lock: it takes the common way, or the
+// run would wait for ever.
 std::optional<dos::Resume> Jeba::own_error_case(const dos::Error& error, int statement) {
-  if (error.number() != dos::kPermissionDenied && error.number() != dos::kPathFileAccessError) return std::nullopt;
+  if (!dos::is_locked_file(error)) return std::nullopt;
   dos::Screen& screen = machine().screen;
   screen.locate(24, 1);
   screen.print(std::string(79, ' '));

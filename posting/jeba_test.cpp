@@ -13,6 +13,7 @@
 #include "store/system_layouts.h"
 #include "store/transaction_layouts.h"
 #include "tests/support/golden.h"
+#include "tests/support/host_file.h"
 #include "tests/support/kill_points.h"
 #include "tests/support/station.h"
 #include "tests/support/store_builder.h"
@@ -119,14 +120,16 @@ class JebaTest : public ::testing::Test {
     return false;
   }
   // Every data file a posting run may open or write, with what it holds
-  // ("missing" when it is not there).
+  // ("missing" when it is not there, "a folder" for a folder of its name).
   std::map<std::string, std::string> data_files() const {
     std::map<std::string, std::string> files;
     for (const char* name : {"PSCC", "SYSPARAM", "SYSPASWD", "GLACCTS", "GLINDEX", "GLSPACCT", "GLBUDGET", "GLBKET15",
                              "GLBKET16", "ARCUSTS", "ARINDEX", "INVENT01", "INDEX01", "INSA0194", "ARSALREP", "PSBDY",
                              "PSHDR", "INSERIAL", "POSTJRNL", "PSERRORS"}) {
       const std::string file = std::string(name) + ".RND";
-      files[file] = tm.folder.exists(file) ? tm.folder.read(file) : "missing";
+      files[file] = !tm.folder.exists(file)                           ? "missing"
+                    : test::is_host_folder(tm.folder / file) ? "a folder"
+                                                                      : tm.folder.read(file);
     }
     return files;
   }
@@ -638,6 +641,38 @@ TEST_F(JebaTest, AStationHoldingAFileIsWaitedForWithoutLimit) {
     EXPECT_EQ(posted(headers[0]), 'Y');
     EXPECT_EQ(posted(headers[4]), 'Y');
     tm.files.close_all();
+  }
+}
+
+// A folder where a data file or the lock map should be is no station's
+// lock: no wait ends it, so the run reports error 75 at its statement and
+// ends, every data file as it was, where it would wait for ever.
+TEST_F(JebaTest, AFolderInAFilesPlaceEndsTheRunWhereALockWouldBeWaitedFor) {
+  the_day();
+  for (const char* name : {"PSBDY.RND", "INVENT01.RND", ".ORVLOCKS"}) {
+    SCOPED_TRACE(name);
+    keys.type("Y");
+    store.write(tm.files);
+    tm.files.close_all();
+    test::folder_in_place_of(tm.folder / name);
+    const std::map<std::string, std::string> before = data_files();
+    WaitingClock clock;
+    int pauses = 0;
+    clock.on_pause = [&] {
+      if (++pauses == 200) throw std::runtime_error("still waiting");
+    };
+    dos::Machine machine{tm.files, tm.screen, tm.keys, clock, tm.devices, tm.shell, tm.control};
+    Jeba jeba(machine, block, &recording);
+    const dos::Ending ending = dos::run_in_process([&] { jeba.run(); });
+    ASSERT_EQ(ending.kind, dos::Ending::Kind::kFailed) << ending.failure;
+    EXPECT_EQ(ending.error_number, dos::kPathFileAccessError);
+    EXPECT_EQ(pauses, 0);
+    // Each file as it was; a period's ledger file opened before may be made
+    // empty, as a run makes it.
+    for (const auto& [file, bytes] : data_files())
+      EXPECT_TRUE(bytes == before.at(file) || (before.at(file) == "missing" && bytes.empty())) << file;
+    tm.files.close_all();
+    test::remove_host_folder(tm.folder / name);
   }
 }
 

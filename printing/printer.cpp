@@ -174,7 +174,7 @@ dos::Resume ReadyCall::on_error(const dos::Error& error, int statement) {
   // that failed there is not passed over in silence.
   if (const std::string text = device_text(number); !text.empty()) return report_device(text, statement);
   if (number == dos::kBadFileName && statement == st::kPortTest) return report_device("Port unavailable. ", statement);
-  if (number == dos::kPermissionDenied || number == dos::kPathFileAccessError) return locked_file(statement);
+  if (dos::is_locked_file(error)) return locked_file(statement);
   if (set_up_) return dos::Resume::kNext;
   return report_and_end(number, statement);
 }

@@ -52,7 +52,7 @@ dos::Resume ErrorPolicy::on_error(const dos::Error& error, int statement) {
   if (const std::string_view text = device_text(number); !text.empty()) {
     return ask_to_wait(in_line_text(text, statement));
   }
-  if (number == dos::kPermissionDenied || number == dos::kPathFileAccessError) return locked_file(number, statement);
+  if (dos::is_locked_file(error)) return locked_file(number, statement);
   return report_and_end(number, statement);
 }
 

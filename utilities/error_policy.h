@@ -11,6 +11,8 @@
 //       so a window across midnight still lasts FILE_WAIT_SECONDS; it closes
 //       when it runs out (Y then opens a fresh one) and when a statement
 //       completes, so that every new lock gets its full silent wait.
+//       A 75 that no wait mends (a folder in a data file's place, a file
+//       open read-only) is reported as any other error.
 //   any other error: the company name and "Error code ## in line #####. ",
 //       and the program ends.
 // Only Y, y, N and n answer the question; other keys are ignored. After a Y

@@ -6,6 +6,7 @@
 #include "platform/headless_screen.h"
 #include "platform/host_file_table.h"
 #include "platform/temp_folder.h"
+#include "tests/support/host_file.h"
 #include "tests/support/station.h"
 
 namespace orv {
@@ -223,6 +224,19 @@ TEST_F(ErrorPolicyTest, NoToAPrinterThatFailsAsAHeldReportGoesOutStartsTheTopPro
   EXPECT_EQ(questions[0], "     Device fault in line  3000. Do you wish to wait?");
   EXPECT_FALSE(printing.is_open(2)) << "the other files are closed";
   EXPECT_EQ(devices.bytes("LPT1"), "");
+}
+
+// A folder in a data file's place gives 75 as a locked file does, but no
+// wait mends it: it is reported at once, not waited for as "File is in use".
+TEST_F(ErrorPolicyTest, AFolderInADataFilesPlaceIsReportedNotWaitedFor) {
+  test::folder_in_place_of(folder / "PSHDR.RND");
+  const dos::Ending ending = dos::run_in_process(
+      [this] { statements.stmt(4300, [this] { files().open(3, "PSHDR.RND", dos::FileMode::kRandom, 128); }); });
+  ASSERT_EQ(ending.kind, dos::Ending::Kind::kFailed);
+  EXPECT_EQ(ending.error_number, 75);
+  EXPECT_EQ(ending.statement, 4300);
+  EXPECT_TRUE(questions.empty());
+  EXPECT_NE(dos::screen_text(screen).find("Error code 75 in line  4300.\n"), std::string::npos);
 }
 
 TEST_F(ErrorPolicyTest, AnyOtherErrorReportsTheCompanyAndEndsTheProgram) {

@@ -149,7 +149,7 @@ class WorkFileLock {
         files_.lock(kTextSearchFile);
         return;
       } catch (const dos::Error& e) {
-        if (e.number() != dos::kPermissionDenied && e.number() != dos::kPathFileAccessError) throw;
+        if (!dos::is_locked_file(e)) throw;
         if (io.clock == nullptr) {
           if (tries >= kTriesWithoutClock) throw;
           continue;

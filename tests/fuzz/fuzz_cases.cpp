@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -438,6 +439,82 @@ std::string damage_amounts(std::map<std::string, std::string>& files, const std:
   return what.str();
 }
 
+// The files beside the data damaged, or a data file's kind: the lock map
+// cut, grown, of garbage or a folder; the event log cut inside a line, of
+// garbage, long (its record numbers past 32767) or a folder, with an amount
+// of the day's sales no number, so that a posting run has a reason to log;
+// a data file the program reads a folder, or not there. Names put in
+// folders are made as folders in place of files.
+std::string damage_files(std::map<std::string, std::string>& files, std::set<std::string>& folders,
+                         const std::vector<std::string>& reads, Random& r) {
+  constexpr size_t kMapBytes = 64 + 4096 * 4;
+  std::ostringstream what;
+  switch (r.below(4)) {
+    case 0: {
+      std::string map = "ORVLOCK2" + std::string(kMapBytes - 8, '\0');
+      switch (r.below(5)) {
+        case 0: map.resize(r.below(kMapBytes)); what << "lock map cut to " << map.size() << " bytes"; break;
+        case 1:
+          for (char& c : map) c = static_cast<char>(r.below(256));
+          what << "lock map of garbage";
+          break;
+        case 2:
+          std::fill(map.begin() + 64, map.end(), '\xFF');
+          what << "lock map with every counter raised";
+          break;
+        case 3: map.append(1 + r.below(70000), 'x'); what << "lock map grown to " << map.size() << " bytes"; break;
+        default:
+          files.erase(".ORVLOCKS");  // the demo store's own
+          folders.insert(".ORVLOCKS");
+          return "lock map a folder";
+      }
+      files[".ORVLOCKS"] = map;
+      return what.str();
+    }
+    case 1: {
+      std::string log;
+      for (int line = 1; line <= 3; ++line) {
+        std::string text = "12.06.96 9:0" + std::to_string(line) + " AM Setting corrected before";
+        text.resize(80, ' ');
+        log += text;
+      }
+      switch (r.below(5)) {
+        case 0: log.resize(1 + r.below(log.size() - 1)); what << "event log cut to " << log.size() << " bytes"; break;
+        case 1:
+          for (size_t k = 0, n = 1 + r.below(12); k < n; ++k) log[r.below(log.size())] = static_cast<char>(r.below(256));
+          what << "event log with bytes of garbage";
+          break;
+        case 2: {
+          static const size_t kLines[] = {32766, 32767, 32768, 65535, 65536};
+          const size_t lines = kLines[r.below(5)];
+          log.resize(lines * 80 + r.below(2) * (1 + r.below(79)), ' ');
+          what << "event log of " << log.size() << " bytes";
+          break;
+        }
+        case 3: log.append(1 + r.below(79), '\x1A'); what << "event log with ^Z bytes after its lines"; break;
+        default: folders.insert("PSERRORS.RND"); what << "event log a folder";
+      }
+      if (!folders.contains("PSERRORS.RND")) files["PSERRORS.RND"] = log;
+      const std::string amount = damage_amounts(files, {"PSBDY.RND"}, {}, r);
+      return what.str() + "; " + amount;
+    }
+    default: {
+      std::vector<std::string> names;
+      for (const std::string& name : reads)
+        if (files.contains(name)) names.push_back(name);
+      if (names.empty())
+        for (const auto& [name, bytes] : files) names.push_back(name);
+      const std::string name = r.pick(names);
+      files.erase(name);
+      if (r.below(2) == 0) {
+        folders.insert(name);
+        return name + " a folder";
+      }
+      return name + " not there";
+    }
+  }
+}
+
 // Keys a field does not take, put into the key script at random places:
 // function and movement keys, control bytes, bytes above 127, a run far
 // longer than any field. Returns what was put where.
@@ -628,7 +705,8 @@ struct PrinterFailure {
 };
 
 Run run_program(const Program& p, const std::map<std::string, std::string>& files, const std::string& exe,
-                SharedBlock block, const std::string& keys, const PrinterFailure& printer = {}) {
+                SharedBlock block, const std::string& keys, const PrinterFailure& printer = {},
+                const std::set<std::string>& folders = {}) {
   test::TestMachine tm;
   tm.keys.set_poll_limit(200000);
   for (const char* name : {"ORVANTIS", "MENU0702", "MOTZ0702", "VOSK0702", "LURF0702", "WINQ0702", "KELD0702",
@@ -637,6 +715,7 @@ Run run_program(const Program& p, const std::map<std::string, std::string>& file
     tm.folder.write(std::string(name) + ".EXE", "stand-in");
   tm.folder.write(p.frame.plain_name ? p.code + ".EXE" : p.code + "0702.EXE", exe);
   for (const auto& [name, bytes] : files) tm.folder.write("DATA/" + name, bytes);
+  for (const std::string& name : folders) fs::create_directories(fs::path(tm.folder.path()) / "DATA" / name);
   const std::vector<std::string> top_before = names_in(tm.folder.path());
   // DOS commands (KELD's REN and COPY) run over the folder as at a station;
   // no outside program is named, so none runs.
@@ -938,6 +1017,12 @@ std::vector<std::string> posting_faults(const std::map<std::string, std::string>
 
 }  // namespace
 
+namespace {
+char underway[1024];
+}  // namespace
+
+const char* case_underway() { return underway; }
+
 SharedBlock signed_on_block() {
   SharedBlock b = installation_block(Installation{}, 3);
   b.USER_CODE = "MANAGER";
@@ -960,7 +1045,8 @@ SharedBlock signed_on_block() {
 
 const char* damage_name(Damage d) {
   static const char* const names[] = {"truncate", "bytes", "real",  "count",    "code",
-                                      "partial",  "resource", "block", "handover", "keys", "amounts", "printer"};
+                                      "partial",  "resource", "block", "handover", "keys", "amounts", "printer",
+                                      "files"};
   return names[static_cast<int>(d)];
 }
 
@@ -1008,6 +1094,7 @@ CaseResult run_case(uint64_t n, const CaseOptions& options) {
   std::string exe = program_file(p.exe);
   std::string what;
   PrinterFailure printer;
+  std::set<std::string> folders;
   switch (kind) {
     case Damage::kResource:
       exe = damaged_resource(p, r, what);
@@ -1072,6 +1159,9 @@ CaseResult run_case(uint64_t n, const CaseOptions& options) {
              printer.wait_answer;
       break;
     }
+    case Damage::kFiles:
+      what = damage_files(files, folders, p.reads.empty() ? std::vector<std::string>{"PSBDY.RND", "PSCC.RND"} : p.reads, r);
+      break;
     default:
       for (int tries = 0; what.empty() && tries < 20; ++tries) what = damage_store(files, p.reads, kind, r);
   }
@@ -1081,6 +1171,7 @@ CaseResult run_case(uint64_t n, const CaseOptions& options) {
     for (const auto& [name, bytes] : files) std::ofstream(options.keep_folder + "/" + name, std::ios::binary) << bytes;
   }
 
+  std::snprintf(underway, sizeof underway, "%s %s, keys %s", p.code.c_str(), out.what.c_str(), damaged_script.c_str());
   // What the undamaged run writes may change; nothing else may.
   Run clean = run_program(p, demo_files(), program_file(p.exe), clean_block, out.keys);
   // Damaged figures are worth a run only where the report prints: where
@@ -1092,7 +1183,7 @@ CaseResult run_case(uint64_t n, const CaseOptions& options) {
       clean = run_program(p, demo_files(), program_file(p.exe), clean_block, out.keys);
     }
   }
-  const Run damaged = run_program(p, files, exe, block, damaged_script, printer);
+  const Run damaged = run_program(p, files, exe, block, damaged_script, printer, folders);
   out.keys = damaged_script;
   out.ending = damaged.ending + " (printed " + std::to_string(damaged.printed) + " bytes, undamaged " +
                std::to_string(clean.printed) + ", called by " + block.CALLER_NAME + ")";
@@ -1103,7 +1194,8 @@ CaseResult run_case(uint64_t n, const CaseOptions& options) {
   }
   // A report stopped by a failure prints nothing, or the reader has half a
   // report in hand with nothing on it to tell so.
-  if (damaged.failed && damaged.printed > 0 && p.reads_only && kind != Damage::kPrinter) {
+  // The bytes that set the printer up as the job opens are no report.
+  if (damaged.failed && has_words(damaged.printout) && p.reads_only && kind != Damage::kPrinter) {
     out.fault = true;
     out.ending += "\nhalf-printed: " + std::to_string(damaged.printed) + " bytes sent before the failure";
   }
@@ -1127,10 +1219,23 @@ CaseResult run_case(uint64_t n, const CaseOptions& options) {
         return !((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' || c == ':' ||
                  c == '\\');
       });
-      if (!odd && !p.reads_only && (run == &clean || clean_too || kind == Damage::kBlock || kind == Damage::kKeys))
+      // A writer opening a data file that is not there makes it, as a
+      // random open does at a station.
+      const bool made_anew = kind == Damage::kFiles && what == name + " not there";
+      if (!odd && !p.reads_only &&
+          (run == &clean || clean_too || kind == Damage::kBlock || kind == Damage::kKeys || made_anew))
         continue;
       out.fault = true;
       out.ending += "\n" + name + " created by the " + (run == &clean ? "undamaged" : "damaged") + " run";
+    }
+  }
+  // The event log keeps every whole line it held, whatever came after them.
+  if (const auto log = files.find("PSERRORS.RND"); log != files.end()) {
+    const size_t whole = log->second.size() / 80 * 80;
+    const auto after = damaged.after.find("PSERRORS.RND");
+    if (after == damaged.after.end() || after->second.compare(0, whole, log->second, 0, whole) != 0) {
+      out.fault = true;
+      out.ending += "\nPSERRORS.RND lost or changed a line it held";
     }
   }
   // What a posting run wrote balances, whatever it was handed.

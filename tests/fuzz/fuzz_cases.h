@@ -32,6 +32,10 @@ enum class Damage {
                // NaN, infinity, huge, denormal (only when asked for by name)
   kPrinter,    // the printer fails its opens, writes or closes, for a while
                // or for good (only when asked for by name)
+  kFiles,      // the files beside the data: the lock map .ORVLOCKS or the
+               // event log PSERRORS cut, grown or of garbage, or a folder; a
+               // data file the program reads a folder, or not there (only
+               // when asked for by name)
   kDamageCount
 };
 
@@ -56,6 +60,10 @@ struct CaseOptions {
 
 // Runs case number n (the number is the seed of everything it chooses).
 CaseResult run_case(uint64_t n, const CaseOptions& options = {});
+
+// The case under way in this process, "" before the first: its program,
+// damage and keys, told by the driver when a case runs out of time.
+const char* case_underway();
 
 // The block every case starts from: the manager signed on at division 01
 // on the demo store's day (12.06.96), called from the menu.

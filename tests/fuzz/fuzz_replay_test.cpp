@@ -39,7 +39,11 @@ TEST(BadInputCampaign, SampleCasesEndByTheSystemsOwnPath) {
   // measure. Then a printer that fails as a held report goes out: given up
   // (N), GRAX's receipts detail and HULV's report start the top program
   // (they ended by the failure report); waited for (Y), HULV's report of two
-  // held blocks and GRAX's receipts detail print every byte once.
+  // held blocks and GRAX's receipts detail print every byte once. Then the
+  // files beside the data: TOVY's print over a store without SYSPARAM (it
+  // made an empty one), GRAX's Z over a folder in the product lines' place
+  // (reported, with nothing of the report printed) and a posting run over a
+  // folder in the lock map's place (it waited for ever).
   static constexpr const char* kStopped = "stopped at a damaged invoice";
   static constexpr const char* kWhole = "printed whole";
   static constexpr const char* kGivenUp = "given up";
@@ -58,6 +62,7 @@ TEST(BadInputCampaign, SampleCasesEndByTheSystemsOwnPath) {
       {200000009, "TOVY", Damage::kAmounts, kWhole},
       {500000023, "GRAX", Damage::kPrinter, kGivenUp},   {500000024, "HULV", Damage::kPrinter, kGivenUp},
       {500000112, "HULV", Damage::kPrinter, kOnce},      {500000111, "GRAX", Damage::kPrinter, kOnce},
+      {96246, "TOVY", Damage::kFiles},  {96077, "GRAX", Damage::kFiles},  {96002, "JEBA", Damage::kFiles},
   };
   for (const Case& c : cases) {
     CaseOptions options;

@@ -26,6 +26,16 @@ namespace {
 
 constexpr int kCaseSeconds = 60;
 
+// A case out of time tells what it was, then ends by the alarm.
+void out_of_time(int) {
+  const char* what = orv::fuzz::case_underway();
+  (void)!write(1, "HANG ", 5);
+  (void)!write(1, what, std::strlen(what));
+  (void)!write(1, "\n", 1);
+  signal(SIGALRM, SIG_DFL);
+  raise(SIGALRM);
+}
+
 int damage_of(const std::string& name) {
   for (int d = 0; d < static_cast<int>(orv::fuzz::Damage::kDamageCount); ++d)
     if (name == orv::fuzz::damage_name(static_cast<orv::fuzz::Damage>(d))) return d;
@@ -78,6 +88,7 @@ int main(int argc, char** argv) {
     const pid_t child = fork();
     if (child == 0) {
       close(pipe_fds[0]);
+      signal(SIGALRM, out_of_time);
       alarm(kCaseSeconds);
       const orv::fuzz::CaseResult r = orv::fuzz::run_case(n, options);
       print(n, r, all);

@@ -26,6 +26,15 @@ inline bool any_file_holds(const std::string& folder, const std::string& text) {
   return false;
 }
 
+// A folder made where a file of that name lay, or none did: what a data
+// file's name finds once someone made a folder of it.
+inline void folder_in_place_of(const std::string& path) {
+  std::filesystem::remove(path);
+  std::filesystem::create_directory(path);
+}
+inline bool is_host_folder(const std::string& path) { return std::filesystem::is_directory(path); }
+inline void remove_host_folder(const std::string& path) { std::filesystem::remove_all(path); }
+
 // The files of a folder of the source tree (a replay corpus), by path, in
 // name order.
 inline std::vector<std::string> host_folder_files(const std::string& folder) {
