@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <utility>
@@ -277,7 +278,13 @@ void BM_TotalsScan(benchmark::State& state) {
 // hand-over, with the keys of the report; the printout goes to LPT1.OUT.
 void run_grax(benchmark::State& state, const std::string& caller, const std::string& keys) {
   BenchStore& store = bench_store();
+  const std::string printed = store.folder.path() + "/output/LPT1.OUT";
   for (auto _ : state) {
+    // LPT1 appends to its file: each run prints into an empty one, as the
+    // first did, not onto the runs before it (12 MB a receipts detail).
+    state.PauseTiming();
+    std::filesystem::remove(printed);
+    state.ResumeTiming();
     BenchMachine m(store.folder.path(), dos::Date{1994, 2, 28}, 17 * 3600.0);
     SharedBlock block = default_short_block();
     block.ACCOUNTING_DATE = "940228";
