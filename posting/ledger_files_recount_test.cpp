@@ -95,12 +95,7 @@ class LedgerFilesRecount : public ::testing::Test {
     records[code] = static_cast<int16_t>(records.size() + 1);
   }
   dos::Record& line(test::Transaction& t, const std::string& code, float qty, double price, const char* product_line = "HW1") {
-    dos::Record& item = t.item(code, "Line", qty, price);
-    psbdy::ITEM_PRODUCT_LINE.set(item, product_line);
-    psbdy::ITEM_STATE_TAX_FLAG.set(item, "E");
-    psbdy::ITEM_UNIT_COST.set(item, price / 2);
-    psbdy::ITEM_INVENT_REC.set(item, records.contains(code) ? records[code] : int16_t{0});
-    return item;
+    return t.stocked_item(code, qty, price, product_line, records.contains(code) ? records[code] : int16_t{0});
   }
   test::Transaction& txn(char type, const std::string& invoice, const std::string& customer, const char* date = kInvoiceDate) {
     test::Transaction& t = store.transaction(type, invoice, date);

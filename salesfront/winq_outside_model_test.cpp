@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "salesfront/winq.h"
+#include "salesfront/winq_test_support.h"
 #include "tests/support/golden.h"
 #include "tests/support/raw_bytes.h"
 #include "tests/support/test_machine.h"
@@ -486,13 +487,8 @@ class WinqOutsideModel : public ::testing::Test {
  protected:
   WinqOutsideModel() {
     tm.keys.set_poll_limit(100000);
-    for (const char* name : {"ORVANTIS.EXE", "MENU0702.EXE", "LURF0702.EXE", "KELD0702.EXE", "FARN0702.EXE",
-                             "VOSK0702.EXE", "GIRT0702.EXE", "HABZ0702.EXE", "KIVE0702.EXE"})
-      tm.folder.write(name, "stand-in");
-    tm.folder.link("WINQ0702.EXE", ORV_WINQ_PROGRAM);
-    // As the menu hands it over: the short part filled, the long part empty.
-    menu_block = from_bytes(to_bytes(default_short_block(), BlockForm::kShort), BlockForm::kLong);
-    menu_block.CALLER_NAME = "MENU0702";
+    test::install_winq_programs(tm);
+    menu_block = test::menu_handed_block();
     menu_block.AR_INTERFACE_FLAG = "Y";
     menu_block.USER_LEVEL = "9";
     menu_block.DIVISION_CODE = "01";

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "platform/file_table.h"
+#include "salesfront/winq_test_support.h"
 #include "shared/basic/basic_text.h"
 #include "shared/basic/formula.h"
 #include "store/ledger_layouts.h"
@@ -70,14 +71,9 @@ class WinqTest : public ::testing::Test {
  public:
   WinqTest() {
     tm.keys.set_poll_limit(100000);
-    for (const char* name : {"ORVANTIS.EXE", "MENU0702.EXE", "LURF0702.EXE", "KELD0702.EXE", "FARN0702.EXE",
-                             "VOSK0702.EXE", "GIRT0702.EXE", "HABZ0702.EXE", "KIVE0702.EXE"})
-      tm.folder.write(name, "stand-in");
-    tm.folder.link("WINQ0702.EXE", ORV_WINQ_PROGRAM);
+    test::install_winq_programs(tm);
     complete_store(*store);
-    // As the menu hands it over: the short part filled, the long part empty.
-    block = from_bytes(to_bytes(default_short_block(), BlockForm::kShort), BlockForm::kLong);
-    block.CALLER_NAME = "MENU0702";
+    block = test::menu_handed_block();
     block.AR_INTERFACE_FLAG = "Y";
     block.PROFIT_CENTER_CODE = "AA";
     block.DIVISION_COUNT = 3;

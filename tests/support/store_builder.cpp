@@ -93,6 +93,17 @@ dos::Record& Transaction::item(std::string_view product, std::string_view descri
   return r;
 }
 
+dos::Record& Transaction::stocked_item(std::string_view product, float qty, double price,
+                                       std::string_view product_line, int16_t invent_record) {
+  using namespace psbdy;
+  dos::Record& r = item(product, "Line", qty, price);
+  ITEM_PRODUCT_LINE.set(r, product_line);
+  ITEM_STATE_TAX_FLAG.set(r, "E");
+  ITEM_UNIT_COST.set(r, price / 2);
+  ITEM_INVENT_REC.set(r, invent_record);
+  return r;
+}
+
 dos::Record& Transaction::payment(int tender_code, double amount) {
   using namespace psbdy;
   dos::Record& r = payments.emplace_back(blank_record(kPayment));

@@ -47,6 +47,11 @@ struct Transaction {
   // An item line: product code, description, quantity, unit price.
   dos::Record& item(std::string_view product, std::string_view description, float qty,
                     double price);
+  // An item line of a stocked product as the sales program writes it: the
+  // product line given, state-taxable, its unit cost half the price, and
+  // the product's INVENT record (0 for a code the file does not hold).
+  dos::Record& stocked_item(std::string_view product, float qty, double price, std::string_view product_line,
+                            int16_t invent_record);
   // A payment by TENDER_CODE and amount.
   dos::Record& payment(int tender_code, double amount);
   // Typed-in cash-customer details (PSHDR).
