@@ -3,11 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <functional>
-#include <iterator>
 
 #include "platform/clock.h"
 #include "tests/support/processes.h"
@@ -320,10 +317,10 @@ std::string remembered_search(const std::string& bytes) {
 // new search run again lists its own matches from the user's own file.
 TEST_F(TextSearchTest, AKilledSearchLeavesItsWorkFileRememberingOneWholeSearch) {
   customers(30, {3, 6, 9});
-  const std::string work = folder() + "/TEXTAR14.NEW", next_work = folder() + "/TEXTAR15.NEW";
   const auto read_work = [&] {
-    std::ifstream in(work, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
+    const auto files = test::folder_files(folder());
+    const auto it = files.find("TEXTAR14.NEW");
+    return it == files.end() ? std::string() : it->second;
   };
   const auto jones_1 = [&] {
     forget_search_values();
@@ -331,7 +328,9 @@ TEST_F(TextSearchTest, AKilledSearchLeavesItsWorkFileRememberingOneWholeSearch) 
   };
   for (const bool first_search : {false, true}) {
     SCOPED_TRACE(first_search ? "the user's first search" : "over the user's earlier search");
-    std::remove(work.c_str());
+    auto start = test::folder_files(folder());
+    start.erase("TEXTAR14.NEW");
+    test::restore_folder_files(folder(), start);
     if (!first_search) {
       EXPECT_EQ(search("SMITH{F10}Y"), "00030 ");
     }
@@ -341,11 +340,8 @@ TEST_F(TextSearchTest, AKilledSearchLeavesItsWorkFileRememberingOneWholeSearch) 
     const std::string claimed =
         "owner CLERK001, values [] [] [] [] [] [] [] [] [] [] [] [] [] [], 0 matches:";
     std::string after;
-    const auto prepare = [&] {
-      std::remove(work.c_str());
-      std::remove(next_work.c_str());
-      if (!first_search) std::ofstream(work, std::ios::binary) << earlier;
-    };
+    start = test::folder_files(folder());
+    const auto prepare = [&] { test::restore_folder_files(folder(), start); };
     const int changes = test::for_each_kill_point(prepare, jones_1, [&](int kill) {
       const std::string now = remembered_search(read_work());
       if (kill == 0) {
@@ -359,7 +355,7 @@ TEST_F(TextSearchTest, AKilledSearchLeavesItsWorkFileRememberingOneWholeSearch) 
       EXPECT_NE(listed.find("JONES 19"), std::string::npos) << "the next run lists the search's own matches";
       EXPECT_EQ(listed.find("SMITH"), std::string::npos);
       EXPECT_EQ(remembered_search(read_work()), after) << "in the user's own file";
-      EXPECT_FALSE(std::ifstream(next_work).good()) << "no other file taken";
+      EXPECT_EQ(test::folder_files(folder()).count("TEXTAR15.NEW"), 0u) << "no other file taken";
     });
     EXPECT_GT(changes, 0);
   }
