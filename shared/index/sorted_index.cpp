@@ -643,7 +643,7 @@ struct ByPath {
   int run_base = 0, position = 0;
   int16_t pointer = 0;
 };
-[[gnu::always_inline]] inline bool look_up_by_path(const ProductProbePaths::Path& path, const char* run_a, int depth_a,
+[[gnu::noinline]] bool look_up_by_path(const ProductProbePaths::Path& path, const char* run_a, int depth_a,
                                        const char* run_b, int depth_b, ProductKey search, ByPath& out) {
   // Found in run A, or run A's probes ending with nothing equal and the key
   // found in run B: then run A's search answers nothing, and run B's search,
