@@ -73,6 +73,12 @@ int16_t int_field(const std::string& line, int k) { return static_cast<int16_t>(
 
 bool blank(std::string_view text) { return text.find_first_not_of(' ') == std::string_view::npos; }
 
+// Row 25 blanked: it holds each cell's help text or account name in turn.
+void clear_message_row(FieldIo& io) {
+  io.screen.locate(25, 1);
+  io.screen.print(std::string(79, ' '));
+}
+
 // Fails with 62 unless count lines lie between the section's head and its
 // end line.
 void check_held(const TextResource& resource, const std::string& tag, double count) {
@@ -285,8 +291,7 @@ void TenderGrid::show_help(int row, int column) {
   std::string help = columns_[static_cast<size_t>(column)].help;
   if (column == kDiscountColumn) help = message(kDiscountHelp) + rtrim_text(default_names_[static_cast<size_t>(row)]);
   if (column == kEdcColumn) help = message(kEdcHelp);
-  io.screen.locate(25, 1);
-  io.screen.print(std::string(79, ' '));
+  clear_message_row(io);
   const size_t bar = help.find('|');
   const std::string first = help.substr(0, bar);
   const std::string second = bar == std::string::npos ? "" : help.substr(bar + 1);
@@ -386,8 +391,7 @@ bool TenderGrid::enter_account(int row, std::string& key) {
   c_.statements.stmt(kLookUpAccountStatement, [&] {
     found = blank(code) ? 0 : find_master_record(files, kIndexFile, GLINDEX, kAccountsFile, code, master);
   });
-  io.screen.locate(25, 1);
-  io.screen.print(std::string(79, ' '));
+  clear_message_row(io);
   if (found > 0) {
     io.screen.locate(25, 24);
     io.screen.print("[" + glaccts::ACCOUNT_NAME.get(master) + "]");
@@ -465,6 +469,8 @@ bool TenderGrid::checked_and_confirmed(bool& back_to_grid) {
     failed = kTooManyCards;
   std::string answer;
   int16_t column = 0;
+  // The cell left last may have written on the row of the questions.
+  clear_message_row(io);
   if (failed != 0) {
     SPSPACE(io, message(failed), 25, b.COLOUR_MESSAGE);
     if (c_.converted) {
@@ -489,8 +495,7 @@ bool TenderGrid::checked_and_confirmed(bool& back_to_grid) {
 void TenderGrid::save() {
   FieldIo& io = c_.io;
   dos::FileTable& files = c_.files;
-  io.screen.locate(25, 1);
-  io.screen.print(std::string(79, ' '));
+  clear_message_row(io);
   io.screen.locate(25, 1);
   io.screen.print(FNCENTRE(io.block, io.screen, message(kSaving)));
   c_.statements.stmt(kSaveStatement, [&] {
@@ -525,8 +530,7 @@ void TenderGrid::save() {
     files.put_records(kTenderFile, 1, records);
   });
   files.close(kTenderFile);
-  io.screen.locate(25, 1);
-  io.screen.print(std::string(79, ' '));
+  clear_message_row(io);
 }
 
 }  // namespace orv

@@ -119,6 +119,33 @@ TEST_F(TenderGridTest, RefusesAnAccountThatTakesNoPostings) {
   EXPECT_TRUE(showed("[Card sales heading"));
 }
 
+// Leaving the grid from a cell that wrote on row 25 (the discount's help
+// text, the account's name in brackets) asks the save question on a clean
+// row.
+TEST_F(TenderGridTest, TheSaveQuestionStandsAloneOnItsRow) {
+  const struct {
+    const char* dual_currency;
+    const char* keys;
+  } cases[] = {
+      {"N", "{ENTER}{ENTER}{F10}NN"},
+      {"Y", "{ENTER}{ENTER}{ENTER}{F10}NN"},
+  };
+  test::standard_store(store);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.dual_currency);
+    block.DUAL_CURRENCY_FLAG = c.dual_currency;
+    bottom_rows.clear();
+    run(c.keys);
+    bool asked = false;
+    for (const std::string& row : bottom_rows)
+      if (row.find("Save these entries") != std::string::npos) {
+        asked = true;
+        EXPECT_EQ(row, "Save these entries (y/n)?");
+      }
+    EXPECT_TRUE(asked);
+  }
+}
+
 // Without ledger accounts the set-up hands over to JOLQ, without a bank
 // among the special accounts to HABZ; CALLER_NAME stays as it was.
 TEST_F(TenderGridTest, HandsOverToTheLedgerSetUpWithoutAccountsOrBank) {
