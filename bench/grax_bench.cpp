@@ -10,6 +10,7 @@
 #include "bench/bench_store.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -49,6 +50,21 @@ using bench::BenchMachine;
 using namespace orv::psbdy;
 
 constexpr int kProducts = 150;
+
+// The product of a transaction's item line k, scattered by a fixed hash of
+// the line (a 64-bit mix, so the same store every run, every product about as
+// often). A store's lines come in no order; products taken in a rotation
+// would let the processor's branch predictor learn the index search's
+// directions from one line to the next, and the look-up would be timed faster
+// than it runs at a counter. A multiplicative hash alone is no better: its
+// values step on by an almost constant amount, a rotation again.
+int product_of_line(int transaction, int k) {
+  uint64_t x = (static_cast<uint64_t>(transaction) * 2 + static_cast<uint64_t>(k)) * 0x9E3779B97F4A7C15u;
+  x ^= x >> 32;
+  x *= 0xD6E8FEB86659FD93u;
+  x ^= x >> 32;
+  return static_cast<int>(x % kProducts);
+}
 
 // 100,000 transactions, or ORV_GRAX_BENCH_TRANSACTIONS of them (a smaller
 // store for runs under valgrind, whose store build is slow).
@@ -189,7 +205,7 @@ class BenchStore {
       HDR_TIME.set(t.header, std::to_string(10 + i % 12) + ":15:00");
       if (i % 7 == 0) HDR_CUSTOMER.set(t.header, "C00001");
       for (int k = 0; k < 2; ++k) {
-        dos::Record& item = t.item("P" + std::to_string(10000 + (i * 7 + k) % kProducts), "Product", 1 + k, 4.25);
+        dos::Record& item = t.item("P" + std::to_string(10000 + product_of_line(i, k)), "Product", 1 + k, 4.25);
         ITEM_PRODUCT_LINE.set(item, lines[(i + k) % 3]);
         ITEM_STATE_TAX_FLAG.set(item, "E");
       }

@@ -158,6 +158,7 @@ class ReadyCall : private dos::ErrorHandler {
   } saved_;
   // The report questions' answers the test page shows.
   std::string wide_answer_ = "N", length_text_, test_answer_ = "N";
+  int16_t test_length_ = 0;  // the report printer's page length under test
 };
 
 // ---------------------------------------------------------------- handler
@@ -549,6 +550,7 @@ void ReadyCall::report_settings() {
       case 4:
         help("Test printer settings and controls.");
         length_text_ = std::to_string(length);
+        test_length_ = static_cast<int16_t>(length);
         test_answer_ = "N";
         if (ask_test(FORM_REPORTS, key)) print_test_page(FORM_REPORTS, b_.PRINTER_TYPE);
         break;
@@ -859,7 +861,12 @@ void ReadyCall::print_test_page(int form, int16_t type) {
     test_line(line, "Normal again.");
     page = 0;
     line_count = 24;
+    // The report printer's page is the length it names, the one typed in
+    // the window, which the block takes only when the settings are saved.
+    const int16_t page_length = b_.PAGE_LENGTH;
+    if (report) b_.PAGE_LENGTH = test_length_;
     SPTOF(out_, page, line_count);
+    b_.PAGE_LENGTH = page_length;
     SPSPOOL(out_, spare, b_.SPOOL_ARGUMENT, 0);
   }
 }

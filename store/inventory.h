@@ -8,7 +8,9 @@
 //
 // The search looks a product code up in run A of the open index file and,
 // when run A does not hold it, in run B (search_runs), the way every
-// program that prices or totals a line finds its product. Read failures
+// program that prices or totals a line finds its product; the path each
+// code's search took is remembered for its next look-up (ProductProbePaths),
+// which gives the same answers sooner. Read failures
 // reach the caller as dos::Error; a retry of the whole search is safe.
 #pragma once
 
@@ -43,13 +45,14 @@ class ProductSearch {
   // is no product.
   int16_t find(std::string_view product) {
     if (is_blank(product)) return 0;
-    const RunsFound found = search_product_runs(files_, runs_, product);  // search_runs of INDEX
+    const RunsFound found = search_product_runs(files_, runs_, product, &paths_);  // search_runs of INDEX
     return found.found == 0 ? int16_t{0} : static_cast<int16_t>(found.pointer);
   }
 
  private:
   dos::FileTable& files_;
   ProductRuns runs_;
+  ProductProbePaths paths_;
 };
 
 }  // namespace orv

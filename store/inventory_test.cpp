@@ -291,6 +291,184 @@ TEST_F(ProductLookUpModel, AnEntryTheFileEndsInIsReadAsSpebinryReadsIt) {
   }
 }
 
+// Look-ups that take the path their code's last search took, while the
+// index changes between them as other stations and programs change it:
+// entries added to run B by the addition rule, run A rewritten, counts
+// changed, entries deleted, a key moved by one place, the file shortened.
+// Every answer, the index file's position and EOF, the error and the
+// INVENT record read must be those of SPEBINRY of run A, then run B, read
+// fresh at that look-up.
+TEST_F(ProductLookUpModel, ARememberedPathAnswersAsSpebinryWhileTheIndexChanges) {
+  folder_.write("INVENT01.RND", std::string(60 * 256, 'I'));
+  int looked_up = 0, with_a_path = 0, found = 0;
+  for (int round = 0; round < 8; ++round) {
+    const std::vector<std::string> run_b = random_run(chance() % 40);
+    std::vector<std::string> run_a = random_run(chance() < 50 ? 5 + chance() % 30 : 40 + chance() % 200);
+    std::string bytes =
+        random_index(run_b, run_a, static_cast<int16_t>(run_b.size()), static_cast<int16_t>(run_a.size()));
+    folder_.write("INDEX01.RND", bytes);
+    open_files();
+    other_.files().open(kIndex, "INDEX01.RND", dos::FileMode::kRandom, 16);
+    IndexCounts counts = read_index_counts(files(), kIndex, INDEX);
+    ProductProbePaths paths;
+    const auto entries = [&] { return static_cast<int>(bytes.size() / 16); };
+    const auto entry_at = [](int record) { return static_cast<size_t>(record - 1) * 16; };
+    // The codes looked up at every step, most of them where the index holds
+    // them, and the records they were taken from, near which the changes
+    // mostly fall (where the last probes of their searches lie).
+    struct Code {
+      std::string key;
+      int record = 0;
+    };
+    std::vector<Code> codes;
+    const auto take_code = [&] {
+      const bool from_a = counts.run_a > 0 && (counts.run_b == 0 || chance() < 50);
+      const int in_run = from_a ? counts.run_a : counts.run_b;
+      const int record = (from_a ? 202 : 2) + (in_run > 0 ? chance() * 13 % in_run : 0);
+      if (chance() < 15 || in_run == 0 || record > entries()) return Code{random_key(), 0};
+      return Code{bytes.substr(entry_at(record), 12), record};
+    };
+    for (int k = 0; k < 10; ++k) codes.push_back(take_code());
+    for (int step = 0; step < 300; ++step) {
+      const int change = chance();
+      // The record changed: a code's own, or one beside it, or where the
+      // first probes of a run fall (its half and quarters).
+      const Code& aimed = codes[static_cast<size_t>(step) % codes.size()];
+      const int near = aimed.record;
+      const int aim = chance();
+      const bool in_a = chance() < 60;
+      const int run_count = std::max<int>(1, in_a ? counts.run_a : counts.run_b);
+      const int record = std::clamp(near > 0 && aim < 40   ? near
+                                    : near > 0 && aim < 65 ? near + (aim % 2 == 0 ? 1 : -1)
+                                                           : (in_a ? 201 : 1) + (run_count + 1) * (1 + aim % 3) / 4,
+                                    2, std::max(2, entries() - 1));
+      if (change < 3 && counts.run_b < 200) {
+        // Another station adds a product by the addition rule.
+        add_index_entry(other_.files(), kIndex, INDEX, chance() < 50 ? random_key() : aimed.key, "\x07\x09",
+                        random_pointer());
+        bytes = folder_.read("INDEX01.RND");
+        if (chance() < 70) counts = read_index_counts(files(), kIndex, INDEX);
+      } else if (change < 5) {
+        // Another program writes run A again, its count kept or not.
+        run_a = random_run(chance() % 250);
+        bytes = random_index(run_b, run_a, counts.run_b, static_cast<int16_t>(run_a.size()));
+        folder_.write("INDEX01.RND", bytes);
+        if (chance() < 60) counts = read_index_counts(files(), kIndex, INDEX);
+      } else if (change < 6) {
+        // The counts kept from the start no longer those of the file.
+        counts.run_a = static_cast<int16_t>(std::max(0, counts.run_a + chance() % 7 - 3));
+        counts.run_b = static_cast<int16_t>(std::clamp(counts.run_b + chance() % 5 - 2, 0, 200));
+      } else if (change < 34 && record + 1 <= entries()) {
+        // An entry deleted or given back, a code changed where it stands,
+        // or a key moved one place (written over its neighbour's, or the
+        // two swapped).
+        if (change < 14) {
+          bytes.replace(entry_at(record) + 14, 2, test::le16(chance() < 60 ? static_cast<int16_t>(-(chance() % 3)) : 7));
+        } else if (change < 24) {
+          // Another code, or the aimed one, or one that differs from it
+          // only in its last four bytes.
+          const int which = chance();
+          bytes.replace(entry_at(record), 12,
+                        which < 30   ? random_key()
+                        : which < 70 ? aimed.key
+                                     : aimed.key.substr(0, 8) + random_key().substr(0, 4));
+        } else {
+          const std::string moved = bytes.substr(entry_at(record), 16);
+          if (change >= 29) bytes.replace(entry_at(record), 16, bytes.substr(entry_at(record + 1), 16));
+          bytes.replace(entry_at(record + 1), 16, moved);
+        }
+        folder_.write("INDEX01.RND", bytes);
+      } else if (change < 35) {
+        // Another program shortens the index.
+        bytes.resize(bytes.size() - std::min(bytes.size(), static_cast<size_t>(1 + chance() * 17)));
+        folder_.write("INDEX01.RND", bytes);
+      } else if (change < 38) {
+        codes[static_cast<size_t>(change) % codes.size()] = take_code();
+      }
+      for (const Code& code : codes) {
+        past_end_before_ = chance() < 30;
+        with_a_path += paths.find(code.key) != nullptr;
+        const ProductRuns runs(kIndex, counts.run_a, counts.run_b);
+        const Answer by_path = answer([&](RunsFound& r) { r = search_product_runs(files(), runs, code.key, &paths); });
+        const Answer model = general(code.key, counts.run_a, counts.run_b);
+        ASSERT_EQ(by_path, model) << "round " << round << ", step " << step << ", code \"" << code.key << "\", counts "
+                                  << counts.run_a << "/" << counts.run_b << ": found " << by_path.found.found << "/"
+                                  << model.found.found << ", position " << by_path.found.position << "/"
+                                  << model.found.position << ", pointer " << by_path.found.pointer << "/"
+                                  << model.found.pointer << ", file at " << by_path.position << "/" << model.position
+                                  << ", EOF " << by_path.eof << "/" << model.eof;
+        ++looked_up;
+        found += model.found.found != 0;
+      }
+    }
+    other_.files().close(kIndex);
+    files().close(kIndex);
+    files().close(kInvent);
+  }
+  // The paths were taken for most look-ups, and the codes found and missed.
+  EXPECT_GT(with_a_path, looked_up / 4);
+  EXPECT_GT(found, looked_up / 4);
+  EXPECT_LT(found, looked_up);
+}
+
+// Each entry of both runs changed in turn under the paths remembered from
+// the index as it stood: the entry deleted, its code made the looked-up
+// code, one just above it or just below it, or one that shares its first
+// eight bytes; each code's look-up right after must be SPEBINRY's, whichever
+// of its probes the change falls on.
+TEST_F(ProductLookUpModel, EachEntryChangedUnderARememberedPathIsSeen) {
+  folder_.write("INVENT01.RND", std::string(60 * 256, 'I'));
+  const auto code_of = [](int n) {
+    std::string key = "P100" + std::to_string(1000 + n);
+    key.resize(12, ' ');
+    return key;
+  };
+  // Run A holds the odd codes 1-61 (31 entries: every search that finds
+  // nothing makes the most probes), run B the multiples of four up to 40.
+  std::vector<std::string> run_a, run_b;
+  for (int n = 1; n <= 61; n += 2) run_a.push_back(code_of(n));
+  for (int n = 4; n <= 40; n += 4) run_b.push_back(code_of(n));
+  std::string pristine = test::RawRecord(16).put(1, test::le16(10)).put(3, test::le16(31)).bytes();
+  for (int k = 1; k <= 200; ++k) pristine += k <= 10 ? entry(run_b[static_cast<size_t>(k - 1)], static_cast<int16_t>(k)) : std::string(16, '\0');
+  for (size_t k = 0; k < run_a.size(); ++k) pristine += entry(run_a[k], static_cast<int16_t>(20 + k));
+  const auto just = [](std::string key, int by) {
+    key[6] = static_cast<char>(key[6] + by);
+    return key;
+  };
+  std::vector<int> records;
+  for (int r = 2; r <= 11; ++r) records.push_back(r);
+  for (int r = 202; r <= 232; ++r) records.push_back(r);
+  std::vector<std::string> codes = {code_of(17), code_of(33), code_of(61), code_of(12), code_of(40), code_of(20)};
+  ProductProbePaths paths;
+  const ProductRuns runs(kIndex, 31, 10);
+  folder_.write("INDEX01.RND", pristine);
+  open_files();
+  for (const int record : records) {
+    for (const std::string& code : codes) {
+      for (int change = 0; change < 5; ++change) {
+        folder_.write("INDEX01.RND", pristine);
+        ASSERT_EQ(search_product_runs(files(), runs, code, &paths).found, -1) << code;  // its path as it stood
+        std::string bytes = pristine;
+        const size_t at = static_cast<size_t>(record - 1) * 16;
+        const std::string changed = change == 1 ? code : change == 2 ? just(code, 1) : change == 3 ? just(code, -1)
+                                                                                                : code.substr(0, 8) + "9999";
+        if (change == 0) bytes.replace(at + 14, 2, test::le16(0));
+        else bytes.replace(at, 12, changed);
+        folder_.write("INDEX01.RND", bytes);
+        for (const std::string& looked_up : {code, changed}) {
+          const Answer by_path = answer([&](RunsFound& r) { r = search_product_runs(files(), runs, looked_up, &paths); });
+          const Answer model = general(looked_up, 31, 10);
+          ASSERT_EQ(by_path, model) << "record " << record << " changed (" << change << "), code \"" << code
+                                    << "\" looked up as \"" << looked_up << "\": found " << by_path.found.found << "/"
+                                    << model.found.found << ", position " << by_path.found.position << "/"
+                                    << model.found.position << ", pointer " << by_path.found.pointer << "/"
+                                    << model.found.pointer;
+        }
+      }
+    }
+  }
+}
+
 TEST(TaxOnTax, TheFlagOfTheTransactionsOwnDivisionEntry) {
   SharedBlock block;
   const auto entry = [](std::string code, std::string pc, char flag) {

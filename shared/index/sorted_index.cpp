@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -476,14 +477,23 @@ struct ProductKey {
 // One run's live search as SPEBINRY makes it, probe for probe, over entries
 // 1..count lying in place from entry (entry k at entry + 16 (k - 1)); last
 // is the entry looked at last (0 for none).
+// ended says where the probes ended, for a path to be remembered
+// (ProductProbePaths): the entry found, when it is live and so the answer;
+// with no probe equal to the key, lo as the probes left it (1 for an empty
+// run), the first entry above the key's place; 0 when a probe met the key
+// on a deleted entry.
 struct ProductRunSearch {
   int found = 0, position = 0, last = 0;
   int16_t pointer = 0;
+  int ended = 0;
 };
 
 [[gnu::always_inline]] inline ProductRunSearch search_product_run(const char* entry, int count, ProductKey search) {
   ProductRunSearch s;
-  if (count <= 0) return s;
+  if (count <= 0) {
+    s.ended = 1;
+    return s;
+  }
   const auto at = [entry](int k) { return entry + static_cast<ptrdiff_t>(k - 1) * kProductEntryLength; };
   const auto pointer_of = [](const char* e) { return dos::record_detail::get_le<int16_t>(e + kProductPointerAt); };
   // The halving: the probe (lo + hi) / 2 to the nearest whole number, a
@@ -524,6 +534,7 @@ struct ProductRunSearch {
   s.position = s.last = static_cast<int>(mid);
   s.pointer = pointer_of(at(s.position));
   s.found = order == 0 ? -1 : 0;
+  s.ended = !equal ? static_cast<int>(lo) : s.pointer >= 1 ? s.position : 0;
   if (s.found == -1 && s.pointer < 1) {
     // A deleted entry of the key: a live one of the same key may stand
     // beside it.
@@ -560,7 +571,140 @@ struct ProductRunSearch {
   return s;
 }
 
+// The probes the search of a run of count entries makes for a key whose
+// comparisons go the way of the path that ended at ended (as
+// ProductRunSearch::ended: with found, the entry found; else the first entry
+// above the key's place): the halving from lo 1 and hi count, as the search
+// halves, each probe's order the one that path wants (the key above the
+// entry for a probe below ended, else below it), up to the entry found or
+// to lo passing hi. Bit k of above says the key is wanted above the entry
+// of probes[k], bit k of care that probes[k] is one of the search's; the
+// rest, up to depth, repeat a probe of the run and are not cared for, so
+// that a look-up of any code replays as many. False when no search makes
+// such probes (the entry found is not one of them, or they pass depth).
+template <class Probe>
+bool work_out_probes(int count, int ended, bool found, int depth, Probe* probes, uint16_t& above, uint16_t& care) {
+  int lo = 1, hi = count, made = 0;
+  above = care = 0;
+  bool reached = !found;
+  while (lo <= hi) {
+    const int sum = lo + hi;
+    const int mid = (sum + ((sum >> 1) & 1)) >> 1;
+    if (found && mid == ended) {
+      reached = true;
+      break;
+    }
+    if (made == depth) return false;
+    const bool up = mid < ended;
+    probes[made] = static_cast<Probe>(mid);
+    above = static_cast<uint16_t>(above | unsigned{up} << made);
+    care = static_cast<uint16_t>(care | 1u << made);
+    ++made;
+    if (up) lo = mid + 1;
+    else hi = mid - 1;
+  }
+  if (!reached) return false;
+  for (int k = made; k < depth; ++k) probes[k] = static_cast<Probe>(found ? ended : 1);
+  return true;
+}
+
+// The most probes a search of a run of count entries makes.
+constexpr int depth_of(int count) { return count <= 0 ? 0 : std::bit_width(static_cast<unsigned>(count)); }
+
+// Whether every live entry at a path's probes that the path cares for
+// orders against the search key as the path wants: its first word differs
+// from the key's, above or below as wanted (where the first words differ,
+// they decide the order, as in the search). The probes are known before any
+// entry is read, so the entries load side by side, and their count is the
+// run's own, the same for every code, so that no jump waits on the bytes.
+template <class Probe>
+[[gnu::always_inline]] inline bool orders_as_remembered(const char* entry, int depth, const Probe* probes,
+                                                        unsigned above_wanted, unsigned care, uint64_t head) {
+  const char* const before_first = entry - kProductEntryLength;
+  unsigned above = 0, equal = 0;
+  for (int k = 0; k < depth; ++k) {
+    const uint64_t probed = big_endian_word(before_first + static_cast<ptrdiff_t>(probes[k]) * kProductEntryLength);
+    above |= unsigned{head > probed} << k;
+    equal |= unsigned{head == probed} << k;
+  }
+  return (((above ^ above_wanted) | equal) & care) == 0;
+}
+
+// A look-up by the key's remembered path (whose counts are the runs'): the
+// entry found, its position and pointer, or false when the live entries do
+// not order as the path wants or the entry found is not the key's or is
+// deleted. Each probe the path cares for is where the halving goes when
+// every comparison before it went the path's way; so when every comparison
+// does, the search, which chooses its next probe from nothing but that
+// order, makes these same probes in this order and comes to the entry
+// found, which holds the key: the search ends there, and its answer is the
+// path's. Out of line, a short leaf with every register its own.
+struct ByPath {
+  int run_base = 0, position = 0;
+  int16_t pointer = 0;
+};
+[[gnu::noinline]] bool look_up_by_path(const ProductProbePaths::Path& path, const char* run_a, int depth_a,
+                                       const char* run_b, int depth_b, ProductKey search, ByPath& out) {
+  // Found in run A, or run A's probes ending with nothing equal and the key
+  // found in run B: then run A's search answers nothing, and run B's search,
+  // which answers the look-up, looks last.
+  const bool in_b = path.found_in == 2;
+  bool same;
+  if (!in_b) {
+    same = orders_as_remembered(run_a, depth_a - 1, path.probes_a, path.above_a, path.care_a, search.head);
+  } else {
+    same = orders_as_remembered(run_a, depth_a, path.probes_a, path.above_a, path.care_a, search.head) &
+           orders_as_remembered(run_b, depth_b - 1, path.probes_b, path.above_b, path.care_b, search.head);
+  }
+  const char* const found = (in_b ? run_b : run_a) + static_cast<ptrdiff_t>(path.found_at - 1) * kProductEntryLength;
+  const ProductKey key = product_key(found);
+  const int16_t live = dos::record_detail::get_le<int16_t>(found + kProductPointerAt);
+  // A deleted entry sends the search to the entries beside it.
+  if (!same || key.head != search.head || key.tail != search.tail || live < 1) return false;
+  out = {in_b ? kRunBBase : RUN_A_BASE, path.found_at, live};
+  return true;
+}
+
 }  // namespace
+
+ProductProbePaths::ProductProbePaths() = default;
+ProductProbePaths::~ProductProbePaths() = default;
+ProductProbePaths::ProductProbePaths(ProductProbePaths&&) noexcept = default;
+ProductProbePaths& ProductProbePaths::operator=(ProductProbePaths&&) noexcept = default;
+
+void ProductProbePaths::remember(std::string_view key, const ProductRuns& runs, int ended_a, int ended_b) {
+  Path path;
+  path.head = dos::record_detail::get_le<uint64_t>(key.data());
+  path.tail = dos::record_detail::get_le<uint32_t>(key.data() + 8);
+  if (runs.in_a > UINT16_MAX || runs.in_b > UINT8_MAX) return forget(key);
+  path.count_a = static_cast<uint16_t>(runs.in_a);
+  path.count_b = static_cast<uint8_t>(runs.in_b);
+  const bool in_b = ended_b != 0;
+  path.found_in = in_b ? 2 : 1;
+  path.found_at = static_cast<uint16_t>(in_b ? ended_b : ended_a);
+  uint16_t above_b = 0, care_b = 0;
+  if (!work_out_probes(runs.in_a, ended_a, !in_b, depth_of(runs.in_a), path.probes_a, path.above_a, path.care_a) ||
+      (in_b && !work_out_probes(runs.in_b, ended_b, true, depth_of(runs.in_b), path.probes_b, above_b, care_b)))
+    return forget(key);
+  path.above_b = static_cast<uint8_t>(above_b);
+  path.care_b = static_cast<uint8_t>(care_b);
+  if (slots_ == nullptr) slots_ = std::make_unique<Path[]>(size_t{1} << kSetBits << kWayBits);
+  Path* const set = set_of(path.head, path.tail);
+  // The key's own way, else the first, the codes there moving on by one
+  // (the last set aside).
+  for (int w = 0; w < kWays; ++w) {
+    if (set[w].found_in != 0 && set[w].head == path.head && set[w].tail == path.tail) {
+      set[w] = path;
+      return;
+    }
+  }
+  std::copy_backward(set, set + kWays - 1, set + kWays);
+  set[0] = path;
+}
+
+void ProductProbePaths::forget(std::string_view key) {
+  if (Path* path = const_cast<Path*>(find(key))) *path = Path{};
+}
 
 // Out of line, so that the look-up of a product keeps a short frame.
 [[gnu::noinline]] RunsFound search_runs_one_by_one(dos::FileTable& files, int file_no, const IndexKind& kind,
@@ -588,11 +732,17 @@ namespace {
 struct ProductRunsLook {
   ProductKey search;
   const ProductRuns& runs;
+  // The path the key's last look-up took (null for none): tried first.
+  const ProductProbePaths::Path* path = nullptr;
   // FOUND and POSITION as one word, written whole and read whole: a read
   // of two numbers written apart waits until both writes are done, where
   // a read of one write takes the number straight from it.
   uint64_t found_and_position = 0;
   int pointer = 0;
+  // Whether the answer came by the path; else where the search's probes
+  // ended in each run (0 for run B when it was not searched).
+  bool by_path = false;
+  int ended_a = 0, ended_b = 0;
 
   [[gnu::always_inline]] int64_t operator()(const char* records) {
     // A run's first entry, for a run that holds any (an empty run's would
@@ -600,10 +750,25 @@ struct ProductRunsLook {
     const auto run = [&](int base, int count) {
       return count > 0 ? records + static_cast<ptrdiff_t>(base + 1 - runs.first) * kProductEntryLength : records;
     };
-    ProductRunSearch s = search_product_run(run(RUN_A_BASE, runs.in_a), runs.in_a, search);
+    const char* const run_a = run(RUN_A_BASE, runs.in_a);
+    const char* const run_b = run(kRunBBase, runs.in_b);
+    if (path != nullptr && path->count_a == runs.in_a && path->count_b == runs.in_b) {
+      ByPath found;
+      if (look_up_by_path(*path, run_a, depth_of(runs.in_a), run_b, depth_of(runs.in_b), search, found)) {
+        found_and_position = uint64_t{0xFFFFFFFFu} | uint64_t{static_cast<uint32_t>(found.position)} << 32;
+        pointer = found.pointer;
+        by_path = true;
+        return found.run_base + found.position;
+      }
+    }
+    by_path = false;
+    ProductRunSearch s = search_product_run(run_a, runs.in_a, search);
+    ended_a = s.found != 0 ? -s.ended : s.ended;
+    ended_b = 0;
     int64_t last = s.last > 0 ? RUN_A_BASE + s.last : 0;
     if (s.found == 0) {
-      s = search_product_run(run(kRunBBase, runs.in_b), runs.in_b, search);
+      s = search_product_run(run_b, runs.in_b, search);
+      ended_b = s.found != 0 ? s.ended : 0;
       if (s.last > 0) last = kRunBBase + s.last;
     }
     found_and_position = static_cast<uint32_t>(s.found) | uint64_t{static_cast<uint32_t>(s.position)} << 32;
@@ -628,17 +793,28 @@ ProductRuns::ProductRuns(int file, int16_t in_run_a, int16_t in_run_b)
                   ? 0
                   : std::max(in_a > 0 ? RUN_A_BASE + in_a : 0, in_b > 0 ? kRunBBase + in_b : 0) - first + 1) {}
 
-RunsFound search_product_runs(dos::FileTable& files, const ProductRuns& runs, std::string_view key) {
+RunsFound search_product_runs(dos::FileTable& files, const ProductRuns& runs, std::string_view key,
+                              ProductProbePaths* paths) {
   // Where the table cannot show the records in place (a file that does not
   // hold them all, or shortened while looked at, or a file of records other
   // than the index's entries), nothing of the look is used: the runs are
   // searched again as SPEBINRY searches them.
   if (key.size() == static_cast<size_t>(kProductKeyLength) && runs.records > 0 &&
       files.record_length(runs.file_no) == kProductEntryLength) {
-    ProductRunsLook look{product_key(key.data()), runs};
-    if (files.look_at_records(runs.file_no, runs.first, runs.records, look))
+    ProductRunsLook look{product_key(key.data()), runs, paths != nullptr ? paths->find(key) : nullptr};
+    if (files.look_at_records(runs.file_no, runs.first, runs.records, look)) {
+      if (paths != nullptr && !look.by_path) {
+        // The path of this search, for the key's next look-up: the entry
+        // found in run A, or where run A's probes ended and the entry found
+        // in run B; a search that met a deleted entry of the key is not
+        // remembered.
+        if (look.ended_a < 0) paths->remember(key, runs, -look.ended_a, 0);
+        else if (look.ended_a > 0 && look.ended_b > 0) paths->remember(key, runs, look.ended_a, look.ended_b);
+        else if (look.path != nullptr) paths->forget(key);
+      }
       return {static_cast<int32_t>(look.found_and_position), static_cast<int32_t>(look.found_and_position >> 32),
               look.pointer};
+    }
   }
   // Every kind of this layout is searched by SPEBINRY as INDEX is: the same
   // runs, key and data lengths.

@@ -17,6 +17,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -124,10 +125,75 @@ struct ProductRuns {
   int in_a, in_b;
   int first, records;
 };
+// The paths the searches of product codes took, remembered by a caller that
+// looks the same codes up again and again (a scan's item lines), so that the
+// next look-up of a code first compares the entries at the probes its last
+// search made, all known before any entry is read; the search itself runs
+// when the runs' counts differ from that search's or the live entries do not
+// order as the path wants. Each answer comes from the index's bytes of the
+// look-up that gives it: a path gives only where to look, so that an entry
+// added or moved, a count changed or an entry deleted sends the look-up to
+// the search, which remembers its new path. A search that met a deleted
+// entry of its code, or found nothing, is not remembered. At most 512 codes,
+// two for each of 256 sets of a hashed code; room is made at the first path
+// remembered.
+class ProductProbePaths {
+ public:
+  // The last search of a code (12 bytes: bytes 1-8 and 9-12 as stored): the
+  // runs' entries it searched; the run it found the code in (1 run A, 2 run
+  // B, 0 no path) and the entry there; in each run it searched, its probes
+  // before the entry found (all of them in a run that did not find it), as
+  // many as the most a search of the run makes, and for each whether the
+  // code is above the probed entry (above) and whether the probe is one the
+  // search made (care).
+  struct Path {
+    uint64_t head = 0;
+    uint32_t tail = 0;
+    uint16_t count_a = 0;
+    uint8_t count_b = 0;
+    uint8_t found_in = 0;
+    uint16_t found_at = 0;
+    uint16_t above_a = 0, care_a = 0;
+    uint8_t above_b = 0, care_b = 0;
+    uint16_t probes_a[15] = {};
+    uint8_t probes_b[8] = {};
+  };
+  ProductProbePaths();
+  ~ProductProbePaths();
+  ProductProbePaths(ProductProbePaths&&) noexcept;
+  ProductProbePaths& operator=(ProductProbePaths&&) noexcept;
+
+  // The path remembered for key (12 bytes), null when none.
+  const Path* find(std::string_view key) const {
+    if (slots_ == nullptr) return nullptr;
+    const uint64_t head = dos::record_detail::get_le<uint64_t>(key.data());
+    const uint32_t tail = dos::record_detail::get_le<uint32_t>(key.data() + 8);
+    const Path* const set = set_of(head, tail);
+    for (int way = 0; way < kWays; ++way)
+      if (set[way].found_in != 0 && set[way].head == head && set[way].tail == tail) return &set[way];
+    return nullptr;
+  }
+  // The path of a search of runs for key that ended in run A at ended_a
+  // (the entry found when ended_b is 0, else the first entry above the
+  // key's place) and found it in run B at ended_b.
+  void remember(std::string_view key, const ProductRuns& runs, int ended_a, int ended_b);
+  void forget(std::string_view key);
+
+ private:
+  static constexpr int kSetBits = 8, kWayBits = 1, kWays = 1 << kWayBits;
+  Path* set_of(uint64_t head, uint32_t tail) const {
+    const uint64_t mixed = (head ^ (uint64_t{tail} << 29 | tail)) * 0x9E3779B97F4A7C15ull;
+    return slots_.get() + (mixed >> (64 - kSetBits)) * kWays;
+  }
+  std::unique_ptr<Path[]> slots_;
+};
+
 // search_runs of an index of the product index's layout, the kind left out
 // so that the whole look-up goes in registers (a product look-up is made for
-// every item line of a scan).
-RunsFound search_product_runs(dos::FileTable& files, const ProductRuns& runs, std::string_view key);
+// every item line of a scan); with paths, the remembered paths tried first
+// and kept up.
+RunsFound search_product_runs(dos::FileTable& files, const ProductRuns& runs, std::string_view key,
+                              ProductProbePaths* paths = nullptr);
 // search_runs as SPEBINRY of run A and then run B, one call each, for every
 // index kind and every file table.
 RunsFound search_runs_one_by_one(dos::FileTable& files, int file_no, const IndexKind& kind, int16_t count_a,

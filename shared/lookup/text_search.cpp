@@ -198,11 +198,11 @@ class WorkFile {
   std::string record_at(int length, int record) {
     return files_.get_bytes(kTextSearchFile, static_cast<int64_t>(record - 1) * length + 1, length);
   }
-  void put(int record, const std::string& text) {
-    dos::Record r(length_);
-    r.assign(FNPAD(text, length_));
-    files_.put(kTextSearchFile, record, r);
-  }
+  std::string record_text(const std::string& text) const { return FNPAD(text, length_); }
+  // Records from the first on in one write: a search stopped part way
+  // leaves the file holding the search before it or this one whole, never
+  // this one's values over the matches of the one before.
+  void put_whole(const std::string& records) { files_.put_records(kTextSearchFile, 1, records); }
   std::string owner() const { return FNPAD(block_.USER_CODE, length_); }
 
   dos::FileTable& files_;
@@ -237,9 +237,10 @@ void WorkFile::open_own() {
       if (free) {
         // Claimed with an empty search, so that a user with the same nn at
         // another station goes on to the next file meanwhile.
-        for (int r = 1; r <= n_; ++r) put(r, "");
-        put(n_ + 1, Signature{length_, 0, "-"}.text());
-        put(n_ + 2, owner());
+        std::string claim;
+        for (int r = 1; r <= n_; ++r) claim += record_text("");
+        claim += record_text(Signature{length_, 0, "-"}.text()) + record_text(owner());
+        put_whole(claim);
       }
     }
     if (free || mine || offset == 99) return;
@@ -266,12 +267,14 @@ std::optional<std::vector<std::string>> WorkFile::remembered(const std::vector<s
 
 void WorkFile::write(const std::vector<std::string>& values, const std::string& identity,
                      const std::vector<std::string>& matches) {
+  std::string search;
+  for (int r = 1; r <= n_; ++r) search += record_text(values[static_cast<size_t>(r - 1)]);
+  search += record_text(Signature{length_, static_cast<int>(matches.size()), identity}.text());
+  search += record_text(owner());
+  for (int r = n_ + 3; r < kFirstMatchRecord; ++r) search += record_text("");
+  for (const std::string& match : matches) search += record_text(match);
   const WorkFileLock lock(files_, io_);
-  for (int r = 1; r <= n_; ++r) put(r, values[static_cast<size_t>(r - 1)]);
-  put(n_ + 1, Signature{length_, static_cast<int>(matches.size()), identity}.text());
-  put(n_ + 2, owner());
-  for (int r = n_ + 3; r < kFirstMatchRecord; ++r) put(r, "");
-  for (size_t k = 0; k < matches.size(); ++k) put(kFirstMatchRecord + static_cast<int>(k), matches[k]);
+  put_whole(search);
 }
 
 class TextSearch {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 
 #include "platform/clock.h"
@@ -12,6 +13,7 @@
 #include "shared/lookup/look_up_test_support.h"
 #include "tests/support/generated_customers.h"
 #include "tests/support/golden.h"
+#include "tests/support/kill_points.h"
 
 namespace orv {
 namespace {
@@ -281,6 +283,82 @@ TEST_F(TextSearchTest, ThreeUsersSearchingAtOnceAllComplete) {
   }
   for (const int failed : test::run_in_processes(users))
     EXPECT_EQ(failed, 0) << "searches of " << rounds << " that a user could not complete (-1: ended by a signal)";
+}
+
+// What a customer work file remembers, read from its bytes alone: the
+// search values, the number of matches and their codes, or "" when it
+// holds no search (no signature "@TEXT" and its length at record 15).
+std::string remembered_search(const std::string& bytes) {
+  constexpr size_t kFields = 14;
+  for (size_t length = 1; length <= 67; ++length) {
+    if (bytes.size() < (kFields + 2) * length) break;
+    const std::string sig = bytes.substr(kFields * length, length);
+    if (!sig.starts_with("@TEXT") || std::atoi(sig.substr(5, 2).c_str()) != static_cast<int>(length)) continue;
+    const int count = std::atoi(sig.substr(7, 5).c_str());
+    std::string out = "owner " + bytes.substr((kFields + 1) * length, 8) + ", values";
+    for (size_t r = 0; r < kFields; ++r) {
+      const std::string value = bytes.substr(r * length, length);
+      out += " [" + value.substr(0, value.find_last_not_of(' ') + 1) + "]";
+    }
+    out += ", " + std::to_string(count) + " matches:";
+    for (int k = 0; k < count; ++k) {
+      const size_t at = (20 + static_cast<size_t>(k)) * length;
+      out += " " + (at + 5 <= bytes.size() ? bytes.substr(at, 5) : std::string("?"));
+    }
+    return out;
+  }
+  return "";
+}
+
+// A search killed at every change to its work file, over the user's
+// earlier search of the same length and as the user's first: the file
+// remembers the earlier search, or none, or the new one whole; never the
+// new values over the earlier matches, nor a file claimed for no one. The
+// new search run again lists its own matches from the user's own file.
+TEST_F(TextSearchTest, AKilledSearchLeavesItsWorkFileRememberingOneWholeSearch) {
+  customers(30, {3, 6, 9});
+  const auto read_work = [&] {
+    const auto files = test::folder_files(folder());
+    const auto it = files.find("TEXTAR14.NEW");
+    return it == files.end() ? std::string() : it->second;
+  };
+  const auto jones_1 = [&] {
+    forget_search_values();
+    return search("JONES 1{F10}Y") == "00010 " ? 0 : 1;
+  };
+  for (const bool first_search : {false, true}) {
+    SCOPED_TRACE(first_search ? "the user's first search" : "over the user's earlier search");
+    auto start = test::folder_files(folder());
+    start.erase("TEXTAR14.NEW");
+    test::restore_folder_files(folder(), start);
+    if (!first_search) {
+      EXPECT_EQ(search("SMITH{F10}Y"), "00030 ");
+    }
+    const std::string earlier = read_work();
+    ASSERT_EQ(remembered_search(earlier).find("3 matches: 00030 00060 00090") != std::string::npos, !first_search)
+        << remembered_search(earlier);
+    const std::string claimed =
+        "owner CLERK001, values [] [] [] [] [] [] [] [] [] [] [] [] [] [], 0 matches:";
+    std::string after;
+    start = test::folder_files(folder());
+    const auto prepare = [&] { test::restore_folder_files(folder(), start); };
+    const int changes = test::for_each_kill_point(prepare, jones_1, [&](int kill) {
+      const std::string now = remembered_search(read_work());
+      if (kill == 0) {
+        after = now;
+        ASSERT_NE(after.find("11 matches: 00010 00100 00110"), std::string::npos) << after;
+        return;
+      }
+      SCOPED_TRACE("killed before change " + std::to_string(kill));
+      EXPECT_TRUE(now == remembered_search(earlier) || now == after || (first_search && now == claimed)) << now;
+      EXPECT_EQ(jones_1(), 0);
+      EXPECT_NE(listed.find("JONES 19"), std::string::npos) << "the next run lists the search's own matches";
+      EXPECT_EQ(listed.find("SMITH"), std::string::npos);
+      EXPECT_EQ(remembered_search(read_work()), after) << "in the user's own file";
+      EXPECT_EQ(test::folder_files(folder()).count("TEXTAR15.NEW"), 0u) << "no other file taken";
+    });
+    EXPECT_GT(changes, 0);
+  }
 }
 
 // 20,000 customers in both runs with deletions: a wild-card search on three
