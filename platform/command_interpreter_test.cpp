@@ -208,6 +208,15 @@ TEST_F(ShellTest, ProgramsAndThePromptGetTheTerminalHandedOver) {
   EXPECT_EQ(presenter_.resumes(), 2);
 }
 
+// The DOS prompt is left by typing EXIT, as the F6 pop-up says, also when
+// the prompt is bash, whose own exit is in lower case.
+TEST_F(ShellTest, ThePromptIsLeftByExitInCapitals) {
+  if (!std::filesystem::exists("/bin/bash")) GTEST_SKIP() << "no /bin/bash";
+  HostCommandInterpreter s = shell("shell.program = /bin/bash -c \"echo in > RAN.TXT; EXIT; echo on > RAN.TXT\"\n");
+  s.run_interactive();
+  EXPECT_EQ(c("RAN.TXT"), "in\n");
+}
+
 TEST_F(ShellTest, NamesThatAShellWouldRunReachNoShell) {
   const std::string run_it = "$(touch${IFS}" + marker_ + "X)";
   const std::string also = "&touch " + marker_ + "X";

@@ -145,7 +145,8 @@ void feed_device(int pipe_fd, DeviceSink& device, std::optional<Error>& failure)
 // False when it could not be started; a failing device throws once the
 // program has ended.
 bool spawn_and_wait(const std::vector<std::string>& argv, int folder_fd, int output_fd, int input_fd,
-                    Screen* screen, DeviceSink* device = nullptr) {
+                    Screen* screen, DeviceSink* device = nullptr,
+                    const std::vector<std::string>& added_environment = {}) {
   ScopedDescriptor pipe_in, pipe_out;
   if (device) {
     int pipe_fds[2];
@@ -183,7 +184,11 @@ bool spawn_and_wait(const std::vector<std::string>& argv, int folder_fd, int out
   sigaction(SIGINT, &ignore, &old_int);
   sigaction(SIGQUIT, &ignore, &old_quit);
   pid_t pid = 0;
-  const int rc = posix_spawnp(&pid, args[0], &actions, &attributes, args.data(), environ);
+  std::vector<char*> environment;
+  for (char** e = environ; *e; ++e) environment.push_back(*e);
+  for (const auto& e : added_environment) environment.push_back(const_cast<char*>(e.c_str()));
+  environment.push_back(nullptr);
+  const int rc = posix_spawnp(&pid, args[0], &actions, &attributes, args.data(), environment.data());
   std::optional<Error> device_failure;
   if (rc == 0) {
     if (device) {
@@ -582,7 +587,11 @@ void HostCommandInterpreter::run_interactive() {
     shell = from_environment && *from_environment ? from_environment : "/bin/sh";
   }
   ScopedDescriptor folder(open_current_folder());
-  spawn_and_wait(split_setting_words(shell), folder.get(), -1, -1, screen_);
+  // The pop-up tells the user to type EXIT, as at the DOS prompt, whose
+  // commands take any case: bash is given an EXIT command that leaves it
+  // (other shells ignore the setting and take their own exit).
+  spawn_and_wait(split_setting_words(shell), folder.get(), -1, -1, screen_, nullptr,
+                 {"BASH_FUNC_EXIT%%=() { builtin exit \"$@\"; }"});
 }
 
 }  // namespace dos
