@@ -2,17 +2,21 @@
 // open, the flush and the replace in one step, met from outside as another
 // computer of the store would meet them, and killed where a crash would
 // stop them.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <random>
 #include <string>
+#include <thread>
 
 #include "platform/dos_error.h"
 #include "platform/fake_devices.h"
@@ -340,6 +344,72 @@ TEST_F(FileSharingTest, AReplaceKilledAtAnyMomentLeavesTheWholeOldOrTheWholeNewF
   std::printf("%d kills over %lld-byte files: %d found a newer whole file, the rest the one before; last generation %d\n",
               kills, static_cast<long long>(base), replaced_under_kill, seen);
   EXPECT_GT(replaced_under_kill, 0);
+}
+
+// The first station of a folder killed amid making its lock map (.ORVLOCKS),
+// while a second station waits on it to open a data file: before the map
+// had its room on the disk, or its mark. The waiting station makes the map
+// itself and locks the file, and a third station sees that lock; it never
+// goes without a map (which refuses its every whole-file lock with 75).
+TEST_F(FileSharingTest, AStationKilledAmidMakingTheLockMapLeavesItToTheStationWaitingOnIt) {
+  constexpr off_t kMapBytes = 64 + 4096 * 4;
+  for (const off_t room : {off_t{0}, kMapBytes}) {
+    SCOPED_TRACE(room == 0 ? "killed before the map's room" : "killed before the map's mark");
+    TempFolder data;
+    data.write("PSBDY.RND", std::string(16, 'H'));
+    const std::string map = data.path() + "/.ORVLOCKS";
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t maker = fork();
+    if (maker == 0) {
+      prctl(PR_SET_PDEATHSIG, SIGKILL);  // never outlives the test
+      const int fd = ::open(map.c_str(), O_RDWR | O_CREAT | O_EXCL, 0600);
+      struct flock alone {};
+      alone.l_type = F_WRLCK;
+      alone.l_len = 1;
+      if (fd < 0 || fcntl(fd, F_OFD_SETLK, &alone) != 0 || (room > 0 && posix_fallocate(fd, 0, room) != 0)) _exit(1);
+      if (write(ready[1], "r", 1) != 1) _exit(1);
+      pause();
+      _exit(0);
+    }
+    char answer = 0;
+    ASSERT_EQ(read(ready[0], &answer, 1), 1);
+    close(ready[0]);
+    close(ready[1]);
+    struct stat made {};
+    ASSERT_EQ(stat(map.c_str(), &made), 0);
+
+    HostFileTable waiting(Drives({{'C', data.path()}}), devices);
+    std::thread opening([&] { waiting.open(1, "PSBDY.RND", FileMode::kRandom, 8); });
+    // The open waits on the maker's lock of the map (a blocked lock of its
+    // inode in /proc/locks); then the maker is killed.
+    const std::string inode = ":" + std::to_string(made.st_ino) + " ";
+    bool waits = false;
+    for (int look = 0; look < 10000 && !waits; ++look) {
+      std::ifstream locks("/proc/locks");
+      for (std::string line; std::getline(locks, line) && !waits;)
+        waits = line.find("->") != std::string::npos && line.find(inode) != std::string::npos;
+      if (!waits) usleep(1000);
+    }
+    EXPECT_TRUE(waits) << "the second station waits on the map's maker";
+    kill(maker, SIGKILL);
+    waitpid(maker, nullptr, 0);
+    opening.join();
+
+    EXPECT_EQ(error_of([&] { waiting.lock(1); }), 0) << "the waiting station's lock";
+    StationProcess third(data.path(), [](HostFileTable& station, char order) {
+      if (order == 'o') station.open(1, "PSBDY.RND", FileMode::kRandom, 8);
+      if (order == 'l') station.lock(1);
+    });
+    ASSERT_EQ(third.tell('o'), 0);
+    EXPECT_EQ(third.tell('l'), kPermissionDenied) << "the lock is seen by a third station";
+    waiting.unlock(1);
+    EXPECT_EQ(third.tell('l'), 0);
+    const std::string bytes = data.read(".ORVLOCKS");
+    EXPECT_EQ(bytes.size(), static_cast<size_t>(kMapBytes));
+    EXPECT_EQ(bytes.substr(0, 8), "ORVLOCK2") << "the map made whole";
+    waiting.close_all();
+  }
 }
 
 }  // namespace

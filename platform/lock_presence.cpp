@@ -25,6 +25,9 @@ constexpr char kMagic[8] = {'O', 'R', 'V', 'L', 'O', 'C', 'K', '2'};
 constexpr size_t kHeader = 64;
 constexpr size_t kSlots = 4096;
 constexpr size_t kMapBytes = kHeader + kSlots * sizeof(uint32_t);
+// How often a station that waited on a map's maker looks again at a map
+// found unmade before it gives up the map (and reads the exact way).
+constexpr int kMakingRounds = 16;
 
 static_assert(std::atomic<uint32_t>::is_always_lock_free, "the counters are shared between processes");
 
@@ -129,6 +132,11 @@ class LockPresenceMap {
   }
 
  private:
+  void unmap_counters() {
+    munmap(base_, kMapBytes);
+    unguard_counter_pages(base_);
+    base_ = nullptr;
+  }
   // Maps the counters, guarded against pages gone missing.
   bool map_counters(int protection) {
     void* base = mmap(nullptr, kMapBytes, protection, MAP_SHARED, fd_, 0);
@@ -169,32 +177,43 @@ std::shared_ptr<LockPresenceMap> LockPresenceMap::open(const std::string& folder
   if (fstat(map->fd_, &st) != 0 || !S_ISREG(st.st_mode)) return nullptr;
   map->inode_ = st.st_ino;
   map->device_ = st.st_dev;
-  if (map->writable_ && set_lock(map->fd_, F_WRLCK, false)) {
-    // No other station has the map open: a new map is given its room on the
-    // disk before it is mapped (a full disk then gives no map, never a
-    // signal), an old one cleared of what stations that died left raised.
-    if (posix_fallocate(map->fd_, 0, static_cast<off_t>(kMapBytes)) != 0 ||
-        !map->map_counters(PROT_READ | PROT_WRITE)) {
-      if (created) unlink(path.c_str());
-      return nullptr;
+  // A map whose maker was stopped before it gave the map its room or its
+  // mark leaves it so for the stations that waited on it: the first of them
+  // to find itself alone then makes it, as a new one. Each round either
+  // ends or met another station taking its turn to make the map.
+  for (int round = 0; round < kMakingRounds; ++round) {
+    if (map->writable_ && set_lock(map->fd_, F_WRLCK, false)) {
+      // No other station has the map open: a new map is given its room on
+      // the disk before it is mapped (a full disk then gives no map, never
+      // a signal), an old one cleared of what stations that died left
+      // raised.
+      if (posix_fallocate(map->fd_, 0, static_cast<off_t>(kMapBytes)) != 0 ||
+          !map->map_counters(PROT_READ | PROT_WRITE)) {
+        if (created) unlink(path.c_str());
+        return nullptr;
+      }
+      std::memset(map->base_, 0, kHeader);
+      std::memcpy(map->base_, kMagic, sizeof kMagic);
+      for (size_t slot = 0; slot < kSlots; ++slot)
+        reinterpret_cast<std::atomic<uint32_t>*>(static_cast<char*>(map->base_) + kHeader)[slot].store(
+            kCounterSalt, std::memory_order_relaxed);
+      map->cleared_ = true;
+      if (!keep_alone && !set_lock(map->fd_, F_RDLCK, false)) return nullptr;
+      return map;
     }
-    std::memset(map->base_, 0, kHeader);
-    std::memcpy(map->base_, kMagic, sizeof kMagic);
-    for (size_t slot = 0; slot < kSlots; ++slot)
-      reinterpret_cast<std::atomic<uint32_t>*>(static_cast<char*>(map->base_) + kHeader)[slot].store(
-          kCounterSalt, std::memory_order_relaxed);
-    map->cleared_ = true;
-    if (!keep_alone && !set_lock(map->fd_, F_RDLCK, false)) return nullptr;
-    return map;
+    // Others have it open; wait for one that may be clearing it to finish.
+    // A map shorter than its counters is used all the same: the counters
+    // whose pages are gone read as raised.
+    if (!set_lock(map->fd_, F_RDLCK, true)) return nullptr;
+    if (fstat(map->fd_, &st) != 0) return nullptr;
+    if (st.st_size >= static_cast<off_t>(kHeader)) {
+      if (!map->map_counters(map->writable_ ? PROT_READ | PROT_WRITE : PROT_READ)) return nullptr;
+      if (std::memcmp(map->base_, kMagic, sizeof kMagic) == 0) return map;
+      map->unmap_counters();
+    }
+    set_lock(map->fd_, F_UNLCK, false);
   }
-  // Others have it open; wait for one that may be clearing it to finish. A
-  // map shorter than its counters is used all the same: the counters whose
-  // pages are gone read as raised.
-  if (!set_lock(map->fd_, F_RDLCK, true)) return nullptr;
-  if (fstat(map->fd_, &st) != 0 || st.st_size < static_cast<off_t>(kHeader)) return nullptr;
-  if (!map->map_counters(map->writable_ ? PROT_READ | PROT_WRITE : PROT_READ)) return nullptr;
-  if (std::memcmp(map->base_, kMagic, sizeof kMagic) != 0) return nullptr;
-  return map;
+  return nullptr;
 }
 
 std::shared_ptr<LockPresenceMap> LockPresenceMap::inherited(int fd) {

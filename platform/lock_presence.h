@@ -14,7 +14,10 @@
 // lock of its range at the host). A counter left raised by a holder that
 // died (SIGKILL, a crash) therefore never lets a read through a lock; it
 // only costs those readers the exact way, until the first station that opens
-// the map while no other station has it open clears it.
+// the map while no other station has it open clears it. A station that
+// died making the map (before it had its room on the disk or its mark)
+// leaves it to be made by the next station alone with it, one that waited
+// on the maker too.
 //
 // The map of a file is the map of the folder it really lies in, whatever
 // folder or link the name that opened it went through; a file with more
