@@ -193,6 +193,14 @@ class FileTable {
   using RecordsLook = FileTableRecordsLook;
   template <class Look>
   bool look_at_records(int number, int64_t first, int64_t count, Look&& look);
+  // The in-place part of look_at_records for one record: true when look
+  // was called straight on the map, as look_at_records calls it, with the
+  // position and EOF set as GET of the record sets them; false, nothing
+  // used or changed but a mapping given up, in every other case, which the
+  // caller then reads by GET (a lock announced, a record beyond what the
+  // table knows, a number not shown in place, a page found gone).
+  template <class Look>
+  bool look_at_record_in_place(int number, int64_t record, Look&& look);
 
   // LOF: the length of the file in bytes (0 for a device).
   virtual int64_t lof(int number) = 0;
@@ -276,6 +284,11 @@ class FileTable {
   // look_at_records of every case its in-place look does not take.
   virtual bool look_at_records_otherwise(int number, int64_t first, int64_t count, RecordsLook look);
 
+  // What the in-place look of look_at_records did.
+  enum class InPlace { kMade, kNotMade, kPageGone };
+  template <class Look>
+  InPlace look_in_place(int number, int64_t first, int64_t count, Look&& look);
+
   // The open numbers a table shows in place, by number (null for a number
   // not shown so, or not open): set by the table, read by the in-place
   // looks.
@@ -283,7 +296,7 @@ class FileTable {
 };
 
 template <class Look>
-inline bool FileTable::look_at_records(int number, int64_t first, int64_t count, Look&& look) {
+inline FileTable::InPlace FileTable::look_in_place(int number, int64_t first, int64_t count, Look&& look) {
   InPlaceChannel* const c = number >= kFirst && number <= kLast ? in_place_[number] : nullptr;
   if (c != nullptr && c->mode == FileMode::kRandom && first >= 1 && count >= 1) {
     InPlaceFile& f = *c->in_place;
@@ -298,19 +311,31 @@ inline bool FileTable::look_at_records(int number, int64_t first, int64_t count,
           // A page gone from under the map: the file was shortened while
           // the look looked.
           f.unmap();
-          return false;
+          return InPlace::kPageGone;
         }
         std::atomic_thread_fence(std::memory_order_acquire);
         if (watched.load(std::memory_order_relaxed) == seen) {
           c->past_end = false;
           c->position = last * length;
-          return true;
+          return InPlace::kMade;
         }
         // A lock taken or given up meanwhile: the general look, again.
       }
     }
   }
+  return InPlace::kNotMade;
+}
+
+template <class Look>
+inline bool FileTable::look_at_records(int number, int64_t first, int64_t count, Look&& look) {
+  const InPlace made = look_in_place(number, first, count, look);
+  if (made != InPlace::kNotMade) return made == InPlace::kMade;
   return look_at_records_otherwise(number, first, count, look);
+}
+
+template <class Look>
+inline bool FileTable::look_at_record_in_place(int number, int64_t record, Look&& look) {
+  return look_in_place(number, record, 1, look) == InPlace::kMade;
 }
 
 }  // namespace dos

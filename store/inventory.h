@@ -23,6 +23,7 @@
 #include "shared/block/shared_block.h"
 #include "shared/index/record_layout.h"
 #include "shared/index/sorted_index.h"
+#include "store/ledger_layouts.h"
 
 namespace orv {
 
@@ -54,5 +55,35 @@ class ProductSearch {
   ProductRuns runs_;
   ProductProbePaths paths_;
 };
+
+// The tax code and unit factor (invent::unit_factor) of INVENT record
+// `record` of the open product master file_no, when the file holds it whole;
+// false, both left as they were, when it does not. Where the table shows
+// the record in place (FileTable::look_at_record_in_place) in a file opened
+// with INVENT's record length, its two fields are read there and nothing is
+// copied, the position and EOF left as GET leaves them; every other case is
+// GET of the held record into buffer, as before, the fields taken from it.
+inline bool read_product_terms(dos::FileTable& files, int file_no, int64_t record, dos::Record& buffer,
+                               char& tax_code, double& unit_factor) {
+  if (files.record_length(file_no) == invent::kRecordLength) {
+    char code = 0;
+    double factor = 0;
+    const auto look = [&](const char* bytes) -> int64_t {
+      code = bytes[invent::PRODUCT_TAX_CODE.pos - 1];
+      factor = dos::record_detail::get_le<double>(bytes + invent::UNIT_FACTOR.pos - 1);
+      return record;
+    };
+    if (files.look_at_record_in_place(file_no, record, look)) {
+      tax_code = code;
+      unit_factor = FNMAX(factor, 1);
+      return true;
+    }
+  }
+  if (!files.get_held(file_no, record, buffer)) return false;
+  const std::string_view code = invent::PRODUCT_TAX_CODE.view(buffer);
+  tax_code = code.empty() ? ' ' : code[0];
+  unit_factor = invent::unit_factor(buffer);
+  return true;
+}
 
 }  // namespace orv

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -467,6 +469,99 @@ TEST_F(ProductLookUpModel, EachEntryChangedUnderARememberedPathIsSeen) {
       }
     }
   }
+}
+
+// A product's tax code and unit factor read where the record lies answer
+// as GET of the held record did, with the INVENT channel's position and
+// EOF, the error and whether it is held: every factor, records at and past
+// the end of a file whose last record is short, the channel left past the
+// end before, another station's lock, and the file shortened, grown or
+// opened with another length meanwhile.
+TEST_F(ProductLookUpModel, AProductsTermsReadInPlaceAnswerAsGetOfItsRecord) {
+  struct Terms {
+    bool held = false;
+    char tax_code = '?';
+    uint64_t factor_bits = 0;
+    int64_t position = 0;
+    bool eof = false;
+    int error = 0;
+    bool operator==(const Terms&) const = default;
+  };
+  const auto read = [&](int64_t record, bool in_place) {
+    Terms t;
+    dos::Record before;
+    try {
+      files().get(kInvent, past_end_before_ ? 100000 : 1, before);
+    } catch (const dos::Error&) {
+    }
+    double factor = -7;
+    dos::Record buffer(3);
+    try {
+      if (in_place) {
+        t.held = read_product_terms(files(), kInvent, record, buffer, t.tax_code, factor);
+      } else if (read_held_record(files(), kInvent, record, buffer)) {
+        const std::string_view code = invent::PRODUCT_TAX_CODE.view(buffer);
+        const char tax_code = code.empty() ? ' ' : code[0];
+        factor = invent::unit_factor(buffer);
+        t.tax_code = tax_code;
+        t.held = true;
+      }
+    } catch (const dos::Error& e) {
+      t.error = e.number();
+    }
+    t.factor_bits = std::bit_cast<uint64_t>(factor);
+    t.position = files().position(kInvent);
+    t.eof = files().eof(kInvent);
+    return t;
+  };
+  const double factors[] = {0, 0.5, 1, -2, std::numeric_limits<double>::quiet_NaN(), 1e-300, 3,
+                            std::numeric_limits<double>::infinity()};
+  const auto invent = [&](int records, int cut) {
+    std::string bytes;
+    for (int k = 0; k < records; ++k) {
+      std::string r(256, static_cast<char>('a' + k));
+      r[172] = "TENX \x01\xC9"[k % 7];
+      r.replace(215, 8, test::le_double(factors[k % 8]));
+      bytes += r;
+    }
+    bytes.resize(bytes.size() - std::min(bytes.size(), static_cast<size_t>(cut)));
+    return bytes;
+  };
+  int held = 0, refused = 0;
+  for (int round = 0; round < 40; ++round) {
+    const int records = 1 + chance() % 12;
+    folder_.write("INVENT01.RND", invent(records, chance() < 30 ? 1 + chance() % 200 : 0));
+    files().open(kInvent, "INVENT01.RND", dos::FileMode::kRandom, chance() < 10 ? 128 : 256);
+    const bool locked = round % 8 == 3;
+    if (locked) {
+      other_.files().open(kInvent, "INVENT01.RND", dos::FileMode::kRandom, 256);
+      other_.files().lock(kInvent);
+    }
+    for (int k = 0; k < 30; ++k) {
+      if (chance() < 8) {
+        // Another program shortens or grows the file meanwhile.
+        folder_.write("INVENT01.RND", invent(chance() % 14, chance() < 50 ? chance() % 256 : 0));
+      }
+      const int64_t record = chance() % 16 - 1;
+      past_end_before_ = chance() < 30;
+      // Either goes first, so that either may meet a page gone missing.
+      const bool in_place_first = chance() < 50;
+      const Terms first = read(record, in_place_first), second = read(record, !in_place_first);
+      const Terms& in_place = in_place_first ? first : second;
+      const Terms& model = in_place_first ? second : first;
+      ASSERT_EQ(in_place, model) << "round " << round << ", record " << record << ": held " << in_place.held << "/"
+                                 << model.held << ", code " << in_place.tax_code << "/" << model.tax_code
+                                 << ", at " << in_place.position << "/" << model.position << ", EOF "
+                                 << in_place.eof << "/" << model.eof << ", error " << in_place.error << "/"
+                                 << model.error;
+      held += model.held;
+      refused += model.error == dos::kPermissionDenied;
+    }
+    if (locked) other_.files().close(kInvent);
+    files().close(kInvent);
+  }
+  EXPECT_GT(held, 200);
+  EXPECT_GT(refused, 20);
 }
 
 TEST(TaxOnTax, TheFlagOfTheTransactionsOwnDivisionEntry) {

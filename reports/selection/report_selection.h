@@ -88,8 +88,9 @@ inline constexpr int kKeptClerkFile = 50;
 // The tax code and unit factor of an item line's product, as both reports'
 // scans read them: the INVENT record that the search of run A, then run B
 // finds, read under the program's statement (file 4); 'E' and 1 when the
-// product is not on file or its record cannot be held. master keeps the
-// record read.
+// product is not on file or its record cannot be held. master is the
+// buffer of a record that cannot be looked at where it lies
+// (read_product_terms).
 inline void look_up_report_product(const SelectionHost& host, int statement, dos::FileTable& files,
                                    ProductSearch& products, dos::Record& master, std::string_view product,
                                    char& tax_code, double& unit_factor) {
@@ -98,12 +99,13 @@ inline void look_up_report_product(const SelectionHost& host, int statement, dos
   int16_t pointer = 0;
   host.stmt(statement, [&] { pointer = products.find(product); });
   if (pointer == 0) return;
+  char code = 0;
+  double factor = 1;
   bool held = false;
-  host.stmt(statement, [&] { held = read_held_record(files, kProductMasterFile, pointer, master); });
+  host.stmt(statement, [&] { held = read_product_terms(files, kProductMasterFile, pointer, master, code, factor); });
   if (!held) return;
-  const std::string_view code = invent::PRODUCT_TAX_CODE.view(master);
-  tax_code = code.empty() ? ' ' : code[0];
-  unit_factor = invent::unit_factor(master);
+  tax_code = code;
+  unit_factor = factor;
 }
 
 // The tender list of a report: labels 1..count (element 0 unused).
