@@ -1,0 +1,124 @@
+// The day's posting held against the day's grand Z: the bookkeeper's check
+// of the ledger against the totals, from the raw bytes of the entries.
+#include <gtest/gtest.h>
+
+#include "posting/jeba.h"
+#include "tests/e2e/day_recount.h"
+
+namespace orv::day {
+namespace {
+
+class DayPosting : public DayStore {
+ protected:
+  DayPosting() { tm.folder.link("JEBA0702.EXE", ORV_JEBA_PROGRAM); }
+
+  // Posting, unattended: the transaction of header record (real-time
+  // posting of a sale just made, into the block's period), or with 0 every
+  // unposted one (the batch run).
+  PostingOutcome post(int32_t record) {
+    tm.files.close_all();
+    SharedBlock b = block;
+    // The division table the suite's top program fills from SYSPARAM
+    // before the first hand-over.
+    const std::string sysparam = tm.folder.read("SYSPARAM.RND");
+    b.DIVISION_COUNT = i16(sysparam.substr(0, 73), 1);
+    for (int k = 1; k <= b.DIVISION_COUNT; ++k)
+      b.DIVISION_TABLE[static_cast<size_t>(k)] = sysparam.substr(static_cast<size_t>(5 + k) * 73, 73);
+    b.CALLER_NAME = "MENU0702";
+    b.RUN_MODE = "AUTO";
+    b.GL_POST = "Y";
+    b.CURRENT_PERIOD = 24;
+    b.TRANSACTION_RECORD = record;
+    Jeba jeba(machine, b);
+    const dos::Ending ending = dos::run_in_process([&] { jeba.run(); });
+    tm.files.close_all();
+    // A run that left transactions unposted ends on its message.
+    if (jeba.outcome().not_posted.empty()) {
+      EXPECT_EQ(ending.kind, dos::Ending::Kind::kHandOver) << ending.failure;
+    }
+    return jeba.outcome();
+  }
+};
+
+// The day posted in parts, a third of it in real time as each sale is made
+// and the rest in the evening's batch, against the grand Z of both
+// divisions: the state and city taxes posted are the Z's (with the city tax
+// the prices include, which posting books as tax), the sales accounts hold
+// the net sales less that included tax, each card's account its tender
+// total; every sale of the day is posted once.
+TEST_F(DayPosting, TheDayPostedInPartsAgreesWithTheZ) {
+  Day day(31, "N       ");
+  day.lay_out(tm.files);
+  day.ring_up(tm.files, clerks(), tm.folder.read("INVENT01.RND"), 90);
+  tm.files.close_all();
+  const Store s = store();
+  std::vector<int> unposted;
+  const Raw before{s.body};
+  for (int r = 2; r <= i32(before.rec(1), 1) + 1; ++r)
+    if (before.rec(r)[0] == 'H' && before.rec(r)[65] == 'N' && at(before.rec(r), 24, 6) != "*VOID*") unposted.push_back(r);
+  int posted = 0, refused = 0;
+  for (size_t k = 0; k < unposted.size() / 3; ++k) {
+    const PostingOutcome one = post(unposted[k]);
+    posted += one.posted;
+    refused += static_cast<int>(one.not_posted.size());
+  }
+  const PostingOutcome batch = post(0);
+  posted += batch.posted;
+  // The tills take what the customer hands over: a cash customer's sale
+  // paid short or over does not balance, and stays unposted, named.
+  for (const auto& n : batch.not_posted) EXPECT_NE(n.reason.find("debits and credits differ"), std::string::npos) << n.reason;
+  EXPECT_EQ(posted + static_cast<int>(batch.not_posted.size()), static_cast<int>(unposted.size()));
+  EXPECT_GT(posted, static_cast<int>(unposted.size()) / 2);
+  EXPECT_GE(static_cast<int>(batch.not_posted.size()), refused) << "a sale refused in real time is refused again";
+  // The Z of what was posted.
+  const Raw after{tm.folder.read("PSBDY.RND")};
+  std::set<int> marked;
+  for (const int r : unposted)
+    if (after.rec(r)[65] == 'Y') marked.insert(r);
+  EXPECT_EQ(static_cast<int>(marked.size()), posted);
+  Totals z[2] = {recount(s, {"", marked}, "01"), recount(s, {"", marked}, "02")};
+
+  // The day's entries, summed by account; and each invoice's entries on
+  // the state tax account, which one posting makes at most once.
+  const std::string gl = tm.folder.read("GLBKET24.RND");
+  ASSERT_GE(gl.size(), 160u);
+  std::map<std::string, double> by_account;
+  std::map<std::string, int> state_entries;
+  std::map<std::string, double> state_of;
+  const int entries = static_cast<int>(le(gl.substr(0, 4), 1, 4));
+  for (int e = 2; e <= entries + 1 && static_cast<size_t>(e) * 160 <= gl.size(); ++e) {
+    const std::string entry = gl.substr(static_cast<size_t>(e - 1) * 160, 160);
+    if (at(entry, 15, 6) != kDay) continue;
+    by_account[at(entry, 1, 6)] += f64(entry, 25);
+    if (at(entry, 1, 6) == "220000") ++state_entries[at(entry, 81, 6)];
+    if (at(entry, 1, 6) == "220000") state_of[at(entry, 81, 6)] += f64(entry, 25);
+  }
+  for (const auto& [invoice, n] : state_entries) EXPECT_EQ(n, 1) << "invoice " << invoice << "'s state tax";
+  const auto row = [&](int r) { return (z[0].rows.count(r) ? z[0].rows[r].second : 0) + (z[1].rows.count(r) ? z[1].rows[r].second : 0); };
+  const double included = z[0].included_city + z[1].included_city;
+  const double net_sales = (row(1) + row(3)) + ((row(4) - row(2)) - row(37));
+  EXPECT_EQ(cents(-by_account["220000"]), cents(row(8))) << "state tax";
+  for (int d = 0; d < 2; ++d)
+    for (const Invoice& inv : z[d].invoices) {
+      const double want = (inv.type == 'R' ? -1 : 1) * inv.state;
+      if (cents(-state_of[inv.number]) != cents(inv.type == 'S' || inv.type == 'R' || inv.type == 'P' ? want : 0))
+        ADD_FAILURE() << "invoice " << inv.number << "'s state tax: posted " << -state_of[inv.number] << ", in the Z " << want;
+    }
+  EXPECT_EQ(cents(-by_account["210000"]), cents(row(7) + included)) << "city tax";
+  EXPECT_EQ(cents(-(by_account["400000"] + by_account["400100"] + by_account["400200"] + by_account["400300"])),
+            cents(net_sales - included))
+      << "sales";
+  // The bank's side: cash and cheques in local money, the Canadian cash
+  // among them booked at its Canadian amount with the difference apart.
+  EXPECT_EQ(cents(by_account["101000"] + by_account["101500"] + by_account["540000"]),
+            cents(z[0].cash_and_cheques + z[1].cash_and_cheques))
+      << "cash and cheques";
+  const Tenders tl = tenders_of(s.pscc);
+  const char* const cards[] = {"110100", "110200", "110300"};
+  for (int k = 0; k < 3; ++k)
+    EXPECT_EQ(cents(by_account[cards[k]]), cents(z[0].tenders[static_cast<size_t>(3 + k)] + z[1].tenders[static_cast<size_t>(3 + k)]))
+        << tl.labels[static_cast<size_t>(3 + k)];
+}
+
+}  // namespace
+}  // namespace orv::day
