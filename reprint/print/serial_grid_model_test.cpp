@@ -1,0 +1,291 @@
+// An outside model of the size and serial quantity grid printed under each
+// item of an invoice, written from the grid's rules alone (none of the
+// printing code or of the record layouts: the INSERIAL and INVENT bytes are
+// written at their offsets here): the chain walked from the product's head,
+// the kinds counted for this invoice with quantity A or B, cells added up by
+// row and column label, the widths, the cells per line and the pairs of label
+// and quantity lines. Generated chains on invoices of several items are held
+// against what the printer receives.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "reprint/print/print_test_support.h"
+#include "tests/support/golden.h"
+#include "tests/support/report_model.h"
+
+namespace orv::reprint {
+namespace {
+
+namespace model = orv::test::model;
+
+struct SerialRecord {
+  std::string row, column, customer, invoice, second;
+  float qty_a = 0, qty_b = 0;
+  int kind = 0;
+  int32_t next = 0;
+};
+
+// A product's item on the invoice and the chain its INVENT record starts.
+struct ChainedItem {
+  std::string code, description;
+  int32_t head = 0;
+};
+
+struct GridCase {
+  int rows_limit = 1024, cols_limit = 1;  // after the options' rule
+  std::string options;                    // INVENTORY_OPTIONS
+  std::vector<SerialRecord> records;      // INSERIAL records 1..n
+  std::vector<ChainedItem> items;
+  std::string invoice = "401";
+};
+
+std::string rjust(const std::string& t, size_t w) { return t.size() >= w ? t : std::string(w - t.size(), ' ') + t; }
+std::string ljust(const std::string& t, size_t w) { return t.size() >= w ? t : t + std::string(w - t.size(), ' '); }
+
+// A cell's quantity text: its value plus the quantity, rounded to 4 places
+// and kept as a single, as decimal text without the leading blank.
+std::string added(const std::string& cell, float qty) {
+  const double sum = model::round_to(model::val(cell) + static_cast<double>(qty), 4);
+  return model::trim(model::str_number(static_cast<float>(sum), true));
+}
+
+// The lines printed under one item.
+std::vector<std::string> grid_lines(const GridCase& g, const ChainedItem& item) {
+  const std::string match_1 = "CASH  ", match_2 = rjust(g.invoice, 6), match_3 = match_2;
+  std::vector<std::string> row_labels, col_labels;                // raw labels, counted rows and columns
+  std::vector<std::vector<std::string>> cells;                   // [row][column] quantity texts
+  size_t label_width = 0, cell_width = 0, widest = 0;
+  bool any_quantity = false;
+  int steps = 0;
+  for (int32_t at = item.head; at > 0 && steps < static_cast<int>(g.records.size()); ++steps) {
+    const SerialRecord& r = g.records[static_cast<size_t>(at - 1)];
+    at = r.next;
+    int kind = r.kind;
+    bool counted = false;
+    bool use_b = false;
+    const bool by_document = r.invoice == match_2 || r.second == match_3;
+    switch (kind) {
+      case 9: counted = by_document; break;
+      case 14: counted = by_document; use_b = true; break;
+      case 13: case 32: case 21: counted = r.customer == match_1 && r.invoice == match_2; break;
+      case 11: case 22: case 12: counted = r.second == match_3; use_b = true; break;
+      default: counted = false;  // kind 1 only when every record is asked for
+    }
+    if (!counted) continue;
+    auto row = std::find(row_labels.begin(), row_labels.end(), r.row);
+    auto col = std::find(col_labels.begin(), col_labels.end(), r.column);
+    // labels past the grid's limits are passed over
+    if (row == row_labels.end() && static_cast<int>(row_labels.size()) >= g.rows_limit) continue;
+    if (col == col_labels.end() && static_cast<int>(col_labels.size()) >= g.cols_limit) continue;
+    const size_t i = static_cast<size_t>(row - row_labels.begin());
+    const size_t j = static_cast<size_t>(col - col_labels.begin());
+    if (row == row_labels.end()) {
+      row_labels.push_back(r.row);
+      cells.emplace_back(col_labels.size());
+    }
+    if (col == col_labels.end()) {
+      col_labels.push_back(r.column);
+      for (auto& cs : cells) cs.resize(col_labels.size());
+    }
+    const float qty = use_b ? r.qty_b : r.qty_a;
+    cells[i][j] = added(cells[i][j], qty);
+    if (model::round_to(static_cast<double>(qty), 4) != 0) any_quantity = true;
+    label_width = std::max(label_width, model::trim(r.row).size());
+    cell_width = std::max(cell_width, model::trim(r.column).size());
+    widest = std::max(widest, cells[i][j].size());
+  }
+  std::vector<std::string> lines;
+  if (!any_quantity) return lines;
+  cell_width = std::max(cell_width, widest);
+  const size_t per_line = (36 - label_width) / (cell_width + 1);
+  std::string labels, values;
+  size_t count = 0;
+  auto flush = [&] {
+    for (std::string* t : {&labels, &values}) {
+      std::string s = model::rtrim(*t);
+      if (s.size() + cell_width <= 35) s = std::string(cell_width + 1, ' ') + s;
+      if (!model::trim(s).empty()) lines.push_back(s);
+    }
+    labels.clear();
+    values.clear();
+    count = 0;
+  };
+  for (size_t i = 0; i < row_labels.size(); ++i) {
+    const std::string row_label = ljust(model::trim(row_labels[i]), label_width);
+    bool row_empty = true;
+    for (const std::string& c : cells[i])
+      if (model::val(c) != 0) row_empty = false;
+    for (size_t j = 0; j <= col_labels.size(); ++j) {
+      const std::string col_label = j == 0 ? "" : rjust(model::trim(col_labels[j - 1]), cell_width);
+      // a cell of neither a row nor a column label; the labels stand padded
+      // to their widths by now, so only a row label of width 0 is empty
+      if (row_label.empty() && col_label.empty()) continue;
+      const std::string qty = j == 0 ? "" : rjust(cells[i][j - 1], cell_width);
+      const bool shown = j == 0 ? !row_empty : model::val(qty) != 0;
+      if (!shown) continue;
+      if (labels.empty()) {
+        if (j == 0) {
+          labels = row_label + " ";
+          values = std::string(label_width + 1, ' ');
+        } else {
+          labels = std::string(label_width + 1, ' ') + col_label + " ";
+          values = std::string(label_width + 1, ' ') + qty + " ";
+        }
+      } else {
+        labels += col_label + " ";
+        values += qty + " ";
+      }
+      if (++count == per_line) flush();
+    }
+    flush();
+  }
+  return lines;
+}
+
+std::vector<std::string> printed_lines(const std::string& bytes) {
+  std::vector<std::string> lines;
+  size_t from = 0;
+  for (size_t at; (at = bytes.find("\r\n", from)) != std::string::npos; from = at + 2)
+    lines.push_back(bytes.substr(from, at - from));
+  lines.push_back(bytes.substr(from));
+  return lines;
+}
+
+std::string describe(const GridCase& g) {
+  std::string t = "rows limit " + std::to_string(g.rows_limit) + ", columns limit " + std::to_string(g.cols_limit) + "\n";
+  for (size_t k = 0; k < g.records.size(); ++k) {
+    const SerialRecord& r = g.records[k];
+    t += "  " + std::to_string(k + 1) + ": [" + r.row + "] [" + r.column + "] kind " + std::to_string(r.kind) + " [" +
+         r.customer + "] [" + r.invoice + "] [" + r.second + "] A " + model::str_number(r.qty_a, true) + " B " +
+         model::str_number(r.qty_b, true) + " next " + std::to_string(r.next) + "\n";
+  }
+  for (const ChainedItem& i : g.items) t += "  item " + i.description + " head " + std::to_string(i.head) + "\n";
+  return t;
+}
+
+GridCase generated(unsigned seed) {
+  std::mt19937 rng(seed);
+  auto pick = [&](const auto& list) { return list[rng() % list.size()]; };
+  GridCase g;
+  g.invoice = std::to_string(400 + seed % 500);
+  const std::string match = rjust(g.invoice, 6);
+  // the limits: 1-6, or a value outside 1..1024 (1024 rows, 1 column)
+  const int16_t rows = rng() % 4 == 0 ? int16_t{0} : static_cast<int16_t>(1 + rng() % 6);
+  const int16_t cols = rng() % 4 == 0 ? int16_t{2000} : static_cast<int16_t>(1 + rng() % 12);
+  g.rows_limit = rows >= 1 && rows <= 1024 ? rows : 1024;
+  g.cols_limit = cols >= 1 && cols <= 1024 ? cols : 1;
+  g.options = std::string(12, ' ') + pick(std::vector<std::string>{"S", "L", "C"});
+  for (int16_t v : {rows, cols}) {
+    g.options += static_cast<char>(v & 0xff);
+    g.options += static_cast<char>((v >> 8) & 0xff);
+  }
+  const std::vector<std::string> row_pool = {"S", "M", "L", "XL", "10", "LARGE1", "SIXTEEN-LETTERS!", ""};
+  const std::vector<std::string> col_pool = {"RED", "BLUE", "GREEN", "W30", "W31", "NAVY", "", "SN-0000012345678"};
+  const std::vector<int> kinds = {1, 9, 14, 13, 32, 21, 11, 22, 12, 13, 9, 2, 0};
+  const std::vector<float> quantities = {0, 1, 1, 2, 3, 0.5f, 0.25f, -1, 12, 100, 1.0f / 3, 1234567};
+  const int items = 1 + static_cast<int>(rng() % 4);
+  for (int k = 1; k <= items; ++k) {
+    ChainedItem item{"P" + std::to_string(k), "Item number " + std::to_string(k), 0};
+    // some chains are a few rows of many columns of this invoice, so that
+    // rows run over their pair of lines
+    const bool dense = rng() % 3 == 0;
+    const int n = dense ? 8 + static_cast<int>(rng() % 12) : rng() % 5 == 0 ? 0 : static_cast<int>(rng() % 14);
+    const int dense_width = 1 + static_cast<int>(rng() % 5);
+    std::vector<int32_t> numbers;
+    for (int r = 0; r < n; ++r) {
+      SerialRecord s;
+      s.row = pick(row_pool);
+      s.column = pick(col_pool);
+      s.kind = pick(kinds);
+      if (dense) {
+        s.row = row_pool[rng() % 4 == 0 ? rng() % 3 : 0];
+        s.column = "C" + std::string(static_cast<size_t>(dense_width - 1), '0') + std::to_string(rng() % 12);
+        s.kind = 13;
+      }
+      s.customer = rng() % 4 == 0 ? "C99999" : "CASH  ";
+      s.invoice = rng() % 4 == 0 ? "   999" : match;
+      s.second = rng() % 2 == 0 ? match : std::string(rng() % 2 == 0 ? "      " : "   998");
+      s.qty_a = pick(quantities);
+      s.qty_b = pick(quantities);
+      if (dense && rng() % 4 != 0) {
+        s.customer = "CASH  ";
+        s.invoice = match;
+      }
+      g.records.push_back(s);
+      numbers.push_back(static_cast<int32_t>(g.records.size()));
+    }
+    std::shuffle(numbers.begin(), numbers.end(), rng);  // the chain in any order of the file
+    for (size_t r = 0; r + 1 < numbers.size(); ++r) g.records[static_cast<size_t>(numbers[r] - 1)].next = numbers[r + 1];
+    if (!numbers.empty()) item.head = numbers.front();
+    g.items.push_back(item);
+  }
+  return g;
+}
+
+class SerialGridModel : public ::testing::Test {
+ protected:
+  void check(const GridCase& g) {
+    test::PrintFixture f(false);
+    f.matrix = true;
+    f.block.INVENTORY_OPTIONS = g.options;
+    for (const SerialRecord& s : g.records) {
+      dos::Record& r = f.store.serial("", "", "", 0, 0, 0);
+      r.set_text(15, 16, s.row);
+      r.set_text(31, 16, s.column);
+      r.set_text(47, 6, s.customer);
+      r.set_text(53, 6, s.invoice);
+      r.set_text(59, 6, s.second);
+      r.set_f32(65, s.qty_a);
+      r.set_f32(69, s.qty_b);
+      r.set_i16(73, static_cast<int16_t>(s.kind));
+      r.set_i32(75, s.next);
+    }
+    orv::test::Transaction& t = f.store.transaction('S', g.invoice, "961221");
+    for (const ChainedItem& item : g.items) {
+      f.store.product(item.code, item.description, "CL1").set_i32(251, item.head);
+      t.item(item.code, item.description, 1, 1.00);
+    }
+    t.payment(TENDER_CODE::CASH, static_cast<double>(g.items.size()));
+    f.invoice.MAX_DETAIL_LINES = 0;  // one page however long the grids
+    f.write(&f.receipt, &f.invoice);
+    const std::vector<std::string> lines = printed_lines(f.print(g.invoice, 20));
+    // Under each item's line, up to the next item's or the totals' rule.
+    size_t at = 0;
+    for (size_t k = 0; k < g.items.size(); ++k) {
+      while (at < lines.size() && lines[at].find(g.items[k].description) == std::string::npos) ++at;
+      ASSERT_LT(at, lines.size()) << "no line of " << g.items[k].description << "\n" << describe(g);
+      std::vector<std::string> got;
+      for (++at; at < lines.size(); ++at) {
+        const bool next_item = k + 1 < g.items.size() && lines[at].find(g.items[k + 1].description) != std::string::npos;
+        if (next_item || lines[at].find("----------") != std::string::npos) break;
+        got.push_back(lines[at]);
+      }
+      const std::vector<std::string> want = grid_lines(g, g.items[k]);
+      if (got != want) {
+        std::string text = "under " + g.items[k].description + "\nmodel:\n";
+        for (const std::string& l : want) text += "|" + l + "|\n";
+        text += "printed:\n";
+        for (const std::string& l : got) text += "|" + l + "|\n";
+        ADD_FAILURE() << text << describe(g);
+        return;
+      }
+    }
+  }
+};
+
+TEST_F(SerialGridModel, GeneratedChainsPrintTheGridsOfTheModel) {
+  for (unsigned seed = 1; seed <= 160; ++seed) {
+    check(generated(seed));
+    if (HasFailure()) {
+      ADD_FAILURE() << "seed " << seed;
+      return;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace orv::reprint
