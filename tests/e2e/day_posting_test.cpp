@@ -6,39 +6,38 @@
 #include "tests/e2e/day_recount.h"
 
 namespace orv::day {
+
+Posted post_day(DayStore& store, int32_t record) {
+  store.tm.files.close_all();
+  SharedBlock b = store.block;
+  // The division table the suite's top program fills from SYSPARAM before
+  // the first hand-over.
+  const std::string sysparam = store.tm.folder.read("SYSPARAM.RND");
+  b.DIVISION_COUNT = i16(sysparam.substr(0, 73), 1);
+  for (int k = 1; k <= b.DIVISION_COUNT; ++k)
+    b.DIVISION_TABLE[static_cast<size_t>(k)] = sysparam.substr(static_cast<size_t>(5 + k) * 73, 73);
+  b.CALLER_NAME = "MENU0702";
+  b.RUN_MODE = "AUTO";
+  b.GL_POST = "Y";
+  b.CURRENT_PERIOD = 24;
+  b.TRANSACTION_RECORD = record;
+  store.tm.folder.link("JEBA0702.EXE", ORV_JEBA_PROGRAM);
+  Jeba jeba(store.machine, b);
+  const dos::Ending ending = dos::run_in_process([&] { jeba.run(); });
+  store.tm.files.close_all();
+  Posted out;
+  out.posted = jeba.outcome().posted;
+  for (const auto& n : jeba.outcome().not_posted) out.refused.push_back(n.reason);
+  // A run that left transactions unposted ends on its message.
+  if (out.refused.empty()) {
+    EXPECT_EQ(ending.kind, dos::Ending::Kind::kHandOver) << ending.failure;
+  }
+  return out;
+}
+
 namespace {
 
-class DayPosting : public DayStore {
- protected:
-  DayPosting() { tm.folder.link("JEBA0702.EXE", ORV_JEBA_PROGRAM); }
-
-  // Posting, unattended: the transaction of header record (real-time
-  // posting of a sale just made, into the block's period), or with 0 every
-  // unposted one (the batch run).
-  PostingOutcome post(int32_t record) {
-    tm.files.close_all();
-    SharedBlock b = block;
-    // The division table the suite's top program fills from SYSPARAM
-    // before the first hand-over.
-    const std::string sysparam = tm.folder.read("SYSPARAM.RND");
-    b.DIVISION_COUNT = i16(sysparam.substr(0, 73), 1);
-    for (int k = 1; k <= b.DIVISION_COUNT; ++k)
-      b.DIVISION_TABLE[static_cast<size_t>(k)] = sysparam.substr(static_cast<size_t>(5 + k) * 73, 73);
-    b.CALLER_NAME = "MENU0702";
-    b.RUN_MODE = "AUTO";
-    b.GL_POST = "Y";
-    b.CURRENT_PERIOD = 24;
-    b.TRANSACTION_RECORD = record;
-    Jeba jeba(machine, b);
-    const dos::Ending ending = dos::run_in_process([&] { jeba.run(); });
-    tm.files.close_all();
-    // A run that left transactions unposted ends on its message.
-    if (jeba.outcome().not_posted.empty()) {
-      EXPECT_EQ(ending.kind, dos::Ending::Kind::kHandOver) << ending.failure;
-    }
-    return jeba.outcome();
-  }
-};
+using DayPosting = DayStore;
 
 // The day posted in parts, a third of it in real time as each sale is made
 // and the rest in the evening's batch, against the grand Z of both
@@ -58,18 +57,18 @@ TEST_F(DayPosting, TheDayPostedInPartsAgreesWithTheZ) {
     if (before.rec(r)[0] == 'H' && before.rec(r)[65] == 'N' && at(before.rec(r), 24, 6) != "*VOID*") unposted.push_back(r);
   int posted = 0, refused = 0;
   for (size_t k = 0; k < unposted.size() / 3; ++k) {
-    const PostingOutcome one = post(unposted[k]);
+    const Posted one = post_day(*this, unposted[k]);
     posted += one.posted;
-    refused += static_cast<int>(one.not_posted.size());
+    refused += static_cast<int>(one.refused.size());
   }
-  const PostingOutcome batch = post(0);
+  const Posted batch = post_day(*this, 0);
   posted += batch.posted;
   // The tills take what the customer hands over: a cash customer's sale
   // paid short or over does not balance, and stays unposted, named.
-  for (const auto& n : batch.not_posted) EXPECT_NE(n.reason.find("debits and credits differ"), std::string::npos) << n.reason;
-  EXPECT_EQ(posted + static_cast<int>(batch.not_posted.size()), static_cast<int>(unposted.size()));
+  for (const std::string& reason : batch.refused) EXPECT_NE(reason.find("debits and credits differ"), std::string::npos) << reason;
+  EXPECT_EQ(posted + static_cast<int>(batch.refused.size()), static_cast<int>(unposted.size()));
   EXPECT_GT(posted, static_cast<int>(unposted.size()) / 2);
-  EXPECT_GE(static_cast<int>(batch.not_posted.size()), refused) << "a sale refused in real time is refused again";
+  EXPECT_GE(static_cast<int>(batch.refused.size()), refused) << "a sale refused in real time is refused again";
   // The Z of what was posted.
   const Raw after{tm.folder.read("PSBDY.RND")};
   std::set<int> marked;

@@ -444,6 +444,9 @@ class Day {
     h.replace(89, 8, pick(1, 15) == 1 ? "        " : time);
 
     const bool further = type == 'L' && pick(1, 3) == 1;
+    // Half the new layaways and rentals are still out at the end of the
+    // day, and a third of the further deposits (the chain's latest).
+    if (type == 'L' && pick(1, further ? 3 : 2) == 1) h[67] = 'Y';
     const bool text_only = type == 'C' || type == 'D' || further;
     const int n = type == 'G' || type == 'X' || text_only ? 1 : pick(1, 5);
     double rough = 0;
@@ -539,7 +542,7 @@ inline std::string cents(double v) {
 // The labels of the hour slots 1-24.
 // The machine of the tests, the store's folder its drive C, on the day.
 class DayStore : public ::testing::Test {
- protected:
+ public:
   DayStore() {
     tm.keys.set_poll_limit(1000000);
     for (const char* name : {"ORVANTIS.EXE", "MENU0702.EXE", "MOTZ0702.EXE", "VOSK0702.EXE", "LURF0702.EXE", "TOVY0702.EXE"})
@@ -577,5 +580,15 @@ class DayStore : public ::testing::Test {
 
 // The grand Z and each clerk's X over the day: every row, tender, product
 // line and hour as recounted; and the three X's add up to the Z.
+
+// Posting run unattended on the store's folder: the transaction of header
+// record (real-time posting of a sale just made, into the block's period),
+// or with 0 every unposted one (the batch run). What it posted, and why it
+// left others unposted.
+struct Posted {
+  int posted = 0;
+  std::vector<std::string> refused;
+};
+Posted post_day(DayStore& store, int32_t record);
 
 }  // namespace orv::day

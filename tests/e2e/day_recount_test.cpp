@@ -4,7 +4,11 @@
 // against the recount of the raw bytes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "reports/grax/grax.h"
+#include "reports/hulv/hulv.h"
+#include "utilities/keld/keld.h"
 #include "tests/e2e/day_recount.h"
 
 namespace orv::day {
@@ -159,7 +163,11 @@ void expect_z(const Printed& p, const Totals& want, const Tenders& tl, const std
 
 class DayRecount : public DayStore {
  protected:
-  DayRecount() { tm.folder.link("GRAX0702.EXE", ORV_GRAX_PROGRAM); }
+  DayRecount() {
+    tm.folder.link("GRAX0702.EXE", ORV_GRAX_PROGRAM);
+    tm.folder.link("KELD0702.EXE", ORV_KELD_PROGRAM);
+    tm.folder.link("HULV0702.EXE", ORV_HULV_PROGRAM);
+  }
 
   // GRAX run with keys; what it printed on LPT1.
   std::vector<std::string> print(const std::string& caller, const std::string& keys) {
@@ -169,6 +177,19 @@ class DayRecount : public DayStore {
     tm.keys.type(keys);
     Grax grax(machine, block);
     const dos::Ending ending = dos::run_in_process([&] { grax.run(); });
+    EXPECT_EQ(ending.kind, dos::Ending::Kind::kHandOver) << ending.failure << "\n" << tm.screen_text();
+    tm.files.close_all();
+    return lines_of(tm.devices.bytes("LPT1"));
+  }
+  // HULV's layaway report of division 01, all cashiers and reps, one line
+  // per layaway still out (the summary).
+  std::vector<std::string> layaways_out() {
+    tm.files.close_all();
+    tm.devices = dos::FakeDevices{};
+    block.CALLER_NAME = "QUAM0702";
+    tm.keys.type("01{ENTER}{ENTER}{ENTER}2Y{SPACE}");
+    Hulv hulv(machine, block);
+    const dos::Ending ending = dos::run_in_process([&] { hulv.run(); });
     EXPECT_EQ(ending.kind, dos::Ending::Kind::kHandOver) << ending.failure << "\n" << tm.screen_text();
     tm.files.close_all();
     return lines_of(tm.devices.bytes("LPT1"));
@@ -284,6 +305,89 @@ TEST_F(DayRecount, TheReceiptsDetailHoldsEveryInvoiceOnce) {
     all += want.tenders[static_cast<size_t>(t)];
   }
   EXPECT_EQ(field(total_line, static_cast<size_t>(25 + 9 * nt), 8), cents(all)) << total_line;
+}
+
+// The transactions of a PSBDY's bytes: header record -> its records.
+std::map<int, std::string> transactions_of(const std::string& body) {
+  std::map<int, std::string> out;
+  const Raw raw{body};
+  const int last = std::min(i32(raw.rec(1), 1) + 1, raw.records());
+  for (int r = 2; r <= last; ++r) {
+    const std::string h = raw.rec(r);
+    if (h[0] != 'H') continue;
+    const int length = 1 + i16(h, 62) + i16(h, 64);
+    out[r] = body.substr(static_cast<size_t>(r - 1) * 128, static_cast<size_t>(length) * 128);
+  }
+  return out;
+}
+
+// The day posted, then the removal of the invoices posted up to the day
+// from the menu: what stays is every transaction not posted, every
+// layaway and rental still out with the earlier transactions of its chain,
+// each once, in its order, its link leading to the same transaction as
+// before; and the grand Z of the day after the removal is the Z of what
+// stays, counted from the file as it was; the report of the layaways
+// still out is the same.
+TEST_F(DayRecount, TheDayAfterTheRemovalOfPostedInvoices) {
+  Day day(8);
+  day.lay_out(tm.files);
+  day.ring_up(tm.files, clerks(), tm.folder.read("INVENT01.RND"), 120);
+  const Posted posted = post_day(*this, 0);
+  ASSERT_GT(posted.posted, 50);
+  const Store was = store();
+  const std::map<int, std::string> before = transactions_of(was.body);
+  std::set<int> kept;
+  for (const auto& [r, t] : before) {
+    const bool removed = t[65] == 'Y' && at(t, 30, 6) <= kDay && !(t[15] == 'L' && t[67] == 'Y');
+    if (!removed) kept.insert(r);
+  }
+  // A kept transaction keeps the earlier ones its link leads to.
+  for (std::vector<int> follow(kept.begin(), kept.end()); !follow.empty();) {
+    const int r = follow.back();
+    follow.pop_back();
+    const int link = i32(before.at(r), 86);
+    if (link < r && before.count(link) && kept.insert(link).second) follow.push_back(link);
+  }
+  ASSERT_LT(kept.size(), before.size());
+
+  const std::vector<std::string> out_before = layaways_out();
+  ASSERT_TRUE(std::any_of(out_before.begin(), out_before.end(), [](const std::string& l) { return l.starts_with("Totals"); }));
+  block.CALLER_NAME = "SALK0702";
+  tm.keys.type("{ENTER}Y");
+  {
+    Keld keld(machine, block);
+    const dos::Ending ending = dos::run_in_process([&] { keld.run(); });
+    ASSERT_EQ(ending.kind, dos::Ending::Kind::kHandOver) << ending.failure;
+  }
+  tm.files.close_all();
+  const Store now = store();
+  const std::map<int, std::string> after = transactions_of(now.body);
+  ASSERT_EQ(after.size(), kept.size());
+  std::map<int, int> moved;  // old header record -> new
+  auto k = kept.begin();
+  for (const auto& [r, t] : after) moved[*k++] = r;
+  for (const auto& [old_record, new_record] : moved) {
+    const std::string& a = before.at(old_record);
+    const std::string& b = after.at(new_record);
+    ASSERT_EQ(a.size(), b.size()) << "invoice " << at(a, 24, 6);
+    // Byte for byte, but for the two links the removal renumbers.
+    EXPECT_EQ(a.substr(0, 68) + a.substr(70, 15) + a.substr(89), b.substr(0, 68) + b.substr(70, 15) + b.substr(89))
+        << "invoice " << at(a, 24, 6);
+    const int link = i32(a, 86);
+    EXPECT_EQ(i32(b, 86), moved.count(link) ? moved.at(link) : 0) << "invoice " << at(a, 24, 6) << "'s link";
+  }
+  EXPECT_EQ(layaways_out(), out_before) << "the layaways still out are the same";
+  const Tenders tl = tenders_of(now.pscc);
+  const Totals z = recount(now, {});
+  expect_z(read_z(totals(""), tl), z, tl, "grand Z after the removal");
+  const Totals same = recount(was, {"", kept});
+  ASSERT_EQ(z.invoices.size(), same.invoices.size());
+  for (size_t t = 1; t < z.tenders.size(); ++t) EXPECT_EQ(cents(z.tenders[t]), cents(same.tenders[t])) << tl.labels[t];
+  for (const auto& [row, figures] : same.rows) {
+    ASSERT_EQ(z.rows.count(row), 1u) << "row " << row;
+    EXPECT_EQ(z.rows.at(row).first, figures.first) << "row " << row;
+    EXPECT_EQ(cents(z.rows.at(row).second), cents(figures.second)) << "row " << row;
+  }
 }
 
 }  // namespace

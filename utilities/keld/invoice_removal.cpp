@@ -299,7 +299,8 @@ int64_t held_count(dos::FileTable& files, int number, bool four_bytes) {
 // detail of the new PSHDR names back) takes its details along: they are
 // added to the new PSHDR, naming the header, and the header names them
 // there; a header whose details are nowhere names none. Done again after a
-// stop, it finds the headers already carried over linked and leaves them.
+// stop, it finds the headers already carried over linked and leaves them,
+// and links one whose details it had carried over but not yet linked.
 void carry_over_details(dos::FileTable& files, dos::Statements& statements, const Names& names) {
   statements.stmt(kCarryOverStatement, [&] {
     files.close(kNewDetailsFile);
@@ -322,7 +323,11 @@ void carry_over_details(dos::FileTable& files, dos::Statements& statements, cons
       const int p = psbdy::HDR_PSHDR_REC.get(header);
       if (p > 0 && !names_back(kNewDetailsFile, new_count, p, r)) {
         int16_t now = 0;
-        if (names_back(kDetailsFile, old_count, p, r) && new_count < 32766) {
+        if (names_back(kNewDetailsFile, new_count, new_count + 1, r)) {
+          // Carried over already by a finish stopped before it linked the
+          // header: the last details, counted, naming it.
+          now = static_cast<int16_t>(new_count + 1);
+        } else if (names_back(kDetailsFile, old_count, p, r) && new_count < 32766) {
           now = static_cast<int16_t>(++new_count + 1);
           files.put(kNewDetailsFile, now, detail);
           files.get(kNewDetailsFile, 1, control);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <memory>
@@ -14,6 +15,7 @@
 #include "shared/block/shared_block.h"
 #include "store/transaction_layouts.h"
 #include "store/transaction_walk.h"
+#include "tests/support/kill_points.h"
 #include "tests/support/station.h"
 #include "tests/support/store_builder.h"
 #include "tests/support/test_machine.h"
@@ -108,7 +110,23 @@ struct RemovalRun {
   std::string old_body, old_details;
 };
 
-class InvoiceRemovalTest : public ::testing::Test, public RemovalRun {};
+class InvoiceRemovalTest : public ::testing::Test, public RemovalRun {
+ protected:
+  // Three posted sales removed and an open layaway kept (its details
+  // "Kept layaway"), the removal stopped between its two replacements: the
+  // new PSBDY beside the old PSHDR, the new one and the marker beside them.
+  void stop_between_the_replacements() {
+    for (const char* invoice : {"1", "2", "3"}) sale(invoice, "961201", "Y").details("Removed " + std::string(invoice));
+    Transaction& open = sale("4", "961201", "Y");
+    psbdy::HDR_TRANS_TYPE.set(open.header, "L");
+    psbdy::HDR_OUTSTANDING.set(open.header, "Y");
+    open.details("Kept layaway");
+    ASSERT_EQ(run("961205"), removal::Outcome::kDone);
+    tm.folder.write("PSHDR.NEW", tm.folder.read("PSHDR.RND"));
+    tm.folder.write("PSHDR.RND", old_details);
+    tm.folder.write("PSREMOVE.NEW", "E:\\DATA\\PSBDY.RND E:\\DATA\\PSHDR.RND\r\n");
+  }
+};
 
 // Each case: the store, the cut-off and the new files written by hand from
 // the rules. Records are the old files' record numbers.
@@ -312,19 +330,11 @@ std::string details_of(const test::TestMachine& tm, int32_t header_record) {
 // live files to go on with; the next start of KELD finishes or undoes it
 // without losing what they wrote meanwhile.
 TEST_F(InvoiceRemovalTest, WhatTheStationsWroteWhileARemovalLayStoppedIsKept) {
-  for (const char* invoice : {"1", "2", "3"}) sale(invoice, "961201", "Y").details("Removed " + std::string(invoice));
-  Transaction& open = sale("4", "961201", "Y");
-  psbdy::HDR_TRANS_TYPE.set(open.header, "L");
-  psbdy::HDR_OUTSTANDING.set(open.header, "Y");
-  open.details("Kept layaway");
   dos::Statements statements;
   const removal::Names names = removal::names(block);
 
   // Stopped between the two replacements: the new PSBDY, the old PSHDR.
-  ASSERT_EQ(run("961205"), removal::Outcome::kDone);
-  tm.folder.write("PSHDR.NEW", tm.folder.read("PSHDR.RND"));
-  tm.folder.write("PSHDR.RND", old_details);
-  tm.folder.write("PSREMOVE.NEW", "E:\\DATA\\PSBDY.RND E:\\DATA\\PSHDR.RND\r\n");
+  stop_between_the_replacements();
   const int32_t written = write_sale_with_details(tm, "5");
   EXPECT_TRUE(removal::finish_interrupted_removal(tm.files, statements, names));
   EXPECT_EQ(details_of(tm, 2), "Kept layaway");
@@ -341,6 +351,68 @@ TEST_F(InvoiceRemovalTest, WhatTheStationsWroteWhileARemovalLayStoppedIsKept) {
   EXPECT_EQ(details_of(tm, written), "Walk-in 5");
   EXPECT_EQ(details_of(tm, later), "Walk-in 6");
   EXPECT_FALSE(tm.folder.exists("PSBDY.NEW") || tm.folder.exists("PSHDR.NEW") || tm.folder.exists("PSREMOVE.NEW"));
+}
+
+// The links of a pair of transaction files, read from their bytes: each
+// counted header's invoice and the name of the details it names that name
+// it back ("-" for none), then how many counted details no header names.
+std::string links_of(const std::string& body, const std::string& details) {
+  dos::Record control(kLength), header(kLength), detail(kLength);
+  control.assign(record_of(body, 1));
+  const int32_t body_count = psbdy::BODY_RECORD_COUNT.get(control);
+  control.assign(record_of(details, 1));
+  const int detail_count = pshdr::PSHDR_COUNT.get(control);
+  std::vector<bool> named(static_cast<size_t>(detail_count) + 2, false);
+  std::string out;
+  for (int32_t r = 2; r <= body_count + 1;) {
+    header.assign(record_of(body, r));
+    if (psbdy::RECORD_KIND.get(header) != "H") return out + " record " + std::to_string(r) + " is no header";
+    const int p = psbdy::HDR_PSHDR_REC.get(header);
+    std::string name = "-";
+    if (p >= 2 && p <= detail_count + 1) {
+      detail.assign(record_of(details, p));
+      if (pshdr::PSHDR_BODY_REC.get(detail) == r) {
+        name = pshdr::PSHDR_NAME.get(detail);
+        name.erase(name.find_last_not_of(' ') + 1);
+        named[static_cast<size_t>(p)] = true;
+      }
+    }
+    std::string invoice = psbdy::HDR_INVOICE_NO.get(header);
+    invoice.erase(0, invoice.find_first_not_of(' '));
+    out += invoice.substr(0, invoice.find_last_not_of(' ') + 1) + ":" + name + " ";
+    r += 1 + psbdy::HDR_ITEM_COUNT.get(header) + psbdy::HDR_PAYMENT_COUNT.get(header);
+  }
+  return out + "unnamed details " + std::to_string(std::count(named.begin() + 2, named.end(), false));
+}
+
+// The finish of a removal stopped between its two replacements, with a
+// sale the stations wrote meanwhile, killed at every change and then run
+// again: the files are those of an uninterrupted finish, the sale with its
+// own details and no details counted for no one.
+TEST_F(InvoiceRemovalTest, AFinishKilledAnywhereAndRunAgainCarriesTheSalesDetailsOverOnce) {
+  stop_between_the_replacements();
+  tm.files.close_all();
+  write_sale_with_details(tm, "5");
+  const std::map<std::string, std::string> stopped = test::folder_files(tm.folder.path());
+  const auto finish = [&] {
+    test::Station station(tm.folder.path());
+    dos::Statements statements;
+    removal::finish_interrupted_removal(station.files(), statements, removal::names(block));
+    return 0;
+  };
+  std::string whole;
+  const auto finished_again = [&](int kill) {
+    SCOPED_TRACE("killed before change " + std::to_string(kill));
+    if (kill > 0) finish();
+    const std::string body = tm.folder.read("PSBDY.RND"), details = tm.folder.read("PSHDR.RND");
+    if (kill == 0) whole = body + details;
+    EXPECT_EQ(links_of(body, details), "4:Kept layaway 5:Walk-in 5 unnamed details 0");
+    EXPECT_TRUE(body + details == whole) << "as an uninterrupted finish left them";
+    EXPECT_FALSE(tm.folder.exists("PSHDR.NEW") || tm.folder.exists("PSREMOVE.NEW"));
+  };
+  const int changes = test::for_each_kill_point(
+      [&] { test::restore_folder_files(tm.folder.path(), stopped); }, finish, finished_again);
+  EXPECT_GT(changes, 3);
 }
 
 // A reader of the cash customers' details (as posting, the printing program
