@@ -9,6 +9,7 @@
 #include <array>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "forms/forms_test_support.h"
 #include "forms/layout_grid.h"
@@ -133,8 +134,16 @@ class GridModelTest : public ::testing::Test {
     EXPECT_EQ(ending.kind, dos::Ending::Kind::kReturned) << describe(g) << ": " << ending.failure;
     EXPECT_TRUE(f.handler.seen.empty()) << describe(g) << ": a failure reached the handler";
     EXPECT_EQ(f.m.keys.keys_left(), 0u) << describe(g);
-    if (screen) return f.m.folder.read("SCREEN.REP");
+    std::vector<std::string> opens;
+    for (const auto& o : f.m.devices.opens()) opens.push_back(o.name + ":" + o.options);
+    if (screen) {
+      EXPECT_TRUE(opens.empty()) << describe(g);
+      return f.m.folder.read("SCREEN.REP");
+    }
     const std::string device = model::port_device(g.port);
+    // the job's port once, a serial one with the job's line options
+    const std::string options = device.starts_with("COM") ? "9600,N,8,1,ASC,CS50000,DS50000,LF" : "";
+    EXPECT_EQ(opens, std::vector<std::string>{device + ":" + options}) << describe(g);
     for (const char* other : {"LPT1", "LPT2", "LPT3", "LPT4", "COM1", "COM2", "COM3", "COM4"})
       if (device != other) {
         EXPECT_EQ(f.m.devices.bytes(other), "") << describe(g) << ": printed on " << other;

@@ -12,6 +12,7 @@
 #include <array>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "printing/printer.h"
 #include "printing/printing_test_support.h"
@@ -189,6 +190,7 @@ class TestPageModel : public test::PrintingTest {
     static const char* const kDevices[8] = {"LPT1", "LPT2", "LPT3", "LPT4", "COM1", "COM2", "COM3", "COM4"};
     size_t before[8];
     for (int k = 0; k < 8; ++k) before[k] = sent(kDevices[k]).size();
+    const size_t opens_before = m.devices.opens().size();
     const auto received = [&](const std::string& name) {
       for (int k = 0; k < 8; ++k)
         if (name == kDevices[k]) return sent(name).substr(before[k]);
@@ -219,6 +221,21 @@ class TestPageModel : public test::PrintingTest {
       e = spready(READY_SETUP, FORM_REPORTS, keys);
     }
     ASSERT_EQ(e.kind, dos::Ending::Kind::kReturned) << describe(g) << ": " << e.failure;
+    // The opens: the port window's test of a port it switched to, the page's
+    // port with the test's line options, then the job's destination with
+    // the job's (the report printer's at the end of the set-up).
+    const std::string device_name = model::port_device(g.port);
+    const bool serial = device_name.starts_with("COM");
+    const std::string test_options = serial ? "9600,N,8,1,ASC,LF" : "";
+    const std::string job_options = serial ? "9600,N,8,1,ASC,CS50000,DS50000,LF" : "";
+    std::vector<std::string> opens_wanted;
+    if (!report && g.port <= 8) opens_wanted.push_back(device_name + ":" + test_options);
+    opens_wanted.push_back(device_name + ":" + test_options);
+    opens_wanted.push_back(report ? device_name + ":" + job_options : model::port_device(kReportPort) + ":");
+    std::vector<std::string> opens_got;
+    for (size_t k = opens_before; k < m.devices.opens().size(); ++k)
+      opens_got.push_back(m.devices.opens()[k].name + ":" + m.devices.opens()[k].options);
+    EXPECT_EQ(opens_got, opens_wanted) << describe(g);
     EXPECT_EQ(m.keys.keys_left(), 0u) << describe(g);
     const std::string device = model::port_device(g.port);
     const std::string got = received(device);

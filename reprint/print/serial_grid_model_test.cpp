@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <random>
 #include <string>
 #include <vector>
@@ -53,8 +54,9 @@ std::string added(const std::string& cell, float qty) {
   return model::trim(model::str_number(static_cast<float>(sum), true));
 }
 
-// The lines printed under one item.
-std::vector<std::string> grid_lines(const GridCase& g, const ChainedItem& item) {
+// The lines printed under one item, flush by flush (a flush that prints
+// nothing is an empty group: a fixed form's page may end at it all the same).
+std::vector<std::vector<std::string>> grid_groups(const GridCase& g, const ChainedItem& item) {
   const std::string match_1 = "CASH  ", match_2 = rjust(g.invoice, 6), match_3 = match_2;
   std::vector<std::string> row_labels, col_labels;                // raw labels, counted rows and columns
   std::vector<std::vector<std::string>> cells;                   // [row][column] quantity texts
@@ -98,13 +100,14 @@ std::vector<std::string> grid_lines(const GridCase& g, const ChainedItem& item) 
     cell_width = std::max(cell_width, model::trim(r.column).size());
     widest = std::max(widest, cells[i][j].size());
   }
-  std::vector<std::string> lines;
-  if (!any_quantity) return lines;
+  std::vector<std::vector<std::string>> groups;
+  if (!any_quantity) return groups;
   cell_width = std::max(cell_width, widest);
   const size_t per_line = (36 - label_width) / (cell_width + 1);
   std::string labels, values;
   size_t count = 0;
   auto flush = [&] {
+    std::vector<std::string>& lines = groups.emplace_back();
     for (std::string* t : {&labels, &values}) {
       std::string s = model::rtrim(*t);
       if (s.size() + cell_width <= 35) s = std::string(cell_width + 1, ' ') + s;
@@ -143,7 +146,35 @@ std::vector<std::string> grid_lines(const GridCase& g, const ChainedItem& item) 
     }
     flush();
   }
+  return groups;
+}
+
+std::vector<std::string> grid_lines(const GridCase& g, const ChainedItem& item) {
+  std::vector<std::string> lines;
+  for (const auto& group : grid_groups(g, item)) lines.insert(lines.end(), group.begin(), group.end());
   return lines;
+}
+
+// A fixed form of `form_lines` lines whose body starts at `first_line` and
+// holds `most` lines: the grid under an item printed on the body's first
+// line, and at each flush that finds the body full the rest of the page and
+// the lines above the body of the next page, left empty (no heading there).
+std::vector<std::string> grid_on_pages(const GridCase& g, const ChainedItem& item, int form_lines, int first_line,
+                                       int most) {
+  std::vector<std::string> out;
+  int line = first_line;  // the item's
+  for (const auto& group : grid_groups(g, item)) {
+    for (const std::string& l : group) {
+      out.push_back(l);
+      ++line;
+    }
+    if (line - first_line + 1 >= most) {
+      for (int k = line + 1; k <= form_lines; ++k) out.emplace_back();
+      for (int k = 1; k < first_line; ++k) out.emplace_back();
+      line = first_line - 1;
+    }
+  }
+  return out;
 }
 
 std::vector<std::string> printed_lines(const std::string& bytes) {
@@ -228,7 +259,9 @@ GridCase generated(unsigned seed) {
 
 class SerialGridModel : public ::testing::Test {
  protected:
-  void check(const GridCase& g) {
+  // form_lines 0: the invoice of variable length; else a fixed invoice of
+  // that many lines, its body from first_line, most lines to the body.
+  void check(const GridCase& g, int form_lines = 0, int first_line = 19, int most = 10) {
     test::PrintFixture f(false);
     f.matrix = true;
     f.block.INVENTORY_OPTIONS = g.options;
@@ -251,8 +284,32 @@ class SerialGridModel : public ::testing::Test {
     }
     t.payment(TENDER_CODE::CASH, static_cast<double>(g.items.size()));
     f.invoice.MAX_DETAIL_LINES = 0;  // one page however long the grids
+    if (form_lines > 0) {
+      f.invoice.FORM_LINES = static_cast<int16_t>(form_lines);
+      f.invoice.FIRST_DETAIL_LINE = static_cast<int16_t>(first_line);
+      f.invoice.MAX_DETAIL_LINES = static_cast<int16_t>(most);
+    }
     f.write(&f.receipt, &f.invoice);
     const std::vector<std::string> lines = printed_lines(f.print(g.invoice, 20));
+    if (form_lines > 0) {
+      // one item: its line is the body's first on page 1
+      const size_t item = static_cast<size_t>(first_line - 1);
+      ASSERT_LT(item, lines.size());
+      ASSERT_NE(lines[item].find(g.items[0].description), std::string::npos)
+          << "the item is not on line " << first_line << "\n" << describe(g);
+      const std::vector<std::string> want = grid_on_pages(g, g.items[0], form_lines, first_line, most);
+      const std::vector<std::string> got(lines.begin() + static_cast<ptrdiff_t>(item + 1),
+                                         lines.begin() + static_cast<ptrdiff_t>(std::min(lines.size(), item + 1 + want.size())));
+      if (got != want) {
+        std::string text = "form of " + std::to_string(form_lines) + " lines, body from " + std::to_string(first_line) +
+                           ", " + std::to_string(most) + " lines\nmodel:\n";
+        for (const std::string& l : want) text += "|" + l + "|\n";
+        text += "printed:\n";
+        for (const std::string& l : got) text += "|" + l + "|\n";
+        ADD_FAILURE() << text << describe(g);
+      }
+      return;
+    }
     // Under each item's line, up to the next item's or the totals' rule.
     size_t at = 0;
     for (size_t k = 0; k < g.items.size(); ++k) {
@@ -280,6 +337,23 @@ class SerialGridModel : public ::testing::Test {
 TEST_F(SerialGridModel, GeneratedChainsPrintTheGridsOfTheModel) {
   for (unsigned seed = 1; seed <= 160; ++seed) {
     check(generated(seed));
+    if (HasFailure()) {
+      ADD_FAILURE() << "seed " << seed;
+      return;
+    }
+  }
+}
+
+// One item on fixed invoices whose body is full after 1 to 12 lines: the
+// grid goes on over as many pages as it needs, from the body's first line.
+TEST_F(SerialGridModel, AGridPastTheBodyGoesOnOnTheNextPages) {
+  for (unsigned seed = 1; seed <= 120; ++seed) {
+    GridCase g = generated(seed);
+    g.items.resize(1);
+    std::mt19937 rng(seed);
+    const int first_line = std::array{17, 19, 21}[rng() % 3];
+    const int form_lines = std::array{40, 42, 50}[rng() % 3];
+    check(g, form_lines, first_line, 1 + static_cast<int>(rng() % 12));
     if (HasFailure()) {
       ADD_FAILURE() << "seed " << seed;
       return;

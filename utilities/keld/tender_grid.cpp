@@ -406,8 +406,12 @@ bool TenderGrid::enter_account(int row, std::string& key) {
            found_b, pos_a, pos_b, pointer, key, code, top, left, rows, "GL", "", "", account_count_, 0, 0, 0, 0, 0,
            0, 0, 0, "", 0, "", 0, 0, 0, "", 0, "", message(kAccountHeading), message(kDescriptionHeading), "", "",
            title);
-  if (key == b.KEY_F10) return true;
-  if (blank(code)) return false;
+  // Esc leaves the grid keeping an account found or picked in the list, as
+  // every other cell keeps what was typed into it; a code the field only
+  // put in place of one that does not exist is not taken.
+  const bool leaving = key == b.KEY_F10;
+  if (leaving && found_a == 0 && found_b == 0) return true;
+  if (blank(code)) return leaving;
   // The field hands back the account's first GL_ACCOUNT_SPLIT characters,
   // the part it searched by: the account stored is the whole one of the
   // master record found.
@@ -415,6 +419,7 @@ bool TenderGrid::enter_account(int row, std::string& key) {
     dos::Record account(glaccts::kRecordLength);
     if (read_held_record(files, kAccountsFile, pointer, account)) {
       if (glaccts::POSTING_TYPE.get(account) == "R") {
+        if (leaving) return true;
         SPSPACE(io, message(kNotPostingAccount), 25, b.COLOUR_MESSAGE);
         return false;
       }

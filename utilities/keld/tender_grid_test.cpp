@@ -106,6 +106,23 @@ TEST_F(TenderGridTest, TakesTheBanksFromTheBankListWithDualCurrency) {
   EXPECT_EQ(pscc::CDN_BANK_ACCOUNT.get(settings), "101500");
 }
 
+// Esc in an account cell keeps the account typed there when it exists, as
+// Esc keeps what was typed into any other cell; a code that does not exist
+// (the field shows the next one in its place) leaves the account as it was.
+TEST_F(TenderGridTest, EscInAnAccountCellKeepsAnAccountThatExists) {
+  block.DUAL_CURRENCY_FLAG = "Y";
+  test::standard_store(store);
+  const struct {
+    const char* typed;
+    const char* stored;
+  } cases[] = {{"1200", "120000"}, {"1150", "110100"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    run(std::string("{ENTER}{ENTER}{ENTER}{TAB}") + c.typed + "{F10}Y");
+    EXPECT_EQ(record(2).substr(49, 6), c.stored);
+  }
+}
+
 // An account that takes no postings is refused and the cell entered again.
 TEST_F(TenderGridTest, RefusesAnAccountThatTakesNoPostings) {
   block.DUAL_CURRENCY_FLAG = "Y";
