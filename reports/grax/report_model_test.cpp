@@ -609,7 +609,10 @@ struct Model {
 class ReportModel : public ::testing::Test {
  protected:
   // Runs one seeded case; returns false when it differed.
-  bool run_case(unsigned seed, bool detail) {
+  // at_ready: the form's printer is an Epson on LPT1 and the printer and its
+  // port (for the receipts detail report also the page length and
+  // condensed) are chosen with the change-printer key at the "Ready" prompt.
+  bool run_case(unsigned seed, bool detail, bool at_ready = false) {
     std::mt19937 rng(seed);
     auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
     Case c;
@@ -619,6 +622,10 @@ class ReportModel : public ::testing::Test {
                                              "A COMPANY NAME OF A HUNDRED AND TWENTY-FIVE CHARACTERS, WHICH IS "
                                              "LONGER THAN ANY HEADING HAS ROOM FOR BEFORE THE PAGE NUMBER.."};
     draw_printer(rng, c, kCompanies);
+    if (at_ready) {
+      c.printer = 1 + pick(15);
+      c.after_screen_report = false;
+    }
     c.restock_company = c.company.rfind("QUILLMEREBAXTON", 0) == 0;
 
     ReportRun run("GRAX0702.EXE", ORV_GRAX_PROGRAM);
@@ -635,7 +642,27 @@ class ReportModel : public ::testing::Test {
     std::string keys = ReportRun::selection_keys(g, c) + "{TAB}" + typed_date(c.date_format, c.start) + "{TAB}" +
                        typed_date(c.date_format, c.end);
     if (!detail) keys += c.subtotals + c.hours + c.float_typed + "{ENTER}";
-    run.tm.keys.type(keys + "Y" + ReportRun::ready_keys(c));
+    if (at_ready) {
+      const int16_t form = detail ? FORM_REPORTS : FORM_POS_RECEIPTS;
+      set_form_printer(block, form, {PRN_EPSON, 1});
+      // F9, the printer; then, but for Print to Screen, for the report
+      // printer condensed and the length and a switch to the port, no test,
+      // save; for the receipt printer its port; the prompt again.
+      const auto letter = [](int item) { return std::string(1, static_cast<char>('A' + item - 1)); };
+      std::string window = "{F9}" + letter(c.printer);
+      const std::string port = letter(c.port) + (c.port >= 9 ? " " : "");
+      if (c.printer != PRN_SCREEN && detail) {
+        block.PAGE_LENGTH = static_cast<int16_t>(3 + pick(97));
+        block.WIDE_CONDENSED = static_cast<int16_t>(pick(2) == 0 ? 0 : -1);
+        window += std::string(c.wide != 0 ? "Y" : "N") + "{TAB}" + std::to_string(c.page_length) + "{ENTER}Y" + port + "NY";
+      } else if (c.printer != PRN_SCREEN) {
+        window += port;
+      }
+      keys += "Y" + window;
+    } else {
+      keys += "Y";
+    }
+    run.tm.keys.type(keys + ReportRun::ready_keys(c));
     Grax grax(run.machine, block);
     const dos::Ending ending = dos::run_in_process([&] { grax.run(); });
     EXPECT_EQ(ending.kind, dos::Ending::Kind::kHandOver) << ending.failure << "\n" << run.tm.screen_text();
@@ -659,6 +686,13 @@ TEST_F(ReportModel, TheXZReportPrintsWhatTheModelPrints) {
 TEST_F(ReportModel, TheReceiptsDetailReportPrintsWhatTheModelPrints) {
   int failures = 0;
   for (unsigned seed = 1001; seed <= 1120 && failures < 3; ++seed) failures += run_case(seed, true) ? 0 : 1;
+}
+
+// The printer and port (and, for the report printer, the page length and
+// condensed) chosen at the "Ready" prompt are the report's.
+TEST_F(ReportModel, APrinterChosenAtTheReadyPromptPrintsWhatTheModelPrints) {
+  int failures = 0;
+  for (unsigned seed = 2001; seed <= 2040 && failures < 3; ++seed) failures += run_case(seed, seed % 2 == 0, true) ? 0 : 1;
 }
 
 }  // namespace

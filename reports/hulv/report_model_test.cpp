@@ -504,7 +504,10 @@ struct Model {
 
 class HulvReportModel : public ::testing::Test {
  protected:
-  bool run_case(unsigned seed) {
+  // at_ready: the report printer is an Epson on LPT1 and the printer, its
+  // port, the page length and condensed are chosen with the change-printer
+  // key at the "Ready" prompt.
+  bool run_case(unsigned seed, bool at_ready = false) {
     std::mt19937 rng(seed);
     auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
     Case c;
@@ -518,6 +521,10 @@ class HulvReportModel : public ::testing::Test {
                                              "LONGER THAN ANY HEADING HAS ROOM FOR BEFORE THE PAGE NUMBER."};
     draw_printer(rng, c, kCompanies);
     c.country = pick(2) == 0 ? "C" : "U";
+    if (at_ready) {
+      c.printer = 1 + pick(15);
+      c.after_screen_report = false;
+    }
 
     ReportRun run("HULV0702.EXE", ORV_HULV_PROGRAM);
     Generated g;
@@ -531,7 +538,22 @@ class HulvReportModel : public ::testing::Test {
     std::string keys = ReportRun::selection_keys(g, c) + std::to_string(choice);
     if (c.dated()) keys += "{TAB}" + typed_date(c.date_format, c.start) + "{TAB}" + typed_date(c.date_format, c.end);
     if (c.type != 2) keys += c.cost ? "Y" : "N";
-    run.tm.keys.type(keys + "Y" + ReportRun::ready_keys(c));
+    if (at_ready) {
+      set_form_printer(block, FORM_REPORTS, {PRN_EPSON, 1});
+      block.PAGE_LENGTH = static_cast<int16_t>(3 + pick(97));
+      block.WIDE_CONDENSED = static_cast<int16_t>(pick(2) == 0 ? 0 : -1);
+      // F9, the printer; then, but for Print to Screen, condensed, the
+      // length, a switch to the port, no test, save; the prompt again.
+      const auto letter = [](int item) { return std::string(1, static_cast<char>('A' + item - 1)); };
+      std::string window = "{F9}" + letter(c.printer);
+      if (c.printer != PRN_SCREEN)
+        window += std::string(c.wide != 0 ? "Y" : "N") + "{TAB}" + std::to_string(c.page_length) + "{ENTER}Y" +
+                  letter(c.port) + (c.port >= 9 ? " " : "") + "NY";
+      std::string ready = ReportRun::ready_keys(c);
+      run.tm.keys.type(keys + "Y" + window + ready);
+    } else {
+      run.tm.keys.type(keys + "Y" + ReportRun::ready_keys(c));
+    }
     Hulv hulv(run.machine, block);
     const dos::Ending ending = dos::run_in_process([&] { hulv.run(); });
     EXPECT_EQ(ending.kind, dos::Ending::Kind::kHandOver) << ending.failure << "\n" << run.tm.screen_text();
@@ -550,6 +572,13 @@ class HulvReportModel : public ::testing::Test {
 TEST_F(HulvReportModel, EveryReportTypePrintsWhatTheModelPrints) {
   int failures = 0;
   for (unsigned seed = 1; seed <= 150 && failures < 3; ++seed) failures += run_case(seed) ? 0 : 1;
+}
+
+// The printer, port, page length and condensed chosen at the "Ready" prompt
+// are the report's.
+TEST_F(HulvReportModel, APrinterChosenAtTheReadyPromptPrintsWhatTheModelPrints) {
+  int failures = 0;
+  for (unsigned seed = 1; seed <= 40 && failures < 3; ++seed) failures += run_case(seed, true) ? 0 : 1;
 }
 
 }  // namespace
