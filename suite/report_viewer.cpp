@@ -1,5 +1,7 @@
 #include "suite/report_viewer.h"
 
+#include <algorithm>
+
 #include "platform/file_table.h"
 #include "platform/keyboard.h"
 #include "platform/keys.h"
@@ -68,6 +70,10 @@ void ReportViewer::job() {
     const SharedBlock& b = block();
     size_t first = 0, column = 0;
     const size_t last_page = (lines_.size() - 1) / kPageRows * kPageRows;
+    // Right goes no further than shows the end of the widest line.
+    size_t widest = 0;
+    for (const std::string& line : lines_) widest = std::max(widest, line.size());
+    const size_t last_column = widest > kShownColumns ? widest - kShownColumns : 0;
     for (;;) {
       show_page(first, column);
       const std::string key = machine().keys.read_key();
@@ -76,7 +82,7 @@ void ReportViewer::job() {
       if (key == b.KEY_PGUP || key == b.KEY_UP) first = first >= kPageRows ? first - kPageRows : 0;
       if (key == b.KEY_HOME) first = 0;
       if (key == b.KEY_END) first = last_page;
-      if (key == b.KEY_RIGHT) column += 20;
+      if (key == b.KEY_RIGHT) column = std::min(column + 20, last_column);
       if (key == b.KEY_LEFT) column = column >= 20 ? column - 20 : 0;
     }
   }

@@ -44,6 +44,20 @@ TEST_F(ReportViewerTest, PagesThroughTheReportAndReturnsToTheCaller) {
   EXPECT_EQ(pages[3], pages[0]);
 }
 
+// Right moves across a wide report no further than shows the end of its
+// widest line, so the screen never goes blank; Left then comes back.
+TEST_F(ReportViewerTest, RightStopsAtTheEndOfTheWidestLine) {
+  folder.write("SCREEN.REP", "Heading\r\n" + std::string(100, '-') + "END\r\n");
+  std::vector<std::string> rows;
+  keys.on_read([&] { rows.push_back(tm.row_text(kFirstBodyRow + 1)); });
+  run("{RIGHT}{RIGHT}{RIGHT}{RIGHT}{LEFT}{ESC}");
+  ASSERT_EQ(rows.size(), 6u);
+  EXPECT_EQ(rows[1].find("END"), std::string::npos);  // 20 columns across
+  for (size_t k = 2; k <= 4; ++k) EXPECT_NE(rows[k].find("END"), std::string::npos) << k;
+  EXPECT_EQ(rows[4], rows[2]);
+  EXPECT_EQ(rows[5].find("END"), std::string::npos);  // 20 columns back
+}
+
 TEST_F(ReportViewerTest, NoReportIsSaidAndAnEntryCodeReturnsToTheMenu) {
   block.CALLER_NAME = "PIXO0702";
   bool told = false;

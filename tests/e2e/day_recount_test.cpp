@@ -196,8 +196,8 @@ class DayRecount : public DayStore {
   }
   // The X of a cashier (typed password) or, with "", the grand Z, of
   // division 01 on the day, with product lines and hours.
-  std::vector<std::string> totals(const std::string& password) {
-    return print("MENU0702", "01{ENTER}" + password + "{ENTER}{ENTER}{TAB}120696{TAB}120696{ENTER}{ENTER}{ENTER}Y{SPACE}");
+  std::vector<std::string> totals(const std::string& password, const std::string& division = "01") {
+    return print("MENU0702", division + "{ENTER}" + password + "{ENTER}{ENTER}{TAB}120696{TAB}120696{ENTER}{ENTER}{ENTER}Y{SPACE}");
   }
 };
 
@@ -214,6 +214,9 @@ TEST_F(DayRecount, TheZAndEachClerksXOfADayAtThreeTills) {
     const Totals z = recount(s, {});
     ASSERT_GT(z.invoices.size(), 100u);
     expect_z(read_z(totals(""), tl), z, tl, "grand Z");
+    // The harbour store's, from its own stock files.
+    const Store harbour{s.body, s.pscc, s.sysparam, tm.folder.read("INDEX02.RND"), tm.folder.read("INVENT02.RND")};
+    expect_z(read_z(totals("", "02"), tl), recount(harbour, {}, "02"), tl, "grand Z of 02");
     std::vector<double> sum(z.tenders.size(), 0);
     int picked = 0;
     for (int k = 1; k <= 3; ++k) {
