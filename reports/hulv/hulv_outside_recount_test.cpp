@@ -118,22 +118,8 @@ Report recount(const Raw& body, const std::string& index, const std::string& inv
       if (std::llround(r_lines * 10000) < 40000) taxable -= r_lines;
       return std::pair{rnd(city_tax, 2), state_taxed ? rnd(f32(h, 20) * taxable / 100, 2) : 0.0};
     };
-    // What gift certificates and paid-outs print: the lines' taxes as
-    // they are, not rounded.
-    double city_tax = 0, state_tax = 0, taxable = 0, r_lines = 0;
-    for (const Line& l : lines) {
-      double c = 0;
-      if (l.city_taxed && city == "E") city_tax += c = rnd(city_rate * l.a / 100, 4);
-      if (l.city_taxed && city == "I") c = rnd(city_rate / (city_rate + 100) * l.a, 2);
-      if (!l.state_taxed) continue;
-      const double b = l.a + (tax_on_tax && city != "I" ? c : 0) - (!tax_on_tax && city == "I" ? c : 0);
-      taxable += b;
-      if (l.r_line) r_lines += b;
-    }
-    if (state_taxed) {
-      if (std::llround(r_lines * 10000) < 40000) taxable -= r_lines;
-      state_tax = f32(h, 20) * taxable / 100;
-    }
+    // A gift certificate or a paid-out carries no tax.
+    double city_tax = 0, state_tax = 0;
     double tendered = 0;
     for (int p = 1; p <= std::min(pays, 5); ++p) {
       const std::string pay = body.rec(r + items + p);

@@ -76,10 +76,7 @@ Recount recount(const Raw& raw, Pick pick, const std::string& company = "") {
       sub += a;
     }
     const bool state_taxed = rtrim(at(h, 46, 8)) == "E";
-    // rounded: the taxes to 2 decimals (the invoice's); else as the lines
-    // give them, the state tax unrounded (a gift certificate's or a
-    // paid-out's).
-    const auto taxes = [&](double ratio, bool rounded) {
+    const auto taxes = [&](double ratio) {
       double ctax = 0, taxable = 0, r_lines = 0;
       for (const Line& l : lines) {
         const double a = r2((1 - ratio) * l.a);
@@ -96,9 +93,10 @@ Recount recount(const Raw& raw, Pick pick, const std::string& company = "") {
       }
       if (FNROUND(r_lines, 4) < 4) taxable -= r_lines;  // the sum in cents, not its 8-byte image
       const double stax = state_taxed ? f32(h, 20) * taxable / 100 : 0;
-      return rounded ? std::pair{r2(ctax), r2(stax)} : std::pair{ctax, stax};
+      return std::pair{r2(ctax), r2(stax)};
     };
-    auto [ctax, stax] = taxes(0, false);
+    // A gift certificate or a paid-out carries no tax.
+    double ctax = 0, stax = 0;
     double tendered = 0;
     for (int p = 1; p <= pays; ++p) {
       const std::string pay = raw.rec(r + items + p);
@@ -114,9 +112,8 @@ Recount recount(const Raw& raw, Pick pick, const std::string& company = "") {
       const double s = sub;
       const double cut = r2(disc) + r2(restock);
       sub = s - cut;
-      const auto [city_before, state_before] = taxes(0, true);
-      const auto [city_after, state_after] =
-          std::fabs(cut) >= static_cast<double>(0.01f) ? taxes(s != 0 ? cut / s : 0, true) : taxes(0, true);
+      const auto [city_before, state_before] = taxes(0);
+      const auto [city_after, state_after] = std::fabs(cut) >= static_cast<double>(0.01f) ? taxes(s != 0 ? cut / s : 0) : taxes(0);
       // A tax the reduction turns negative becomes 0; one negative before
       // it stays.
       ctax = city_before >= 0 && city_after < 0 ? 0.0 : city_after;

@@ -403,6 +403,10 @@ void HulvReport::work_out(const dos::Record& header, const TransactionExtent& ex
     city_tax = city_before >= 0 && city_after < 0 ? 0.0 : city_after;
     state_tax = state_before >= 0 && state_after < 0 ? 0.0 : state_after;
   }
+  // A gift certificate or a paid-out carries no tax: its receipt prints
+  // none, the totals and posting take what was paid, so the report's totals
+  // take its amount alone.
+  if (w.gift_or_expense) city_tax = state_tax = 0;
   w.city_tax = city_tax;
   w.state_tax = state_tax;
   w.total = subtotal + city_tax + state_tax;

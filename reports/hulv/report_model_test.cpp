@@ -308,6 +308,8 @@ struct Model {
       city_tax = city_before >= 0 && city_after < 0 ? 0.0 : city_after;
       state_tax = state_before >= 0 && state_after < 0 ? 0.0 : state_after;
     }
+    // A gift certificate or a paid-out carries no tax.
+    if (gx) city_tax = state_tax = 0;
     const double total = subtotal + city_tax + state_tax;
     const double charged = t == 'C' ? tendered - restock : total;
     if (r2(charged - tendered) > 0 && t != 'L' && t != 'G' && customer != "CASH  ") {

@@ -101,6 +101,9 @@ struct Invoice {
   int32_t link = 0;
   std::string time, clerk;  // clerk: the stored password bytes
   double subtotal = 0, city = 0, state = 0, total = 0, tendered = 0, deposit = 0, ratio = 0;
+  bool outstanding = false;
+  double gross = 0;  // the lines' amounts, before the reductions
+  double paid_in = 0;  // every payment, applied deposits too (paid back on a cancellation)
   std::vector<double> tenders;  // 1-based
   std::vector<std::pair<std::string, double>> lines;  // product line, stored amount
 };
@@ -160,6 +163,7 @@ inline Totals recount(const Store& s, const Selection& sel, const std::string& d
     inv.date = at(h, 30, 6);
     inv.link = i32(h, 86);
     inv.time = at(h, 90, 8);
+    inv.outstanding = h[67] == 'Y';
     const std::string customer = inv.type == 'X' ? "CASH  " : at(h, 74, 6);
     const bool taxes_tax = test::outside::tax_on_tax(s.sysparam, at(h, 14, 2), at(h, 71, 2));
     const char city_status = h[57], state_status = h[45];
@@ -215,6 +219,7 @@ inline Totals recount(const Store& s, const Selection& sel, const std::string& d
       const std::string pay = raw.rec(r + items + p);
       const int code = pay[1] - '0';
       const double amount = rnd(f64(pay, 19), 2);
+      if (p <= 5) inv.paid_in += code == 0 && inv.type == 'C' ? -amount : amount;
       if (code == 0) {
         inv.deposit = amount;
         continue;
@@ -237,6 +242,7 @@ inline Totals recount(const Store& s, const Selection& sel, const std::string& d
     inv.total = inv.type == 'C' ? inv.tendered - restock : subtotal + state + city;
     if (inv.tendered + inv.deposit < inv.total && inv.type != 'L' && inv.type != 'G' && customer != "CASH  " && !inv.is_void)
       inv.tenders[static_cast<size_t>(tl.charge)] = sign * (inv.total - (inv.tendered + inv.deposit));
+    for (const Line& l : lines) inv.gross += l.amount;
     inv.subtotal = subtotal;
     inv.city = city;
     inv.state = state;

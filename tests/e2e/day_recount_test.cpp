@@ -435,6 +435,25 @@ TEST_F(DayRecount, TheTransactionsReportAgreesWithTheDaysTotals) {
     const int sign = inv.type == 'R' || inv.type == 'C' ? -1 : 1;
     EXPECT_EQ(totals_printed[k], cents(sign * (inv.subtotal + inv.city + inv.state))) << "invoice " << inv.number;
   }
+  // The report's totals: what was invoiced (a gift certificate or a
+  // paid-out for its lines alone, as no tax is charged on it and it takes no
+  // discount), what was received,
+  // and what is due; a cancellation, a layaway no longer out and a void
+  // count in none.
+  double invoiced = 0, received = 0;
+  for (const Invoice& inv : want.invoices) {
+    if (inv.type == 'C' || (inv.type == 'L' && !inv.outstanding) || inv.is_void) continue;
+    const int sign = inv.type == 'R' || inv.type == 'C' || inv.type == 'X' ? -1 : 1;
+    invoiced += sign * (inv.type == 'G' || inv.type == 'X' ? inv.gross : inv.subtotal + inv.city + inv.state);
+    received += sign * inv.paid_in;
+  }
+  std::map<std::string, std::string> report_totals;
+  for (const std::string& line : lines)
+    for (const char* label : {"Total Invoice", "Total Received", "Total Due"})
+      if (line.starts_with(label)) report_totals[label] = field(line, 14, 13);
+  EXPECT_EQ(report_totals["Total Invoice"], cents(invoiced));
+  EXPECT_EQ(report_totals["Total Received"], cents(received));
+  EXPECT_EQ(report_totals["Total Due"], cents(rnd(invoiced - received, 2)));
 }
 
 }  // namespace
