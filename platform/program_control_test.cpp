@@ -156,6 +156,32 @@ TEST(HandOverFile, AFifoIsRefusedWithoutWaiting) {
   ::unsetenv(kHandOverVariable);
 }
 
+// A private file of the user's that is no hand-over (the variable left over
+// from another session, or set by mistake) is refused and kept as it was:
+// only a hand-over is deleted once it is read. One far longer than any
+// hand-over is refused unread.
+TEST(HandOverFile, AFileThatIsNoHandOverIsRefusedAndKept) {
+  TempFolder folder;
+  const std::string long_one = "ORVANTIS HAND-OVER 1\n" + std::string(3 << 20, 'x');
+  for (const std::string& text : {std::string("my own notes\n"), std::string(), std::string("ORVANTIS HAND-OVER 1"),
+                                  long_one}) {
+    const std::string path = folder / "notes.txt";
+    folder.write("notes.txt", text);
+    ASSERT_EQ(::chmod(path.c_str(), 0600), 0);
+    ::setenv(kHandOverVariable, path.c_str(), 1);
+    NoDevices devices;
+    HostFileTable files(Drives({{'C', folder.path()}}), devices);
+    try {
+      receive_hand_over(files);
+      ADD_FAILURE() << "taken as a hand-over: " << text.substr(0, 40);
+    } catch (const Error& e) {
+      EXPECT_EQ(e.number(), kInternalError);
+    }
+    EXPECT_EQ(folder.read("notes.txt"), text) << text.substr(0, 40);
+  }
+  ::unsetenv(kHandOverVariable);
+}
+
 // Settings that are not in order are shown, naming the line and the reason,
 // and the program does not run.
 TEST(ProgramMain, SettingsNotInOrderStopTheStart) {

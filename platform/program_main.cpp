@@ -22,6 +22,8 @@ namespace {
 constexpr std::string_view kMagic = "ORVANTIS HAND-OVER 1";
 constexpr int kFirstKept = 50;
 constexpr int kLastKept = 98;
+// Far more than the block, its texts and a line for every file handed on.
+constexpr size_t kMostHandOverBytes = 1 << 20;
 
 [[noreturn]] void malformed(const std::string& what) {
   throw Error(kInternalError, "malformed hand-over: " + what);
@@ -114,11 +116,21 @@ std::string read_private_file(const std::string& path, bool* found) {
     ::close(fd);
     throw Error(kInternalError, "the hand-over " + path + " is not a private file of this user");
   }
+  // The variable may name a file of the user's own that is no hand-over (a
+  // name left from another session, a mistake): it is refused and left as
+  // it is; only a hand-over is deleted once read.
+  if (static_cast<size_t>(st.st_size) > kMostHandOverBytes) {
+    ::close(fd);
+    throw Error(kInternalError, "the hand-over " + path + " is too long to be one");
+  }
   std::string text;
   char buffer[65536];
   ssize_t n;
-  while ((n = read(fd, buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<size_t>(n));
+  while (text.size() <= kMostHandOverBytes && (n = read(fd, buffer, sizeof buffer)) > 0)
+    text.append(buffer, static_cast<size_t>(n));
   ::close(fd);
+  if (text.size() > kMostHandOverBytes) throw Error(kInternalError, "the hand-over " + path + " is too long to be one");
+  if (!text.starts_with(std::string(kMagic) + "\n")) malformed("not a hand-over");
   unlink(path.c_str());
   *found = true;
   return text;

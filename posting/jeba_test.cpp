@@ -334,6 +334,31 @@ TEST_F(JebaTest, AStoreAsARemovalLeavesItIsPostedFromItsFirstRecord) {
       << event_lines()[0];
 }
 
+// A header's date that is no date lies in no period, though as a text it
+// falls between two period ends (September 31 after the end of September,
+// a month 13 after December's): marked, named, and nothing posted, as a
+// date outside the calendar.
+TEST_F(JebaTest, ADateThatIsNoDateIsPostedNowhere) {
+  Transaction& sale = store.transaction('S', "000201", "940310");
+  sale.item("WIDGET", "Widget", 1, 10.00);
+  Transaction& day = store.transaction('S', "000202", "940931");
+  day.item("GADGET", "Gadget", 1, 5.00);
+  Transaction& month = store.transaction('S', "000203", "941399");
+  month.item("GADGET", "Gadget", 1, 5.00);
+  keys.type("Y");
+  store.write(tm.files);
+  const dos::Ending ending = run_on_written_store();
+  ASSERT_EQ(ending.kind, dos::Ending::Kind::kHandOver) << ending.failure;
+  EXPECT_EQ(posted(store.header_record_of(sale)), 'Y');
+  EXPECT_EQ(posted(store.header_record_of(day)), 'Y');
+  EXPECT_EQ(posted(store.header_record_of(month)), 'Y');
+  ASSERT_EQ(recording.transactions.size(), 1u);
+  ASSERT_EQ(event_lines().size(), 2u) << tm.folder.read("PSERRORS.RND");
+  EXPECT_NE(event_lines()[0].find("Invoice 000202 dated"), std::string::npos) << event_lines()[0];
+  EXPECT_NE(event_lines()[1].find("Invoice 000203 dated"), std::string::npos) << event_lines()[1];
+  EXPECT_NE(event_lines()[1].find("outside the fiscal calendar"), std::string::npos) << event_lines()[1];
+}
+
 TEST_F(JebaTest, EachDivisionsLinesAreFoundInItsOwnInventory) {
   store.location("01");
   store.product("WIDGET", "Widget of 01", "100");

@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "shared/basic/basic_text.h"
+#include "shared/basic/dates.h"
 
 namespace orv {
 
@@ -15,6 +16,9 @@ std::string_view period_end(std::string_view year, int i) { return mid_text(year
 }  // namespace
 
 int fiscal_period(const FiscalYears& years, std::string_view date6) {
+  // A date of no calendar (a month 13, a September 31, letters) would fall
+  // between two period ends by the comparison of texts; it lies in none.
+  if (!date_is_valid(date6)) return 0;
   struct YearCode {
     std::string_view text;
     int code;

@@ -18,7 +18,8 @@ struct FiscalYears {
   std::string_view next;  // FISCAL_NEXT_YEAR
 };
 
-// The period (1-36) of the stored date D, 0 when it lies in none: the
+// The period (1-36) of the stored date D, 0 when it lies in none (a D that
+// is no valid date lies in none): the
 // earliest period end on or after D wins, last year before this year before
 // next year; period 1 counts only when D falls in the year and month of last
 // year's first period end.

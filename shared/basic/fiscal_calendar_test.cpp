@@ -21,7 +21,10 @@ TEST_F(FiscalCalendar, PeriodOfADate) {
     int period;
   };
   const Case cases[] = {{"940215", 14}, {"931231", 12}, {"930115", 1}, {"930131", 1}, {"930201", 2},
-                        {"921231", 0},  {"951231", 36}, {"960101", 0}, {"940101", 13}, {"950101", 25}};
+                        {"921231", 0},  {"951231", 36}, {"960101", 0}, {"940101", 13}, {"950101", 25},
+                        // No date: each would fall between two period ends as a text.
+                        {"940931", 0},  {"940230", 0},  {"941399", 0}, {"940900", 0},  {"94-12-", 0},
+                        {"9409  ", 0},  {"94093", 0}};
   for (const Case& c : cases) EXPECT_EQ(fiscal_period(years(), c.date), c.period) << c.date;
 }
 

@@ -16,6 +16,8 @@
 #include <set>
 #include <sstream>
 
+#include <sys/resource.h>
+
 #include "platform/dos_error.h"
 #include "platform/headless_screen.h"
 #include "platform/config.h"
@@ -439,6 +441,38 @@ std::string damage_amounts(std::map<std::string, std::string>& files, const std:
   return what.str();
 }
 
+// A date or time of a record of the files a program reads that is none (a
+// month 13, a day 0 or 31 of a short month, blanks, letters, NUL and line
+// ends, a cut one), or half the time a code of control bytes (bell,
+// backspace, tab, form feed, Esc, DEL), put over the field's whole width.
+std::string damage_values(std::map<std::string, std::string>& files, const std::vector<std::string>& reads,
+                          Random& r) {
+  const bool dates = r.below(2) == 0;
+  std::vector<std::pair<std::string, Spot>> places;
+  for (const std::string& name : reads) {
+    const auto it = files.find(name);
+    if (it == files.end()) continue;
+    for (const Spot& s : spots(name, it->second, {FieldType::kText})) {
+      const bool timed = s.width >= 6 && (s.field.find("DATE") != std::string::npos ||
+                                          s.field.find("TIME") != std::string::npos);
+      if (timed == dates) places.push_back({name, s});
+    }
+  }
+  if (places.empty()) return "";
+  const auto& [name, at] = r.pick(places);
+  static const std::vector<std::string> no_dates = {
+      "991399", "000000", "999999", "960230", "960931", "961200", "  /  /", "ABCDEF", "9612",   std::string(6, '\0'),
+      "-1",     "96-12-", "\xFF\xFF\xFF\xFF\xFF\xFF", "", "1\r\n996", "25:61:99", "99:99:99", "-1:00:00", "  :  :",
+      "A:B:C",  "23:59:60", "24:00:00"};
+  static const std::vector<std::string> controls = {"\x07\x07\x07", "\x08\x08\x08\x08", "\tA\tB", "\x0C",
+                                                    "\x1B[2J",      "\x7F\x7F",         "A\x1B" "B\x07"};
+  std::string value = r.pick(dates ? no_dates : controls);
+  value.resize(static_cast<size_t>(at.width), dates ? ' ' : value.empty() ? ' ' : value.back());
+  std::string& bytes = files[name];
+  bytes.replace(at.offset, value.size(), value);
+  return name + " " + at.field + " of record " + std::to_string(at.record) + " put " + hex_of(value);
+}
+
 // The files beside the data damaged, or a data file's kind: the lock map
 // cut, grown, of garbage or a folder; the event log cut inside a line, of
 // garbage, long (its record numbers past 32767) or a folder, with an amount
@@ -634,6 +668,41 @@ std::string damaged_resource(const Program& p, Random& r, std::string& what) {
   return test::dos_image() + d;
 }
 
+// The program's resource behind a one-page load image with lines too long:
+// bytes put inside one line (every later line starts late), the text of
+// some lines run on to their last column over the columns that close them,
+// or every line end taken out.
+std::string long_lines_resource(const Program& p, Random& r, std::string& what) {
+  std::string d = resource::build_text_resource(test::resource_source(p.code), p.frame.sections, p.code);
+  constexpr size_t kLine = 81;
+  const size_t lines = d.size() / kLine;
+  switch (r.below(3)) {
+    case 0: {
+      const size_t line = r.below(lines), n = 1 + r.below(100);
+      const size_t at = line * kLine + 1 + r.below(kLine - 1);
+      d.insert(at, std::string(n, static_cast<char>('A' + r.below(26))));
+      what = "resource line " + std::to_string(line + 1) + " longer by " + std::to_string(n) + " bytes at byte " +
+             std::to_string(at + 1);
+      break;
+    }
+    case 1: {
+      const size_t n = 1 + r.below(8);
+      what = "resource lines run on to their last column:";
+      for (size_t k = 0; k < n; ++k) {
+        const size_t line = r.below(lines);
+        for (size_t c = line * kLine; c < (line + 1) * kLine; ++c)
+          if (d[c] == ' ' || c >= line * kLine + 76) d[c] = static_cast<char>('0' + c % 10);
+        what += " " + std::to_string(line + 1);
+      }
+      break;
+    }
+    default:
+      std::erase_if(d, [](char c) { return c == '\r' || c == '\n'; });
+      what = "resource without line ends (" + std::to_string(d.size()) + " bytes)";
+  }
+  return test::dos_image() + d;
+}
+
 // Values outside what a caller hands on, put into the block's fields: the
 // image made of them is whole, so only the program can refuse them.
 std::string damage_block_values(SharedBlock& b, Random& r) {
@@ -730,9 +799,32 @@ struct PrinterFailure {
   std::string wait_answer;
 };
 
+// A full disk: while it stands, every write past limit bytes of a file
+// fails (the host's file-size limit, which the file table answers with the
+// full disk's error); a limit below 0 is none.
+class FullDisk {
+ public:
+  explicit FullDisk(int64_t limit) : set_(limit >= 0) {
+    if (!set_) return;
+    getrlimit(RLIMIT_FSIZE, &before_);
+    rlimit now = before_;
+    now.rlim_cur = static_cast<rlim_t>(limit);
+    setrlimit(RLIMIT_FSIZE, &now);
+  }
+  ~FullDisk() {
+    if (set_) setrlimit(RLIMIT_FSIZE, &before_);
+  }
+  FullDisk(const FullDisk&) = delete;
+  FullDisk& operator=(const FullDisk&) = delete;
+
+ private:
+  bool set_;
+  rlimit before_{};
+};
+
 Run run_program(const Program& p, const std::map<std::string, std::string>& files, const std::string& exe,
                 SharedBlock block, const std::string& keys, const PrinterFailure& printer = {},
-                const std::set<std::string>& folders = {}) {
+                const std::set<std::string>& folders = {}, int64_t disk_limit = -1) {
   test::TestMachine tm;
   tm.keys.set_poll_limit(200000);
   for (const char* name : {"ORVANTIS", "MENU0702", "MOTZ0702", "VOSK0702", "LURF0702", "WINQ0702", "KELD0702",
@@ -764,6 +856,7 @@ Run run_program(const Program& p, const std::map<std::string, std::string>& file
   tm.keys.type(keys);
   Run out;
   try {
+    const FullDisk full(disk_limit);
     const dos::Ending e = dos::run_in_process([&] { p.run(machine, block); });
     switch (e.kind) {
       case dos::Ending::Kind::kHandOver:
@@ -1072,7 +1165,7 @@ SharedBlock signed_on_block() {
 const char* damage_name(Damage d) {
   static const char* const names[] = {"truncate", "bytes", "real",  "count",    "code",
                                       "partial",  "resource", "block", "handover", "keys", "amounts", "printer",
-                                      "files",    "limits"};
+                                      "files",    "limits", "values", "disk", "lines"};
   return names[static_cast<int>(d)];
 }
 
@@ -1111,6 +1204,12 @@ CaseResult run_case(uint64_t n, const CaseOptions& options) {
     block.CALLER_NAME = "PIXO0702";
   if (kind == Damage::kAmounts && p.code == "GRAX" && Random(n ^ 0x58).below(4) == 0)
     out.keys = "01{ENTER}COUNTER{ENTER}{ENTER}{TAB}120696{TAB}120696{ENTER}{ENTER}{ENTER}Y{SPACE}";
+  // Over a disk that fills, KELD removes the posted invoices half the time
+  // (the job that writes the transaction files anew).
+  if (kind == Damage::kDisk && p.code == "KELD" && Random(n ^ 0x5A).below(2) == 0) {
+    block.CALLER_NAME = "SALK0702";
+    out.keys = "{ENTER}Y";
+  }
   const SharedBlock clean_block = block;
   std::string damaged_script = out.keys;
 
@@ -1188,6 +1287,21 @@ CaseResult run_case(uint64_t n, const CaseOptions& options) {
              printer.wait_answer;
       break;
     }
+    case Damage::kValues:
+      what = damage_values(files, p.reads.empty() ? std::vector<std::string>{"PSBDY.RND", "PSCC.RND"} : p.reads, r);
+      break;
+    case Damage::kDisk:
+      // The limit is chosen from what the run with room writes. A posting
+      // run half the time also meets amounts that are no number, which it
+      // logs as it goes (the run with room meets them too).
+      if (p.code == "JEBA" && Random(n ^ 0x5B).below(2) == 0) {
+        Random amounts(n ^ 0x5C);
+        what = damage_amounts(files, {"PSBDY.RND"}, {}, amounts) + "; ";
+      }
+      break;
+    case Damage::kLines:
+      exe = long_lines_resource(p, r, what);
+      break;
     case Damage::kFiles:
       what = damage_files(files, folders, p.reads.empty() ? std::vector<std::string>{"PSBDY.RND", "PSCC.RND"} : p.reads, r);
       break;
@@ -1202,7 +1316,7 @@ CaseResult run_case(uint64_t n, const CaseOptions& options) {
 
   std::snprintf(underway, sizeof underway, "%s %s, keys %s", p.code.c_str(), out.what.c_str(), damaged_script.c_str());
   // What the undamaged run writes may change; nothing else may.
-  Run clean = run_program(p, demo_files(), program_file(p.exe), clean_block, out.keys);
+  Run clean = run_program(p, kind == Damage::kDisk ? files : demo_files(), program_file(p.exe), clean_block, out.keys);
   // Damaged figures are worth a run only where the report prints: where
   // these keys print nothing, the program's next script that prints.
   if (kind == Damage::kAmounts || kind == Damage::kPrinter) {
@@ -1212,7 +1326,30 @@ CaseResult run_case(uint64_t n, const CaseOptions& options) {
       clean = run_program(p, demo_files(), program_file(p.exe), clean_block, out.keys);
     }
   }
-  const Run damaged = run_program(p, files, exe, block, damaged_script, printer, folders);
+  // The disk fills part way through what the undamaged run writes: inside
+  // the growth of a file it grew or made, or below a record it rewrote.
+  int64_t disk_limit = -1;
+  if (kind == Damage::kDisk) {
+    std::vector<std::pair<std::string, std::pair<size_t, size_t>>> written;
+    for (const auto& [name, bytes] : clean.after) {
+      const auto before = files.find(name);
+      const size_t was = before == files.end() ? 0 : before->second.size();
+      if (name[0] != '.' && (before == files.end() || before->second != bytes)) written.push_back({name, {was, bytes.size()}});
+    }
+    if (written.empty()) {
+      disk_limit = static_cast<int64_t>(r.below(4096));
+      what += "no file written undamaged; writes past " + std::to_string(disk_limit) + " bytes fail";
+    } else {
+      const auto& [name, sizes] = r.pick(written);
+      const auto [was, now] = sizes;
+      disk_limit = static_cast<int64_t>(now > was && r.below(4) != 0 ? was + r.below(now - was) : r.below(std::max(was, now) + 1));
+      what += name + " written undamaged (" + std::to_string(was) + " -> " + std::to_string(now) + " bytes); writes past " +
+             std::to_string(disk_limit) + " bytes fail";
+    }
+    out.what = std::string(damage_name(kind)) + ": " + what;
+    std::snprintf(underway, sizeof underway, "%s %s, keys %s", p.code.c_str(), out.what.c_str(), damaged_script.c_str());
+  }
+  const Run damaged = run_program(p, files, exe, block, damaged_script, printer, folders, disk_limit);
   out.keys = damaged_script;
   out.ending = damaged.ending + " (printed " + std::to_string(damaged.printed) + " bytes, undamaged " +
                std::to_string(clean.printed) + ", called by " + block.CALLER_NAME + ")";
@@ -1253,8 +1390,10 @@ CaseResult run_case(uint64_t n, const CaseOptions& options) {
       // A writer opening a data file that is not there makes it, as a
       // random open does at a station.
       const bool made_anew = kind == Damage::kFiles && what == name + " not there";
+      // A writer stopped by a full disk may leave a file, which its next run
+      // must finish or drop (the run again below).
       if (!odd && !p.reads_only &&
-          (run == &clean || clean_too || kind == Damage::kBlock || typed || made_anew))
+          (run == &clean || clean_too || kind == Damage::kBlock || typed || made_anew || kind == Damage::kDisk))
         continue;
       out.fault = true;
       out.ending += "\n" + name + " created by the " + (run == &clean ? "undamaged" : "damaged") + " run";
@@ -1269,9 +1408,37 @@ CaseResult run_case(uint64_t n, const CaseOptions& options) {
       out.ending += "\nPSERRORS.RND lost or changed a line it held";
     }
   }
-  // What a posting run wrote balances, whatever it was handed.
+  // Once the disk has room again, the same job run again leaves the files
+  // as one run on a disk with room does: what the full disk stopped lost
+  // nothing and is not done twice. The event log is no such file: each run
+  // logs what it met, so the second logs again.
+  std::map<std::string, std::string> settled = damaged.after;  // what a posting's checks read
+  if (kind == Damage::kDisk && !p.reads_only) {
+    const Run again = run_program(p, damaged.after, exe, block, damaged_script);
+    settled = again.after;
+    if (again.fault) {
+      out.fault = true;
+      out.ending += "\nrun again with room: " + again.ending;
+    }
+    for (const auto& [name, bytes] : clean.after) {
+      if (name[0] == '.' || name == "PSERRORS.RND") continue;
+      const auto left = again.after.find(name);
+      if (left == again.after.end() || left->second != bytes) {
+        out.fault = true;
+        out.ending += "\nrun again with room, " + name + " is not as one run leaves it (" + std::to_string(bytes.size()) +
+                      " bytes, again " + (left == again.after.end() ? std::string("none") : std::to_string(left->second.size())) + ")";
+      }
+    }
+    for (const auto& [name, bytes] : again.after)
+      if (name[0] != '.' && !clean.after.contains(name)) {
+        out.fault = true;
+        out.ending += "\nrun again with room, " + name + " is left, which one run does not leave";
+      }
+  }
+  // What a posting run wrote balances, whatever it was handed (stopped by a
+  // full disk: once its next run finished what it left).
   if (p.code == "JEBA")
-    for (const std::string& fault : posting_faults(files, damaged.after)) {
+    for (const std::string& fault : posting_faults(files, settled)) {
       out.fault = true;
       out.ending += "\nposting: " + fault;
     }

@@ -38,6 +38,15 @@ enum class Damage {
                // when asked for by name)
   kLimits,     // dates and numbers at and past their limits typed into the
                // fields of the key script (only when asked for by name)
+  kValues,     // a record's date or time that is none, or a code of control
+               // bytes, in a file the program reads (only when asked for by
+               // name)
+  kDisk,       // the disk fills: every write past a file size the case
+               // chooses fails (only when asked for by name)
+  kLines,      // the program's resource with a line too long (bytes put
+               // inside it, so that every later line starts late), a text
+               // filling a line to its last column, or no line ends (only
+               // when asked for by name)
   kDamageCount
 };
 

@@ -43,7 +43,12 @@ TEST(BadInputCampaign, SampleCasesEndByTheSystemsOwnPath) {
   // files beside the data: TOVY's print over a store without SYSPARAM (it
   // made an empty one), GRAX's Z over a folder in the product lines' place
   // (reported, with nothing of the report printed) and a posting run over a
-  // folder in the lock map's place (it waited for ever).
+  // folder in the lock map's place (it waited for ever). Then a posting run
+  // over a sale dated September 31 (it posted the sale into October), a disk that fills as a posting run writes
+  // its ledgers and as the removal of posted invoices writes its new files
+  // (each run again with room must leave the files as one run does), and
+  // FARN's standard invoice from a resource whose lines run on to their
+  // last column.
   static constexpr const char* kStopped = "stopped at a damaged invoice";
   static constexpr const char* kWhole = "printed whole";
   static constexpr const char* kGivenUp = "given up";
@@ -63,6 +68,8 @@ TEST(BadInputCampaign, SampleCasesEndByTheSystemsOwnPath) {
       {500000023, "GRAX", Damage::kPrinter, kGivenUp},   {500000024, "HULV", Damage::kPrinter, kGivenUp},
       {500000112, "HULV", Damage::kPrinter, kOnce},      {500000111, "GRAX", Damage::kPrinter, kOnce},
       {96246, "TOVY", Damage::kFiles},  {96077, "GRAX", Damage::kFiles},  {96002, "JEBA", Damage::kFiles},
+      {138907, "JEBA", Damage::kValues}, {140147, "JEBA", Damage::kDisk}, {141008, "KELD", Damage::kDisk},
+      {142003, "FARN", Damage::kLines},
   };
   for (const Case& c : cases) {
     CaseOptions options;
