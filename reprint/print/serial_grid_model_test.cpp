@@ -401,8 +401,10 @@ TEST_F(SerialGridModel, ItemsAndTheirGridsOverThePagesOfAFixedInvoice) {
     const int first = std::array{17, 19, 21}[rng() % 3];
     const int form_lines = std::array{40, 42, 50}[rng() % 3];
     const int most = 1 + static_cast<int>(rng() % 8);
+    const int separator = 1 + static_cast<int>(rng() % 3);  // an empty line, a printed line, nothing
     test::PrintFixture f(false);
     write_store(f, g);
+    f.invoice.DETAIL_SEPARATOR = static_cast<int16_t>(separator);
     f.invoice.FORM_LINES = static_cast<int16_t>(form_lines);
     f.invoice.FIRST_DETAIL_LINE = static_cast<int16_t>(first);
     f.invoice.MAX_DETAIL_LINES = static_cast<int16_t>(most);
@@ -429,6 +431,8 @@ TEST_F(SerialGridModel, ItemsAndTheirGridsOverThePagesOfAFixedInvoice) {
       for (size_t i = 0; i < n; ++i) {
         const ChainedItem& item = g.items[done + i];
         want.push_back({page_start + static_cast<size_t>(line++), item.description, true});
+        if (separator != 3)
+          want.push_back({page_start + static_cast<size_t>(line++), separator == 2 ? std::string(79, '-') : "", false});
         for (const auto& group : grid_groups(g, item)) {
           for (const std::string& l : group) want.push_back({page_start + static_cast<size_t>(line++), l, false});
           if (full()) {  // on over the page, below an empty heading
@@ -456,7 +460,7 @@ TEST_F(SerialGridModel, ItemsAndTheirGridsOverThePagesOfAFixedInvoice) {
       if (!ok) {
         std::string text = "seed " + std::to_string(seed) + ": form of " + std::to_string(form_lines) +
                            " lines, body from " + std::to_string(first) + ", " + std::to_string(most) +
-                           " lines; page " + std::to_string(e.at / static_cast<size_t>(form_lines) + 1) + " line " +
+                           " lines, separator " + std::to_string(separator) + "; page " + std::to_string(e.at / static_cast<size_t>(form_lines) + 1) + " line " +
                            std::to_string(e.at % static_cast<size_t>(form_lines) + 1) + ": model |" + e.text +
                            "|, printed |" + (e.at < lines.size() ? lines[e.at] : std::string("(none)")) + "|\n";
         for (size_t k = 0; k < lines.size(); ++k)

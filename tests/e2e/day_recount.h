@@ -132,7 +132,10 @@ inline double line_amount(const std::string& item, double factor) {
   return rnd(f32(item, 49) * f32(item, 90) * f64(item, 53) * (1 - f32(item, 61) / 100) / factor, 2);
 }
 
-inline Totals recount(const Store& s, const Selection& sel, const std::string& division = "01") {
+// The totals of division's transactions of the day (of every date when
+// date is empty).
+inline Totals recount(const Store& s, const Selection& sel, const std::string& division = "01",
+                      const std::string& date = kDay) {
   Totals out;
   const Tenders tl = tenders_of(s.pscc);
   const int nt = tender_count(tl);
@@ -145,7 +148,7 @@ inline Totals recount(const Store& s, const Selection& sel, const std::string& d
   };
   for (int r = 2; r <= last; ++r) {
     const std::string h = raw.rec(r);
-    if (h[0] != 'H' || at(h, 14, 2) != division || at(h, 30, 6) != kDay) continue;
+    if (h[0] != 'H' || at(h, 14, 2) != division || (!date.empty() && at(h, 30, 6) != date)) continue;
     if (!sel.clerk.empty() && at(h, 2, 12) != sel.clerk) continue;
     if (!sel.headers.empty() && !sel.headers.contains(r)) continue;
     Invoice inv;

@@ -181,6 +181,19 @@ class DayRecount : public DayStore {
     tm.files.close_all();
     return lines_of(tm.devices.bytes("LPT1"));
   }
+  // HULV's transactions report of division 01, every transaction in
+  // detail.
+  std::vector<std::string> transactions_report() {
+    tm.files.close_all();
+    tm.devices = dos::FakeDevices{};
+    block.CALLER_NAME = "MENU0702";
+    tm.keys.type("01{ENTER}{ENTER}{ENTER}1NY{SPACE}");
+    Hulv hulv(machine, block);
+    const dos::Ending ending = dos::run_in_process([&] { hulv.run(); });
+    EXPECT_EQ(ending.kind, dos::Ending::Kind::kHandOver) << ending.failure << "\n" << tm.screen_text();
+    tm.files.close_all();
+    return lines_of(tm.devices.bytes("LPT1"));
+  }
   // HULV's layaway report of division 01, all cashiers and reps, one line
   // per layaway still out (the summary).
   std::vector<std::string> layaways_out() {
@@ -390,6 +403,37 @@ TEST_F(DayRecount, TheDayAfterTheRemovalOfPostedInvoices) {
     ASSERT_EQ(z.rows.count(row), 1u) << "row " << row;
     EXPECT_EQ(z.rows.at(row).first, figures.first) << "row " << row;
     EXPECT_EQ(cents(z.rows.at(row).second), cents(figures.second)) << "row " << row;
+  }
+}
+
+// HULV's transactions report of the day's division: each block's Total
+// Invoice is the invoice's total as its receipt and the day's totals have
+// it, to the cent.
+TEST_F(DayRecount, TheTransactionsReportAgreesWithTheDaysTotals) {
+  // A tax-exempt customer's status is "N": the report takes the state
+  // status by its whole text, the day's totals by its first character.
+  Day day(23, "N       ");
+  day.lay_out(tm.files);
+  day.ring_up(tm.files, clerks(), tm.folder.read("INVENT01.RND"), 120);
+  tm.files.close_all();
+  // The report takes the division's whole file, every date.
+  const Totals want = recount(store(), {}, "01", "");
+  const std::vector<std::string> lines = transactions_report();
+  std::vector<std::string> totals_printed;
+  for (const std::string& line : lines)
+    if (line.size() > 100 && line.substr(86, 13) == "Total Invoice") totals_printed.push_back(field(line, 106, 11));
+  // Gift certificates and paid-outs print no total.
+  std::vector<const Invoice*> blocks;
+  for (const Invoice& inv : want.invoices)
+    if (inv.type != 'G' && inv.type != 'X') blocks.push_back(&inv);
+  ASSERT_EQ(totals_printed.size(), blocks.size());
+  for (size_t k = 0; k < blocks.size(); ++k) {
+    const Invoice& inv = *blocks[k];
+    // A discount larger than the sale: the report makes 0 of a tax the
+    // discount turns negative, the receipt and the day's totals keep it.
+    if (inv.ratio > 1) continue;
+    const int sign = inv.type == 'R' || inv.type == 'C' ? -1 : 1;
+    EXPECT_EQ(totals_printed[k], cents(sign * (inv.subtotal + inv.city + inv.state))) << "invoice " << inv.number;
   }
 }
 
