@@ -342,11 +342,12 @@ class Day {
   }
 
   // Rings up count sales at three tills, one after another in turn, each
-  // signed on by its own clerk.
-  void ring_up(dos::FileTable& files, const std::string& sysparam_clerks, const std::string& invent, int count) {
+  // signed on by its own clerk of clerk_file (SYSPASWD's bytes), selling the
+  // products of invent (INVENT01's bytes).
+  void ring_up(dos::FileTable& files, const std::string& clerk_file, const std::string& invent, int count) {
     for (int n = 0; n < count; ++n) {
       const int station = n % 3;
-      const std::string clerk = sysparam_clerks.substr(static_cast<size_t>(station + 1) * 62, 12);
+      const std::string clerk = clerk_file.substr(static_cast<size_t>(station + 1) * 62, 12);
       Ring ring = make(invent, clerk);
       till::Sale sale;
       sale.body.push_back(ring.header);
