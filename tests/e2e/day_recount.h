@@ -324,10 +324,16 @@ class Day {
 
   // The demo store with the extra products and a Canadian bank, written
   // into files.
-  void lay_out(dos::FileTable& files) {
+  // With five_cards, two more cards are set up, in rows 14 and 15 of the
+  // list (records 16 and 17, past the Cash & Checks record).
+  void lay_out(dos::FileTable& files, bool five_cards = false) {
     test::StoreBuilder store;
     demo::build_demo_store(store, 1996);
     pscc::CDN_BANK_ACCOUNT.set(store.settings(), "101500");
+    if (five_cards) {
+      store.tender(14, "Discover", "6011223344", "110100");
+      store.tender(15, "Store Card", "9900112233", "110100");
+    }
     for (const char* loc : {"01", "02"}) {
       store.location(loc);
       for (const Extra& e : kExtras) {

@@ -161,6 +161,20 @@ void expect_z(const Printed& p, const Totals& want, const Tenders& tl, const std
   }
 }
 
+// The type text of a receipts detail line.
+std::string type_text(const Invoice& inv) {
+  switch (inv.type) {
+    case 'S': return "Sale    ";
+    case 'R': return inv.alternate ? "Purchase" : "Return  ";
+    case 'P': return "Pick up ";
+    case 'L': return inv.link > 0 ? "Deposit " : "Lay/Rent";
+    case 'C': return "Cancel  ";
+    case 'G': return "GiftCert";
+    case 'X': return "Expense ";
+    default: return "        ";
+  }
+}
+
 class DayRecount : public DayStore {
  protected:
   DayRecount() {
@@ -180,6 +194,45 @@ class DayRecount : public DayStore {
     EXPECT_EQ(ending.kind, dos::Ending::Kind::kHandOver) << ending.failure << "\n" << tm.screen_text();
     tm.files.close_all();
     return lines_of(tm.devices.bytes("LPT1"));
+  }
+  // The receipts detail report of the day: every picked invoice once, in
+  // the file's order, with its tender columns and their sum; the total
+  // line holds every tender but the voids'.
+  void expect_detail() {
+    const Store s = store();
+    const Tenders tl = tenders_of(s.pscc);
+    const int nt = tender_count(tl);
+    const Totals want = recount(s, {});
+    const std::vector<std::string> lines = print("PIXO0702", "01{ENTER}{ENTER}{ENTER}{TAB}120696{TAB}120696Y{SPACE}");
+    const size_t width = static_cast<size_t>(25 + 9 * nt + 8);
+    std::vector<std::string> invoices;
+    std::string total_line;
+    for (const std::string& line : lines) {
+      if (line.starts_with(std::string(16, ' ') + "Total")) total_line = line;
+      else if (line.size() == width && line[6] == ' ' && line[15] == ' ' && line[24] == ' ') invoices.push_back(line);
+    }
+    ASSERT_EQ(invoices.size(), want.invoices.size());
+    std::vector<double> sum(static_cast<size_t>(nt) + 1, 0);
+    for (size_t k = 0; k < invoices.size(); ++k) {
+      const Invoice& inv = want.invoices[k];
+      const std::string& line = invoices[k];
+      EXPECT_EQ(line.substr(0, 6), std::string(6 - trim(inv.number).size(), ' ') + trim(inv.number)) << line;
+      EXPECT_EQ(line.substr(16, 8), type_text(inv)) << line;
+      double all = 0;
+      for (int t = 1; t <= nt; ++t) {
+        EXPECT_EQ(field(line, static_cast<size_t>(25 + 9 * (t - 1)), 9), cents(inv.tenders[static_cast<size_t>(t)]))
+            << tl.labels[static_cast<size_t>(t)] << ": " << line;
+        all += inv.tenders[static_cast<size_t>(t)];
+      }
+      EXPECT_EQ(field(line, static_cast<size_t>(25 + 9 * nt), 8), cents(all)) << line;
+    }
+    double all = 0;
+    for (int t = 1; t <= nt; ++t) {
+      EXPECT_EQ(field(total_line, static_cast<size_t>(25 + 9 * (t - 1)), 9), cents(want.tenders[static_cast<size_t>(t)]))
+          << tl.labels[static_cast<size_t>(t)] << ": " << total_line;
+      all += want.tenders[static_cast<size_t>(t)];
+    }
+    EXPECT_EQ(field(total_line, static_cast<size_t>(25 + 9 * nt), 8), cents(all)) << total_line;
   }
   // HULV's transactions report of division 01, every transaction in
   // detail.
@@ -265,19 +318,21 @@ TEST_F(DayRecount, AnXThenMoreSalesThenTheZThenAnotherX) {
   expect_z(read_z(totals("FLOOR5"), tl), second, tl, "second X");
 }
 
-// The type text of a receipts detail line.
-std::string type_text(const Invoice& inv) {
-  switch (inv.type) {
-    case 'S': return "Sale    ";
-    case 'R': return inv.alternate ? "Purchase" : "Return  ";
-    case 'P': return "Pick up ";
-    case 'L': return inv.link > 0 ? "Deposit " : "Lay/Rent";
-    case 'C': return "Cancel  ";
-    case 'G': return "GiftCert";
-    case 'X': return "Expense ";
-    default: return "        ";
-  }
+// Five cards and the Canadian cash: the Z's twelve tenders, and the
+// receipts detail's twelve columns (a line of 141 characters).
+TEST_F(DayRecount, FiveCardsAndCanadianCash) {
+  Day day(41);
+  day.lay_out(tm.files, true);
+  day.ring_up(tm.files, clerks(), tm.folder.read("INVENT01.RND"), 100);
+  tm.files.close_all();
+  const Store s = store();
+  const Tenders tl = tenders_of(s.pscc);
+  ASSERT_EQ(tender_count(tl), 12);
+  const Totals z = recount(s, {});
+  expect_z(read_z(totals(""), tl), z, tl, "grand Z");
+  expect_detail();
 }
+
 
 // The receipts detail report of the day: every picked invoice once, in the
 // file's order, with its tender columns and their sum; the total line holds
@@ -287,40 +342,7 @@ TEST_F(DayRecount, TheReceiptsDetailHoldsEveryInvoiceOnce) {
   day.lay_out(tm.files);
   day.ring_up(tm.files, clerks(), tm.folder.read("INVENT01.RND"), 150);
   tm.files.close_all();
-  const Store s = store();
-  const Tenders tl = tenders_of(s.pscc);
-  const int nt = tender_count(tl);
-  const Totals want = recount(s, {});
-  const std::vector<std::string> lines = print("PIXO0702", "01{ENTER}{ENTER}{ENTER}{TAB}120696{TAB}120696Y{SPACE}");
-  const size_t width = static_cast<size_t>(25 + 9 * nt + 8);
-  std::vector<std::string> invoices;
-  std::string total_line;
-  for (const std::string& line : lines) {
-    if (line.starts_with(std::string(16, ' ') + "Total")) total_line = line;
-    else if (line.size() == width && line[6] == ' ' && line[15] == ' ' && line[24] == ' ') invoices.push_back(line);
-  }
-  ASSERT_EQ(invoices.size(), want.invoices.size());
-  std::vector<double> sum(static_cast<size_t>(nt) + 1, 0);
-  for (size_t k = 0; k < invoices.size(); ++k) {
-    const Invoice& inv = want.invoices[k];
-    const std::string& line = invoices[k];
-    EXPECT_EQ(line.substr(0, 6), std::string(6 - trim(inv.number).size(), ' ') + trim(inv.number)) << line;
-    EXPECT_EQ(line.substr(16, 8), type_text(inv)) << line;
-    double all = 0;
-    for (int t = 1; t <= nt; ++t) {
-      EXPECT_EQ(field(line, static_cast<size_t>(25 + 9 * (t - 1)), 9), cents(inv.tenders[static_cast<size_t>(t)]))
-          << tl.labels[static_cast<size_t>(t)] << ": " << line;
-      all += inv.tenders[static_cast<size_t>(t)];
-    }
-    EXPECT_EQ(field(line, static_cast<size_t>(25 + 9 * nt), 8), cents(all)) << line;
-  }
-  double all = 0;
-  for (int t = 1; t <= nt; ++t) {
-    EXPECT_EQ(field(total_line, static_cast<size_t>(25 + 9 * (t - 1)), 9), cents(want.tenders[static_cast<size_t>(t)]))
-        << tl.labels[static_cast<size_t>(t)] << ": " << total_line;
-    all += want.tenders[static_cast<size_t>(t)];
-  }
-  EXPECT_EQ(field(total_line, static_cast<size_t>(25 + 9 * nt), 8), cents(all)) << total_line;
+  expect_detail();
 }
 
 // The transactions of a PSBDY's bytes: header record -> its records.
