@@ -166,6 +166,16 @@ class LedgerFilesRecount : public ::testing::Test {
     return jeba.outcome();
   }
 
+  // The headers of the store as written that a run posts, as the recount
+  // of its raw bytes finds them: those to post but the ones left unposted.
+  std::set<int> to_be_posted() const {
+    const Recount recount(before, settings());
+    std::set<int> out;
+    for (const int r : recount.headers_to_post())
+      if (!recount.left_unposted(r)) out.insert(r);
+    return out;
+  }
+
   // The marks JEBA left: headers marked posted that the store held unposted.
   std::set<int> marked_since(const Files& start) const {
     std::set<int> out;
@@ -548,10 +558,7 @@ TEST_F(LedgerFilesRecount, AKilledRunLeavesExactlyWhatItMarkedPosted) {
   const int32_t void_record = store.header_record_of(voided);
   write_store();
   const Files fresh = before;
-  const Recount recount(before, settings());
-  std::set<int> all;
-  for (const int r : recount.headers_to_post())
-    if (!recount.left_unposted(r)) all.insert(r);
+  const std::set<int> all = to_be_posted();
   const int changes = test::run_killed_at(0, [&] { return run().posted; }).changes;
   ASSERT_GT(changes, 50);
   std::mt19937 random(2027);
@@ -754,6 +761,58 @@ class PaidByOtherTenders : public LedgerFilesRecount {
 };
 TEST_F(PaidByOtherTenders, AGiftCertificate) { expect_in_the_customers_sales(TENDER_CODE::FIRST_CARD + 1); }
 TEST_F(PaidByOtherTenders, ACreditNote) { expect_in_the_customers_sales(TENDER_CODE::FIRST_CARD + 2); }
+
+}  // namespace
+}  // namespace orv
+
+namespace orv {
+namespace {
+
+// A batch run from the menu (its question answered Y) killed before every
+// change it makes, then a run from the menu to its end: every file but the
+// event log is byte for byte as one uninterrupted run leaves it, no file is
+// made that it does not make, and the files hold the transactions it
+// posted as the recount of their raw bytes finds them.
+TEST_F(LedgerFilesRecount, AMenuBatchKilledAtEveryChangeThenRunAgainEndsAsAnUninterruptedRun) {
+  random_store(1996, 6);
+  write_store();
+  const Files fresh = before;
+  const std::set<int> all = to_be_posted();
+  ASSERT_FALSE(all.empty());
+  const auto from_menu = [&] {
+    SharedBlock block = block_of_run();
+    block.RUN_MODE = "";
+    test::HostedMachine m(folder.path());
+    m.keys.type("Y");
+    // The space bar at a message that waits for it.
+    m.keys.on_read([&] {
+      if (m.keys.keys_left() == 0 && (m.screen.row_text(24) + m.screen.row_text(25)).find("Press") != std::string::npos)
+        m.keys.type(" ");
+    });
+    Jeba jeba(m.machine, block);
+    dos::run_in_process([&] { jeba.run(); });
+    m.files.close_all();
+    return jeba.outcome().posted;
+  };
+  Files whole;
+  const auto run_again = [&](int kill) {
+    SCOPED_TRACE("killed before change " + std::to_string(kill));
+    if (kill > 0) test::run_killed_at(0, from_menu);
+    const Files now = test::folder_files(folder.path());
+    if (kill == 0) whole = now;
+    for (const auto& [name, bytes] : whole) {
+      if (name == "PSERRORS.RND") continue;
+      const auto it = now.find(name);
+      EXPECT_TRUE(it != now.end() && it->second == bytes) << name << " is not as the uninterrupted run left it";
+    }
+    for (const auto& [name, bytes] : now) EXPECT_TRUE(whole.count(name)) << name << " made by the runs";
+    EXPECT_EQ(marked_since(fresh), all);
+    expect_as_recounted(all);
+  };
+  const int changes =
+      test::for_each_kill_point([&] { test::restore_folder_files(folder.path(), fresh); }, from_menu, run_again);
+  EXPECT_GT(changes, 20);
+}
 
 }  // namespace
 }  // namespace orv
