@@ -1213,6 +1213,11 @@ CaseResult run_case(uint64_t n, const CaseOptions& options) {
   if (kind == Damage::kDisk && p.code == "KELD" && Random(n ^ 0x5A).below(2) == 0) {
     block.CALLER_NAME = "SALK0702";
     out.keys = "{ENTER}Y";
+  } else if (kind == Damage::kDisk && p.code == "KELD" && Random(n ^ 0x5E).below(2) == 0) {
+    // Else half the time the tenders set up for the sales front end, a
+    // card's merchant number typed and saved.
+    block.CALLER_NAME = "WINQ0702";
+    out.keys = "{TAB}4510{ENTER}{ENTER}{ENTER}{ENTER}{F10}Y";
   }
   const bool to_screen = kind == Damage::kDisk && p.reads_only && Random(n ^ 0x5D).below(2) == 0;
   if (to_screen) {  // each of the 16 forms on printer type 15 (the screen), port 1
@@ -1355,7 +1360,17 @@ CaseResult run_case(uint64_t n, const CaseOptions& options) {
     } else {
       const auto& [name, sizes] = r.pick(written);
       const auto [was, now] = sizes;
-      disk_limit = static_cast<int64_t>(now > was && r.below(4) != 0 ? was + r.below(now - was) : r.below(std::max(was, now) + 1));
+      if (now > was && r.below(4) != 0) {
+        disk_limit = static_cast<int64_t>(was + r.below(now - was));
+      } else {
+        // A full disk fails no rewrite of bytes a file holds; the file-size
+        // limit does, part way through a record, which would leave the
+        // record torn. So here it stands at a record's start, where the
+        // rewrite of every record past it fails whole.
+        const int length = dump::file_records(name, clean.after.at(name)).record_length;
+        const size_t at = r.below(std::max(was, now) + 1);
+        disk_limit = static_cast<int64_t>(length > 0 ? at / static_cast<size_t>(length) * static_cast<size_t>(length) : at);
+      }
       what += name + " written undamaged (" + std::to_string(was) + " -> " + std::to_string(now) + " bytes); writes past " +
              std::to_string(disk_limit) + " bytes fail";
     }
