@@ -377,24 +377,30 @@ TEST_F(FarnTest, ANeverSavedReceiptSavesBlankMessages) {
 }
 
 // A save killed at any moment it changes a file leaves the form's layout
-// as it was or as saved, never a mix of old and new records.
+// as it was or as saved, never a mix of old and new records: the receipt
+// personalised, and set up as the standard receipt, over a store where it
+// was never saved (all nine records change).
 TEST_F(FarnTest, ASaveKilledAtAnyMomentLeavesTheOldOrTheNewLayout) {
-  std::string before, after;
-  const auto prepare = [&] {
-    store_layouts({&invoice});  // the receipt never saved: all nine records change
-    before = sysparam();
-  };
-  const auto save = [&] {
-    run("4{PGDN}{PGDN}{PGDN}{TAB}12{ENTER}{ESC}Y{ESC}");
-    return 0;
-  };
-  test::for_each_kill_point(prepare, save, [&](int kill) {
-    if (kill == 0) {
-      after = sysparam();
-      ASSERT_NE(after, before);
-    }
-    EXPECT_TRUE(sysparam() == before || sysparam() == after) << "killed before change " << kill;
-  });
+  for (const char* keys : {"4{PGDN}{PGDN}{PGDN}{TAB}12{ENTER}{ESC}Y{ESC}", "2YYY{ESC}"}) {
+    SCOPED_TRACE(keys);
+    std::string before, after;
+    const auto prepare = [&] {
+      store_layouts({&invoice});
+      before = sysparam();
+    };
+    const auto save = [&] {
+      run(keys);
+      return 0;
+    };
+    const int changes = test::for_each_kill_point(prepare, save, [&](int kill) {
+      if (kill == 0) {
+        after = sysparam();
+        ASSERT_NE(after, before);
+      }
+      EXPECT_TRUE(sysparam() == before || sysparam() == after) << "killed before change " << kill;
+    });
+    EXPECT_GT(changes, 0);
+  }
 }
 
 // Another station holds SYSPARAM locked at the save: twenty silent seconds,

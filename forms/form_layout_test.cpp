@@ -2,9 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
+
 #include "forms/forms_test_support.h"
 #include "platform/dos_error.h"
+#include "platform/fake_devices.h"
 #include "platform/file_table.h"
+#include "platform/host_file_table.h"
 #include "tests/support/raw_bytes.h"
 #include "tests/support/station.h"
 
@@ -221,6 +226,39 @@ TEST_F(FormLayoutTest, GivenUpLockWritesNothing) {
   EXPECT_FALSE(save_form_layout(f.statements, f.m.files, f.block, sample_invoice()));
   EXPECT_EQ(sysparam(), before);
   EXPECT_FALSE(f.m.files.is_open(kSaveFile));
+}
+
+// A station's file table that, after the first record it reads, lets
+// another station act: the moment between two reads of one load.
+class ActingAfterTheFirstRead : public dos::HostFileTable {
+ public:
+  using HostFileTable::HostFileTable;
+  std::function<void()> after_first_read;
+  void get(int number, int64_t record, dos::Record& buffer) override {
+    HostFileTable::get(number, record, buffer);
+    if (after_first_read) std::exchange(after_first_read, nullptr)();
+  }
+};
+
+// A station printing loads the layout while another saves a layout whose
+// heading and header lines differ, the save landing after the load's first
+// read: the load finds one layout whole, never the first records of one
+// with the last of the other.
+TEST_F(FormLayoutTest, ALoadWhileAnotherStationSavesFindsOneLayoutWhole) {
+  FormLayout one = sample_invoice(), other = sample_invoice();
+  for (HeadingField& h : other.heading) h.column = static_cast<int16_t>(h.column + 1);
+  other.HEADER_LINE = {"FIVE", "SIX", "", "EIGHT"};
+  ASSERT_TRUE(save_form_layout(f.statements, f.m.files, f.block, one));
+  dos::FakeDevices devices;
+  ActingAfterTheFirstRead printing(dos::Drives({{'C', f.m.folder.path()}}), devices);
+  orv::test::Station setting_up(f.m.folder.path());
+  printing.after_first_read = [&] { ASSERT_TRUE(save_form_layout(f.statements, setting_up.files(), f.block, other)); };
+  FormLayout l = empty_layout(Form::kInvoice, "Receipt ", "Invoice ");
+  load_form_layout(f.statements, printing, f.block, 5, l);
+  EXPECT_EQ(printing.after_first_read, nullptr) << "the other station saved amid the load";
+  const bool first = l.heading[0].column == one.heading[0].column;
+  EXPECT_EQ(l.HEADER_LINE[0].starts_with("ONE"), first) << "heading of one layout, header lines of the other";
+  EXPECT_EQ(l.heading[27].column, (first ? one : other).heading[27].column);
 }
 
 }  // namespace

@@ -318,9 +318,11 @@ void Winq::draw_heading_labels() {
   const int count = resource().count("DTOP");
   for (int k = 1; k <= count; ++k) {
     const std::string line = resource().line("DTOP", k);
-    const int width = static_cast<int>(basic_val(FNFIELD(line, 2)));
-    const int row = static_cast<int>(basic_val(FNFIELD(line, 3)));
-    const int column = static_cast<int>(basic_val(FNFIELD(line, 4)));
+    // Integers of the layout, as BASIC assigns them: one past 16 bits is an
+    // overflow of the resource, not a place on the screen.
+    const int width = basic_cint(basic_val(FNFIELD(line, 2)));
+    const int row = basic_cint(basic_val(FNFIELD(line, 3)));
+    const int column = basic_cint(basic_val(FNFIELD(line, 4)));
     screen.color(b.COLOUR_HIGHLIGHT_FG, b.COLOUR_HIGHLIGHT_BG);
     put(row, column, FNFIELD(line, 1));
     if (x + width >= 79) continue;
@@ -341,7 +343,7 @@ void Winq::draw_item_grid() {
   for (int k = 1; k <= count; ++k) {
     const std::string line = resource().line("DMID", k);
     titles.push_back(FNFIELD(line, 1));
-    widths.push_back(static_cast<int16_t>(basic_val(FNFIELD(line, 2))));
+    widths.push_back(basic_cint(basic_val(FNFIELD(line, 2))));
   }
   SPGDBODY(io(), 6, 9, 0, {}, static_cast<int16_t>(count), titles, widths, {});
 }

@@ -16,8 +16,10 @@
 #include "store/system_layouts.h"
 #include "tests/support/golden.h"
 #include "tests/support/kill_points.h"
+#include "tests/support/program_resource.h"
 #include "tests/support/store_builder.h"
 #include "tests/support/test_machine.h"
+#include "tools/resource/text_resource_builder.h"
 
 namespace orv {
 namespace {
@@ -582,6 +584,31 @@ TEST_F(WinqTest, OneRepresentativeAndASaleWithoutReceivables) {
   EXPECT_EQ(b.STATE_TAX_STATUS, "E       ");
   EXPECT_EQ(b.REP_COUNT, 2);
   EXPECT_EQ(b.DEFAULT_REP, std::string(10, ' '));
+}
+
+// A number of the sale screen's layout in WINQ's resource past what a
+// 2-byte integer holds (a line whose text runs on over its items) is an
+// overflow, reported as such, never a place or a width on the screen.
+TEST_F(WinqTest, ALayoutNumberPastAnIntegerIsAnOverflow) {
+  const std::string digits(20, '7');
+  const struct Case {
+    const char* line;
+    std::string damaged;
+  } cases[] = {{"\"  Trans  \";10;2;2", "\"  Trans  \";10;2;" + digits},
+               {"\"  Trans  \";10;2;2", "\"  Trans  \";10;-" + digits + ";2"},
+               {"\"  Trans  \";10;2;2", "\"  Trans  \";" + digits + ";2;2"},
+               {"\"Product Code\";12", "\"Product Code\";" + digits}};
+  for (const Case& c : cases) {
+    std::string source = test::resource_source("WINQ");
+    const size_t at = source.find(c.line);
+    ASSERT_NE(at, std::string::npos) << c.line;
+    source.replace(at, std::string_view(c.line).size(), c.damaged);
+    tm.folder.write("WINQ0702.EXE",
+                    test::dos_image() + resource::build_text_resource(source, {"MESS", "DBOT", "DTOP", "DMID"}, "WINQ"));
+    const dos::Ending ending = run();
+    EXPECT_EQ(ending.kind, dos::Ending::Kind::kFailed) << c.damaged << ": " << ending.hand_over.target;
+    EXPECT_EQ(ending.error_number, dos::kOverflow) << c.damaged << ": " << ending.failure;
+  }
 }
 
 }  // namespace

@@ -9,9 +9,11 @@
 #include "reports/grax/grax_test_store.h"
 #include "tests/support/golden.h"
 #include "tests/support/host_file.h"
+#include "tests/support/program_resource.h"
 #include "tests/support/releasing_clock.h"
 #include "tests/support/station.h"
 #include "tests/support/test_machine.h"
+#include "tools/resource/text_resource_builder.h"
 
 namespace orv {
 namespace {
@@ -482,6 +484,21 @@ TEST_F(GraxTest, ReceiptsDetailStoppedWithEscHasNoTotalLineAndSetsThePrinterBack
   const std::string bytes = tm.devices.bytes("LPT1");
   EXPECT_EQ(bytes.front(), '\x0f') << "condensed on";
   EXPECT_EQ(bytes.back(), '\x12') << "and off again after the last line";
+}
+
+// The selection form's line count in the resource past what a 2-byte
+// integer holds (the head line's text run on over it) is an overflow,
+// reported as such, never a form of no lines.
+TEST_F(GraxTest, AFormLineCountPastAnIntegerIsAnOverflow) {
+  std::string source = test::resource_source("GRAX");
+  const size_t at = source.find("* DSPC: 8;10");
+  ASSERT_NE(at, std::string::npos);
+  source.replace(at, 12, "* DSPC: 8;" + std::string(20, '7'));
+  tm.folder.write("GRAX0702.EXE", test::dos_image() + resource::build_text_resource(
+                                                          source, {"MESS", "DSPC", "DTRA", "DPAY", "DTIM"}, "GRAX"));
+  const dos::Ending ending = run("");
+  EXPECT_EQ(ending.kind, dos::Ending::Kind::kFailed) << ending.hand_over.target;
+  EXPECT_EQ(ending.error_number, dos::kOverflow) << ending.failure;
 }
 
 TEST_F(GraxTest, AReportToTheScreenGoesToTheViewer) {

@@ -77,7 +77,13 @@ Report recount(const Raw& body, const std::string& index, const std::string& inv
     std::string city = rtrim(at(h, 58, 4));
     if (city == "Incl") city = "I";
     const double city_rate = f32(h, 54);
-    double sub = 0, city_tax = 0, taxable = 0, r_lines = 0;
+    // Each line's amount, and how it is taxed.
+    struct Line {
+      double a;
+      bool city_taxed, state_taxed, r_line;
+    };
+    std::vector<Line> lines;
+    double sub = 0;
     for (int k = 1; k <= items; ++k) {
       const std::string it = body.rec(r + k);
       if (it[0] != 'B') break;
@@ -85,25 +91,35 @@ Report recount(const Raw& body, const std::string& index, const std::string& inv
       const auto [tax_code, factor] =
           code == std::string(12, ' ') ? std::pair<char, double>{'E', 1} : test::outside::product_of(index, invent, code);
       const double a = rnd(f32(it, 49) * f32(it, 90) * (1 - f32(it, 61) / 100) * f64(it, 53) / factor, 2);
-      double c = 0;
-      if (tax_code == 'E' || tax_code == 'I') {
-        if (city == "E") city_tax += c = rnd(city_rate * a / 100, 4);
-        if (city == "I") c = rnd(city_rate / (city_rate + 100) * a, 2);
-      }
-      if (it[75] == 'E') {
-        const double b = a + (tax_on_tax && city != "I" ? c : 0) - (!tax_on_tax && city == "I" ? c : 0);
-        taxable += b;
-        if (restock_firm && it[64] == 'R') r_lines += b;
-      }
+      lines.push_back({a, tax_code == 'E' || tax_code == 'I', it[75] == 'E', restock_firm && it[64] == 'R'});
       sub += a;
     }
-    double state_tax = 0;
-    if (rtrim(at(h, 46, 8)) == "E") {
-      // Free while the lines add up to less than 4.00: in cents (and the
-      // tenths of a cent of a taxed tax), not by the 8-byte sum.
+    const bool state_taxed = rtrim(at(h, 46, 8)) == "E";
+    // The taxes of the lines, each less the share ratio of the reductions:
+    // city tax to 4 decimals a line, then to 2; the state tax on the lines'
+    // base (the firm's "R" lines free while they add up to less than 4.00,
+    // in cents and the tenths of a cent of a taxed tax, not by the 8-byte
+    // sum) to 2.
+    const auto taxes = [&](double ratio) {
+      double city_tax = 0, taxable = 0, r_lines = 0;
+      for (const Line& l : lines) {
+        const double a = rnd((1 - ratio) * l.a, 2);
+        double c = 0;
+        if (l.city_taxed) {
+          if (city == "E") city_tax += c = rnd(city_rate * a / 100, 4);
+          if (city == "I") c = rnd(city_rate / (city_rate + 100) * a, 2);
+        }
+        if (l.state_taxed) {
+          const double b = a + (tax_on_tax && city != "I" ? c : 0) - (!tax_on_tax && city == "I" ? c : 0);
+          taxable += b;
+          if (l.r_line) r_lines += b;
+        }
+      }
       if (std::llround(r_lines * 10000) < 40000) taxable -= r_lines;
-      state_tax = f32(h, 20) * taxable / 100;
-    }
+      return std::pair{rnd(city_tax, 2), state_taxed ? rnd(f32(h, 20) * taxable / 100, 2) : 0.0};
+    };
+    // A gift certificate or a paid-out carries no tax.
+    double city_tax = 0, state_tax = 0;
     double tendered = 0;
     for (int p = 1; p <= std::min(pays, 5); ++p) {
       const std::string pay = body.rec(r + items + p);
@@ -113,19 +129,20 @@ Report recount(const Raw& body, const std::string& index, const std::string& inv
     Block b;
     if (t != 'G' && t != 'X') {
       const double s = sub;
-      const float disc = static_cast<float>(h[39] == 'Y' ? f32(h, 36) * s / 100 : f32(h, 36));
-      const float restock = static_cast<float>(h[44] == 'Y' ? (s - disc) * f32(h, 41) / 100 : f32(h, 41));
-      sub = s - rnd(disc, 2) - rnd(restock, 2);
-      const double cut = static_cast<double>(disc) + static_cast<double>(restock);
-      const auto reduced = [&](double tax, double extra) {
-        const double v = s > 0 ? rnd(tax - cut * tax / s + extra, 2) : rnd(tax, 2);
-        // A result the reduction turns negative becomes 0; a tax negative
-        // before it (lines taken back on a sale) stays, as the receipt
-        // prints it and posting books it: the rule the system settled.
-        return tax >= 0 && v < 0 ? 0.0 : v;
-      };
-      city_tax = reduced(city_tax, 0);
-      state_tax = reduced(state_tax, static_cast<double>(0.0001f));
+      // Percentages to the cent, then held as singles.
+      const float disc = static_cast<float>(h[39] == 'Y' ? rnd(f32(h, 36) * s / 100, 2) : f32(h, 36));
+      const float restock = static_cast<float>(h[44] == 'Y' ? rnd((s - disc) * f32(h, 41) / 100, 2) : f32(h, 41));
+      const double cut = rnd(disc, 2) + rnd(restock, 2);
+      sub = s - cut;
+      // The taxes of the lines less their share of the reductions, when
+      // those come to a cent; a tax the reduction turns negative becomes 0,
+      // one negative before it (lines taken back on a sale) stays, as the
+      // receipt prints it and posting books it: the rule the system settled.
+      const auto [city_before, state_before] = taxes(0);
+      const auto [city_after, state_after] = std::fabs(cut) >= static_cast<double>(0.01f) ? taxes(s != 0 ? cut / s : 0)
+                                                                                            : taxes(0);
+      city_tax = city_before >= 0 && city_after < 0 ? 0.0 : city_after;
+      state_tax = state_before >= 0 && state_after < 0 ? 0.0 : state_after;
       // What an account customer's invoice leaves on the account.
       const double charged = t == 'C' ? tendered - static_cast<double>(restock) : sub + city_tax + state_tax;
       if (rnd(charged - tendered, 2) > 0 && t != 'L' && at(h, 74, 6) != "CASH  ")
@@ -306,6 +323,18 @@ TEST_F(HulvOutsideRecount, EdgeStores) {
   test::Transaction& back = store.transaction('S', "5300", "940215");
   test::hulv_taxed(back, 5, "E", 7, "E");
   test::hulv_item(back, "WIDGET", "Widget back", -1, 20.00, "HW1");
+  // The invoice's own figures, as its receipt has them: a state tax of
+  // 10.0149 is 10.01 with no discount at all; 15 % off 432.90 is 64.94 (as
+  // a single before it is rounded it would be 64.93), and the taxes of the
+  // lines less their share of it are those of the receipt.
+  test::Transaction& plain = store.transaction('S', "5310", "940215");
+  test::hulv_taxed(plain, 6, "E", 7, "E");
+  test::hulv_item(plain, "WIDGET", "Widget", 1, 143.07, "HW1");
+  test::Transaction& off = store.transaction('S', "5311", "940215");
+  test::hulv_taxed(off, 6, "E", 7, "E");
+  HDR_DISCOUNT.set(off.header, 15.0f);
+  HDR_DISCOUNT_IS_PCT.set(off.header, "Y");
+  for (const double price : {348.56, 8.49, 75.85}) test::hulv_item(off, "WIDGET", "Widget", 1, price, "HW1");
   // A line whose product code holds bytes above 127 and control bytes;
   // a transaction of a division whose code is no code (not picked).
   test::hulv_item(store.transaction('S', "5400", "940215"), "\xff\x01WIDGET", "Odd code", 2, 3.50, "HW1");

@@ -57,7 +57,14 @@ Recount recount(const Raw& raw, Pick pick, const std::string& company = "") {
     std::string city = rtrim(at(h, 58, 4));
     if (city == "Incl") city = "I";
     const double city_rate = f32(h, 54);
-    double sub = 0, ctax = 0, taxable = 0, r_lines = 0;
+    // Each line's amount and how it is taxed; the taxes of the lines, each
+    // less the share ratio of the reductions.
+    struct Line {
+      double a;
+      char code, state_flag, product_line;
+    };
+    std::vector<Line> lines;
+    double sub = 0;
     for (int k = 1; k <= items; ++k) {
       const std::string it = raw.rec(r + k);
       if (it[0] != 'B') break;
@@ -65,23 +72,31 @@ Recount recount(const Raw& raw, Pick pick, const std::string& company = "") {
       const char code = found == products.end() ? 'E' : found->second.first;
       const double uf = found == products.end() ? 1 : found->second.second;
       const double a = r2(f32(it, 49) * f32(it, 90) * (1 - f32(it, 61) / 100) * f64(it, 53) / uf);
-      double c = 0;
-      if (code == 'E' || code == 'I') {
-        if (city == "E") ctax += c = FNROUND(city_rate * a / 100, 4);
-        if (city == "I") c = r2(city_rate / (city_rate + 100) * a);
-      }
-      if (it[75] == 'E') {
-        const double b = a + (tax_on_tax && city != "I" ? c : 0) - (!tax_on_tax && city == "I" ? c : 0);
-        taxable += b;
-        if (company.substr(0, 15) == "QUILLMEREBAXTON" && it[64] == 'R') r_lines += b;
-      }
+      lines.push_back({a, code, it[75], it[64]});
       sub += a;
     }
-    double stax = 0;
-    if (rtrim(at(h, 46, 8)) == "E") {
+    const bool state_taxed = rtrim(at(h, 46, 8)) == "E";
+    const auto taxes = [&](double ratio) {
+      double ctax = 0, taxable = 0, r_lines = 0;
+      for (const Line& l : lines) {
+        const double a = r2((1 - ratio) * l.a);
+        double c = 0;
+        if (l.code == 'E' || l.code == 'I') {
+          if (city == "E") ctax += c = FNROUND(city_rate * a / 100, 4);
+          if (city == "I") c = r2(city_rate / (city_rate + 100) * a);
+        }
+        if (l.state_flag == 'E') {
+          const double b = a + (tax_on_tax && city != "I" ? c : 0) - (!tax_on_tax && city == "I" ? c : 0);
+          taxable += b;
+          if (company.substr(0, 15) == "QUILLMEREBAXTON" && l.product_line == 'R') r_lines += b;
+        }
+      }
       if (FNROUND(r_lines, 4) < 4) taxable -= r_lines;  // the sum in cents, not its 8-byte image
-      stax = f32(h, 20) * taxable / 100;
-    }
+      const double stax = state_taxed ? f32(h, 20) * taxable / 100 : 0;
+      return std::pair{r2(ctax), r2(stax)};
+    };
+    // A gift certificate or a paid-out carries no tax.
+    double ctax = 0, stax = 0;
     double tendered = 0;
     for (int p = 1; p <= pays; ++p) {
       const std::string pay = raw.rec(r + items + p);
@@ -90,17 +105,19 @@ Recount recount(const Raw& raw, Pick pick, const std::string& company = "") {
       tendered += amount;
     }
     if (type != 'G' && type != 'X') {
-      const float disc = h[39] == 'Y' ? static_cast<float>(f32(h, 36) * sub / 100) : static_cast<float>(f32(h, 36));
+      // Percentages to the cent, then held as singles.
+      const float disc = h[39] == 'Y' ? static_cast<float>(r2(f32(h, 36) * sub / 100)) : static_cast<float>(f32(h, 36));
       const float restock =
-          h[44] == 'Y' ? static_cast<float>((sub - disc) * f32(h, 41) / 100) : static_cast<float>(f32(h, 41));
+          h[44] == 'Y' ? static_cast<float>(r2((sub - disc) * f32(h, 41) / 100)) : static_cast<float>(f32(h, 41));
       const double s = sub;
-      sub = s - r2(disc) - r2(restock);
-      const auto reduced = [&](double tax, double extra) {
-        const double v = s > 0 ? r2(tax - (static_cast<double>(disc) + restock) * tax / s + extra) : r2(tax);
-        return tax >= 0 && v < 0 ? 0.0 : v;
-      };
-      ctax = reduced(ctax, 0);
-      stax = reduced(stax, static_cast<double>(0.0001f));
+      const double cut = r2(disc) + r2(restock);
+      sub = s - cut;
+      const auto [city_before, state_before] = taxes(0);
+      const auto [city_after, state_after] = std::fabs(cut) >= static_cast<double>(0.01f) ? taxes(s != 0 ? cut / s : 0) : taxes(0);
+      // A tax the reduction turns negative becomes 0; one negative before
+      // it stays.
+      ctax = city_before >= 0 && city_after < 0 ? 0.0 : city_after;
+      stax = state_before >= 0 && state_after < 0 ? 0.0 : state_after;
     }
     Invoice invoice;
     invoice.type = type;

@@ -337,6 +337,7 @@ void HulvReport::work_out(const dos::Record& header, const TransactionExtent& ex
     rule.city_taxable = tax_code == 'E' || tax_code == 'I';
     rule.state_taxable = first_char(ITEM_STATE_TAX_FLAG.view(line.item)) == 'E';
     rule.r_line = restock_company_ && first_char(ITEM_PRODUCT_LINE.view(line.item)) == 'R';
+    line.taxes = rule;
     const LineTaxes taxes = line_taxes(rule);
     city_tax += taxes.city_tax;
     state_taxable += taxes.state_base;
@@ -349,13 +350,13 @@ void HulvReport::work_out(const dos::Record& header, const TransactionExtent& ex
   w.city_text = city_status == "E"   ? host_.message(55)
                 : city_status == "I" ? host_.message(56)
                                      : host_.message(57) + city_status;
+  const bool state_taxed = state_status == "E";
+  w.state_text = state_taxed ? host_.message(55) : host_.message(57) + state_status;
+  const double state_rate = HDR_STATE_TAX_RATE.get(header);
   double state_tax = 0;
-  if (state_status == "E") {
-    w.state_text = host_.message(55);
+  if (state_taxed) {
     if (r_lines_free(restock_lines)) state_taxable -= restock_lines;
-    state_tax = HDR_STATE_TAX_RATE.get(header) * state_taxable / 100;
-  } else {
-    w.state_text = host_.message(57) + state_status;
+    state_tax = state_rate * state_taxable / 100;
   }
 
   work_out_payments(extent);
@@ -366,22 +367,46 @@ void HulvReport::work_out(const dos::Record& header, const TransactionExtent& ex
   w.discount = 0;
   w.restock = 0;
   if (!w.gift_or_expense) {
-    w.discount = HDR_DISCOUNT_IS_PCT.view(header) == "Y" ? static_cast<float>(HDR_DISCOUNT.get(header) * s / 100)
-                                                         : HDR_DISCOUNT.get(header);
+    // The invoice's own reductions and taxes, as its receipt and posting
+    // have them: a percentage is worked out to the cent before it is held
+    // as a single (held first, 64.935 would be 64.93 where the receipt took
+    // 64.94 off); when the reductions come to a cent, each line less its
+    // share of them is taxed afresh, otherwise the lines' taxes stand, each
+    // rounded once (taking the reductions' share off the rounded taxes
+    // instead would leave the report a cent off the receipt now and then).
+    w.discount = HDR_DISCOUNT_IS_PCT.view(header) == "Y"
+                     ? static_cast<float>(FNROUND(HDR_DISCOUNT.get(header) * s / 100, 2))
+                     : HDR_DISCOUNT.get(header);
     w.restock = HDR_RESTOCK_IS_PCT.view(header) == "Y"
-                    ? static_cast<float>((s - w.discount) * HDR_RESTOCK.get(header) / 100)
+                    ? static_cast<float>(FNROUND((s - w.discount) * HDR_RESTOCK.get(header) / 100, 2))
                     : HDR_RESTOCK.get(header);
-    subtotal = s - FNROUND(w.discount, 2) - FNROUND(w.restock, 2);
-    const double reduction = static_cast<double>(w.discount) + static_cast<double>(w.restock);
+    const double reduction = FNROUND(w.discount, 2) + FNROUND(w.restock, 2);
+    subtotal = s - reduction;
+    const double city_before = FNROUND(city_tax, 2), state_before = state_taxed ? FNROUND(state_tax, 2) : 0;
+    double city_after = city_before, state_after = state_before;
+    if (at_least_a_cent(reduction)) {
+      const double ratio = s != 0 ? reduction / s : 0;
+      double city = 0, base = 0, r_base = 0;
+      for (size_t k = 0; k < w.read_lines; ++k) {
+        LineTaxInput line = lines_[k].taxes;
+        line.amount = FNROUND((1 - ratio) * lines_[k].amount, 2);
+        const LineTaxes taxes = line_taxes(line);
+        city += taxes.city_tax;
+        base += taxes.state_base;
+        r_base += taxes.r_base;
+      }
+      city_after = FNROUND(city, 2);
+      state_after = state_taxed ? orv::state_tax(state_rate, base, r_base) : 0;
+    }
     // A tax negative before the reduction stays so, as on the receipt; one
     // that the reduction turns negative is 0.
-    const auto reduced = [&](double tax, double extra) {
-      const double after = s > 0 ? FNROUND(tax - reduction * tax / s + extra, 2) : FNROUND(tax, 2);
-      return tax >= 0 && after < 0 ? 0.0 : after;
-    };
-    city_tax = reduced(city_tax, 0);
-    state_tax = reduced(state_tax, static_cast<double>(0.0001f));
+    city_tax = city_before >= 0 && city_after < 0 ? 0.0 : city_after;
+    state_tax = state_before >= 0 && state_after < 0 ? 0.0 : state_after;
   }
+  // A gift certificate or a paid-out carries no tax: its receipt prints
+  // none, the totals and posting take what was paid, so the report's totals
+  // take its amount alone.
+  if (w.gift_or_expense) city_tax = state_tax = 0;
   w.city_tax = city_tax;
   w.state_tax = state_tax;
   w.total = subtotal + city_tax + state_tax;

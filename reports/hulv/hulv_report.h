@@ -31,6 +31,7 @@
 #include "printing/print_output.h"
 #include "printing/report_line.h"
 #include "reports/selection/report_selection.h"
+#include "shared/basic/line_taxes.h"
 #include "store/inventory.h"
 #include "store/transaction_walk.h"
 
@@ -101,6 +102,7 @@ class HulvReport {
     dos::Record item;
     double amount = 0;
     double cost = 0;
+    LineTaxInput taxes;  // how the line is taxed, its amount as read
   };
   // A line of the payments block: "H" for its title, else a text and an
   // amount.

@@ -155,6 +155,7 @@ struct Model {
   struct Line {
     std::string item;
     double amount = 0, cost = 0;
+    char tax = 'E';  // the product's tax code
   };
   struct PayLine {
     std::string text;
@@ -216,6 +217,7 @@ struct Model {
       char tax = 'E';
       double factor = 1;
       if (!blank(product)) std::tie(tax, factor) = product_of(f, product);
+      l.tax = tax;
       const double qty = f32(l.item, 49), mult = f32(l.item, 90);
       l.cost = f64(l.item, 68) * qty * mult;
       l.amount = r2(qty * mult * (1 - static_cast<double>(f32(l.item, 61)) / 100) * f64(l.item, 53) / factor);
@@ -273,17 +275,41 @@ struct Model {
     const double s = subtotal;
     float discount = 0, restock = 0;
     if (!gx) {
-      discount = byte(h, 40) == 'Y' ? static_cast<float>(f32(h, 36) * s / 100) : f32(h, 36);
-      restock = byte(h, 45) == 'Y' ? static_cast<float>((s - discount) * f32(h, 41) / 100) : f32(h, 41);
-      subtotal = s - r2(discount) - r2(restock);
-      const double reduction = static_cast<double>(discount) + static_cast<double>(restock);
-      const auto reduced = [&](double tax, double extra) {
-        const double after = s > 0 ? r2(tax - reduction * tax / s + extra) : r2(tax);
-        return tax >= 0 && after < 0 ? 0.0 : after;
+      // Percentages to the cent, then held as singles.
+      discount = byte(h, 40) == 'Y' ? static_cast<float>(r2(f32(h, 36) * s / 100)) : f32(h, 36);
+      restock = byte(h, 45) == 'Y' ? static_cast<float>(r2((s - discount) * f32(h, 41) / 100)) : f32(h, 41);
+      const double reduction = r2(discount) + r2(restock);
+      subtotal = s - reduction;
+      // The taxes of the lines, each less the share ratio of the reductions.
+      const auto taxes = [&](double ratio) {
+        double city = 0, base = 0, r_base = 0;
+        for (const Line& l : items) {
+          const double a = r2((1 - ratio) * l.amount);
+          double ct = 0;
+          if (l.tax == 'E' || l.tax == 'I') {
+            if (city_status == "E") city += ct = round_to(city_rate * a / 100, 4);
+            if (city_status == "I") ct = r2(city_rate / (city_rate + 100) * a);
+          }
+          if (byte(l.item, 76) != 'E') continue;
+          double b = a;
+          if (tax_on_tax == 'Y' && city_status != "I") b += ct;
+          if (tax_on_tax != 'Y' && city_status == "I") b -= ct;
+          base += b;
+          if (byte(l.item, 65) == 'R' && c.company.rfind("QUILLMEREBAXTON", 0) == 0) r_base += b;
+        }
+        if (round_to(r_base, 4) < 4.00) base -= r_base;
+        return std::pair{r2(city), state_status == "E" ? r2(state_rate * base / 100) : 0.0};
       };
-      city_tax = reduced(city_tax, 0);
-      state_tax = reduced(state_tax, static_cast<double>(0.0001f));
+      const auto [city_before, state_before] = taxes(0);
+      const auto [city_after, state_after] =
+          std::fabs(reduction) >= static_cast<double>(0.01f) ? taxes(s != 0 ? reduction / s : 0) : taxes(0);
+      // A tax the reduction turns negative becomes 0; one negative before
+      // it stays.
+      city_tax = city_before >= 0 && city_after < 0 ? 0.0 : city_after;
+      state_tax = state_before >= 0 && state_after < 0 ? 0.0 : state_after;
     }
+    // A gift certificate or a paid-out carries no tax.
+    if (gx) city_tax = state_tax = 0;
     const double total = subtotal + city_tax + state_tax;
     const double charged = t == 'C' ? tendered - restock : total;
     if (r2(charged - tendered) > 0 && t != 'L' && t != 'G' && customer != "CASH  ") {

@@ -98,7 +98,7 @@ ReportSelection::ReportSelection(FieldIo& io, dos::FileTable& files, SelectionHo
 
 void ReportSelection::load_prompts(const TextResource& resource, int hidden_lines) {
   const int prompt_lines = resource.count("DSPC");
-  const int lines = std::max(0, static_cast<int>(basic_val(FNFIELD(resource.parameters("DSPC"), 2))));
+  const int lines = std::max(0, static_cast<int>(basic_cint(basic_val(FNFIELD(resource.parameters("DSPC"), 2)))));
   PROMPTS.assign(static_cast<size_t>(lines) + 1, "");
   PROMPT_COLUMNS.assign(static_cast<size_t>(lines) + 1, 0);
   FIELD_LINE.assign(static_cast<size_t>(prompt_lines) + 1, 0);

@@ -278,7 +278,10 @@ void print_grid(PrintState& s, const LineImage& l, int16_t marker_line) {
       }
       if (++count == per_line) flush();
     }
-    if (!labels.empty()) flush();
+    // Every row ends its group, one that showed nothing too: the body full
+    // after the item's line ends the page there, before the next row's
+    // lines would print past the body.
+    flush();
   }
 }
 

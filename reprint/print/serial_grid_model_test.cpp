@@ -257,32 +257,39 @@ GridCase generated(unsigned seed) {
   return g;
 }
 
+// The case's store: the chains in INSERIAL at the offsets of its records,
+// each product's chain head at bytes 251-254 of its INVENT record, and a
+// cash sale of one of each.
+void write_store(test::PrintFixture& f, const GridCase& g) {
+  f.matrix = true;
+  f.block.INVENTORY_OPTIONS = g.options;
+  for (const SerialRecord& s : g.records) {
+    dos::Record& r = f.store.serial("", "", "", 0, 0, 0);
+    r.set_text(15, 16, s.row);
+    r.set_text(31, 16, s.column);
+    r.set_text(47, 6, s.customer);
+    r.set_text(53, 6, s.invoice);
+    r.set_text(59, 6, s.second);
+    r.set_f32(65, s.qty_a);
+    r.set_f32(69, s.qty_b);
+    r.set_i16(73, static_cast<int16_t>(s.kind));
+    r.set_i32(75, s.next);
+  }
+  orv::test::Transaction& t = f.store.transaction('S', g.invoice, "961221");
+  for (const ChainedItem& item : g.items) {
+    f.store.product(item.code, item.description, "CL1").set_i32(251, item.head);
+    t.item(item.code, item.description, 1, 1.00);
+  }
+  t.payment(TENDER_CODE::CASH, static_cast<double>(g.items.size()));
+}
+
 class SerialGridModel : public ::testing::Test {
  protected:
   // form_lines 0: the invoice of variable length; else a fixed invoice of
   // that many lines, its body from first_line, most lines to the body.
   void check(const GridCase& g, int form_lines = 0, int first_line = 19, int most = 10) {
     test::PrintFixture f(false);
-    f.matrix = true;
-    f.block.INVENTORY_OPTIONS = g.options;
-    for (const SerialRecord& s : g.records) {
-      dos::Record& r = f.store.serial("", "", "", 0, 0, 0);
-      r.set_text(15, 16, s.row);
-      r.set_text(31, 16, s.column);
-      r.set_text(47, 6, s.customer);
-      r.set_text(53, 6, s.invoice);
-      r.set_text(59, 6, s.second);
-      r.set_f32(65, s.qty_a);
-      r.set_f32(69, s.qty_b);
-      r.set_i16(73, static_cast<int16_t>(s.kind));
-      r.set_i32(75, s.next);
-    }
-    orv::test::Transaction& t = f.store.transaction('S', g.invoice, "961221");
-    for (const ChainedItem& item : g.items) {
-      f.store.product(item.code, item.description, "CL1").set_i32(251, item.head);
-      t.item(item.code, item.description, 1, 1.00);
-    }
-    t.payment(TENDER_CODE::CASH, static_cast<double>(g.items.size()));
+    write_store(f, g);
     f.invoice.MAX_DETAIL_LINES = 0;  // one page however long the grids
     if (form_lines > 0) {
       f.invoice.FORM_LINES = static_cast<int16_t>(form_lines);
@@ -357,6 +364,110 @@ TEST_F(SerialGridModel, AGridPastTheBodyGoesOnOnTheNextPages) {
     if (HasFailure()) {
       ADD_FAILURE() << "seed " << seed;
       return;
+    }
+  }
+}
+
+// An item that fills the body: the first row of its grid ends the page even
+// when it shows nothing (its quantity 0), so the next row goes to the next
+// page instead of past the body.
+TEST_F(SerialGridModel, ARowShowingNothingEndsAFullPageToo) {
+  GridCase g;
+  g.options = std::string(12, ' ') + "S" + std::string("\x14\x00\x05\x00", 4);
+  g.rows_limit = 20;
+  g.cols_limit = 5;
+  SerialRecord zero{"M", "RED", "CASH  ", "   401", "", 0, 0, 13, 2};
+  SerialRecord two{"S", "RED", "CASH  ", "   401", "", 2, 0, 13, 0};
+  g.records = {zero, two};
+  g.items = {{"P1", "Item number 1", 1}};
+  const std::vector<std::string> pages = grid_on_pages(g, g.items[0], 42, 19, 1);
+  // the page ends at the empty row: row S from line 19 of page 2
+  ASSERT_GT(pages.size(), 42u);
+  EXPECT_EQ(pages[0], "");
+  EXPECT_EQ(pages[23 + 18], "    S RED");
+  check(g, 42, 19, 1);
+}
+
+// Several items on a fixed invoice: each page takes at most `most` items,
+// the body ends after the item that fills it (a new page with the heading
+// follows), and a grid that fills it goes on from the body's first line of a
+// page without the heading. The body's lines of every page, the empty lines
+// that end a page and the heading's place on a page without it are held
+// against the printout; the item lines are known by their descriptions.
+TEST_F(SerialGridModel, ItemsAndTheirGridsOverThePagesOfAFixedInvoice) {
+  for (unsigned seed = 1; seed <= 100; ++seed) {
+    const GridCase g = generated(seed);
+    std::mt19937 rng(seed * 7919);
+    const int first = std::array{17, 19, 21}[rng() % 3];
+    const int form_lines = std::array{40, 42, 50}[rng() % 3];
+    const int most = 1 + static_cast<int>(rng() % 8);
+    const int separator = 1 + static_cast<int>(rng() % 3);  // an empty line, a printed line, nothing
+    test::PrintFixture f(false);
+    write_store(f, g);
+    f.invoice.DETAIL_SEPARATOR = static_cast<int16_t>(separator);
+    f.invoice.FORM_LINES = static_cast<int16_t>(form_lines);
+    f.invoice.FIRST_DETAIL_LINE = static_cast<int16_t>(first);
+    f.invoice.MAX_DETAIL_LINES = static_cast<int16_t>(most);
+    f.write(&f.receipt, &f.invoice);
+    const std::vector<std::string> lines = printed_lines(f.print(g.invoice, 20));
+
+    // What stands where: (printed line index, text); an item's text is its
+    // description, found in the line.
+    struct Expected {
+      size_t at;
+      std::string text;
+      bool item;
+    };
+    std::vector<Expected> want;
+    size_t page_start = 0;  // index of the page's line 1
+    int line = first - 1;   // the page's lines sent
+    const auto blank_to = [&](int last) {
+      for (; line < last; ++line) want.push_back({page_start + static_cast<size_t>(line), "", false});
+    };
+    const auto full = [&] { return line - first + 1 >= most; };
+    size_t done = 0;
+    while (done < g.items.size()) {
+      const size_t n = std::min(g.items.size() - done, static_cast<size_t>(most));
+      for (size_t i = 0; i < n; ++i) {
+        const ChainedItem& item = g.items[done + i];
+        want.push_back({page_start + static_cast<size_t>(line++), item.description, true});
+        if (separator != 3)
+          want.push_back({page_start + static_cast<size_t>(line++), separator == 2 ? std::string(79, '-') : "", false});
+        for (const auto& group : grid_groups(g, item)) {
+          for (const std::string& l : group) want.push_back({page_start + static_cast<size_t>(line++), l, false});
+          if (full()) {  // on over the page, below an empty heading
+            blank_to(form_lines);
+            page_start += static_cast<size_t>(form_lines);
+            line = 0;
+            blank_to(first - 1);
+          }
+        }
+        if (full()) {
+          done += i + 1;
+          goto next_page;
+        }
+      }
+      done += n;
+    next_page:
+      if (done < g.items.size()) {
+        blank_to(form_lines);
+        page_start += static_cast<size_t>(form_lines);
+        line = first - 1;  // the heading's lines, not held here
+      }
+    }
+    for (const Expected& e : want) {
+      const bool ok = e.at < lines.size() && (e.item ? lines[e.at].find(e.text) != std::string::npos : lines[e.at] == e.text);
+      if (!ok) {
+        std::string text = "seed " + std::to_string(seed) + ": form of " + std::to_string(form_lines) +
+                           " lines, body from " + std::to_string(first) + ", " + std::to_string(most) +
+                           " lines, separator " + std::to_string(separator) + "; page " + std::to_string(e.at / static_cast<size_t>(form_lines) + 1) + " line " +
+                           std::to_string(e.at % static_cast<size_t>(form_lines) + 1) + ": model |" + e.text +
+                           "|, printed |" + (e.at < lines.size() ? lines[e.at] : std::string("(none)")) + "|\n";
+        for (size_t k = 0; k < lines.size(); ++k)
+          text += std::to_string(k % static_cast<size_t>(form_lines) + 1) + "|" + lines[k] + "\n";
+        ADD_FAILURE() << text << describe(g);
+        return;
+      }
     }
   }
 }

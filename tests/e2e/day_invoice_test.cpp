@@ -13,7 +13,7 @@ namespace {
 
 TEST(DayInvoices, EachInvoicePrintedAgreesWithTheDaysTotals) {
   reprint::test::PrintFixture f(false);
-  Day day(19);
+  Day day(23, "N       ");
   day.lay_out(f.m.files);
   day.ring_up(f.m.files, f.m.folder.read("SYSPASWD.RND"), f.m.folder.read("INVENT01.RND"), 120);
   f.m.files.close_all();

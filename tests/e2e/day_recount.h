@@ -101,6 +101,9 @@ struct Invoice {
   int32_t link = 0;
   std::string time, clerk;  // clerk: the stored password bytes
   double subtotal = 0, city = 0, state = 0, total = 0, tendered = 0, deposit = 0, ratio = 0;
+  bool outstanding = false;
+  double gross = 0;  // the lines' amounts, before the reductions
+  double paid_in = 0;  // every payment, applied deposits too (paid back on a cancellation)
   std::vector<double> tenders;  // 1-based
   std::vector<std::pair<std::string, double>> lines;  // product line, stored amount
 };
@@ -132,7 +135,10 @@ inline double line_amount(const std::string& item, double factor) {
   return rnd(f32(item, 49) * f32(item, 90) * f64(item, 53) * (1 - f32(item, 61) / 100) / factor, 2);
 }
 
-inline Totals recount(const Store& s, const Selection& sel, const std::string& division = "01") {
+// The totals of division's transactions of the day (of every date when
+// date is empty).
+inline Totals recount(const Store& s, const Selection& sel, const std::string& division = "01",
+                      const std::string& date = kDay) {
   Totals out;
   const Tenders tl = tenders_of(s.pscc);
   const int nt = tender_count(tl);
@@ -145,7 +151,7 @@ inline Totals recount(const Store& s, const Selection& sel, const std::string& d
   };
   for (int r = 2; r <= last; ++r) {
     const std::string h = raw.rec(r);
-    if (h[0] != 'H' || at(h, 14, 2) != division || at(h, 30, 6) != kDay) continue;
+    if (h[0] != 'H' || at(h, 14, 2) != division || (!date.empty() && at(h, 30, 6) != date)) continue;
     if (!sel.clerk.empty() && at(h, 2, 12) != sel.clerk) continue;
     if (!sel.headers.empty() && !sel.headers.contains(r)) continue;
     Invoice inv;
@@ -157,6 +163,7 @@ inline Totals recount(const Store& s, const Selection& sel, const std::string& d
     inv.date = at(h, 30, 6);
     inv.link = i32(h, 86);
     inv.time = at(h, 90, 8);
+    inv.outstanding = h[67] == 'Y';
     const std::string customer = inv.type == 'X' ? "CASH  " : at(h, 74, 6);
     const bool taxes_tax = test::outside::tax_on_tax(s.sysparam, at(h, 14, 2), at(h, 71, 2));
     const char city_status = h[57], state_status = h[45];
@@ -212,6 +219,7 @@ inline Totals recount(const Store& s, const Selection& sel, const std::string& d
       const std::string pay = raw.rec(r + items + p);
       const int code = pay[1] - '0';
       const double amount = rnd(f64(pay, 19), 2);
+      if (p <= 5) inv.paid_in += code == 0 && inv.type == 'C' ? -amount : amount;
       if (code == 0) {
         inv.deposit = amount;
         continue;
@@ -234,6 +242,7 @@ inline Totals recount(const Store& s, const Selection& sel, const std::string& d
     inv.total = inv.type == 'C' ? inv.tendered - restock : subtotal + state + city;
     if (inv.tendered + inv.deposit < inv.total && inv.type != 'L' && inv.type != 'G' && customer != "CASH  " && !inv.is_void)
       inv.tenders[static_cast<size_t>(tl.charge)] = sign * (inv.total - (inv.tendered + inv.deposit));
+    for (const Line& l : lines) inv.gross += l.amount;
     inv.subtotal = subtotal;
     inv.city = city;
     inv.state = state;
@@ -315,10 +324,16 @@ class Day {
 
   // The demo store with the extra products and a Canadian bank, written
   // into files.
-  void lay_out(dos::FileTable& files) {
+  // With five_cards, two more cards are set up, in rows 14 and 15 of the
+  // list (records 16 and 17, past the Cash & Checks record).
+  void lay_out(dos::FileTable& files, bool five_cards = false) {
     test::StoreBuilder store;
     demo::build_demo_store(store, 1996);
     pscc::CDN_BANK_ACCOUNT.set(store.settings(), "101500");
+    if (five_cards) {
+      store.tender(14, "Discover", "6011223344", "110100");
+      store.tender(15, "Store Card", "9900112233", "110100");
+    }
     for (const char* loc : {"01", "02"}) {
       store.location(loc);
       for (const Extra& e : kExtras) {
@@ -333,11 +348,12 @@ class Day {
   }
 
   // Rings up count sales at three tills, one after another in turn, each
-  // signed on by its own clerk.
-  void ring_up(dos::FileTable& files, const std::string& sysparam_clerks, const std::string& invent, int count) {
+  // signed on by its own clerk of clerk_file (SYSPASWD's bytes), selling the
+  // products of invent (INVENT01's bytes).
+  void ring_up(dos::FileTable& files, const std::string& clerk_file, const std::string& invent, int count) {
     for (int n = 0; n < count; ++n) {
       const int station = n % 3;
-      const std::string clerk = sysparam_clerks.substr(static_cast<size_t>(station + 1) * 62, 12);
+      const std::string clerk = clerk_file.substr(static_cast<size_t>(station + 1) * 62, 12);
       Ring ring = make(invent, clerk);
       till::Sale sale;
       sale.body.push_back(ring.header);
@@ -466,7 +482,7 @@ class Day {
     if (type == 'P') ring.payments.push_back(payment(0, rnd(rough / 2, 2)));
     if (type == 'P' && pick(1, 4) == 1) ring.payments.push_back(payment(0, rnd(rough / 3, 2)));
     const int ways = account && pick(1, 2) == 1 ? 0 : pick(1, 2);
-    double left = type == 'L' ? rnd(rough / 4, 2) : type == 'C' || type == 'D' || further ? pick(500, 5000) / 100.0 : rough;
+    double left = type == 'C' || type == 'D' || further ? pick(500, 5000) / 100.0 : type == 'L' ? rnd(rough / 4, 2) : rough;
     if (type == 'P') left = rnd(rough - rnd(rough / 2, 2), 2);
     for (int w = 0; w < ways; ++w) {
       const double part = w + 1 == ways ? left : rnd(left / 2, 2);

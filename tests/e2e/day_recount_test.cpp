@@ -161,6 +161,20 @@ void expect_z(const Printed& p, const Totals& want, const Tenders& tl, const std
   }
 }
 
+// The type text of a receipts detail line.
+std::string type_text(const Invoice& inv) {
+  switch (inv.type) {
+    case 'S': return "Sale    ";
+    case 'R': return inv.alternate ? "Purchase" : "Return  ";
+    case 'P': return "Pick up ";
+    case 'L': return inv.link > 0 ? "Deposit " : "Lay/Rent";
+    case 'C': return "Cancel  ";
+    case 'G': return "GiftCert";
+    case 'X': return "Expense ";
+    default: return "        ";
+  }
+}
+
 class DayRecount : public DayStore {
  protected:
   DayRecount() {
@@ -177,6 +191,58 @@ class DayRecount : public DayStore {
     tm.keys.type(keys);
     Grax grax(machine, block);
     const dos::Ending ending = dos::run_in_process([&] { grax.run(); });
+    EXPECT_EQ(ending.kind, dos::Ending::Kind::kHandOver) << ending.failure << "\n" << tm.screen_text();
+    tm.files.close_all();
+    return lines_of(tm.devices.bytes("LPT1"));
+  }
+  // The receipts detail report of the day: every picked invoice once, in
+  // the file's order, with its tender columns and their sum; the total
+  // line holds every tender but the voids'.
+  void expect_detail() {
+    const Store s = store();
+    const Tenders tl = tenders_of(s.pscc);
+    const int nt = tender_count(tl);
+    const Totals want = recount(s, {});
+    const std::vector<std::string> lines = print("PIXO0702", "01{ENTER}{ENTER}{ENTER}{TAB}120696{TAB}120696Y{SPACE}");
+    const size_t width = static_cast<size_t>(25 + 9 * nt + 8);
+    std::vector<std::string> invoices;
+    std::string total_line;
+    for (const std::string& line : lines) {
+      if (line.starts_with(std::string(16, ' ') + "Total")) total_line = line;
+      else if (line.size() == width && line[6] == ' ' && line[15] == ' ' && line[24] == ' ') invoices.push_back(line);
+    }
+    ASSERT_EQ(invoices.size(), want.invoices.size());
+    std::vector<double> sum(static_cast<size_t>(nt) + 1, 0);
+    for (size_t k = 0; k < invoices.size(); ++k) {
+      const Invoice& inv = want.invoices[k];
+      const std::string& line = invoices[k];
+      EXPECT_EQ(line.substr(0, 6), std::string(6 - trim(inv.number).size(), ' ') + trim(inv.number)) << line;
+      EXPECT_EQ(line.substr(16, 8), type_text(inv)) << line;
+      double all = 0;
+      for (int t = 1; t <= nt; ++t) {
+        EXPECT_EQ(field(line, static_cast<size_t>(25 + 9 * (t - 1)), 9), cents(inv.tenders[static_cast<size_t>(t)]))
+            << tl.labels[static_cast<size_t>(t)] << ": " << line;
+        all += inv.tenders[static_cast<size_t>(t)];
+      }
+      EXPECT_EQ(field(line, static_cast<size_t>(25 + 9 * nt), 8), cents(all)) << line;
+    }
+    double all = 0;
+    for (int t = 1; t <= nt; ++t) {
+      EXPECT_EQ(field(total_line, static_cast<size_t>(25 + 9 * (t - 1)), 9), cents(want.tenders[static_cast<size_t>(t)]))
+          << tl.labels[static_cast<size_t>(t)] << ": " << total_line;
+      all += want.tenders[static_cast<size_t>(t)];
+    }
+    EXPECT_EQ(field(total_line, static_cast<size_t>(25 + 9 * nt), 8), cents(all)) << total_line;
+  }
+  // HULV's transactions report of division 01, every transaction in
+  // detail.
+  std::vector<std::string> transactions_report() {
+    tm.files.close_all();
+    tm.devices = dos::FakeDevices{};
+    block.CALLER_NAME = "MENU0702";
+    tm.keys.type("01{ENTER}{ENTER}{ENTER}1NY{SPACE}");
+    Hulv hulv(machine, block);
+    const dos::Ending ending = dos::run_in_process([&] { hulv.run(); });
     EXPECT_EQ(ending.kind, dos::Ending::Kind::kHandOver) << ending.failure << "\n" << tm.screen_text();
     tm.files.close_all();
     return lines_of(tm.devices.bytes("LPT1"));
@@ -252,19 +318,21 @@ TEST_F(DayRecount, AnXThenMoreSalesThenTheZThenAnotherX) {
   expect_z(read_z(totals("FLOOR5"), tl), second, tl, "second X");
 }
 
-// The type text of a receipts detail line.
-std::string type_text(const Invoice& inv) {
-  switch (inv.type) {
-    case 'S': return "Sale    ";
-    case 'R': return inv.alternate ? "Purchase" : "Return  ";
-    case 'P': return "Pick up ";
-    case 'L': return inv.link > 0 ? "Deposit " : "Lay/Rent";
-    case 'C': return "Cancel  ";
-    case 'G': return "GiftCert";
-    case 'X': return "Expense ";
-    default: return "        ";
-  }
+// Five cards and the Canadian cash: the Z's twelve tenders, and the
+// receipts detail's twelve columns (a line of 141 characters).
+TEST_F(DayRecount, FiveCardsAndCanadianCash) {
+  Day day(41);
+  day.lay_out(tm.files, true);
+  day.ring_up(tm.files, clerks(), tm.folder.read("INVENT01.RND"), 100);
+  tm.files.close_all();
+  const Store s = store();
+  const Tenders tl = tenders_of(s.pscc);
+  ASSERT_EQ(tender_count(tl), 12);
+  const Totals z = recount(s, {});
+  expect_z(read_z(totals(""), tl), z, tl, "grand Z");
+  expect_detail();
 }
+
 
 // The receipts detail report of the day: every picked invoice once, in the
 // file's order, with its tender columns and their sum; the total line holds
@@ -274,40 +342,7 @@ TEST_F(DayRecount, TheReceiptsDetailHoldsEveryInvoiceOnce) {
   day.lay_out(tm.files);
   day.ring_up(tm.files, clerks(), tm.folder.read("INVENT01.RND"), 150);
   tm.files.close_all();
-  const Store s = store();
-  const Tenders tl = tenders_of(s.pscc);
-  const int nt = tender_count(tl);
-  const Totals want = recount(s, {});
-  const std::vector<std::string> lines = print("PIXO0702", "01{ENTER}{ENTER}{ENTER}{TAB}120696{TAB}120696Y{SPACE}");
-  const size_t width = static_cast<size_t>(25 + 9 * nt + 8);
-  std::vector<std::string> invoices;
-  std::string total_line;
-  for (const std::string& line : lines) {
-    if (line.starts_with(std::string(16, ' ') + "Total")) total_line = line;
-    else if (line.size() == width && line[6] == ' ' && line[15] == ' ' && line[24] == ' ') invoices.push_back(line);
-  }
-  ASSERT_EQ(invoices.size(), want.invoices.size());
-  std::vector<double> sum(static_cast<size_t>(nt) + 1, 0);
-  for (size_t k = 0; k < invoices.size(); ++k) {
-    const Invoice& inv = want.invoices[k];
-    const std::string& line = invoices[k];
-    EXPECT_EQ(line.substr(0, 6), std::string(6 - trim(inv.number).size(), ' ') + trim(inv.number)) << line;
-    EXPECT_EQ(line.substr(16, 8), type_text(inv)) << line;
-    double all = 0;
-    for (int t = 1; t <= nt; ++t) {
-      EXPECT_EQ(field(line, static_cast<size_t>(25 + 9 * (t - 1)), 9), cents(inv.tenders[static_cast<size_t>(t)]))
-          << tl.labels[static_cast<size_t>(t)] << ": " << line;
-      all += inv.tenders[static_cast<size_t>(t)];
-    }
-    EXPECT_EQ(field(line, static_cast<size_t>(25 + 9 * nt), 8), cents(all)) << line;
-  }
-  double all = 0;
-  for (int t = 1; t <= nt; ++t) {
-    EXPECT_EQ(field(total_line, static_cast<size_t>(25 + 9 * (t - 1)), 9), cents(want.tenders[static_cast<size_t>(t)]))
-        << tl.labels[static_cast<size_t>(t)] << ": " << total_line;
-    all += want.tenders[static_cast<size_t>(t)];
-  }
-  EXPECT_EQ(field(total_line, static_cast<size_t>(25 + 9 * nt), 8), cents(all)) << total_line;
+  expect_detail();
 }
 
 // The transactions of a PSBDY's bytes: header record -> its records.
@@ -391,6 +426,56 @@ TEST_F(DayRecount, TheDayAfterTheRemovalOfPostedInvoices) {
     EXPECT_EQ(z.rows.at(row).first, figures.first) << "row " << row;
     EXPECT_EQ(cents(z.rows.at(row).second), cents(figures.second)) << "row " << row;
   }
+}
+
+// HULV's transactions report of the day's division: each block's Total
+// Invoice is the invoice's total as its receipt and the day's totals have
+// it, to the cent.
+TEST_F(DayRecount, TheTransactionsReportAgreesWithTheDaysTotals) {
+  // A tax-exempt customer's status is "N": the report takes the state
+  // status by its whole text, the day's totals by its first character.
+  Day day(23, "N       ");
+  day.lay_out(tm.files);
+  day.ring_up(tm.files, clerks(), tm.folder.read("INVENT01.RND"), 120);
+  tm.files.close_all();
+  // The report takes the division's whole file, every date.
+  const Totals want = recount(store(), {}, "01", "");
+  const std::vector<std::string> lines = transactions_report();
+  std::vector<std::string> totals_printed;
+  for (const std::string& line : lines)
+    if (line.size() > 100 && line.substr(86, 13) == "Total Invoice") totals_printed.push_back(field(line, 106, 11));
+  // Gift certificates and paid-outs print no total.
+  std::vector<const Invoice*> blocks;
+  for (const Invoice& inv : want.invoices)
+    if (inv.type != 'G' && inv.type != 'X') blocks.push_back(&inv);
+  ASSERT_EQ(totals_printed.size(), blocks.size());
+  for (size_t k = 0; k < blocks.size(); ++k) {
+    const Invoice& inv = *blocks[k];
+    // A discount larger than the sale: the report makes 0 of a tax the
+    // discount turns negative, the receipt and the day's totals keep it.
+    if (inv.ratio > 1) continue;
+    const int sign = inv.type == 'R' || inv.type == 'C' ? -1 : 1;
+    EXPECT_EQ(totals_printed[k], cents(sign * (inv.subtotal + inv.city + inv.state))) << "invoice " << inv.number;
+  }
+  // The report's totals: what was invoiced (a gift certificate or a
+  // paid-out for its lines alone, as no tax is charged on it and it takes no
+  // discount), what was received,
+  // and what is due; a cancellation, a layaway no longer out and a void
+  // count in none.
+  double invoiced = 0, received = 0;
+  for (const Invoice& inv : want.invoices) {
+    if (inv.type == 'C' || (inv.type == 'L' && !inv.outstanding) || inv.is_void) continue;
+    const int sign = inv.type == 'R' || inv.type == 'C' || inv.type == 'X' ? -1 : 1;
+    invoiced += sign * (inv.type == 'G' || inv.type == 'X' ? inv.gross : inv.subtotal + inv.city + inv.state);
+    received += sign * inv.paid_in;
+  }
+  std::map<std::string, std::string> report_totals;
+  for (const std::string& line : lines)
+    for (const char* label : {"Total Invoice", "Total Received", "Total Due"})
+      if (line.starts_with(label)) report_totals[label] = field(line, 14, 13);
+  EXPECT_EQ(report_totals["Total Invoice"], cents(invoiced));
+  EXPECT_EQ(report_totals["Total Received"], cents(received));
+  EXPECT_EQ(report_totals["Total Due"], cents(rnd(invoiced - received, 2)));
 }
 
 }  // namespace

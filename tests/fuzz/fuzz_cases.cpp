@@ -777,6 +777,7 @@ struct Run {
   bool fault = false;
   std::map<std::string, std::string> after;
   std::vector<std::string> created;  // files it made: in DATA, and C:\ ones
+  std::string screen_report;         // SCREEN.REP as the run left it
 };
 
 // The names in a folder, but the platform's own (".ORVLOCKS").
@@ -910,6 +911,7 @@ Run run_program(const Program& p, const std::map<std::string, std::string>& file
   for (const auto& open : tm.devices.opens()) out.printed += tm.devices.bytes(open.name).size();
   if (std::getenv("ORV_FUZZ_SCREEN") != nullptr) out.ending += "\nprinted:\n" + out.printout;
   out.after = read_data(tm.folder);
+  if (tm.folder.exists("SCREEN.REP")) out.screen_report = tm.folder.read("SCREEN.REP");
   for (const auto& [name, bytes] : out.after)
     if (name[0] != '.' && files.count(name) == 0) out.created.push_back(name);
   for (const std::string& name : names_in(tm.folder.path()))
@@ -1205,10 +1207,17 @@ CaseResult run_case(uint64_t n, const CaseOptions& options) {
   if (kind == Damage::kAmounts && p.code == "GRAX" && Random(n ^ 0x58).below(4) == 0)
     out.keys = "01{ENTER}COUNTER{ENTER}{ENTER}{TAB}120696{TAB}120696{ENTER}{ENTER}{ENTER}Y{SPACE}";
   // Over a disk that fills, KELD removes the posted invoices half the time
-  // (the job that writes the transaction files anew).
+  // (the job that writes the transaction files anew), and a report or a
+  // receipt goes to the screen-report file half the time (what a program
+  // that only reads writes).
   if (kind == Damage::kDisk && p.code == "KELD" && Random(n ^ 0x5A).below(2) == 0) {
     block.CALLER_NAME = "SALK0702";
     out.keys = "{ENTER}Y";
+  }
+  const bool to_screen = kind == Damage::kDisk && p.reads_only && Random(n ^ 0x5D).below(2) == 0;
+  if (to_screen) {  // each of the 16 forms on printer type 15 (the screen), port 1
+    block.FORM_PRINTERS.clear();
+    for (int form = 1; form <= 16; ++form) block.FORM_PRINTERS += std::string("\x0f\0\x01\0", 4);
   }
   const SharedBlock clean_block = block;
   std::string damaged_script = out.keys;
@@ -1336,7 +1345,11 @@ CaseResult run_case(uint64_t n, const CaseOptions& options) {
       const size_t was = before == files.end() ? 0 : before->second.size();
       if (name[0] != '.' && (before == files.end() || before->second != bytes)) written.push_back({name, {was, bytes.size()}});
     }
-    if (written.empty()) {
+    if (to_screen && !clean.screen_report.empty()) {
+      disk_limit = static_cast<int64_t>(r.below(clean.screen_report.size()));
+      what += "SCREEN.REP of " + std::to_string(clean.screen_report.size()) + " bytes undamaged; writes past " +
+              std::to_string(disk_limit) + " bytes fail";
+    } else if (written.empty()) {
       disk_limit = static_cast<int64_t>(r.below(4096));
       what += "no file written undamaged; writes past " + std::to_string(disk_limit) + " bytes fail";
     } else {

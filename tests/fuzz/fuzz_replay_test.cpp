@@ -46,7 +46,8 @@ TEST(BadInputCampaign, SampleCasesEndByTheSystemsOwnPath) {
   // folder in the lock map's place (it waited for ever). Then a posting run
   // over a sale dated September 31 (it posted the sale into October), a disk that fills as a posting run writes
   // its ledgers and as the removal of posted invoices writes its new files
-  // (each run again with room must leave the files as one run does), and
+  // (each run again with room must leave the files as one run does) and as
+  // GRAX's Z goes to the screen-report file (reported, MOTZ not started), and
   // FARN's standard invoice from a resource whose lines run on to their
   // last column.
   static constexpr const char* kStopped = "stopped at a damaged invoice";
@@ -69,7 +70,7 @@ TEST(BadInputCampaign, SampleCasesEndByTheSystemsOwnPath) {
       {500000112, "HULV", Damage::kPrinter, kOnce},      {500000111, "GRAX", Damage::kPrinter, kOnce},
       {96246, "TOVY", Damage::kFiles},  {96077, "GRAX", Damage::kFiles},  {96002, "JEBA", Damage::kFiles},
       {138907, "JEBA", Damage::kValues}, {140147, "JEBA", Damage::kDisk}, {141008, "KELD", Damage::kDisk},
-      {142003, "FARN", Damage::kLines},
+      {144002, "GRAX", Damage::kDisk},   {142003, "FARN", Damage::kLines},
   };
   for (const Case& c : cases) {
     CaseOptions options;

@@ -69,7 +69,9 @@ enum TenderMessage {
   kChangeInUs = 66,
 };
 
-int16_t int_field(const std::string& line, int k) { return static_cast<int16_t>(basic_val(FNFIELD(line, k))); }
+// Item k of a layout line as BASIC assigns it to an integer (past 16 bits an
+// overflow of the resource).
+int16_t int_field(const std::string& line, int k) { return basic_cint(basic_val(FNFIELD(line, k))); }
 
 bool blank(std::string_view text) { return text.find_first_not_of(' ') == std::string_view::npos; }
 

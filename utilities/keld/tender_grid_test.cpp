@@ -198,6 +198,27 @@ TEST_F(TenderGridTest, AColumnCountBeyondTheResourceLinesIsReported) {
   EXPECT_EQ(ending.error_number, dos::kInputPastEnd);
 }
 
+// A number of the grid's layout past what a 2-byte integer holds (the top
+// row, a column's place) is an overflow, reported as such, never a place on
+// the screen.
+TEST_F(TenderGridTest, ALayoutNumberPastAnIntegerIsAnOverflow) {
+  const std::string digits(20, '7');
+  const struct Case {
+    std::string line, damaged;
+  } cases[] = {{"* DBG1: 1;\"Credit card information\";6;4", "* DBG1: 1;\"Credit card information\";6;" + digits},
+               {"0; 2;14;-1; 0; 0;0;-1;14;", "0;-" + digits + ";14;-1; 0; 0;0;-1;14;"}};
+  for (const Case& c : cases) {
+    std::string source = test::resource_source("KELD");
+    ASSERT_NE(source.find(c.line), std::string::npos) << c.line;
+    source.replace(source.find(c.line), c.line.size(), c.damaged);
+    tm.folder.write("KELD0702.EXE", test::dos_image() + resource::build_text_resource(source, {}, "KELD"));
+    test::standard_store(store);
+    const dos::Ending ending = run("");
+    EXPECT_EQ(ending.kind, dos::Ending::Kind::kFailed) << c.damaged;
+    EXPECT_EQ(ending.error_number, dos::kOverflow) << c.damaged << ": " << ending.failure;
+  }
+}
+
 TEST(TenderGrid, StoresMerchantNumbersWithoutLeadingBlanks) {
   EXPECT_EQ(TenderGrid::stored_merchant_number("  45 01"), "45 01" + std::string(25, ' '));
   EXPECT_EQ(TenderGrid::stored_merchant_number("   "), std::string(30, ' '));
