@@ -198,9 +198,12 @@ class FileTable {
   // position and EOF set as GET of the record sets them; false, nothing
   // used or changed but a mapping given up, in every other case, which the
   // caller then reads by GET (a lock announced, a record beyond what the
-  // table knows, a number not shown in place, a page found gone).
+  // table knows, a number not shown in place, a page found gone). page_gone
+  // (when given) tells the last case: the record lay inside what the table
+  // knew of the file, which get_held takes as held, reading it as the
+  // shortened file now has it (get).
   template <class Look>
-  bool look_at_record_in_place(int number, int64_t record, Look&& look);
+  bool look_at_record_in_place(int number, int64_t record, Look&& look, bool* page_gone = nullptr);
 
   // LOF: the length of the file in bytes (0 for a device).
   virtual int64_t lof(int number) = 0;
@@ -334,8 +337,10 @@ inline bool FileTable::look_at_records(int number, int64_t first, int64_t count,
 }
 
 template <class Look>
-inline bool FileTable::look_at_record_in_place(int number, int64_t record, Look&& look) {
-  return look_in_place(number, record, 1, look) == InPlace::kMade;
+inline bool FileTable::look_at_record_in_place(int number, int64_t record, Look&& look, bool* page_gone) {
+  const InPlace made = look_in_place(number, record, 1, look);
+  if (page_gone != nullptr) *page_gone = made == InPlace::kPageGone;
+  return made == InPlace::kMade;
 }
 
 }  // namespace dos

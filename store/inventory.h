@@ -65,6 +65,7 @@ class ProductSearch {
 // GET of the held record into buffer, as before, the fields taken from it.
 inline bool read_product_terms(dos::FileTable& files, int file_no, int64_t record, dos::Record& buffer,
                                char& tax_code, double& unit_factor) {
+  bool page_gone = false;
   if (files.record_length(file_no) == invent::kRecordLength) {
     char code = 0;
     double factor = 0;
@@ -73,13 +74,17 @@ inline bool read_product_terms(dos::FileTable& files, int file_no, int64_t recor
       factor = dos::record_detail::get_le<double>(bytes + invent::UNIT_FACTOR.pos - 1);
       return record;
     };
-    if (files.look_at_record_in_place(file_no, record, look)) {
+    if (files.look_at_record_in_place(file_no, record, look, &page_gone)) {
       tax_code = code;
       unit_factor = FNMAX(factor, 1);
       return true;
     }
   }
-  if (!files.get_held(file_no, record, buffer)) return false;
+  // A page of the record found gone: the file was cut short under a record
+  // the table knew it held, which get_held takes as held, read as the file
+  // now has it.
+  if (page_gone) files.get(file_no, record, buffer);
+  else if (!files.get_held(file_no, record, buffer)) return false;
   const std::string_view code = invent::PRODUCT_TAX_CODE.view(buffer);
   tax_code = code.empty() ? ' ' : code[0];
   unit_factor = invent::unit_factor(buffer);

@@ -487,19 +487,24 @@ TEST_F(ProductLookUpModel, AProductsTermsReadInPlaceAnswerAsGetOfItsRecord) {
     int error = 0;
     bool operator==(const Terms&) const = default;
   };
+  // The read in place at this station, GET at its twin, whose table has
+  // seen all that this one has: a file shortened since a table last looked
+  // reads as that table saw it.
+  test::Station twin(folder_.path());
   const auto read = [&](int64_t record, bool in_place) {
+    dos::FileTable& table = in_place ? files() : twin.files();
     Terms t;
     dos::Record before;
     try {
-      files().get(kInvent, past_end_before_ ? 100000 : 1, before);
+      table.get(kInvent, past_end_before_ ? 100000 : 1, before);
     } catch (const dos::Error&) {
     }
     double factor = -7;
     dos::Record buffer(3);
     try {
       if (in_place) {
-        t.held = read_product_terms(files(), kInvent, record, buffer, t.tax_code, factor);
-      } else if (read_held_record(files(), kInvent, record, buffer)) {
+        t.held = read_product_terms(table, kInvent, record, buffer, t.tax_code, factor);
+      } else if (read_held_record(table, kInvent, record, buffer)) {
         const std::string_view code = invent::PRODUCT_TAX_CODE.view(buffer);
         const char tax_code = code.empty() ? ' ' : code[0];
         factor = invent::unit_factor(buffer);
@@ -510,8 +515,8 @@ TEST_F(ProductLookUpModel, AProductsTermsReadInPlaceAnswerAsGetOfItsRecord) {
       t.error = e.number();
     }
     t.factor_bits = std::bit_cast<uint64_t>(factor);
-    t.position = files().position(kInvent);
-    t.eof = files().eof(kInvent);
+    t.position = table.position(kInvent);
+    t.eof = table.eof(kInvent);
     return t;
   };
   const double factors[] = {0, 0.5, 1, -2, std::numeric_limits<double>::quiet_NaN(), 1e-300, 3,
@@ -531,7 +536,9 @@ TEST_F(ProductLookUpModel, AProductsTermsReadInPlaceAnswerAsGetOfItsRecord) {
   for (int round = 0; round < 40; ++round) {
     const int records = 1 + chance() % 12;
     folder_.write("INVENT01.RND", invent(records, chance() < 30 ? 1 + chance() % 200 : 0));
-    files().open(kInvent, "INVENT01.RND", dos::FileMode::kRandom, chance() < 10 ? 128 : 256);
+    const int length = chance() < 10 ? 128 : 256;
+    files().open(kInvent, "INVENT01.RND", dos::FileMode::kRandom, length);
+    twin.files().open(kInvent, "INVENT01.RND", dos::FileMode::kRandom, length);
     const bool locked = round % 8 == 3;
     if (locked) {
       other_.files().open(kInvent, "INVENT01.RND", dos::FileMode::kRandom, 256);
@@ -544,7 +551,7 @@ TEST_F(ProductLookUpModel, AProductsTermsReadInPlaceAnswerAsGetOfItsRecord) {
       }
       const int64_t record = chance() % 16 - 1;
       past_end_before_ = chance() < 30;
-      // Either goes first, so that either may meet a page gone missing.
+      // Either goes first: each table meets a page gone missing on its own.
       const bool in_place_first = chance() < 50;
       const Terms first = read(record, in_place_first), second = read(record, !in_place_first);
       const Terms& in_place = in_place_first ? first : second;
@@ -559,9 +566,62 @@ TEST_F(ProductLookUpModel, AProductsTermsReadInPlaceAnswerAsGetOfItsRecord) {
     }
     if (locked) other_.files().close(kInvent);
     files().close(kInvent);
+    twin.files().close(kInvent);
   }
   EXPECT_GT(held, 200);
   EXPECT_GT(refused, 20);
+}
+
+// INVENT cut short by another program after two stations' tables saw all
+// of it, down to a page or past the page of the record read: the terms
+// read at one answer as GET of the held record at the other, held or not,
+// the tax code, the factor, the position and EOF. A record inside what a
+// table saw of the file is held, and reads as the shortened file has it.
+TEST_F(ProductLookUpModel, AProductsTermsOfARecordCutOffAnswerAsGetOfIt) {
+  std::string invent;
+  for (int k = 0; k < 20; ++k) {  // 20 records: two pages
+    std::string r(256, static_cast<char>('a' + k));
+    r[172] = 'T';
+    r.replace(215, 8, test::le_double(3));
+    invent += r;
+  }
+  struct Terms {
+    bool held = false;
+    char tax_code = '?';
+    double factor = -7;
+    int64_t position = 0;
+    bool eof = false;
+    bool operator==(const Terms&) const = default;
+  };
+  for (const size_t left : {0, 1000, 4096, 4200}) {
+    for (const int record : {2, 17, 20}) {
+      folder_.write("INVENT01.RND", invent);
+      for (test::Station* station : {&station_, &other_}) {
+        station->files().open(kInvent, "INVENT01.RND", dos::FileMode::kRandom, 256);
+        dos::Record seen;
+        station->files().get(kInvent, 20, seen);
+        station->files().get(kInvent, 1, seen);
+      }
+      folder_.write("INVENT01.RND", invent.substr(0, left));
+      Terms in_place, model;
+      dos::Record buffer(invent::kRecordLength), held(invent::kRecordLength);
+      in_place.held = read_product_terms(files(), kInvent, record, buffer, in_place.tax_code, in_place.factor);
+      if (read_held_record(other_.files(), kInvent, record, held)) {
+        model.held = true;
+        model.tax_code = invent::PRODUCT_TAX_CODE.view(held)[0];
+        model.factor = invent::unit_factor(held);
+      }
+      for (auto [terms, station] : {std::pair{&in_place, &station_}, std::pair{&model, &other_}}) {
+        terms->position = station->files().position(kInvent);
+        terms->eof = station->files().eof(kInvent);
+        station->files().close(kInvent);
+      }
+      EXPECT_EQ(in_place, model) << left << " bytes left, record " << record << ": held " << in_place.held << "/"
+                                 << model.held << ", code " << int{in_place.tax_code} << "/" << int{model.tax_code}
+                                 << ", at " << in_place.position << "/" << model.position << ", EOF " << in_place.eof
+                                 << "/" << model.eof;
+    }
+  }
 }
 
 TEST(TaxOnTax, TheFlagOfTheTransactionsOwnDivisionEntry) {

@@ -1,7 +1,8 @@
 // The day's invoices as TOVY prints them, held against the same recount as
 // the day's totals: every invoice's total, what an account customer's sale
 // paid short leaves on charge (the Charge of the receipts detail), and what
-// a new layaway or rental leaves to pay.
+// a new layaway or rental leaves to pay; and the reprints leave the
+// transactions and the tenders as they were.
 #include <gtest/gtest.h>
 
 #include "reprint/print/print_test_support.h"
@@ -49,6 +50,10 @@ TEST(DayInvoices, EachInvoicePrintedAgreesWithTheDaysTotals) {
     ++checked;
   }
   EXPECT_GT(checked, 60);
+  // Reprinting changes nothing the day's totals read.
+  f.m.files.close_all();
+  EXPECT_EQ(f.m.folder.read("PSBDY.RND"), s.body);
+  EXPECT_EQ(f.m.folder.read("PSCC.RND"), s.pscc);
 }
 
 }  // namespace

@@ -84,15 +84,31 @@ TEST_F(DayPosting, TheDayPostedInPartsAgreesWithTheZ) {
   std::map<std::string, double> by_account;
   std::map<std::string, int> state_entries;
   std::map<std::string, double> state_of;
+  std::set<std::string> named;  // the invoices the entries name, as document or reference
   const int entries = static_cast<int>(le(gl.substr(0, 4), 1, 4));
   for (int e = 2; e <= entries + 1 && static_cast<size_t>(e) * 160 <= gl.size(); ++e) {
     const std::string entry = gl.substr(static_cast<size_t>(e - 1) * 160, 160);
     if (at(entry, 15, 6) != kDay) continue;
     by_account[at(entry, 1, 6)] += f64(entry, 25);
+    named.insert(at(entry, 81, 6));
+    named.insert(at(entry, 87, 6));
     if (at(entry, 1, 6) == "220000") ++state_entries[at(entry, 81, 6)];
     if (at(entry, 1, 6) == "220000") state_of[at(entry, 81, 6)] += f64(entry, 25);
   }
   for (const auto& [invoice, n] : state_entries) EXPECT_EQ(n, 1) << "invoice " << invoice << "'s state tax";
+  // Every posted invoice that took money is in the ledger; none left
+  // unposted is.
+  for (const int r : unposted) {
+    const std::string number = at(before.rec(r), 24, 6);
+    if (at(before.rec(r), 30, 6) != kDay) continue;
+    if (marked.contains(r)) {
+      double paid = 0;
+      for (int p = 1; p <= i16(before.rec(r), 64); ++p) paid += std::fabs(f64(before.rec(r + i16(before.rec(r), 62) + p), 19));
+      EXPECT_TRUE(paid == 0 || named.contains(number)) << "invoice " << number << " is in no entry";
+    } else {
+      EXPECT_FALSE(named.contains(number)) << "invoice " << number << " was not posted";
+    }
+  }
   const auto row = [&](int r) { return (z[0].rows.count(r) ? z[0].rows[r].second : 0) + (z[1].rows.count(r) ? z[1].rows[r].second : 0); };
   const double included = z[0].included_city + z[1].included_city;
   const double net_sales = (row(1) + row(3)) + ((row(4) - row(2)) - row(37));

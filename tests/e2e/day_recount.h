@@ -482,7 +482,7 @@ class Day {
     if (type == 'P') ring.payments.push_back(payment(0, rnd(rough / 2, 2)));
     if (type == 'P' && pick(1, 4) == 1) ring.payments.push_back(payment(0, rnd(rough / 3, 2)));
     const int ways = account && pick(1, 2) == 1 ? 0 : pick(1, 2);
-    double left = type == 'L' ? rnd(rough / 4, 2) : type == 'C' || type == 'D' || further ? pick(500, 5000) / 100.0 : rough;
+    double left = type == 'C' || type == 'D' || further ? pick(500, 5000) / 100.0 : type == 'L' ? rnd(rough / 4, 2) : rough;
     if (type == 'P') left = rnd(rough - rnd(rough / 2, 2), 2);
     for (int w = 0; w < ways; ++w) {
       const double part = w + 1 == ways ? left : rnd(left / 2, 2);
