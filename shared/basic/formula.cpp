@@ -1,6 +1,5 @@
 #include "shared/basic/formula.h"
 
-#include <cstring>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
