@@ -24,10 +24,12 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <random>
 #include <sstream>
 
 #include "reprint/print/print_test_support.h"
+#include "tests/support/golden.h"
 
 namespace orv::reprint {
 namespace {
@@ -1211,19 +1213,27 @@ std::string difference(const std::string& expected, const std::string& printed) 
 // True to see the whole of both prints at a difference.
 constexpr bool kShowWhole = false;
 
+// What the print fixture's block and messages give the model.
+Setting fixture_setting(const test::PrintFixture& f) {
+  Setting setting;
+  setting.company = f.block.COMPANY_NAME;
+  setting.division_code = f.block.DIVISION_CODE;
+  setting.division_name = f.block.DIVISION_NAME;
+  setting.user = f.block.USER_NAME;
+  setting.tenders = {"", "CASH", "CHEQUE", "VISA", "MasterCard", "GIFT CERTIFICATE", "CREDIT NOTE", "COUPON"};
+  for (int k = 1; k <= f.block.REP_COUNT; ++k) setting.reps.push_back(f.block.REP_TABLE[static_cast<size_t>(k)]);
+  setting.reps.insert(setting.reps.begin(), "");
+  setting.mess = f.messages;
+  setting.user_defined = {"\x1b[c", "\x1b[12", "\x1b[10", "\x1b[e", "\x1b[n"};
+  setting.address3 = f.block.CASH_CUSTOMER_ADDRESS_3;
+  setting.zip = f.block.CASH_CUSTOMER_ZIP;
+  return setting;
+}
+
 class FormModel : public ::testing::Test {
  protected:
-  FormModel() {
+  FormModel() : setting(fixture_setting(f)) {
     test::charge_customer(f.store);
-    setting.company = f.block.COMPANY_NAME;
-    setting.division_code = f.block.DIVISION_CODE;
-    setting.division_name = f.block.DIVISION_NAME;
-    setting.user = f.block.USER_NAME;
-    setting.tenders = {"", "CASH", "CHEQUE", "VISA", "MasterCard", "GIFT CERTIFICATE", "CREDIT NOTE", "COUPON"};
-    for (int k = 1; k <= f.block.REP_COUNT; ++k) setting.reps.push_back(f.block.REP_TABLE[static_cast<size_t>(k)]);
-    setting.reps.insert(setting.reps.begin(), "");
-    setting.mess = f.messages;
-    setting.user_defined = {"\x1b[c", "\x1b[12", "\x1b[10", "\x1b[e", "\x1b[n"};
     f.block.CASH_CUSTOMER_ADDRESS_3 = setting.address3 = "Kittery";
     f.block.CASH_CUSTOMER_ZIP = setting.zip = "03904";
     f.m.clock.set(dos::Date{1996, 12, 15}, 14 * 3600 + 5 * 60 + 22);
@@ -1456,6 +1466,76 @@ TEST_F(FormModel, EveryPortAndCountryPrintsWhereTheModelPutsIt) {
       if (kDevices[k] == f.device || (setting.printer == 4 && std::string(kDevices[k]) == "LPT2")) continue;
       EXPECT_EQ(f.m.devices.bytes(kDevices[k]).size(), before[k]) << what << ": printed on " << kDevices[k];
     }
+  }
+}
+
+// The goldens of TOVY's own tests, each printed by the model from the same
+// store, layouts and set-up: the model must print them byte for byte.
+TEST(FormModelGoldens, TheReceiptAndInvoiceGoldensAreWhatTheModelPrints) {
+  struct Case {
+    const char* golden;
+    std::vector<const char*> invoices;
+    int base;
+    std::function<void(test::PrintFixture&, Setting&)> set_up;
+  };
+  const std::vector<const char*> every_type = {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11"};
+  const std::vector<const char*> special = {"101", "102", "103", "104", "105", "107"};
+  const auto canada = [](test::PrintFixture& f, Setting& s) {
+    f.gst_number = s.gst = "R123456789";
+    f.block.COUNTRY_CODE = s.country = "C";
+  };
+  const auto long_invoice = [](test::PrintFixture& f, Setting&) {
+    f.invoice.heading[13].line = 2;  // Page #
+    f.invoice.heading[13].column = 71;
+    f.invoice.heading[14].line = 9;  // Customer Code
+    f.invoice.heading[14].column = 10;
+  };
+  const Case cases[] = {
+      {"tovy_invoice_every_type.txt", every_type, 20, [](test::PrintFixture&, Setting&) {}},
+      {"tovy_invoice_every_type_french.txt", every_type, 20,
+       [](test::PrintFixture& f, Setting&) { f.invoice.PRINT_FRENCH = "Y"; }},
+      {"tovy_receipt_totals.txt", special, 0, canada},
+      {"tovy_receipt_totals_french.txt", special, 0,
+       [&](test::PrintFixture& f, Setting& s) {
+         canada(f, s);
+         f.receipt.PRINT_FRENCH = "Y";
+       }},
+      {"tovy_forty_column_receipt.txt", {"10", "11", "101"}, 0,
+       [](test::PrintFixture& f, Setting& s) {
+         f.printer_type(s.printer = 6);
+         f.forty.LINES_BETWEEN_RECEIPTS = 9;
+         f.forty.SIGNATURE_LINE = "Y";
+         f.receipt = f.forty;
+       }},
+      {"tovy_invoice_180_lines.txt", {"106"}, 20, long_invoice},
+      {"tovy_invoice_180_lines_french.txt", {"106"}, 20,
+       [&](test::PrintFixture& f, Setting& s) {
+         long_invoice(f, s);
+         f.invoice.PRINT_FRENCH = "Y";
+       }},
+  };
+  for (const Case& c : cases) {
+    test::PrintFixture f;
+    test::special_transactions(f.store);
+    Setting setting = fixture_setting(f);
+    setting.country = f.block.COUNTRY_CODE;
+    setting.date_format = f.block.DATE_FORMAT;
+    const dos::TimeOfDay now = f.m.clock.time_of_day();
+    setting.hour = now.hour, setting.minute = now.minute, setting.second = now.second;
+    c.set_up(f, setting);
+    f.write(&f.receipt, &f.invoice);
+    std::string modelled;
+    for (const char* no : c.invoices) {
+      const Layout layout = read_layout(f.m.folder.read("SYSPARAM.RND"), c.base);
+      Model model(setting, layout, c.base == 20);
+      modelled += "=== invoice " + std::string(no) + "\n" +
+                  orv::test::printed_text(model.print(f.m.folder.read("PSBDY.RND"), f.m.folder.read("PSHDR.RND"),
+                                                 f.m.folder.read("ARCUSTS.RND"), f.m.folder.read("INVENT01.RND"),
+                                                 f.record_of(no)));
+    }
+    const std::string golden = orv::test::golden_text(c.golden);
+    ASSERT_FALSE(golden.empty()) << c.golden;
+    if (modelled != golden) ADD_FAILURE() << c.golden << "\n" << difference(golden, modelled);
   }
 }
 
