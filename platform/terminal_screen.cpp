@@ -238,12 +238,19 @@ void TerminalScreen::beep() {
 
 // endwin() leaves the modes ncurses found, which after a hand-over are the
 // program before's: the modes found before the chain are set after it.
+// Leaving the alternate screen shows what the terminal held before the
+// suite started; the program given the display (the DOS prompt, whose
+// pop-up clears the screen first, or the card package's programs) starts
+// on a cleared one instead, as on the DOS display.
 void TerminalScreen::suspend() {
   if (suspended_) return;
   g_terminal.active = 0;
   def_prog_mode();
   endwin();
   ::tcsetattr(STDIN_FILENO, TCSADRAIN, &g_terminal.found);
+  char cleared[sizeof(g_terminal.leave)] = {};
+  append_capability(cleared, "clear");
+  write_all(cleared);
   suspended_ = true;
 }
 
