@@ -129,6 +129,28 @@ TEST_F(DayPosting, TheDayPostedInPartsAgreesWithTheZ) {
             cents(z[0].cash_and_cheques + z[1].cash_and_cheques))
       << "cash and cheques";
   const Tenders tl = tenders_of(s.pscc);
+  // The paid-outs on the expense account; and the deposits and gift
+  // certificates account: what the layaways and rentals took and the
+  // cancellations paid back (their coupons aside, which go with the
+  // discounts), the gift certificates sold, less the deposits applied at
+  // the pick-ups and the gift certificates taken in.
+  EXPECT_EQ(cents(by_account["510000"]), cents(row(35))) << "paid-outs";
+  const size_t gift = static_cast<size_t>(tl.charge - 3), coupon = static_cast<size_t>(tl.charge - 1);
+  double applied = 0, coupons_paid_back = 0, gifts_taken = 0;
+  for (int d = 0; d < 2; ++d)
+    for (const Invoice& inv : z[d].invoices) {
+      gifts_taken += inv.tenders[gift];
+      if (inv.type == 'C') coupons_paid_back -= inv.tenders[coupon];
+      if (inv.type != 'P') continue;
+      const std::string h = before.rec(inv.header);
+      for (int p = 1; p <= i16(h, 64); ++p) {
+        const std::string pay = before.rec(inv.header + i16(h, 62) + p);
+        if (pay[1] == '0') applied += rnd(f64(pay, 19), 2);
+      }
+    }
+  EXPECT_EQ(cents(by_account["230000"]),
+            cents(-(row(12) + row(13) + row(18) + row(19)) - (row(14) + row(20)) - coupons_paid_back - row(33) + applied + gifts_taken))
+      << "deposits and gift certificates";
   const char* const cards[] = {"110100", "110200", "110300"};
   for (int k = 0; k < 3; ++k)
     EXPECT_EQ(cents(by_account[cards[k]]), cents(z[0].tenders[static_cast<size_t>(3 + k)] + z[1].tenders[static_cast<size_t>(3 + k)]))
