@@ -1469,18 +1469,6 @@ TEST_F(FormModel, EveryPortAndCountryPrintsWhereTheModelPutsIt) {
   }
 }
 
-// A printer that refuses one write and is waited for: the statement is tried
-// again, as the program's handler does on Y.
-class WaitingHandler : public dos::ErrorHandler {
- public:
-  dos::Resume on_error(const dos::Error& error, int statement) override {
-    if (error.number() != dos::kOutOfPaper) throw dos::ProgramFailure(error.number(), statement, error.what());
-    ++refused;
-    return dos::Resume::kRetry;
-  }
-  int refused = 0;
-};
-
 // Personalised layouts on every printer and port, the printer out of paper
 // at one write of the job, early, amid the form or at its end, and waited
 // for: the form prints where the model puts it, every byte once.
@@ -1492,7 +1480,7 @@ TEST_F(FormModel, APrinterWaitedForAtAnyWritePrintsWhereTheModelPutsIt) {
     random_transaction(store_random, f.store, invoices.back());
   }
   f.write(&f.receipt, &f.invoice);
-  WaitingHandler handler;
+  test::WaitingHandler handler;
   f.statements.arm(&handler);
   // The printer library's own question while it opens the printer.
   f.m.keys.on_read([&] {
