@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -559,6 +560,40 @@ TEST_F(TovyPrintTest, OutOfPaperAmidTheReceiptIsWaitedForAndTheReceiptCompletesO
   EXPECT_NE(question, "     Out of paper in line 51120. Do you wish to wait?");
   EXPECT_EQ(question.substr(question.size() - 22), ". Do you wish to wait?");
   EXPECT_EQ(tm.devices.bytes("LPT1").substr(clean.size()), clean);
+}
+
+// The spooled printer's receipt goes from SANYO.LX to LPT2 a line at a
+// time: a printer that fails part way through it, waited for, gets every
+// line once, not the receipt again from its first line at every retry. A
+// close that the printer refuses (the job lost there) stays refused, as the
+// job's own close does: asked again until the clerk gives up.
+TEST_F(TovyPrintTest, TheSpooledReceiptIsSentToItsPrinterOnceOverAFailure) {
+  ASSERT_EQ(run_real(PRN_SANYO_LX).hand_over.target, "LURF0702");
+  const std::string clean = tm.devices.bytes("LPT2");
+  ASSERT_NE(clean.find("\x81\x82"), std::string::npos) << clean;
+  struct Failure {
+    const char* what;
+    std::function<void()> arm;
+    const char* answers;  // to each "Do you wish to wait?"
+    const char* next;     // the program handed over to
+  };
+  const Failure failures[] = {
+      {"a write after three fails", [&] { tm.devices.fail_writes("LPT2", dos::kOutOfPaper, 1, 3); }, "Y", "LURF0702"},
+      {"writes after five fail twice", [&] { tm.devices.fail_writes("LPT2", dos::kDeviceFault, 2, 5); }, "YY",
+       "LURF0702"},
+      {"its open fails", [&] { tm.devices.fail_opens("LPT2", dos::kDeviceUnavailable); }, "Y", "LURF0702"},
+      {"its close fails", [&] { tm.devices.fail_closes("LPT2", dos::kDeviceTimeout, 2); }, "YYN", "ORVANTIS"},
+  };
+  for (const Failure& f : failures) {
+    const size_t before = tm.devices.bytes("LPT2").size();
+    f.arm();
+    keys.type(f.answers);
+    const dos::Ending ending = run_real(PRN_SANYO_LX);
+    ASSERT_EQ(ending.kind, dos::Ending::Kind::kHandOver) << f.what << ": " << ending.failure;
+    EXPECT_EQ(ending.hand_over.target, f.next) << f.what;
+    EXPECT_EQ(keys.keys_left(), 0u) << f.what;
+    EXPECT_EQ(tm.devices.bytes("LPT2").substr(before), clean) << f.what;
+  }
 }
 
 // A client firm's receipt printed with posting off, killed at every change

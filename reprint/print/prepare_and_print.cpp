@@ -41,6 +41,9 @@ enum : int {
   kEndOfJobStatement = 51130,
   kEndOfJobCloseStatement = 51135,
   kSecondPortStatement = 51140,
+  kSecondPortReadStatement = 51141,
+  kSecondPortLineStatement = 51142,
+  kSecondPortCloseStatement = 51143,
   kDamagedAmountStatement = 51150,
 };
 
@@ -432,20 +435,37 @@ void end_of_job(PrintState& s) {
     close_print_job(s.run.statements, s.files(), kEndOfJobCloseStatement, kOutputFile);
     return;
   }
+  // The spool goes to LPT2 a line at a time, each send a statement of its
+  // own: a printer that fails part way and is waited for gets the line it
+  // failed on again, not the spool again from its first line.
+  bool spooled = false;
   s.run.statements.stmt(kSecondPortStatement, [&] {
     s.files().close(kOutputFile);
     s.files().open(kOutputFile, "SANYO.LX", dos::FileMode::kInput);
-    if (s.files().lof(kOutputFile) > 0) {
+    spooled = s.files().lof(kOutputFile) > 0;
+    if (spooled) {
+      s.files().close(kSecondPortFile);  // a retry after a failed open
       s.files().open(kSecondPortFile, "LPT2:", dos::FileMode::kOutput);
       // A printer port, like the job's own: no line end of its own after
       // 80 columns, so no spooled line is broken in two.
       s.files().set_width(kSecondPortFile, 255);
-      while (!s.files().eof(kOutputFile))
-        s.files().print_line(kSecondPortFile, "\x81\x82" + s.files().line_input(kOutputFile));
-      s.files().close(kSecondPortFile);
     }
-    s.files().close(kOutputFile);
   });
+  if (spooled) {
+    for (;;) {
+      std::string line;
+      bool more = false;
+      s.run.statements.stmt(kSecondPortReadStatement, [&] {
+        more = !s.files().eof(kOutputFile);
+        if (more) line = s.files().line_input(kOutputFile);
+      });
+      if (!more) break;
+      s.run.statements.stmt(kSecondPortLineStatement,
+                            [&] { s.files().print_line(kSecondPortFile, "\x81\x82" + line); });
+    }
+    close_print_job(s.run.statements, s.files(), kSecondPortCloseStatement, kSecondPortFile);
+  }
+  s.run.statements.stmt(kSecondPortReadStatement, [&] { s.files().close(kOutputFile); });
 }
 
 }  // namespace

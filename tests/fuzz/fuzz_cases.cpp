@@ -1279,6 +1279,12 @@ CaseResult run_case(uint64_t n, const CaseOptions& options) {
     block.FORM_PRINTERS.clear();
     for (int form = 1; form <= 16; ++form) block.FORM_PRINTERS += std::string("\x0f\0\x01\0", 4);
   }
+  // Over a failing printer, TOVY's receipt goes to the spooled printer a
+  // third of the time: kept in SANYO.LX, then sent line by line to LPT2.
+  if (kind == Damage::kPrinter && p.code == "TOVY" && Random(n * 1000003 + 0x62).below(3) == 0) {
+    block.FORM_PRINTERS.clear();
+    for (int form = 1; form <= 16; ++form) block.FORM_PRINTERS += std::string("\x04\0\x01\0", 4);
+  }
   const SharedBlock clean_block = block;
   std::string damaged_script = out.keys;
 
