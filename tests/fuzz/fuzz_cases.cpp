@@ -842,7 +842,7 @@ Run run_program(const Program& p, const std::map<std::string, std::string>& file
   tm.shell.on_run([&](std::string_view line) { host.run(line); });
   TailKeyboard tail(tm.keys, tm.screen);
   tail.wait_answer = printer.wait_answer;
-  for (const char* port : {"LPT1", "LPT2", "LPT3", "LPT4"}) {
+  for (const char* port : {"LPT1", "LPT2", "LPT3", "LPT4", "COM1", "COM2", "COM3", "COM4"}) {
     switch (printer.what) {
       case PrinterFailure::What::kOpens: tm.devices.fail_opens(port, printer.error_number, printer.times); break;
       case PrinterFailure::What::kWrites:
@@ -1280,10 +1280,19 @@ CaseResult run_case(uint64_t n, const CaseOptions& options) {
     for (int form = 1; form <= 16; ++form) block.FORM_PRINTERS += std::string("\x0f\0\x01\0", 4);
   }
   // Over a failing printer, TOVY's receipt goes to the spooled printer a
-  // third of the time: kept in SANYO.LX, then sent line by line to LPT2.
-  if (kind == Damage::kPrinter && p.code == "TOVY" && Random(n * 1000003 + 0x62).below(3) == 0) {
-    block.FORM_PRINTERS.clear();
-    for (int form = 1; form <= 16; ++form) block.FORM_PRINTERS += std::string("\x04\0\x01\0", 4);
+  // third of the time (kept in SANYO.LX, then sent line by line to LPT2);
+  // else, a quarter of the time, every form goes to a printer on COM1.
+  std::string printer_choice;
+  if (kind == Damage::kPrinter) {
+    Random own(n * 1000003 + 0x62);
+    const bool spooled = p.code == "TOVY" && own.below(3) == 0;
+    const bool serial = !spooled && own.below(4) == 0;
+    if (spooled || serial) {
+      printer_choice = spooled ? "; every form on the spooled printer" : "; every form on an Epson on COM1";
+      block.FORM_PRINTERS.clear();
+      for (int form = 1; form <= 16; ++form)
+        block.FORM_PRINTERS += spooled ? std::string("\x04\0\x01\0", 4) : std::string("\x05\0\x05\0", 4);
+    }
   }
   const SharedBlock clean_block = block;
   std::string damaged_script = out.keys;
@@ -1360,7 +1369,7 @@ CaseResult run_case(uint64_t n, const CaseOptions& options) {
       what = std::string("printer ports fail their ") + kWhat[w] + " with error " + std::to_string(printer.error_number) +
              (for_good ? " for good" : " " + std::to_string(printer.times) + " times") +
              (w == 1 ? " after " + std::to_string(printer.after) + " writes" : "") + "; the question answered " +
-             printer.wait_answer;
+             printer.wait_answer + printer_choice;
       break;
     }
     case Damage::kValues:
