@@ -143,11 +143,12 @@ class PrintFixture {
   }
 
   // The printer of the receipt and invoice forms, on LPT1 or another port
-  // of the port list (1-4 LPT1-LPT4, 5-8 COM1-COM4).
+  // of the port list (1-4 LPT1-LPT4, 5-8 COM1-COM4, 9-12 the spool ports,
+  // which print on LPT1).
   void printer_type(int type, int port = 1) {
     for (int16_t form : {FORM_POS_RECEIPTS, FORM_POS_INVOICES})
       set_form_printer(block, form, {static_cast<int16_t>(type), static_cast<int16_t>(port)});
-    device = (port <= 4 ? "LPT" : "COM") + std::to_string(port <= 4 ? port : port - 4);
+    device = port > 8 ? "LPT1" : (port <= 4 ? "LPT" : "COM") + std::to_string(port <= 4 ? port : port - 4);
   }
 
   // Writes the store with the given layouts (base 0 receipt, 20 invoice).
