@@ -175,6 +175,49 @@ std::string type_text(const Invoice& inv) {
   }
 }
 
+// One transaction's block of HULV's detail report, read back: its type
+// text and number from the first line, and the amounts of its payments and
+// totals.
+struct Block {
+  std::string type_text, number, received, total, balance, charged;
+};
+std::vector<Block> blocks_of(const std::vector<std::string>& lines) {
+  std::vector<Block> out;
+  bool in_block = false;
+  for (const std::string& line : lines) {
+    if (line == std::string(132, '-')) {
+      in_block = false;
+      continue;
+    }
+    if (!in_block && line.size() > 24 && line[14] == ' ' && trim(line.substr(8, 6)) != "" && line[0] != ' ' &&
+        !line.starts_with("Trans.") && !line.starts_with("Cashier") && !line.starts_with("Total")) {
+      out.push_back({line.substr(0, 8), trim(line.substr(8, 6)), "", "", "", ""});
+      in_block = true;
+      continue;
+    }
+    if (!in_block) continue;
+    Block& b = out.back();
+    if (line.size() > 72 && line.substr(45, 14) == "Total Received") b.received = field(line, 71, 11);
+    if (line.size() > 72 && line.substr(45, 11) == "Charged to ") b.charged = field(line, 71, 11);
+    if (line.size() > 100 && line.substr(86, 13) == "Total Invoice") b.total = field(line, 106, 11);
+    if (line.size() > 100 && line.substr(86, 11) == "Balance Due") b.balance = field(line, 106, 11);
+  }
+  return out;
+}
+
+// The report's three closing totals of a detail report, or the one line of
+// the summary's, read back: invoiced, received, due.
+std::vector<std::string> closing_totals(const std::vector<std::string>& lines) {
+  std::vector<std::string> out(3);
+  for (const std::string& line : lines) {
+    if (line.starts_with("Totals")) return {field(line, 86, 12), field(line, 103, 12), field(line, 120, 12)};
+    if (line.starts_with("Total Invoice")) out[0] = field(line, 14, 13);
+    if (line.starts_with("Total Received")) out[1] = field(line, 14, 13);
+    if (line.starts_with("Total Due")) out[2] = field(line, 14, 13);
+  }
+  return out;
+}
+
 class DayRecount : public DayStore {
  protected:
   DayRecount() {
@@ -265,6 +308,94 @@ class DayRecount : public DayStore {
     EXPECT_EQ(ending.kind, dos::Ending::Kind::kHandOver) << ending.failure << "\n" << tm.screen_text();
     tm.files.close_all();
     return lines_of(tm.devices.bytes("LPT1"));
+  }
+  // HULV's layaway and rental reports of division 01, each of its three
+  // types (what is still out in detail and in summary, and every layaway,
+  // deposit, pick-up and cancellation of the day), against the recount of
+  // the store as it is; each report holds at least at_least transactions.
+  void expect_kind_reports(size_t at_least) {
+    const Store s = store();
+    const Totals all = recount(s, {}, "01", "");
+    // What the report takes an invoice for: it taxes the state only for a
+    // status that is "E" as a whole, where the day's totals look at its
+    // first character.
+    const auto owed_of = [&](const Invoice& inv) {
+      const bool extra = trim(at(s.body.substr(static_cast<size_t>(inv.header - 1) * 128, 128), 46, 8)) == "E";
+      return inv.subtotal + inv.city + (extra ? inv.state : 0);
+    };
+    for (const bool rental : {false, true}) {
+      const std::string caller = rental ? "RYDO0702" : "QUAM0702";
+      struct Case {
+        const char* what;
+        std::string keys;
+        bool summary, of_the_day;
+      };
+      const Case cases[] = {{"detail outstanding", "1{ENTER}Y{SPACE}", false, false},
+                            {"summary outstanding", "2Y{SPACE}", true, false},
+                            {"all of the day", "3{TAB}120696{TAB}120696NY{SPACE}", false, true}};
+      for (const Case& c : cases) {
+        SCOPED_TRACE(caller + " " + c.what);
+        std::vector<const Invoice*> want;
+        for (const Invoice& inv : all.invoices) {
+          if (inv.alternate != rental) continue;
+          if (c.of_the_day ? (inv.date == kDay && (inv.type == 'C' || inv.type == 'L' || inv.type == 'P'))
+                           : (inv.type == 'L' && inv.outstanding))
+            want.push_back(&inv);
+        }
+        ASSERT_GE(want.size(), at_least);
+        const std::vector<std::string> lines = kind_report(caller, c.keys);
+        double invoiced = 0, received = 0;
+        const auto expect_one = [&](const Invoice& inv, const std::string& total, const std::string& paid, const std::string& balance) {
+          const int sign = inv.type == 'C' ? -1 : 1;
+          const double owed = owed_of(inv);
+          // A discount larger than the sale: the report makes 0 of a tax the
+          // discount turns negative, the receipt and the day's totals keep it.
+          if (inv.ratio <= 1) {
+            EXPECT_EQ(total, cents(sign * owed)) << "invoice " << inv.number;
+          }
+          EXPECT_EQ(paid, rnd(inv.paid_in, 2) != 0 || c.summary ? cents(sign * inv.paid_in) : "") << "invoice " << inv.number;
+          if (inv.type == 'L' && inv.ratio <= 1) {
+            EXPECT_EQ(balance, cents(owed - inv.paid_in)) << "invoice " << inv.number;
+          }
+          if (inv.type == 'C' || (inv.type == 'L' && !inv.outstanding) || inv.is_void) return;
+          invoiced += inv.ratio <= 1 ? sign * owed : value_of(total);
+          received += sign * inv.paid_in;
+        };
+        if (c.summary) {
+          std::vector<std::string> rows;
+          for (const std::string& line : lines)
+            if (line.size() > 120 && trim(line.substr(0, 6)) != "" && line[13] == '.' && line[16] == '.')
+              rows.push_back(line);
+          ASSERT_EQ(rows.size(), want.size());
+          for (size_t k = 0; k < rows.size(); ++k) {
+            EXPECT_EQ(trim(rows[k].substr(0, 6)), trim(want[k]->number)) << rows[k];
+            expect_one(*want[k], field(rows[k], 86, 12), field(rows[k], 103, 12), field(rows[k], 120, 12));
+          }
+        } else {
+          const std::vector<Block> blocks = blocks_of(lines);
+          ASSERT_EQ(blocks.size(), want.size());
+          for (size_t k = 0; k < blocks.size(); ++k) {
+            const Invoice& inv = *want[k];
+            EXPECT_EQ(blocks[k].number, trim(inv.number));
+            const char* text = inv.type == 'C' ? (rental ? "CnclRtl " : "CnclLwy ")
+                               : inv.type == 'P' ? (rental ? "Dropoff " : "Pickup  ")
+                               : inv.link > 0 && c.of_the_day ? "Deposit "
+                               : rental ? "Rental  " : "Layaway ";
+            EXPECT_EQ(blocks[k].type_text, text) << "invoice " << inv.number;
+            expect_one(inv, blocks[k].total, blocks[k].received, blocks[k].balance);
+            // What an account customer's pick-up leaves unpaid goes on
+            // account; so does a cancellation's restocking charge below 0.
+            const bool account = at(s.body.substr(static_cast<size_t>(inv.header - 1) * 128, 128), 74, 6) != "CASH  ";
+            const double unpaid = inv.type == 'C' ? rnd(inv.total - inv.tendered, 2) : rnd(owed_of(inv) - inv.paid_in, 2);
+            if (inv.ratio <= 1) {
+              EXPECT_EQ(blocks[k].charged, inv.type != 'L' && account && unpaid > 0 ? cents((inv.type == 'C' ? -1 : 1) * unpaid) : "")
+                  << "invoice " << inv.number;
+            }
+          }
+        }
+        EXPECT_EQ(closing_totals(lines), (std::vector<std::string>{cents(invoiced), cents(received), cents(rnd(invoiced - received, 2))}));
+      }
+    }
   }
   // HULV's layaway report of division 01, all cashiers and reps, one line
   // per layaway still out (the summary).
@@ -459,6 +590,7 @@ TEST_F(DayRecount, TheDayAfterTheRemovalOfPostedInvoices) {
     EXPECT_EQ(i32(b, 86), moved.count(link) ? moved.at(link) : 0) << "invoice " << at(a, 24, 6) << "'s link";
   }
   EXPECT_EQ(layaways_out(), out_before) << "the layaways still out are the same";
+  expect_kind_reports(1);
   const Tenders tl = tenders_of(now.pscc);
   const Totals z = recount(now, {});
   expect_z(read_z(totals(""), tl), z, tl, "grand Z after the removal");
@@ -523,49 +655,6 @@ TEST_F(DayRecount, TheTransactionsReportAgreesWithTheDaysTotals) {
 }
 
 
-// One transaction's block of HULV's detail report, read back: its type
-// text and number from the first line, and the amounts of its payments and
-// totals.
-struct Block {
-  std::string type_text, number, received, total, balance, charged;
-};
-std::vector<Block> blocks_of(const std::vector<std::string>& lines) {
-  std::vector<Block> out;
-  bool in_block = false;
-  for (const std::string& line : lines) {
-    if (line == std::string(132, '-')) {
-      in_block = false;
-      continue;
-    }
-    if (!in_block && line.size() > 24 && line[14] == ' ' && trim(line.substr(8, 6)) != "" && line[0] != ' ' &&
-        !line.starts_with("Trans.") && !line.starts_with("Cashier") && !line.starts_with("Total")) {
-      out.push_back({line.substr(0, 8), trim(line.substr(8, 6)), "", "", "", ""});
-      in_block = true;
-      continue;
-    }
-    if (!in_block) continue;
-    Block& b = out.back();
-    if (line.size() > 72 && line.substr(45, 14) == "Total Received") b.received = field(line, 71, 11);
-    if (line.size() > 72 && line.substr(45, 11) == "Charged to ") b.charged = field(line, 71, 11);
-    if (line.size() > 100 && line.substr(86, 13) == "Total Invoice") b.total = field(line, 106, 11);
-    if (line.size() > 100 && line.substr(86, 11) == "Balance Due") b.balance = field(line, 106, 11);
-  }
-  return out;
-}
-
-// The report's three closing totals of a detail report, or the one line of
-// the summary's, read back: invoiced, received, due.
-std::vector<std::string> closing_totals(const std::vector<std::string>& lines) {
-  std::vector<std::string> out(3);
-  for (const std::string& line : lines) {
-    if (line.starts_with("Totals")) return {field(line, 86, 12), field(line, 103, 12), field(line, 120, 12)};
-    if (line.starts_with("Total Invoice")) out[0] = field(line, 14, 13);
-    if (line.starts_with("Total Received")) out[1] = field(line, 14, 13);
-    if (line.starts_with("Total Due")) out[2] = field(line, 14, 13);
-  }
-  return out;
-}
-
 // HULV's layaway and rental reports of the day, each of its three types,
 // against the recount: the detail of what is still out, the summary of it,
 // and every layaway, deposit, pick-up and cancellation of the day; each
@@ -573,84 +662,11 @@ std::vector<std::string> closing_totals(const std::vector<std::string>& lines) {
 // it took and what is left to pay; and the report's totals, in which a
 // cancellation, a layaway no longer out and a void count for nothing.
 TEST_F(DayRecount, TheLayawayAndRentalReportsAgreeWithTheDaysTotals) {
-  Day day(19, "N       ");
+  Day day(19);
   day.lay_out(tm.files);
   day.ring_up(tm.files, clerks(), tm.folder.read("INVENT01.RND"), 240);
   tm.files.close_all();
-  const Totals all = recount(store(), {}, "01", "");
-  for (const bool rental : {false, true}) {
-    const std::string caller = rental ? "RYDO0702" : "QUAM0702";
-    struct Case {
-      const char* what;
-      std::string keys;
-      bool summary, of_the_day;
-    };
-    const Case cases[] = {{"detail outstanding", "1{ENTER}Y{SPACE}", false, false},
-                          {"summary outstanding", "2Y{SPACE}", true, false},
-                          {"all of the day", "3{TAB}120696{TAB}120696NY{SPACE}", false, true}};
-    for (const Case& c : cases) {
-      SCOPED_TRACE(caller + " " + c.what);
-      std::vector<const Invoice*> want;
-      for (const Invoice& inv : all.invoices) {
-        if (inv.alternate != rental) continue;
-        if (c.of_the_day ? (inv.date == kDay && (inv.type == 'C' || inv.type == 'L' || inv.type == 'P'))
-                         : (inv.type == 'L' && inv.outstanding))
-          want.push_back(&inv);
-      }
-      ASSERT_GT(want.size(), 2u);
-      const std::vector<std::string> lines = kind_report(caller, c.keys);
-      double invoiced = 0, received = 0;
-      const auto expect_one = [&](const Invoice& inv, const std::string& total, const std::string& paid, const std::string& balance) {
-        const int sign = inv.type == 'C' ? -1 : 1;
-        const double owed = inv.subtotal + inv.city + inv.state;
-        // A discount larger than the sale: the report makes 0 of a tax the
-        // discount turns negative, the receipt and the day's totals keep it.
-        if (inv.ratio <= 1) {
-          EXPECT_EQ(total, cents(sign * owed)) << "invoice " << inv.number;
-        }
-        EXPECT_EQ(paid, rnd(inv.paid_in, 2) != 0 || c.summary ? cents(sign * inv.paid_in) : "") << "invoice " << inv.number;
-        if (inv.type == 'L' && inv.ratio <= 1) {
-          EXPECT_EQ(balance, cents(owed - inv.paid_in)) << "invoice " << inv.number;
-        }
-        if (inv.type == 'C' || (inv.type == 'L' && !inv.outstanding) || inv.is_void) return;
-        invoiced += inv.ratio <= 1 ? sign * owed : value_of(total);
-        received += sign * inv.paid_in;
-      };
-      if (c.summary) {
-        std::vector<std::string> rows;
-        for (const std::string& line : lines)
-          if (line.size() > 120 && trim(line.substr(0, 6)) != "" && line[13] == '.' && line[16] == '.')
-            rows.push_back(line);
-        ASSERT_EQ(rows.size(), want.size());
-        for (size_t k = 0; k < rows.size(); ++k) {
-          EXPECT_EQ(trim(rows[k].substr(0, 6)), trim(want[k]->number)) << rows[k];
-          expect_one(*want[k], field(rows[k], 86, 12), field(rows[k], 103, 12), field(rows[k], 120, 12));
-        }
-      } else {
-        const std::vector<Block> blocks = blocks_of(lines);
-        ASSERT_EQ(blocks.size(), want.size());
-        for (size_t k = 0; k < blocks.size(); ++k) {
-          const Invoice& inv = *want[k];
-          EXPECT_EQ(blocks[k].number, trim(inv.number));
-          const char* text = inv.type == 'C' ? (rental ? "CnclRtl " : "CnclLwy ")
-                             : inv.type == 'P' ? (rental ? "Dropoff " : "Pickup  ")
-                             : inv.link > 0 && c.of_the_day ? "Deposit "
-                             : rental ? "Rental  " : "Layaway ";
-          EXPECT_EQ(blocks[k].type_text, text) << "invoice " << inv.number;
-          expect_one(inv, blocks[k].total, blocks[k].received, blocks[k].balance);
-          // What an account customer's pick-up leaves unpaid goes on
-          // account; so does a cancellation's restocking charge below 0.
-          const bool account = at(store().body.substr(static_cast<size_t>(inv.header - 1) * 128, 128), 74, 6) != "CASH  ";
-          const double unpaid = inv.type == 'C' ? rnd(inv.total - inv.tendered, 2) : rnd(inv.subtotal + inv.city + inv.state - inv.paid_in, 2);
-          if (inv.ratio <= 1) {
-            EXPECT_EQ(blocks[k].charged, inv.type != 'L' && account && unpaid > 0 ? cents((inv.type == 'C' ? -1 : 1) * unpaid) : "")
-                << "invoice " << inv.number;
-          }
-        }
-      }
-      EXPECT_EQ(closing_totals(lines), (std::vector<std::string>{cents(invoiced), cents(received), cents(rnd(invoiced - received, 2))}));
-    }
-  }
+  expect_kind_reports(3);
 }
 
 }  // namespace
