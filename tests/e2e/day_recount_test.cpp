@@ -625,10 +625,12 @@ TEST_F(DayRecount, TheTransactionsReportAgreesWithTheDaysTotals) {
   for (const Invoice& inv : want.invoices)
     if (inv.type != 'G' && inv.type != 'X') blocks.push_back(&inv);
   ASSERT_EQ(totals_printed.size(), blocks.size());
+  std::map<int, double> printed_of;  // header record -> its printed total, for the case below
   for (size_t k = 0; k < blocks.size(); ++k) {
     const Invoice& inv = *blocks[k];
     // A discount larger than the sale: the report makes 0 of a tax the
     // discount turns negative, the receipt and the day's totals keep it.
+    printed_of[inv.header] = value_of(totals_printed[k]);
     if (inv.ratio > 1) continue;
     const int sign = inv.type == 'R' || inv.type == 'C' ? -1 : 1;
     EXPECT_EQ(totals_printed[k], cents(sign * (inv.subtotal + inv.city + inv.state))) << "invoice " << inv.number;
@@ -642,7 +644,9 @@ TEST_F(DayRecount, TheTransactionsReportAgreesWithTheDaysTotals) {
   for (const Invoice& inv : want.invoices) {
     if (inv.type == 'C' || (inv.type == 'L' && !inv.outstanding) || inv.is_void) continue;
     const int sign = inv.type == 'R' || inv.type == 'C' || inv.type == 'X' ? -1 : 1;
-    invoiced += sign * (inv.type == 'G' || inv.type == 'X' ? inv.gross : inv.subtotal + inv.city + inv.state);
+    invoiced += inv.type == 'G' || inv.type == 'X' ? sign * inv.gross
+                : inv.ratio > 1                    ? printed_of[inv.header]
+                                                   : sign * (inv.subtotal + inv.city + inv.state);
     received += sign * inv.paid_in;
   }
   std::map<std::string, std::string> report_totals;
@@ -667,6 +671,81 @@ TEST_F(DayRecount, TheLayawayAndRentalReportsAgreeWithTheDaysTotals) {
   day.ring_up(tm.files, clerks(), tm.folder.read("INVENT01.RND"), 240);
   tm.files.close_all();
   expect_kind_reports(3);
+}
+
+
+// A percentage restocking charge after a percentage discount: taken on the
+// subtotal less the discount in cents, as the receipt and posting take it.
+// 100.06 less 15 % (15.01) is 85.05, and 10 % of it 8.505, so 8.51; less
+// the discount held as a single (15.0100002) it would be 8.50. The grand Z,
+// the transactions report and the ledger each hold the sale at the
+// receipt's 76.54.
+TEST_F(DayRecount, ARestockingChargeAfterADiscountIsTheReceiptsToTheCent) {
+  Day day(3);
+  day.lay_out(tm.files);
+  struct Case {
+    const char* number;
+    double price;
+    float discount, restock;
+    double net;  // the receipt's: price less the discount less the charge
+  };
+  const Case cases[] = {{"900001", 100.06, 15, 10, 100.06 - 15.01 - 8.51}, {"900002", 100.16, 5, 10, 100.16 - 5.01 - 9.52}};
+  for (const Case& c : cases) {
+    std::string h = rec128(), item = rec128(), pay = rec128();
+    h[0] = 'H';
+    h.replace(1, 12, clerk(1));
+    h.replace(13, 3, "01S");
+    h.replace(19, 4, test::le_single(7));
+    h.replace(29, 6, kDay);
+    h.replace(35, 4, test::le_single(c.discount));
+    h[39] = 'Y';
+    h.replace(40, 4, test::le_single(c.restock));
+    h[44] = 'Y';
+    h.replace(45, 8, "N       ");
+    h.replace(53, 4, test::le_single(5));
+    h.replace(57, 4, "N   ");
+    h.replace(61, 4, test::le16(1) + test::le16(1));
+    h.replace(65, 3, "N  ");
+    h.replace(68, 4, test::le16(0) + "AA");
+    h.replace(73, 6, "CASH  ");
+    h.replace(85, 4, test::le32(0));
+    h.replace(89, 8, "10:15:00");
+    item[0] = 'B';
+    item.replace(1, 12, "NOT-IN-STOCK");
+    item.replace(48, 4, test::le_single(1));
+    item.replace(52, 8, test::le_double(c.price));
+    item.replace(60, 4, test::le_single(0));
+    item.replace(64, 3, "HW1");
+    item.replace(67, 8, test::le_double(1));
+    item[75] = 'E';
+    item.replace(89, 4, test::le_single(1));
+    pay[1] = '1';
+    pay.replace(18, 8, test::le_double(rnd(c.net, 2)));
+    pay.replace(26, 4, test::le_single(0));
+    pay.replace(30, 8, test::le_double(0));
+    till::append_sale(tm.files, "PSBDY.RND", "PSHDR.RND", till::new_sale({{h, item, pay}, ""}, c.number), [] {}, 1);
+  }
+  tm.files.close_all();
+  const Store s = store();
+  const Tenders tl = tenders_of(s.pscc);
+  const Totals z = recount(s, {});
+  for (const Case& c : cases) {
+    const auto inv = std::find_if(z.invoices.begin(), z.invoices.end(), [&](const Invoice& i) { return i.number == c.number; });
+    ASSERT_NE(inv, z.invoices.end());
+    EXPECT_EQ(cents(inv->total), cents(c.net)) << c.number;
+  }
+  expect_z(read_z(totals(""), tl), z, tl, "grand Z");
+  std::map<std::string, std::string> report;
+  for (const Block& b : blocks_of(transactions_report())) report[b.number] = b.total;
+  for (const Case& c : cases) EXPECT_EQ(report[c.number], cents(c.net)) << c.number;
+  post_day(*this, 0);
+  const std::string gl = tm.folder.read("GLBKET24.RND");
+  std::map<std::string, double> sales;
+  for (int e = 2; e <= static_cast<int>(le(gl.substr(0, 4), 1, 4)) + 1 && static_cast<size_t>(e) * 160 <= gl.size(); ++e) {
+    const std::string entry = gl.substr(static_cast<size_t>(e - 1) * 160, 160);
+    if (at(entry, 1, 6) == "400100") sales[at(entry, 81, 6)] -= f64(entry, 25);
+  }
+  for (const Case& c : cases) EXPECT_EQ(cents(sales[c.number]), cents(c.net)) << c.number << " on the sales account";
 }
 
 }  // namespace
