@@ -556,6 +556,46 @@ TEST_F(FarnGridTest, OutOfPaperAnsweredYesSendsEveryCharacterOnce) {
   EXPECT_EQ(printed(), grid_golden("farn_grid_20x12_12cpi.txt"));
 }
 
+// The paper runs out at one write of the grid, early, amid it or at its
+// end, on the LaserJet 4 (its reset at the start and the end of the job) and
+// on the ESC/POS printer (its opening lines): Y at the question tries the
+// statement again, and the printer gets the grid exactly as without it.
+TEST_F(FarnGridTest, OutOfPaperAtAnyWriteLeavesTheGridAsWithout) {
+  int asked = 0;
+  leave_the_menu_after_the_grid([&] {
+    const std::string row = tm.row_text(25);
+    if (row.find("Do you wish to wait?") != std::string::npos) {
+      ++asked;
+      tm.keys.type("Y");
+    } else if (row.find("Press <space> to continue, <Esc> to cancel.") != std::string::npos) {
+      ++asked;  // the printer library's, while it opens the printer
+      tm.keys.type(" ");
+    }
+  });
+  for (const int16_t type : {PRN_HP_LASERJET4, PRN_EPSON_ESCPOS}) {
+    set_form_printer(block, FORM_REPORTS, {type, 1});
+    const auto grid = [&] {
+      ready_seen_ = left_ = false;
+      const size_t before = tm.devices.bytes("LPT1").size();
+      const dos::Ending ending = run(grid_keys(12, 3, 12));
+      EXPECT_EQ(ending.kind, dos::Ending::Kind::kHandOver) << ending.failure;
+      return tm.devices.bytes("LPT1").substr(before);
+    };
+    const std::string clean = grid();
+    ASSERT_FALSE(clean.empty());
+    for (int k = 0; k < 100000; k += k < 20 ? 1 : 1 + k / 8) {
+      SCOPED_TRACE("printer " + std::to_string(type) + ", paper out at write " + std::to_string(k));
+      tm.devices.fail_writes("LPT1", dos::kOutOfPaper, 1, k);
+      asked = 0;
+      const std::string printed_now = grid();
+      if (asked == 0) break;  // past the job's last write
+      ASSERT_EQ(asked, 1);
+      ASSERT_EQ(test::printed_text(printed_now), test::printed_text(clean));
+    }
+    tm.devices.fail_writes("LPT1", dos::kOutOfPaper, 0);
+  }
+}
+
 TEST_F(FarnGridTest, ColumnsOutOfBoundsStartTheQuestionsAgain) {
   int asked = 0;
   tm.keys.on_read([&] {

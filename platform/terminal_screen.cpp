@@ -238,12 +238,21 @@ void TerminalScreen::beep() {
 
 // endwin() leaves the modes ncurses found, which after a hand-over are the
 // program before's: the modes found before the chain are set after it.
+// endwin() also leaves the alternate screen, which would show the program
+// given the display (the DOS prompt, whose pop-up clears the screen first,
+// or the card package's programs) what the terminal held before the suite
+// started: it gets the alternate screen back, cleared, as the DOS display
+// was, and the terminal's own screen is given back only when the suite ends.
 void TerminalScreen::suspend() {
   if (suspended_) return;
   g_terminal.active = 0;
   def_prog_mode();
   endwin();
   ::tcsetattr(STDIN_FILENO, TCSADRAIN, &g_terminal.found);
+  char cleared[sizeof(g_terminal.leave)] = {};
+  std::strcat(cleared, g_terminal.enter);
+  append_capability(cleared, "clear");
+  write_all(cleared);
   suspended_ = true;
 }
 

@@ -174,7 +174,7 @@ void TotalsScan::run(int32_t body_record_count) {
     show_record_number(r);
     read(kReadTransactionStatement, kTransactionFile, r, record);
     const bool is_picked = picked(record);
-    machine_.keys.inkey_into(key);
+    machine_.keys.poll(key);
     if (key.size() == 1 && key[0] == kEsc) {
       totals_.REPORT_CANCELLED = true;
       break;

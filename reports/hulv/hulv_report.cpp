@@ -131,7 +131,7 @@ void HulvReport::scan() {
   for (int32_t r = 2; r <= last_record;) {
     show_record_number(r);
     read(kHulvReadTransactionStatement, r, record);
-    out_.machine.keys.inkey_into(key);
+    out_.machine.keys.poll(key);
     if (key.size() == 1 && key[0] == kEsc) {
       totals_.REPORT_CANCELLED = true;
       return;

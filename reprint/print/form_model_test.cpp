@@ -1469,6 +1469,56 @@ TEST_F(FormModel, EveryPortAndCountryPrintsWhereTheModelPutsIt) {
   }
 }
 
+// Personalised layouts on every printer and port, the printer out of paper
+// at one write of the job, early, amid the form or at its end, and waited
+// for: the form prints where the model puts it, every byte once.
+TEST_F(FormModel, APrinterWaitedForAtAnyWritePrintsWhereTheModelPutsIt) {
+  std::mt19937 store_random(4);
+  std::vector<std::string> invoices;
+  for (int t = 1; t <= 60; ++t) {
+    invoices.push_back(std::to_string(5000 + t));
+    random_transaction(store_random, f.store, invoices.back());
+  }
+  f.write(&f.receipt, &f.invoice);
+  test::WaitingHandler handler;
+  f.statements.arm(&handler);
+  // The printer library's own question while it opens the printer.
+  f.m.keys.on_read([&] {
+    if (f.m.row_text(25).find("Press <space> to continue, <Esc> to cancel.") != std::string::npos) {
+      ++handler.refused;
+      f.m.keys.type(" ");
+    }
+  });
+  const int printers[] = {5, 1, 6, 8, 11, 13, 2, 3, 7, 9, 10, 12, 14, 4, 16};
+  int failures = 0, refused = 0;
+  for (unsigned seed = 1; seed <= 150; ++seed) {
+    std::mt19937 r(seed);
+    const LayoutValues v = random_layout(r);
+    const int base = r() % 2 ? 20 : 0;
+    setting.printer = printers[r() % 15];
+    setting.port = 1 + static_cast<int>(r() % 12);
+    setting.country = r() % 2 ? "C" : "U";
+    f.printer_type(setting.printer, setting.port);
+    write_layout(f.m.folder, base, v);
+    const size_t t = r() % invoices.size();
+    const int at = static_cast<int>(r() % 4 == 0 ? r() % 8 : r() % 400);
+    // The spooled printer's job reaches a printer only on LPT2.
+    const std::string device = setting.printer == 4 ? "LPT2" : f.device;
+    f.m.devices.fail_writes(device, dos::kOutOfPaper, 1, at);
+    handler.refused = 0;
+    const std::string what = "seed " + std::to_string(seed) + ", printer " + std::to_string(setting.printer) +
+                             " on port " + std::to_string(setting.port) + ", out of paper at write " +
+                             std::to_string(at) + ", " + (base ? "invoice" : "receipt") + " form: " + v.describe() +
+                             "\ninvoice " + invoices[t];
+    if (!compare(invoices[t], base, what) && ++failures >= 3) break;
+    EXPECT_LE(handler.refused, 1) << what;
+    refused += handler.refused;
+    f.m.devices.fail_writes(device, dos::kOutOfPaper, 0);
+  }
+  f.statements.arm(nullptr);
+  EXPECT_GT(refused, 50) << "most prints meet the refused write";
+}
+
 // The goldens of TOVY's own tests, each printed by the model from the same
 // store, layouts and set-up: the model must print them byte for byte.
 TEST(FormModelGoldens, TheReceiptAndInvoiceGoldensAreWhatTheModelPrints) {

@@ -11,6 +11,7 @@
 
 #include "forms/standard_layout.h"
 #include "platform/file_table.h"
+#include "platform/statement.h"
 #include "printing/printer.h"
 #include "reprint/print/prepare_and_print.h"
 #include "reprint/print/serial_grid.h"
@@ -214,6 +215,19 @@ class PrintFixture {
   std::string device = "LPT1";  // the port of the forms' printer
   FieldIo io{m.screen, m.keys, block, {}};
   PrintOutput output{m.machine, io, statements, BlockForm::kLong};
+};
+
+// The program's handler as a printer out of paper and waited for sees it:
+// the statement that failed is tried again, as Y at the question does; any
+// other failure ends the print.
+class WaitingHandler : public dos::ErrorHandler {
+ public:
+  dos::Resume on_error(const dos::Error& error, int statement) override {
+    if (error.number() != dos::kOutOfPaper) throw dos::ProgramFailure(error.number(), statement, error.what());
+    ++refused;
+    return dos::Resume::kRetry;
+  }
+  int refused = 0;
 };
 
 }  // namespace orv::reprint::test
