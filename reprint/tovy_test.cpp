@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -613,6 +614,37 @@ TEST_F(TovyPrintTest, OutOfPaperAtAnyWriteOfTheJobLeavesTheReceiptAsWithout) {
       ASSERT_EQ(orv::test::printed_text(tm.devices.bytes(p.device).substr(before)), orv::test::printed_text(clean));
     }
     tm.devices.fail_writes(p.device, dos::kOutOfPaper, 0);
+  }
+}
+
+// The spooled printer's LPT2 failing as it opens or closes: an open waited
+// for sends the receipt once; a close the printer refuses (the job lost
+// there) stays refused, as the job's own close does, asked again until the
+// clerk gives up, and the receipt is not sent again from its first line at
+// every retry.
+TEST_F(TovyPrintTest, TheSpooledPrintersFailingOpenOrCloseSendsTheReceiptOnce) {
+  ASSERT_EQ(run_real(PRN_SANYO_LX).hand_over.target, "LURF0702");
+  const std::string clean = tm.devices.bytes("LPT2");
+  ASSERT_NE(clean.find("\x81\x82"), std::string::npos) << clean;
+  struct Failure {
+    const char* what;
+    std::function<void()> arm;
+    const char* answers;  // to each "Do you wish to wait?"
+    const char* next;     // the program handed over to
+  };
+  const Failure failures[] = {
+      {"its open fails", [&] { tm.devices.fail_opens("LPT2", dos::kDeviceUnavailable); }, "Y", "LURF0702"},
+      {"its close fails", [&] { tm.devices.fail_closes("LPT2", dos::kDeviceTimeout, 2); }, "YYN", "ORVANTIS"},
+  };
+  for (const Failure& f : failures) {
+    const size_t before = tm.devices.bytes("LPT2").size();
+    f.arm();
+    keys.type(f.answers);
+    const dos::Ending ending = run_real(PRN_SANYO_LX);
+    ASSERT_EQ(ending.kind, dos::Ending::Kind::kHandOver) << f.what << ": " << ending.failure;
+    EXPECT_EQ(ending.hand_over.target, f.next) << f.what;
+    EXPECT_EQ(keys.keys_left(), 0u) << f.what;
+    EXPECT_EQ(tm.devices.bytes("LPT2").substr(before), clean) << f.what;
   }
 }
 

@@ -460,7 +460,8 @@ void end_of_job(PrintState& s) {
       if (!more) break;
       s.run.statements.stmt(kSecondPortStatement, [&] { s.files().print_line(kSecondPortFile, line); });
     }
-    s.run.statements.stmt(kSecondPortStatement, [&] { s.files().close(kSecondPortFile); });
+    // A close the printer refuses stays refused, as the job's own does.
+    close_print_job(s.run.statements, s.files(), kSecondPortStatement, kSecondPortFile);
   }
   s.run.statements.stmt(kSecondPortStatement, [&] { s.files().close(kOutputFile); });
 }
