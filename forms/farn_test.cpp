@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -21,6 +23,7 @@
 #include "tools/dump/dump.h"
 #include "tests/support/host_file.h"
 #include "tests/support/kill_points.h"
+#include "tests/support/processes.h"
 #include "tests/support/station.h"
 #include "tests/support/test_machine.h"
 #include "utilities/program_tables.h"
@@ -403,6 +406,104 @@ TEST_F(FarnTest, ASaveKilledAtAnyMomentLeavesTheOldOrTheNewLayout) {
   }
 }
 
+// Three stations saving layouts over one SYSPARAM, two the receipt (set up
+// as the standard one, or personalised) and one the invoice (set up or
+// personalised), each save killed before a change picked at random (or let
+// run to its end) and the next started. After every kill the station reads
+// SYSPARAM whole under its lock: of its length, the records of no layout as
+// they were, and each form's nine records as before any save or as one of
+// its saves left them alone; never a part of a save, nor a file a station
+// cannot read.
+TEST_F(FarnTest, SeveralStationsKilledAtRandomLeaveEachFormsLayoutWhole) {
+  struct Job {
+    int first_record;
+    std::string keys[2];
+  };
+  const Job jobs[] = {
+      {130 + receipt.offset, {"2YYY{ESC}", "4{PGDN}{PGDN}{PGDN}{TAB}12{ENTER}{ESC}Y{ESC}"}},
+      {130 + invoice.offset, {"3YYY{ESC}", "5{PGDN}{PGDN}{PGDN}{TAB}12{ENTER}{ESC}Y{ESC}"}},
+  };
+  const size_t stations_job[] = {0, 0, 1};
+  store_layouts({&invoice});
+  tm.files.close_all();
+  const std::string before = sysparam();
+  const auto save = [&](const Job& job, int variant) {
+    run(job.keys[variant]);
+    tm.files.close_all();
+    return 0;
+  };
+  const auto layout_of = [](const std::string& file, const Job& job) {
+    return file.substr(static_cast<size_t>(job.first_record - 1) * 73, static_cast<size_t>(sysparam::kLayoutRecordCount) * 73);
+  };
+  // The layouts each form can hold: the one before any save, and what each
+  // save leaves over any of them (a personalisation edits the layout it
+  // finds, which another station may have saved), each save run alone.
+  std::vector<std::set<std::string>> saved(std::size(jobs));
+  int most_changes = 0;
+  for (size_t j = 0; j < std::size(jobs); ++j) {
+    saved[j].insert(layout_of(before, jobs[j]));
+    for (size_t known = 0; known != saved[j].size() && saved[j].size() < 20;) {
+      known = saved[j].size();
+      const std::set<std::string> so_far = saved[j];
+      for (const std::string& found : so_far) {
+        for (int variant = 0; variant < 2; ++variant) {
+          std::string start = before;
+          start.replace(static_cast<size_t>(jobs[j].first_record - 1) * 73, found.size(), found);
+          tm.folder.write("SYSPARAM.RND", start);
+          most_changes = std::max(most_changes, test::run_killed_at(0, [&] { return save(jobs[j], variant); }).changes);
+          ASSERT_EQ(sysparam().size(), before.size());
+          saved[j].insert(layout_of(sysparam(), jobs[j]));
+        }
+      }
+    }
+    ASSERT_GE(saved[j].size(), 3u) << "job " << j << "'s saves change its layout";
+  }
+  ASSERT_GT(most_changes, 0);
+  tm.folder.write("SYSPARAM.RND", before);
+
+  // What a station finds after a kill: "" when it is whole.
+  const auto fault_in = [&](const std::string& now) -> std::string {
+    if (now.size() != before.size()) return std::to_string(now.size()) + " bytes";
+    for (int n : {1, 129, 139, 149, 159, 170})
+      if (record(now, n) != record(before, n)) return "record " + std::to_string(n) + " of no layout changed";
+    for (size_t j = 0; j < std::size(jobs); ++j) {
+      if (saved[j].count(layout_of(now, jobs[j])) == 0)
+        return "form " + std::to_string(j) + "'s layout is no save of it";
+    }
+    return "";
+  };
+  // A station: its saves, each killed before a change picked at random
+  // (one past its changes lets it end), then SYSPARAM checked. Answers how
+  // many kills left a fault, 100 when it could not read the file.
+  const auto station = [&](size_t job, unsigned seed) {
+    std::mt19937 random(seed);
+    test::Station reader(tm.folder.path());
+    reader.files().open(1, "SYSPARAM.RND", dos::FileMode::kBinary);
+    int faults = 0;
+    for (int round = 0; round < 30; ++round) {
+      const int kill_at = 1 + static_cast<int>(random() % static_cast<unsigned>(most_changes + 1));
+      if (!test::run_killed_at(kill_at, [&] { return save(jobs[job], round % 2); }).killed) continue;
+      std::string now;
+      for (int tries = 0; tries < 100000 && now.empty(); ++tries) {
+        try {
+          reader.files().lock(1);
+          now = reader.files().get_bytes(1, 1, static_cast<int>(reader.files().lof(1)));
+          reader.files().unlock(1);
+        } catch (const dos::Error& e) {
+          if (e.number() != dos::kPermissionDenied) return 100;
+        }
+      }
+      faults += !fault_in(now).empty();
+    }
+    return std::min(faults, 99);
+  };
+  std::vector<std::function<int()>> stations;
+  for (size_t s = 0; s < std::size(stations_job); ++s)
+    stations.push_back([&, s] { return station(stations_job[s], 2027 + static_cast<unsigned>(s)); });
+  for (const int faults : test::run_in_processes(stations)) EXPECT_EQ(faults, 0) << "kills that left a fault";
+  EXPECT_EQ(fault_in(sysparam()), "");
+}
+
 // Another station holds SYSPARAM locked at the save: twenty silent seconds,
 // then the question; N starts the top program with the layout unchanged.
 TEST_F(FarnTest, ALockedSystemFileAtTheSaveWaitsThenAsks) {
@@ -554,6 +655,46 @@ TEST_F(FarnGridTest, OutOfPaperAnsweredYesSendsEveryCharacterOnce) {
   ASSERT_EQ(run(grid_keys(20, 12, 12)).kind, dos::Ending::Kind::kHandOver);
   EXPECT_EQ(question, "Out of paper in line 42030. Do you wish to wait?");
   EXPECT_EQ(printed(), grid_golden("farn_grid_20x12_12cpi.txt"));
+}
+
+// The paper runs out at one write of the grid, early, amid it or at its
+// end, on the LaserJet 4 (its reset at the start and the end of the job) and
+// on the ESC/POS printer (its opening lines): Y at the question tries the
+// statement again, and the printer gets the grid exactly as without it.
+TEST_F(FarnGridTest, OutOfPaperAtAnyWriteLeavesTheGridAsWithout) {
+  int asked = 0;
+  leave_the_menu_after_the_grid([&] {
+    const std::string row = tm.row_text(25);
+    if (row.find("Do you wish to wait?") != std::string::npos) {
+      ++asked;
+      tm.keys.type("Y");
+    } else if (row.find("Press <space> to continue, <Esc> to cancel.") != std::string::npos) {
+      ++asked;  // the printer library's, while it opens the printer
+      tm.keys.type(" ");
+    }
+  });
+  for (const int16_t type : {PRN_HP_LASERJET4, PRN_EPSON_ESCPOS}) {
+    set_form_printer(block, FORM_REPORTS, {type, 1});
+    const auto grid = [&] {
+      ready_seen_ = left_ = false;
+      const size_t before = tm.devices.bytes("LPT1").size();
+      const dos::Ending ending = run(grid_keys(12, 3, 12));
+      EXPECT_EQ(ending.kind, dos::Ending::Kind::kHandOver) << ending.failure;
+      return tm.devices.bytes("LPT1").substr(before);
+    };
+    const std::string clean = grid();
+    ASSERT_FALSE(clean.empty());
+    for (int k = 0; k < 100000; k += k < 20 ? 1 : 1 + k / 8) {
+      SCOPED_TRACE("printer " + std::to_string(type) + ", paper out at write " + std::to_string(k));
+      tm.devices.fail_writes("LPT1", dos::kOutOfPaper, 1, k);
+      asked = 0;
+      const std::string printed_now = grid();
+      if (asked == 0) break;  // past the job's last write
+      ASSERT_EQ(asked, 1);
+      ASSERT_EQ(test::printed_text(printed_now), test::printed_text(clean));
+    }
+    tm.devices.fail_writes("LPT1", dos::kOutOfPaper, 0);
+  }
 }
 
 TEST_F(FarnGridTest, ColumnsOutOfBoundsStartTheQuestionsAgain) {

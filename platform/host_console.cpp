@@ -48,14 +48,16 @@ class NoTerminalKeyboard : public Keyboard {
     inkey_into(key);
     return key;
   }
+  // The polls up to the next read of the clock are quiet.
   void inkey_into(std::string& key) override {
     key.clear();
+    clock_.give_back_polls(take_back_quiet_polls());
     double now = 0;
-    if (!clock_.poll(false, now)) return;
-    if (now - last_present_ >= kPresentEvery) {
+    if (clock_.poll(false, now) && now - last_present_ >= kPresentEvery) {
       screen_.present();
       last_present_ = now;
     }
+    grant_quiet_polls(clock_.take_polls_without_clock());
   }
   std::string read_key() override {
     screen_.present();

@@ -1,5 +1,6 @@
 #include "platform/keyboard.h"
 
+#include <algorithm>
 #include <map>
 
 #include "platform/keys.h"
@@ -54,11 +55,27 @@ std::deque<std::string> parse_key_script(std::string_view script) {
   return out;
 }
 
+namespace {
+// The most polls of a dry script granted quiet at once, so that a count of
+// polls taken stays far inside an int between two real polls.
+constexpr int64_t kMostQuietPolls = 4096;
+}  // namespace
+
 void ScriptedKeyboard::type(std::string_view script) {
+  count_quiet_polls();
   for (auto& key : parse_key_script(script)) keys_.push_back(std::move(key));
 }
 
+void ScriptedKeyboard::count_quiet_polls() {
+  const int64_t made = quiet_granted_ - take_back_quiet_polls();
+  quiet_granted_ = 0;
+  reads_ += static_cast<int>(made);
+  polls_ += static_cast<int>(made);
+  dry_polls_ += made;
+}
+
 void ScriptedKeyboard::before_read() {
+  count_quiet_polls();
   ++reads_;
   if (on_read_) on_read_();
 }
@@ -75,6 +92,12 @@ void ScriptedKeyboard::inkey_into(std::string& key) {
   if (keys_.empty()) {
     if (++dry_polls_ > poll_limit_) run_dry("polled");
     key.clear();
+    // The next polls find nothing either until keys are typed, and with no
+    // hook do nothing else: quiet, up to the last the limit lets pass.
+    if (!on_read_) {
+      quiet_granted_ = std::min(poll_limit_ - dry_polls_, kMostQuietPolls);
+      grant_quiet_polls(quiet_granted_);
+    }
     return;
   }
   dry_polls_ = 0;

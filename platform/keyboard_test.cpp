@@ -65,6 +65,37 @@ TEST(ScriptedKeyboard, APollIntoAKeptStringAnswersAsInkey) {
   EXPECT_THROW(k.inkey_into(key), ScriptExhausted);
 }
 
+// A scan's poll of a dry script answers most polls where it stands (quiet
+// polls): they count as polls, the limit ends the same poll, and a key typed
+// or a hook set between two polls is seen at the next one.
+TEST(ScriptedKeyboard, AScansPollsOfADryScriptCountAndEndAsInkeysDo) {
+  ScriptedKeyboard k;
+  k.set_poll_limit(5000);
+  std::string key = "held";
+  for (int i = 0; i < 5000; ++i) {
+    k.poll(key);
+    ASSERT_EQ(key, "") << i;
+  }
+  EXPECT_EQ(k.polls(), 5000);
+  EXPECT_EQ(k.reads(), 5000);
+  EXPECT_THROW(k.poll(key), ScriptExhausted);
+  k.type("{ESC}");
+  k.poll(key);
+  EXPECT_EQ(key, keys::kEsc);
+  for (int i = 0; i < 100; ++i) k.poll(key);
+  k.type("a");
+  k.poll(key);
+  EXPECT_EQ(key, "a");
+  k.poll(key);
+  int hooked = 0;
+  k.on_read([&] { ++hooked; });
+  k.poll(key);
+  k.poll(key);
+  EXPECT_EQ(hooked, 2);
+  EXPECT_EQ(k.polls(), 5001 + 1 + 100 + 1 + 1 + 2);
+  EXPECT_EQ(k.waits(), 0);
+}
+
 TEST(ScriptedKeyboard, BadScriptsAreRefused) {
   for (const char* script : {"{ENTER", "{BOGUS}", "{f1}"}) {
     EXPECT_THROW(parse_key_script(script), std::invalid_argument) << script;

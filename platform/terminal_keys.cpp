@@ -250,11 +250,17 @@ std::string TerminalKeyboard::inkey() {
 }
 
 // Most polls of a scan read no clock and find nothing: they answer with
-// the string emptied, no other made.
+// the string emptied, no other made. While no byte is pending, those up to
+// the next read of the clock are made quiet, answered where they stand.
 void TerminalKeyboard::inkey_into(std::string& key) {
+  clock_.give_back_polls(take_back_quiet_polls());
   double now = 0;
-  if (!clock_.poll(!pending_.empty(), now)) return key.clear();
-  key = poll_at(now);
+  if (!clock_.poll(!pending_.empty(), now)) {
+    key.clear();
+  } else {
+    key = poll_at(now);
+  }
+  if (pending_.empty()) grant_quiet_polls(clock_.take_polls_without_clock());
 }
 
 std::string TerminalKeyboard::poll_at(double now) {
@@ -289,6 +295,7 @@ std::string TerminalKeyboard::poll_at(double now) {
 }
 
 std::string TerminalKeyboard::read_key() {
+  clock_.give_back_polls(take_back_quiet_polls());
   for (;;) {
     // Presented on every turn: a wait cut short by a signal (the terminal
     // given back and taken again around SIGTSTP) redraws the screen.

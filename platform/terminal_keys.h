@@ -77,6 +77,15 @@ class PollClock {
     else if (taken > kClockEvery) clock_stride_ = 1;
     return true;
   }
+  // The polls from now on that will not read the clock while always stays
+  // false, counted as made: a keyboard answers them as quiet polls
+  // (Keyboard::poll). Those it did not make are given back.
+  int take_polls_without_clock() {
+    const int n = clock_stride_ - 1 - polls_since_clock_;
+    polls_since_clock_ += n;
+    return n;
+  }
+  void give_back_polls(int64_t n) { polls_since_clock_ -= static_cast<int>(n); }
 
  private:
   std::function<double()> now_;

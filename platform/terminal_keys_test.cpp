@@ -153,6 +153,64 @@ TEST(TerminalKeyboard, AScanAtFullSpeedReadsTheClockOnFewPollsAndSeesAKeyAtOnce)
   EXPECT_GE(clock_reads, 100 - kMostPollsPerClock);
 }
 
+// Bytes typed at moments of the test's clock, each read once it is due.
+class TypedOnTime : public ByteSource {
+ public:
+  TypedOnTime(const TestTime& time, std::vector<std::pair<double, std::string>> typed)
+      : time_(time), typed_(std::move(typed)) {}
+  std::string read(int) override {
+    std::string due;
+    for (; next_ < typed_.size() && typed_[next_].first <= time_.now; ++next_) due += typed_[next_].second;
+    return due;
+  }
+
+ private:
+  const TestTime& time_;
+  std::vector<std::pair<double, std::string>> typed_;
+  size_t next_ = 0;
+};
+
+// A scan's poll (poll(), whose quiet polls answer without a call) sees
+// every key at the same poll, and reads the clock and the terminal as often,
+// as inkey() does: at full speed, slowly, and with a wait and an inkey() in
+// the middle of its quiet polls.
+TEST(TerminalKeyboard, AScansPollAnswersAndReadsTheClockAsInkeyDoes) {
+  struct Run {
+    TestTime time;
+    int clock_reads = 0;
+    TerminalKeyboard keys;
+    explicit Run(const std::vector<std::pair<double, std::string>>& typed)
+        : keys(std::make_unique<TypedOnTime>(time, typed), nullptr, [this] {
+            ++clock_reads;
+            return time.now;
+          }) {}
+  };
+  for (const double step : {1e-6, 2e-5, 1e-3}) {
+    SCOPED_TRACE(step);
+    const std::vector<std::pair<double, std::string>> typed = {
+        {90 * step, "x"}, {400 * step, "\x1b"}, {1000 * step, "yz"}, {1400 * step, "w"}, {1500 * step, "r"}, {2500 * step, "\x1b[A"}};
+    Run by_inkey(typed), by_poll(typed);
+    std::string kept = "held";
+    for (int n = 0; n < 3000; ++n) {
+      by_inkey.time.now = by_poll.time.now = n * step;
+      std::string expected, got;
+      if (n == 1500) {
+        expected = by_inkey.keys.read_key();
+        got = by_poll.keys.read_key();
+      } else if (n % 700 == 350) {
+        expected = by_inkey.keys.inkey();
+        got = by_poll.keys.inkey();
+      } else {
+        expected = by_inkey.keys.inkey();
+        by_poll.keys.poll(kept);
+        got = kept;
+      }
+      ASSERT_EQ(got, expected) << "poll " << n;
+      ASSERT_EQ(by_poll.clock_reads, by_inkey.clock_reads) << "poll " << n;
+    }
+  }
+}
+
 // Polled by inkey() and by inkey_into() a string that keeps each answer
 // (a scan's poll), with the same answers.
 TEST(TerminalKeyboard, ALoneEscIsToldFromASequenceSplitAcrossReads) {

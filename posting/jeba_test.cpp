@@ -622,6 +622,43 @@ TEST_F(JebaTest, AKilledRunLogsEachReasonWhole) {
   EXPECT_GT(changes, 2);
 }
 
+// A batch run killed at every change over a day with a sale dated outside
+// the calendar: whenever that sale stands marked posted, the event log names
+// it, since the mark alone would tell the bookkeeper it reached the ledger.
+TEST_F(JebaTest, AKilledRunNeverLeavesASaleOutsideTheCalendarMarkedUnnamed) {
+  Transaction& sale = store.transaction('S', "000201", "940310");
+  sale.item("WIDGET", "Widget", 1, 10.00);
+  sale.payment(TENDER_CODE::CASH, 10.00);
+  Transaction& old = store.transaction('S', "000090", "900101");
+  old.item("GADGET", "Gadget", 1, 5.00);
+  keys.type("Y");
+  store.write(tm.files);
+  tm.files.close_all();
+  const int32_t old_at = store.header_record_of(old);
+  const std::map<std::string, std::string> start = test::folder_files(tm.folder.path());
+  const auto prepare = [&] { test::restore_folder_files(tm.folder.path(), start); };
+  const auto post = [&] {
+    run_on_written_store();
+    return 0;
+  };
+  const auto named = [&] {
+    int n = 0;
+    for (const std::string& line : event_lines()) n += line.find("Invoice 000090 dated") != std::string::npos;
+    return n;
+  };
+  const int changes = test::for_each_kill_point(prepare, post, [&](int kill) {
+    SCOPED_TRACE("killed before change " + std::to_string(kill));
+    if (posted(old_at) == 'Y') {
+      EXPECT_GE(named(), 1) << "marked posted and named nowhere";
+    }
+    if (kill == 0) return;
+    test::run_killed_at(0, post);
+    EXPECT_EQ(posted(old_at), 'Y');
+    EXPECT_TRUE(named() == 1 || named() == 2) << named();
+  });
+  EXPECT_GT(changes, 2);
+}
+
 // A clock whose waits let a test act while the program waits: here the
 // second station lets go of its lock after a few tries.
 class WaitingClock : public dos::FakeClock {

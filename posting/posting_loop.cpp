@@ -215,8 +215,11 @@ PostingOutcome PostingLoop::POST_TRANSACTIONS(int period, bool single) {
           const int p = fiscal_period({block_.FISCAL_LAST_YEAR, block_.FISCAL_THIS_YEAR, block_.FISCAL_NEXT_YEAR},
                                       t.HDR_DATE);
           if (p == 0) {
-            mark_only(t);
+            // Named before it is marked: a run stopped between the two
+            // names it again and marks it, where one stopped after the
+            // mark alone would leave it marked and named nowhere.
             log_line("Invoice " + t.HDR_INVOICE_NO + " dated " + FNDATFMT(block_, t.HDR_DATE) + message_(kOutsideCalendarMessage));
+            mark_only(t);
           } else {
             t.period = p;
             post_one(t);

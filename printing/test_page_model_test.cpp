@@ -171,7 +171,12 @@ class TestPageModel : public test::PrintingTest {
   // (no opening bytes) on LPT4.
   static constexpr int kReportType = 10, kReportPort = 4;
 
+  // The speeds that COM1PORT.BAT .. COM4PORT.BAT begin with.
+  inline static const std::string kPortFileSpeeds[4] = {"1200", "2400", "4800", "19200"};
+
   void check(const PageCase& g) {
+    for (int k = 0; k < 4; ++k)
+      m.folder.write("COM" + std::to_string(k + 1) + "PORT.BAT", kPortFileSpeeds[k] + ",N,8,1\r\nMODE COM\r\n");
     block.COUNTRY_CODE = g.country;
     block.DATE_FORMAT = g.date_format;
     block.ACCOUNTING_DATE = g.date;
@@ -226,8 +231,10 @@ class TestPageModel : public test::PrintingTest {
     // the job's (the report printer's at the end of the set-up).
     const std::string device_name = model::port_device(g.port);
     const bool serial = device_name.starts_with("COM");
-    const std::string test_options = serial ? "9600,N,8,1,ASC,LF" : "";
-    const std::string job_options = serial ? "9600,N,8,1,ASC,CS50000,DS50000,LF" : "";
+    // Country "B": both come from the first item of the port's own file.
+    const std::string port_file = serial && g.country == "B" ? kPortFileSpeeds[device_name[3] - '1'] + ",ASC,LF" : "";
+    const std::string test_options = !serial ? "" : g.country == "B" ? port_file : "9600,N,8,1,ASC,LF";
+    const std::string job_options = !serial ? "" : g.country == "B" ? port_file : "9600,N,8,1,ASC,CS50000,DS50000,LF";
     std::vector<std::string> opens_wanted;
     if (!report && g.port <= 8) opens_wanted.push_back(device_name + ":" + test_options);
     opens_wanted.push_back(device_name + ":" + test_options);
@@ -275,7 +282,7 @@ TEST_F(TestPageModel, TheReportPrintersPageIsTheLengthTypedForIt) {
 
 // Seeded set-ups: forms 1-16 (not the pricing labels, set up elsewhere),
 // the printers a form can take there, ports 1-12, wide or not, page
-// lengths 3-99, the three date orders, countries U, C and F, and the
+// lengths 3-99, the three date orders, countries U, C, F and B, and the
 // change-printer key at the report printer's "Ready" prompt.
 class TestPageSeeds : public TestPageModel, public ::testing::WithParamInterface<unsigned> {};
 
@@ -295,6 +302,7 @@ TEST_P(TestPageSeeds, TheTestPageIsWhatTheModelPrints) {
   g.date_format = std::array{"1", "2", "3"}[rng() % 3];
   g.country = std::array{"U", "C", "F"}[rng() % 3];
   g.date = std::string(1, static_cast<char>('1' + rng() % 9)) + std::to_string(rng() % 10) + "1231";
+  if (g.country != "F" && rng() % 3 == 0) g.country = "B";  // serial options from the port files
   check(g);
 }
 INSTANTIATE_TEST_SUITE_P(Seeds, TestPageSeeds, ::testing::Range(1u, 121u));

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -14,6 +15,7 @@
 #include "shared/basic/formula.h"
 #include "store/system_layouts.h"
 #include "store/transaction_layouts.h"
+#include "tests/support/golden.h"
 #include "tests/support/kill_points.h"
 #include "tests/support/program_resource.h"
 #include "tests/support/releasing_clock.h"
@@ -559,6 +561,91 @@ TEST_F(TovyPrintTest, OutOfPaperAmidTheReceiptIsWaitedForAndTheReceiptCompletesO
   EXPECT_NE(question, "     Out of paper in line 51120. Do you wish to wait?");
   EXPECT_EQ(question.substr(question.size() - 22), ". Do you wish to wait?");
   EXPECT_EQ(tm.devices.bytes("LPT1").substr(clean.size()), clean);
+}
+
+// The paper runs out at one write of the job, early, amid the receipt or at
+// its end, on every kind of printer opening and ending and on a parallel
+// and a serial port: Y at the question tries the statement again, and the
+// printer gets the receipt exactly as without it.
+TEST_F(TovyPrintTest, OutOfPaperAtAnyWriteOfTheJobLeavesTheReceiptAsWithout) {
+  int asked = 0;
+  keys.on_read([&] {
+    // The program's question, or the printer library's while it opens the
+    // printer.
+    const std::string row = tm.row_text(25);
+    if (row.find("Do you wish to wait?") != std::string::npos) {
+      ++asked;
+      keys.type("Y");
+    } else if (row.find("Press <space> to continue, <Esc> to cancel.") != std::string::npos) {
+      ++asked;
+      keys.type(" ");
+    }
+  });
+  const struct {
+    int16_t type, port;
+    const char* device;
+  } printers[] = {{PRN_EPSON, 1, "LPT1"},
+                  {PRN_EPSON_ESCPOS, 5, "COM1"},
+                  {PRN_HP_LASERJET4, 1, "LPT1"},
+                  {PRN_STAR_SP300, 1, "LPT1"},    // 300 NULs at the end
+                  {PRN_SANYO_LX, 1, "LPT2"}};     // the spool file, a line at a time
+  for (const auto& p : printers) {
+    set_form_printer(block, FORM_POS_RECEIPTS, {p.type, p.port});
+    const auto run = [&] {
+      store.form_layout(0, forms::layout_records(receipt));
+      store.write(tm.files);
+      Tovy tovy(tm.machine, block);
+      return dos::run_in_process([&] { tovy.run(); });
+    };
+    size_t before = tm.devices.bytes(p.device).size();
+    ASSERT_EQ(run().hand_over.target, "LURF0702");
+    const std::string clean = tm.devices.bytes(p.device).substr(before);
+    ASSERT_FALSE(clean.empty());
+    for (int k = 0; k < 5000; k += k < 20 ? 1 : 1 + k / 8) {
+      SCOPED_TRACE("printer " + std::to_string(p.type) + " on " + p.device + ", paper out at write " +
+                   std::to_string(k));
+      tm.devices.fail_writes(p.device, dos::kOutOfPaper, 1, k);
+      asked = 0;
+      before = tm.devices.bytes(p.device).size();
+      const dos::Ending ending = run();
+      ASSERT_EQ(ending.hand_over.target, "LURF0702") << ending.failure;
+      if (asked == 0) break;  // past the job's last write
+      ASSERT_EQ(asked, 1);
+      ASSERT_EQ(orv::test::printed_text(tm.devices.bytes(p.device).substr(before)), orv::test::printed_text(clean));
+    }
+    tm.devices.fail_writes(p.device, dos::kOutOfPaper, 0);
+  }
+}
+
+// The spooled printer's LPT2 failing as it opens or closes: an open waited
+// for sends the receipt once; a close the printer refuses (the job lost
+// there) stays refused, as the job's own close does, asked again until the
+// clerk gives up, and the receipt is not sent again from its first line at
+// every retry.
+TEST_F(TovyPrintTest, TheSpooledPrintersFailingOpenOrCloseSendsTheReceiptOnce) {
+  ASSERT_EQ(run_real(PRN_SANYO_LX).hand_over.target, "LURF0702");
+  const std::string clean = tm.devices.bytes("LPT2");
+  ASSERT_NE(clean.find("\x81\x82"), std::string::npos) << clean;
+  struct Failure {
+    const char* what;
+    std::function<void()> arm;
+    const char* answers;  // to each "Do you wish to wait?"
+    const char* next;     // the program handed over to
+  };
+  const Failure failures[] = {
+      {"its open fails", [&] { tm.devices.fail_opens("LPT2", dos::kDeviceUnavailable); }, "Y", "LURF0702"},
+      {"its close fails", [&] { tm.devices.fail_closes("LPT2", dos::kDeviceTimeout, 2); }, "YYN", "ORVANTIS"},
+  };
+  for (const Failure& f : failures) {
+    const size_t before = tm.devices.bytes("LPT2").size();
+    f.arm();
+    keys.type(f.answers);
+    const dos::Ending ending = run_real(PRN_SANYO_LX);
+    ASSERT_EQ(ending.kind, dos::Ending::Kind::kHandOver) << f.what << ": " << ending.failure;
+    EXPECT_EQ(ending.hand_over.target, f.next) << f.what;
+    EXPECT_EQ(keys.keys_left(), 0u) << f.what;
+    EXPECT_EQ(tm.devices.bytes("LPT2").substr(before), clean) << f.what;
+  }
 }
 
 // A client firm's receipt printed with posting off, killed at every change

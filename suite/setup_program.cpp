@@ -19,6 +19,9 @@ void SetupProgram::job() {
   // would send the clerk round the same two screens for ever. The point of
   // sale menu comes back instead.
   const bool sale_gate = block().CALLER_NAME == program_name("WINQ");
+  // The program handed back to draws its menu window over what it finds
+  // (KELD's utilities menu), so this screen goes first.
+  clear_screen();
   orderly_exit({message(5) + message(6), sale_gate ? program_name("MENU") : caller_or_menu()});
 }
 

@@ -42,6 +42,20 @@ TEST_F(SetupProgramTest, NamesTheSetUpAndGoesBackToTheCaller) {
   }
 }
 
+// KELD draws its utilities menu as a window over the screen it finds: the
+// stand-in's frame and sentence must be gone by then, the exit text alone
+// on row 24.
+TEST_F(SetupProgramTest, HandsBackACleanScreen) {
+  present("KELD0702");
+  const dos::Ending ending = run("FENX", "KELD0702");
+  ASSERT_EQ(ending.kind, dos::Ending::Kind::kHandOver) << ending.failure;
+  for (int row = 1; row <= 25; ++row) {
+    if (row == 24) continue;
+    EXPECT_EQ(tm.row_text(row).find_first_not_of(' '), std::string::npos) << "row " << row << ": " << tm.row_text(row);
+  }
+  EXPECT_NE(tm.row_text(24).find("Returning. Please wait ..."), std::string::npos) << tm.row_text(24);
+}
+
 // Asked for by the sales front end's set-up checks, which would send the
 // clerk straight back here: the point-of-sale menu comes back instead.
 TEST_F(SetupProgramTest, TheSalesFrontEndsGapLeadsToTheMenu) {

@@ -55,6 +55,11 @@ void StandIn::show(int row, int column, const std::string& text) {
 
 void StandIn::clear_row(int row) { show(row, 1, std::string(79, ' ')); }
 
+void StandIn::clear_screen() {
+  machine().screen.color(block().COLOUR_NORMAL, block().COLOUR_BACKGROUND);
+  machine().screen.cls();
+}
+
 void StandIn::tell(const std::string& message) {
   clear_row(kPromptRow);
   clear_row(25);
@@ -76,10 +81,7 @@ void StandIn::start_program(const Exit& exit, const std::string& not_installed) 
   const std::string came_as = b.CALLER_NAME;
   starting_ = exit.target;
   not_installed_ = not_installed;
-  if (program_file_present(machine().files, starting_)) {
-    machine().screen.color(b.COLOUR_NORMAL, b.COLOUR_BACKGROUND);
-    machine().screen.cls();
-  }
+  if (program_file_present(machine().files, starting_)) clear_screen();
   prepare_exit(exit);
   stmt(kStartProgramStatement, [&] { machine().control.chain(starting_, to_bytes(b, table().form)); });
   machine().screen.show_cursor(false);

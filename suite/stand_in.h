@@ -45,6 +45,9 @@ class StandIn : public ProgramFrame {
   void show(int row, int column, const std::string& text);
   // Row 23, 24 or 25 blanked.
   void clear_row(int row);
+  // The whole screen blanked in COLOUR_NORMAL on COLOUR_BACKGROUND, as a
+  // stand-in leaves it for the next program (see start_program).
+  void clear_screen();
   // The message on row 24 in COLOUR_MESSAGE until the space bar is pressed;
   // row 25 is blank meanwhile, since the screen's key hint does not hold.
   void tell(const std::string& message);

@@ -451,6 +451,55 @@ TEST_F(GraxTest, ReceiptsDetailReportInPagesOfFortyNineInvoices) {
   test::expect_golden("grax_receipts_detail.txt", printout());
 }
 
+// The paper runs out at one write of the report, early, amid it or at its
+// end: Y at the question tries the statement again, and the printer gets the
+// report exactly as without it. The Z on the ESC/POS printer (opening lines)
+// and on a LaserJet 4 (its reset at the end) on a serial port; the receipts
+// detail condensed on the Epson.
+TEST_F(GraxTest, OutOfPaperAtAnyWriteLeavesTheReportAsWithout) {
+  int asked = 0;
+  tm.keys.on_read([&] {
+    const std::string row = tm.row_text(25);
+    if (row.find("Do you wish to wait?") != std::string::npos) {
+      ++asked;
+      tm.keys.type("Y");
+    } else if (row.find("Press <space> to continue, <Esc> to cancel.") != std::string::npos) {
+      ++asked;  // the printer library's, while it opens the printer
+      tm.keys.type(" ");
+    }
+  });
+  const struct {
+    bool detail;
+    int16_t type, port;
+    const char* device;
+  } cases[] = {{false, PRN_EPSON_ESCPOS, 1, "LPT1"}, {false, PRN_HP_LASERJET4, 5, "COM1"}, {true, PRN_EPSON, 1, "LPT1"}};
+  for (const auto& c : cases) {
+    block.CALLER_NAME = c.detail ? "PIXO0702" : "MENU0702";
+    block.WIDE_CONDENSED = -1;
+    block.PAGE_LENGTH = 66;
+    set_form_printer(block, c.detail ? FORM_REPORTS : FORM_POS_RECEIPTS, {c.type, c.port});
+    const std::string keys = c.detail ? "01{ENTER}{ENTER}{ENTER}{TAB}021494{TAB}021594Y{SPACE}"
+                                      : z_keys("{ENTER}{ENTER}100{ENTER}Y{SPACE}");
+    size_t before = tm.devices.bytes(c.device).size();
+    ASSERT_EQ(run(keys).hand_over.target, "MENU0702");
+    const std::string clean = tm.devices.bytes(c.device).substr(before);
+    ASSERT_FALSE(clean.empty());
+    for (int k = 0; k < 100000; k += k < 20 ? 1 : 1 + k / 8) {
+      SCOPED_TRACE(std::string(c.detail ? "receipts detail" : "Z") + " on printer " + std::to_string(c.type) + " on " +
+                   c.device + ", paper out at write " + std::to_string(k));
+      tm.devices.fail_writes(c.device, dos::kOutOfPaper, 1, k);
+      asked = 0;
+      before = tm.devices.bytes(c.device).size();
+      const dos::Ending ending = run(keys);
+      ASSERT_EQ(ending.hand_over.target, "MENU0702") << ending.failure;
+      if (asked == 0) break;  // past the job's last write
+      ASSERT_EQ(asked, 1);
+      ASSERT_EQ(test::printed_text(tm.devices.bytes(c.device).substr(before)), test::printed_text(clean));
+    }
+    tm.devices.fail_writes(c.device, dos::kOutOfPaper, 0);
+  }
+}
+
 TEST_F(GraxTest, ALongCompanyNamePutsTheDivisionOnTheNextLine) {
   const std::string kStart = "<1B>=<01>\n<1B>z\n";  // what the ESC/POS printer gets on every open
   struct Case {

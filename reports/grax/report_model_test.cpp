@@ -259,9 +259,11 @@ struct Model {
       line_rule(l, r2(l.amount));
       subtotal += r2(l.amount);
     }
-    const float discount = byte(h, 40) == 'Y' ? static_cast<float>(r2(f32(h, 36) * subtotal / 100)) : f32(h, 36);
+    // A percentage restocking charge on the subtotal less the discount in cents.
+    const double discount_cents = byte(h, 40) == 'Y' ? r2(f32(h, 36) * subtotal / 100) : f32(h, 36);
+    const float discount = static_cast<float>(discount_cents);
     const float restock =
-        byte(h, 45) == 'Y' ? static_cast<float>(r2((subtotal - discount) * f32(h, 41) / 100)) : f32(h, 41);
+        byte(h, 45) == 'Y' ? static_cast<float>(r2((subtotal - discount_cents) * f32(h, 41) / 100)) : f32(h, 41);
     const float reduction = discount + restock;
     const double ratio = subtotal != 0 ? reduction / subtotal : 0;
     if (std::abs(reduction) >= 0.0099999) {

@@ -125,6 +125,52 @@ TEST_F(HulvTest, EachReportTypePrintsAsItsGolden) {
   }
 }
 
+// The paper runs out at one write of the report, early, amid it or at its
+// end, on the Epson condensed and on the LaserJet 4 (its reset at both ends)
+// on a serial port: Y at the question tries the statement again, and the
+// printer gets the report exactly as without it.
+TEST_F(HulvTest, OutOfPaperAtAnyWriteLeavesTheReportAsWithout) {
+  int asked = 0;
+  tm.keys.on_read([&] {
+    const std::string row = tm.row_text(25);
+    if (row.find("Do you wish to wait?") != std::string::npos) {
+      ++asked;
+      tm.keys.type("Y");
+    } else if (row.find("Press <space> to continue, <Esc> to cancel.") != std::string::npos) {
+      ++asked;  // the printer library's, while it opens the printer
+      tm.keys.type(" ");
+    }
+  });
+  const struct {
+    int16_t type, port;
+    const char* device;
+  } printers[] = {{PRN_EPSON, 1, "LPT1"}, {PRN_HP_LASERJET4, 5, "COM1"}};
+  for (const auto& p : printers) {
+    block.CALLER_NAME = "MENU0702";
+    block.WIDE_CONDENSED = -1;
+    block.PAGE_LENGTH = 40;
+    set_form_printer(block, FORM_REPORTS, {p.type, p.port});
+    const std::string keys = form_keys("1{ENTER}Y{SPACE}");
+    size_t before = tm.devices.bytes(p.device).size();
+    ASSERT_EQ(run(keys).hand_over.target, "MENU0702");
+    const std::string clean = tm.devices.bytes(p.device).substr(before);
+    ASSERT_FALSE(clean.empty());
+    for (int k = 0; k < 100000; k += k < 20 ? 1 : 1 + k / 8) {
+      SCOPED_TRACE("printer " + std::to_string(p.type) + " on " + p.device + ", paper out at write " +
+                   std::to_string(k));
+      tm.devices.fail_writes(p.device, dos::kOutOfPaper, 1, k);
+      asked = 0;
+      before = tm.devices.bytes(p.device).size();
+      const dos::Ending ending = run(keys);
+      ASSERT_EQ(ending.hand_over.target, "MENU0702") << ending.failure;
+      if (asked == 0) break;  // past the job's last write
+      ASSERT_EQ(asked, 1);
+      ASSERT_EQ(test::printed_text(tm.devices.bytes(p.device).substr(before)), test::printed_text(clean));
+    }
+    tm.devices.fail_writes(p.device, dos::kOutOfPaper, 0);
+  }
+}
+
 // One sale of a small store printed alone: the lines of its block that show
 // the rule at work.
 TEST_F(HulvTest, RestockingLinesAndTheSecondCurrencyAsTheStoreIsSetUp) {

@@ -24,10 +24,12 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <random>
 #include <sstream>
 
 #include "reprint/print/print_test_support.h"
+#include "tests/support/golden.h"
 
 namespace orv::reprint {
 namespace {
@@ -285,7 +287,7 @@ struct Setting {
   std::vector<std::string> reps;     // REP_TABLE entries 1..
   std::string address3, zip, gst = std::string(10, ' ');
   PrinterStrings user_defined;  // type 16: the strings the block holds
-  int printer = 5, port = 1;  // port: 1-4 LPT1-LPT4, 5-8 COM1-COM4
+  int printer = 5, port = 1;  // port: 1-4 LPT1-LPT4, 5-8 COM1-COM4, 9-12 spool ports on LPT1
   bool look_up = false;      // found by the invoice look-up
   int hour = 0, minute = 0, second = 0;
   std::vector<std::string> mess;     // TOVY's messages
@@ -340,9 +342,9 @@ class Model {
     read_transaction(psbdy, pshdr, arcusts, invent, header_record);
     count_totals();
     positions();
-    const PrinterStrings ps = s_.printer == 16 ? s_.user_defined : printer_strings(s_.printer);
+    const PrinterStrings ps = block_strings() ? s_.user_defined : printer_strings(s_.printer);
     Paper& p = paper_;
-    p.backspaces = s_.port == 1 && s_.printer != 15;  // not into the screen-report file
+    p.backspaces = lpt1() && s_.printer != 15;  // not into the screen-report file
     if (s_.printer == 6) p.control("\x1b=\x01\r\n\x1bz\r\n");
     if (s_.printer == 8) p.control("\x1b" "E");
     p.control(l_.cpi == 12 ? ps.pitch12_on : l_.cpi == 17 ? ps.condensed_on : ps.pitch12_off);
@@ -351,11 +353,16 @@ class Model {
     p.control(ps.pitch12_off);
     // TOVY frames its job only with the start and the printer's opening:
     // no end-of-job reset follows.
-    if (s_.printer == 11 && s_.port < 5) p.control(std::string(300, '\0'));  // not on a COM port
+    if (s_.printer == 11 && (s_.port < 5 || s_.port > 8)) p.control(std::string(300, '\0'));  // not on a COM port
     return p.bytes;
   }
 
  private:
+  // A spool port prints through LPT1.
+  bool lpt1() const { return s_.port == 1 || s_.port > 8; }
+  // User Defined, and a form whose entry holds 0, print with the strings
+  // the block holds.
+  bool block_strings() const { return s_.printer == 16 || s_.printer == 0; }
   const std::string& mess(int k) const { return s_.mess.at(static_cast<size_t>(k)); }
 
   void read_transaction(const std::string& psbdy, const std::string& pshdr, const std::string& arcusts,
@@ -581,7 +588,7 @@ class Model {
   }
 
   void top_lines() {
-    const PrinterStrings ps = s_.printer == 16 ? s_.user_defined : printer_strings(s_.printer);
+    const PrinterStrings ps = block_strings() ? s_.user_defined : printer_strings(s_.printer);
     for (int n = 1; n <= 4; ++n) {
       if (!top_[n]) continue;
       const bool expand = l_.expand[n] == "Y";
@@ -1206,19 +1213,27 @@ std::string difference(const std::string& expected, const std::string& printed) 
 // True to see the whole of both prints at a difference.
 constexpr bool kShowWhole = false;
 
+// What the print fixture's block and messages give the model.
+Setting fixture_setting(const test::PrintFixture& f) {
+  Setting setting;
+  setting.company = f.block.COMPANY_NAME;
+  setting.division_code = f.block.DIVISION_CODE;
+  setting.division_name = f.block.DIVISION_NAME;
+  setting.user = f.block.USER_NAME;
+  setting.tenders = {"", "CASH", "CHEQUE", "VISA", "MasterCard", "GIFT CERTIFICATE", "CREDIT NOTE", "COUPON"};
+  for (int k = 1; k <= f.block.REP_COUNT; ++k) setting.reps.push_back(f.block.REP_TABLE[static_cast<size_t>(k)]);
+  setting.reps.insert(setting.reps.begin(), "");
+  setting.mess = f.messages;
+  setting.user_defined = {"\x1b[c", "\x1b[12", "\x1b[10", "\x1b[e", "\x1b[n"};
+  setting.address3 = f.block.CASH_CUSTOMER_ADDRESS_3;
+  setting.zip = f.block.CASH_CUSTOMER_ZIP;
+  return setting;
+}
+
 class FormModel : public ::testing::Test {
  protected:
-  FormModel() {
+  FormModel() : setting(fixture_setting(f)) {
     test::charge_customer(f.store);
-    setting.company = f.block.COMPANY_NAME;
-    setting.division_code = f.block.DIVISION_CODE;
-    setting.division_name = f.block.DIVISION_NAME;
-    setting.user = f.block.USER_NAME;
-    setting.tenders = {"", "CASH", "CHEQUE", "VISA", "MasterCard", "GIFT CERTIFICATE", "CREDIT NOTE", "COUPON"};
-    for (int k = 1; k <= f.block.REP_COUNT; ++k) setting.reps.push_back(f.block.REP_TABLE[static_cast<size_t>(k)]);
-    setting.reps.insert(setting.reps.begin(), "");
-    setting.mess = f.messages;
-    setting.user_defined = {"\x1b[c", "\x1b[12", "\x1b[10", "\x1b[e", "\x1b[n"};
     f.block.CASH_CUSTOMER_ADDRESS_3 = setting.address3 = "Kittery";
     f.block.CASH_CUSTOMER_ZIP = setting.zip = "03904";
     f.m.clock.set(dos::Date{1996, 12, 15}, 14 * 3600 + 5 * 60 + 22);
@@ -1230,9 +1245,9 @@ class FormModel : public ::testing::Test {
   bool compare(const std::string& invoice, int base, const std::string& what) {
     f.printer_type(setting.printer == 16 ? 99 : setting.printer, setting.port);  // 99: User Defined
     f.block.FORM_MODE = static_cast<int16_t>(base == 20 ? 2 : 1);
-    if (setting.printer == 16) {
-      // A User Defined printer prints with the strings the block holds,
-      // whatever printer loaded them last.
+    if (setting.printer == 16 || setting.printer == 0) {
+      // A User Defined printer, and a form whose entry holds 0, print with
+      // the strings the block holds, whatever printer loaded them last.
       f.block.CONDENSED_ON = setting.user_defined.condensed_on;
       f.block.PITCH12_ON = setting.user_defined.pitch12_on;
       f.block.PITCH12_OFF = setting.user_defined.pitch12_off;
@@ -1389,6 +1404,188 @@ TEST_F(FormModel, PersonalisedFormsPrintWhereTheModelPutsThem) {
                                v.describe() + "\ninvoice " + invoices[t] + ": " + described[t];
       if (!compare(invoices[t], base, what) && ++failures >= 3) return;
     }
+  }
+}
+
+// Every port of the list and every country: the spool ports print through
+// LPT1, where the head goes back by backspaces; the serial ports are opened
+// with the job's line options, or under country "B" with the options of the
+// port's own COMnPORT.BAT; a form whose entry holds 0 prints with the
+// strings the block holds. Nothing goes to another port.
+TEST_F(FormModel, EveryPortAndCountryPrintsWhereTheModelPutsIt) {
+  std::mt19937 store_random(3);
+  std::vector<std::string> invoices, described;
+  for (int t = 1; t <= 80; ++t) {
+    invoices.push_back(std::to_string(3000 + t));
+    described.push_back(describe_transaction(random_transaction(store_random, f.store, invoices.back())));
+  }
+  f.write(&f.receipt, &f.invoice);
+  // The first item of a port file, up to its first comma, is the speed.
+  const char* const port_files[4] = {"1200", "2400", "4800", "19200"};
+  for (int k = 0; k < 4; ++k)
+    f.m.folder.write("COM" + std::to_string(k + 1) + "PORT.BAT", std::string(port_files[k]) + ",N,8,1\r\nMODE COM\r\n");
+  static const char* const kDevices[8] = {"LPT1", "LPT2", "LPT3", "LPT4", "COM1", "COM2", "COM3", "COM4"};
+  const char* const countries[4] = {"U", "C", "B", "F"};
+  int failures = 0;
+  for (unsigned seed = 1; seed <= 240; ++seed) {
+    std::mt19937 r(seed);
+    const LayoutValues v = random_layout(r);
+    const int base = r() % 2 ? 20 : 0;
+    setting.printer = static_cast<int>(r() % 17);
+    setting.port = 1 + static_cast<int>(seed % 12);
+    setting.look_up = r() % 4 == 0;
+    setting.company = "  HARBOUR HARDWARE ";
+    setting.country = countries[r() % 4];
+    setting.date_format = std::to_string(1 + r() % 3);
+    setting.gst = r() % 2 ? "R123456789" : std::string(10, ' ');
+    f.printer_type(setting.printer, setting.port);
+    write_layout(f.m.folder, base, v);
+    const size_t t = r() % invoices.size();
+    const std::string what = "seed " + std::to_string(seed) + ", printer " + std::to_string(setting.printer) +
+                             " on port " + std::to_string(setting.port) + ", country " + setting.country + ", " +
+                             (base ? "invoice" : "receipt") + " form: " + v.describe() + "\ninvoice " + invoices[t] +
+                             ": " + described[t];
+    size_t before[8];
+    for (int k = 0; k < 8; ++k) before[k] = f.m.devices.bytes(kDevices[k]).size();
+    const size_t opens_before = f.m.devices.opens().size();
+    if (!compare(invoices[t], base, what) && ++failures >= 3) return;
+    std::vector<std::string> opens;
+    for (size_t k = opens_before; k < f.m.devices.opens().size(); ++k)
+      opens.push_back(f.m.devices.opens()[k].name + ":" + f.m.devices.opens()[k].options);
+    std::vector<std::string> wanted;
+    if (setting.printer != 15) {
+      std::string options;
+      if (setting.port >= 5 && setting.port <= 8)
+        options = setting.country == "B" ? std::string(port_files[setting.port - 5]) + ",ASC,LF"
+                                         : "9600,N,8,1,ASC,CS50000,DS50000,LF";
+      wanted.push_back(f.device + ":" + options);
+      if (setting.printer == 4) wanted.push_back("LPT2:");  // the spool goes out on LPT2
+    }
+    EXPECT_EQ(opens, wanted) << what;
+    for (int k = 0; k < 8; ++k) {
+      if (kDevices[k] == f.device || (setting.printer == 4 && std::string(kDevices[k]) == "LPT2")) continue;
+      EXPECT_EQ(f.m.devices.bytes(kDevices[k]).size(), before[k]) << what << ": printed on " << kDevices[k];
+    }
+  }
+}
+
+// Personalised layouts on every printer and port, the printer out of paper
+// at one write of the job, early, amid the form or at its end, and waited
+// for: the form prints where the model puts it, every byte once.
+TEST_F(FormModel, APrinterWaitedForAtAnyWritePrintsWhereTheModelPutsIt) {
+  std::mt19937 store_random(4);
+  std::vector<std::string> invoices;
+  for (int t = 1; t <= 60; ++t) {
+    invoices.push_back(std::to_string(5000 + t));
+    random_transaction(store_random, f.store, invoices.back());
+  }
+  f.write(&f.receipt, &f.invoice);
+  test::WaitingHandler handler;
+  f.statements.arm(&handler);
+  // The printer library's own question while it opens the printer.
+  f.m.keys.on_read([&] {
+    if (f.m.row_text(25).find("Press <space> to continue, <Esc> to cancel.") != std::string::npos) {
+      ++handler.refused;
+      f.m.keys.type(" ");
+    }
+  });
+  const int printers[] = {5, 1, 6, 8, 11, 13, 2, 3, 7, 9, 10, 12, 14, 4, 16};
+  int failures = 0, refused = 0;
+  for (unsigned seed = 1; seed <= 150; ++seed) {
+    std::mt19937 r(seed);
+    const LayoutValues v = random_layout(r);
+    const int base = r() % 2 ? 20 : 0;
+    setting.printer = printers[r() % 15];
+    setting.port = 1 + static_cast<int>(r() % 12);
+    setting.country = r() % 2 ? "C" : "U";
+    f.printer_type(setting.printer, setting.port);
+    write_layout(f.m.folder, base, v);
+    const size_t t = r() % invoices.size();
+    const int at = static_cast<int>(r() % 4 == 0 ? r() % 8 : r() % 400);
+    // The spooled printer's job reaches a printer only on LPT2.
+    const std::string device = setting.printer == 4 ? "LPT2" : f.device;
+    f.m.devices.fail_writes(device, dos::kOutOfPaper, 1, at);
+    handler.refused = 0;
+    const std::string what = "seed " + std::to_string(seed) + ", printer " + std::to_string(setting.printer) +
+                             " on port " + std::to_string(setting.port) + ", out of paper at write " +
+                             std::to_string(at) + ", " + (base ? "invoice" : "receipt") + " form: " + v.describe() +
+                             "\ninvoice " + invoices[t];
+    if (!compare(invoices[t], base, what) && ++failures >= 3) break;
+    EXPECT_LE(handler.refused, 1) << what;
+    refused += handler.refused;
+    f.m.devices.fail_writes(device, dos::kOutOfPaper, 0);
+  }
+  f.statements.arm(nullptr);
+  EXPECT_GT(refused, 50) << "most prints meet the refused write";
+}
+
+// The goldens of TOVY's own tests, each printed by the model from the same
+// store, layouts and set-up: the model must print them byte for byte.
+TEST(FormModelGoldens, TheReceiptAndInvoiceGoldensAreWhatTheModelPrints) {
+  struct Case {
+    const char* golden;
+    std::vector<const char*> invoices;
+    int base;
+    std::function<void(test::PrintFixture&, Setting&)> set_up;
+  };
+  const std::vector<const char*> every_type = {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11"};
+  const std::vector<const char*> special = {"101", "102", "103", "104", "105", "107"};
+  const auto canada = [](test::PrintFixture& f, Setting& s) {
+    f.gst_number = s.gst = "R123456789";
+    f.block.COUNTRY_CODE = s.country = "C";
+  };
+  const auto long_invoice = [](test::PrintFixture& f, Setting&) {
+    f.invoice.heading[13].line = 2;  // Page #
+    f.invoice.heading[13].column = 71;
+    f.invoice.heading[14].line = 9;  // Customer Code
+    f.invoice.heading[14].column = 10;
+  };
+  const Case cases[] = {
+      {"tovy_invoice_every_type.txt", every_type, 20, [](test::PrintFixture&, Setting&) {}},
+      {"tovy_invoice_every_type_french.txt", every_type, 20,
+       [](test::PrintFixture& f, Setting&) { f.invoice.PRINT_FRENCH = "Y"; }},
+      {"tovy_receipt_totals.txt", special, 0, canada},
+      {"tovy_receipt_totals_french.txt", special, 0,
+       [&](test::PrintFixture& f, Setting& s) {
+         canada(f, s);
+         f.receipt.PRINT_FRENCH = "Y";
+       }},
+      {"tovy_forty_column_receipt.txt", {"10", "11", "101"}, 0,
+       [](test::PrintFixture& f, Setting& s) {
+         f.printer_type(s.printer = 6);
+         f.forty.LINES_BETWEEN_RECEIPTS = 9;
+         f.forty.SIGNATURE_LINE = "Y";
+         f.receipt = f.forty;
+       }},
+      {"tovy_invoice_180_lines.txt", {"106"}, 20, long_invoice},
+      {"tovy_invoice_180_lines_french.txt", {"106"}, 20,
+       [&](test::PrintFixture& f, Setting& s) {
+         long_invoice(f, s);
+         f.invoice.PRINT_FRENCH = "Y";
+       }},
+  };
+  for (const Case& c : cases) {
+    test::PrintFixture f;
+    test::special_transactions(f.store);
+    Setting setting = fixture_setting(f);
+    setting.country = f.block.COUNTRY_CODE;
+    setting.date_format = f.block.DATE_FORMAT;
+    const dos::TimeOfDay now = f.m.clock.time_of_day();
+    setting.hour = now.hour, setting.minute = now.minute, setting.second = now.second;
+    c.set_up(f, setting);
+    f.write(&f.receipt, &f.invoice);
+    std::string modelled;
+    for (const char* no : c.invoices) {
+      const Layout layout = read_layout(f.m.folder.read("SYSPARAM.RND"), c.base);
+      Model model(setting, layout, c.base == 20);
+      modelled += "=== invoice " + std::string(no) + "\n" +
+                  orv::test::printed_text(model.print(f.m.folder.read("PSBDY.RND"), f.m.folder.read("PSHDR.RND"),
+                                                 f.m.folder.read("ARCUSTS.RND"), f.m.folder.read("INVENT01.RND"),
+                                                 f.record_of(no)));
+    }
+    const std::string golden = orv::test::golden_text(c.golden);
+    ASSERT_FALSE(golden.empty()) << c.golden;
+    if (modelled != golden) ADD_FAILURE() << c.golden << "\n" << difference(golden, modelled);
   }
 }
 

@@ -420,11 +420,12 @@ void roll_paper_skip(PrintState& s) {
 
 void end_of_job(PrintState& s) {
   SharedBlock& b = s.block();
-  s.run.statements.stmt(kEndOfJobStatement, [&] {
-    s.files().print(kOutputFile, b.PITCH12_OFF);
-    if (b.PRINTER_TYPE == 11 && b.PRINTER_PORT.substr(0, 3) != "COM" && printer_bytes_wanted(s))
-      for (int i = 0; i < 300; ++i) s.files().print(kOutputFile, std::string(1, '\0'));
-  });
+  // Each print is a statement of its own, so a printer that refuses one and
+  // is waited for gets that one again, not the ones that went through.
+  s.run.statements.stmt(kEndOfJobStatement, [&] { s.files().print(kOutputFile, b.PITCH12_OFF); });
+  if (b.PRINTER_TYPE == 11 && b.PRINTER_PORT.substr(0, 3) != "COM" && printer_bytes_wanted(s))
+    for (int i = 0; i < 300; ++i)
+      s.run.statements.stmt(kEndOfJobStatement, [&] { s.files().print(kOutputFile, std::string(1, '\0')); });
   if (b.PRINTER_TYPE != 4 || !printer_bytes_wanted(s)) {
     // The copy goes to the printer here, under a statement, so that a printer
     // that refuses it is answered by the handler rather than ending TOVY at
@@ -432,20 +433,37 @@ void end_of_job(PrintState& s) {
     close_print_job(s.run.statements, s.files(), kEndOfJobCloseStatement, kOutputFile);
     return;
   }
+  // The spool file goes to the printer a line at a time, each line a
+  // statement of its own: a printer waited for gets the line it refused,
+  // and the lines before it only once.
+  bool spooled = false;
   s.run.statements.stmt(kSecondPortStatement, [&] {
-    s.files().close(kOutputFile);
+    if (s.files().is_open(kOutputFile)) s.files().close(kOutputFile);
     s.files().open(kOutputFile, "SANYO.LX", dos::FileMode::kInput);
-    if (s.files().lof(kOutputFile) > 0) {
+    spooled = s.files().lof(kOutputFile) > 0;
+  });
+  if (spooled) {
+    s.run.statements.stmt(kSecondPortStatement, [&] {
+      if (s.files().is_open(kSecondPortFile)) s.files().close(kSecondPortFile);
       s.files().open(kSecondPortFile, "LPT2:", dos::FileMode::kOutput);
       // A printer port, like the job's own: no line end of its own after
       // 80 columns, so no spooled line is broken in two.
       s.files().set_width(kSecondPortFile, 255);
-      while (!s.files().eof(kOutputFile))
-        s.files().print_line(kSecondPortFile, "\x81\x82" + s.files().line_input(kOutputFile));
-      s.files().close(kSecondPortFile);
+    });
+    for (;;) {
+      std::string line;
+      bool more = false;
+      s.run.statements.stmt(kSecondPortStatement, [&] {
+        more = !s.files().eof(kOutputFile);
+        if (more) line = "\x81\x82" + s.files().line_input(kOutputFile);
+      });
+      if (!more) break;
+      s.run.statements.stmt(kSecondPortStatement, [&] { s.files().print_line(kSecondPortFile, line); });
     }
-    s.files().close(kOutputFile);
-  });
+    // A close the printer refuses stays refused, as the job's own does.
+    close_print_job(s.run.statements, s.files(), kSecondPortStatement, kSecondPortFile);
+  }
+  s.run.statements.stmt(kSecondPortStatement, [&] { s.files().close(kOutputFile); });
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include "forms/standard_layout.h"
 #include "platform/file_table.h"
+#include "platform/statement.h"
 #include "printing/printer.h"
 #include "reprint/print/prepare_and_print.h"
 #include "reprint/print/serial_grid.h"
@@ -143,11 +144,12 @@ class PrintFixture {
   }
 
   // The printer of the receipt and invoice forms, on LPT1 or another port
-  // of the port list (1-4 LPT1-LPT4, 5-8 COM1-COM4).
+  // of the port list (1-4 LPT1-LPT4, 5-8 COM1-COM4, 9-12 the spool ports,
+  // which print on LPT1).
   void printer_type(int type, int port = 1) {
     for (int16_t form : {FORM_POS_RECEIPTS, FORM_POS_INVOICES})
       set_form_printer(block, form, {static_cast<int16_t>(type), static_cast<int16_t>(port)});
-    device = (port <= 4 ? "LPT" : "COM") + std::to_string(port <= 4 ? port : port - 4);
+    device = port > 8 ? "LPT1" : (port <= 4 ? "LPT" : "COM") + std::to_string(port <= 4 ? port : port - 4);
   }
 
   // Writes the store with the given layouts (base 0 receipt, 20 invoice).
@@ -213,6 +215,19 @@ class PrintFixture {
   std::string device = "LPT1";  // the port of the forms' printer
   FieldIo io{m.screen, m.keys, block, {}};
   PrintOutput output{m.machine, io, statements, BlockForm::kLong};
+};
+
+// The program's handler as a printer out of paper and waited for sees it:
+// the statement that failed is tried again, as Y at the question does; any
+// other failure ends the print.
+class WaitingHandler : public dos::ErrorHandler {
+ public:
+  dos::Resume on_error(const dos::Error& error, int statement) override {
+    if (error.number() != dos::kOutOfPaper) throw dos::ProgramFailure(error.number(), statement, error.what());
+    ++refused;
+    return dos::Resume::kRetry;
+  }
+  int refused = 0;
 };
 
 }  // namespace orv::reprint::test

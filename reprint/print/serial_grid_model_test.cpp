@@ -388,6 +388,31 @@ TEST_F(SerialGridModel, ARowShowingNothingEndsAFullPageToo) {
   check(g, 42, 19, 1);
 }
 
+// Grids on fixed invoices, the printer out of paper at one write and waited
+// for: the invoice prints as it does without, every byte once.
+TEST_F(SerialGridModel, APrinterWaitedForAmidTheGridsPrintsTheInvoiceOnce) {
+  for (unsigned seed = 1; seed <= 60; ++seed) {
+    const GridCase g = generated(seed);
+    std::mt19937 rng(seed * 104729);
+    test::PrintFixture f(false);
+    write_store(f, g);
+    f.invoice.FORM_LINES = static_cast<int16_t>(std::array{40, 42, 50}[rng() % 3]);
+    f.invoice.FIRST_DETAIL_LINE = static_cast<int16_t>(std::array{17, 19, 21}[rng() % 3]);
+    f.invoice.MAX_DETAIL_LINES = static_cast<int16_t>(1 + rng() % 8);
+    f.write(&f.receipt, &f.invoice);
+    const std::string clean = f.print(g.invoice, 20);
+    test::WaitingHandler handler;
+    f.statements.arm(&handler);
+    const int at = static_cast<int>(rng() % 300);
+    f.m.devices.fail_writes(f.device, dos::kOutOfPaper, 1, at);
+    const std::string waited = f.print(g.invoice, 20);
+    f.statements.arm(nullptr);
+    if (handler.refused == 0) continue;  // the job had fewer writes
+    ASSERT_EQ(orv::test::printed_text(waited), orv::test::printed_text(clean))
+        << "seed " << seed << ", out of paper at write " << at << "\n" << describe(g);
+  }
+}
+
 // Several items on a fixed invoice: each page takes at most `most` items,
 // the body ends after the item that fills it (a new page with the heading
 // follows), and a grid that fills it goes on from the body's first line of a

@@ -5,6 +5,8 @@
 // transactions and the tenders as they were.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "reprint/print/print_test_support.h"
 #include "store/system_files.h"
 #include "tests/e2e/day_recount.h"
@@ -12,9 +14,20 @@
 namespace orv::day {
 namespace {
 
+void print_the_day(uint64_t seed, const std::string& exempt);
+
 TEST(DayInvoices, EachInvoicePrintedAgreesWithTheDaysTotals) {
+  // A tax-exempt customer's state status is "N", or a longer text whose
+  // first character is all the receipt and the day's totals look at.
+  for (const auto& [seed, exempt] : {std::pair<uint64_t, const char*>{23, "N       "}, {16, "Exempt  "}}) {
+    SCOPED_TRACE(exempt);
+    print_the_day(seed, exempt);
+  }
+}
+
+void print_the_day(uint64_t seed, const std::string& exempt) {
   reprint::test::PrintFixture f(false);
-  Day day(23, "N       ");
+  Day day(seed, exempt);
   day.lay_out(f.m.files);
   day.ring_up(f.m.files, f.m.folder.read("SYSPASWD.RND"), f.m.folder.read("INVENT01.RND"), 120);
   f.m.files.close_all();
@@ -28,7 +41,8 @@ TEST(DayInvoices, EachInvoicePrintedAgreesWithTheDaysTotals) {
   const Totals z = recount(s, {});
   int checked = 0;
   for (const Invoice& inv : z.invoices) {
-    if (inv.is_void || !(inv.type == 'S' || inv.type == 'R' || inv.type == 'P' || (inv.type == 'L' && inv.link == 0))) continue;
+    // A gift certificate and a paid-out print no total.
+    if (inv.type == 'G' || inv.type == 'X') continue;
     SCOPED_TRACE("invoice " + inv.number);
     f.m.keys.type("{SPACE}");
     const std::string out = f.print_record(inv.header, 20);
@@ -37,8 +51,16 @@ TEST(DayInvoices, EachInvoicePrintedAgreesWithTheDaysTotals) {
       lines.push_back(out.substr(at, end - at));
     size_t from = 0;
     while (from < lines.size() && !trim(lines[from]).starts_with("Total ")) ++from;
-    EXPECT_EQ(cents(reprint::test::amount_after(lines, "Total ", from)), cents(inv.total)) << out;
+    // A cancellation's total is what its lines come to, as for the other
+    // kinds; the day's totals take what it paid back.
+    const double total = inv.type == 'C' ? inv.subtotal + inv.city + inv.state : inv.total;
+    EXPECT_EQ(cents(reprint::test::amount_after(lines, "Total ", from)), cents(total)) << out;
+    ++checked;
+    // Cash handed over with change back prints the change in place of
+    // what is left to pay.
+    const bool change = std::any_of(lines.begin(), lines.end(), [](const std::string& l) { return trim(l).starts_with("Change"); });
     const double charge = inv.tenders[static_cast<size_t>(tl.charge)];
+    if (change) continue;
     if (inv.type == 'S' && rnd(charge, 2) > 0) {
       from = 0;
       EXPECT_EQ(cents(reprint::test::amount_after(lines, "On Charge", from)), cents(charge)) << out;
@@ -47,7 +69,6 @@ TEST(DayInvoices, EachInvoicePrintedAgreesWithTheDaysTotals) {
       from = 0;
       EXPECT_EQ(cents(reprint::test::amount_after(lines, "Balance Due", from)), cents(inv.total - inv.tendered)) << out;
     }
-    ++checked;
   }
   EXPECT_GT(checked, 60);
   // Reprinting changes nothing the day's totals read.

@@ -129,6 +129,34 @@ TEST_F(DayPosting, TheDayPostedInPartsAgreesWithTheZ) {
             cents(z[0].cash_and_cheques + z[1].cash_and_cheques))
       << "cash and cheques";
   const Tenders tl = tenders_of(s.pscc);
+  // The paid-outs on the expense account; and the deposits and gift
+  // certificates account: what the layaways, rentals and deposits on
+  // account took and the cancellations paid back (in every tender), the
+  // gift certificates sold, less the deposits applied at the pick-ups and
+  // the gift certificates taken in.
+  EXPECT_EQ(cents(by_account["510000"]), cents(row(35))) << "paid-outs";
+  const size_t gift = static_cast<size_t>(tl.charge - 3);
+  double applied = 0, on_account = 0, gifts_taken = 0;
+  for (int d = 0; d < 2; ++d)
+    for (const Invoice& inv : z[d].invoices) {
+      gifts_taken += inv.tenders[gift];
+      if (inv.type == 'D') on_account += inv.tendered;
+      if (inv.type != 'P') continue;
+      // The deposits a pick-up applies leave the account for a cash
+      // customer; for an account customer only when the pick-up, not yet
+      // paid in money, takes them whole.
+      const std::string h = before.rec(inv.header);
+      double deposits = 0, received = 0;
+      for (int p = 1; p <= i16(h, 64); ++p) {
+        const std::string pay = before.rec(inv.header + i16(h, 62) + p);
+        (pay[1] == '0' ? deposits : received) += pay[1] <= '5' ? rnd(f64(pay, 19), 2) : 0;
+      }
+      const double total = rnd(inv.subtotal + inv.city + inv.state, 2);
+      if (at(h, 74, 6) == "CASH  " || (rnd(received, 2) < total && deposits > 0 && total >= deposits)) applied += deposits;
+    }
+  EXPECT_EQ(cents(by_account["230000"]),
+            cents(-(row(12) + row(13) + row(18) + row(19)) - (row(14) + row(20)) - row(33) - on_account + applied + gifts_taken))
+      << "deposits and gift certificates";
   const char* const cards[] = {"110100", "110200", "110300"};
   for (int k = 0; k < 3; ++k)
     EXPECT_EQ(cents(by_account[cards[k]]), cents(z[0].tenders[static_cast<size_t>(3 + k)] + z[1].tenders[static_cast<size_t>(3 + k)]))

@@ -136,9 +136,9 @@ inline double line_amount(const std::string& item, double factor) {
 }
 
 // The totals of division's transactions of the day (of every date when
-// date is empty).
+// date is empty; from date to last_date when that is given).
 inline Totals recount(const Store& s, const Selection& sel, const std::string& division = "01",
-                      const std::string& date = kDay) {
+                      const std::string& date = kDay, const std::string& last_date = "") {
   Totals out;
   const Tenders tl = tenders_of(s.pscc);
   const int nt = tender_count(tl);
@@ -151,7 +151,7 @@ inline Totals recount(const Store& s, const Selection& sel, const std::string& d
   };
   for (int r = 2; r <= last; ++r) {
     const std::string h = raw.rec(r);
-    if (h[0] != 'H' || at(h, 14, 2) != division || (!date.empty() && at(h, 30, 6) != date)) continue;
+    if (h[0] != 'H' || at(h, 14, 2) != division || (!date.empty() && (at(h, 30, 6) < date || at(h, 30, 6) > (last_date.empty() ? date : last_date)))) continue;
     if (!sel.clerk.empty() && at(h, 2, 12) != sel.clerk) continue;
     if (!sel.headers.empty() && !sel.headers.contains(r)) continue;
     Invoice inv;
@@ -200,9 +200,11 @@ inline Totals recount(const Store& s, const Selection& sel, const std::string& d
       line_rule(l, l.amount);
       subtotal += l.amount;
     }
-    // The reductions are held as singles.
-    const float disc = h[39] == 'Y' ? static_cast<float>(rnd(f32(h, 36) * subtotal / 100, 2)) : static_cast<float>(f32(h, 36));
-    const float restock = h[44] == 'Y' ? static_cast<float>(rnd((subtotal - disc) * f32(h, 41) / 100, 2)) : static_cast<float>(f32(h, 41));
+    // The reductions are held as singles; a percentage restocking charge
+    // is taken on the subtotal less the discount in cents.
+    const double disc_cents = h[39] == 'Y' ? rnd(f32(h, 36) * subtotal / 100, 2) : f32(h, 36);
+    const float disc = static_cast<float>(disc_cents);
+    const float restock = h[44] == 'Y' ? static_cast<float>(rnd((subtotal - disc_cents) * f32(h, 41) / 100, 2)) : static_cast<float>(f32(h, 41));
     const float reduction = disc + restock;
     const double ratio = subtotal != 0 ? reduction / subtotal : 0;
     if (std::fabs(reduction) >= static_cast<double>(0.01f)) {

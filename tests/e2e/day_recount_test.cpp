@@ -175,6 +175,49 @@ std::string type_text(const Invoice& inv) {
   }
 }
 
+// One transaction's block of HULV's detail report, read back: its type
+// text and number from the first line, and the amounts of its payments and
+// totals.
+struct Block {
+  std::string type_text, number, received, total, balance, charged;
+};
+std::vector<Block> blocks_of(const std::vector<std::string>& lines) {
+  std::vector<Block> out;
+  bool in_block = false;
+  for (const std::string& line : lines) {
+    if (line == std::string(132, '-')) {
+      in_block = false;
+      continue;
+    }
+    if (!in_block && line.size() > 24 && line[14] == ' ' && trim(line.substr(8, 6)) != "" && line[0] != ' ' &&
+        !line.starts_with("Trans.") && !line.starts_with("Cashier") && !line.starts_with("Total")) {
+      out.push_back({line.substr(0, 8), trim(line.substr(8, 6)), "", "", "", ""});
+      in_block = true;
+      continue;
+    }
+    if (!in_block) continue;
+    Block& b = out.back();
+    if (line.size() > 72 && line.substr(45, 14) == "Total Received") b.received = field(line, 71, 11);
+    if (line.size() > 72 && line.substr(45, 11) == "Charged to ") b.charged = field(line, 71, 11);
+    if (line.size() > 100 && line.substr(86, 13) == "Total Invoice") b.total = field(line, 106, 11);
+    if (line.size() > 100 && line.substr(86, 11) == "Balance Due") b.balance = field(line, 106, 11);
+  }
+  return out;
+}
+
+// The report's three closing totals of a detail report, or the one line of
+// the summary's, read back: invoiced, received, due.
+std::vector<std::string> closing_totals(const std::vector<std::string>& lines) {
+  std::vector<std::string> out(3);
+  for (const std::string& line : lines) {
+    if (line.starts_with("Totals")) return {field(line, 86, 12), field(line, 103, 12), field(line, 120, 12)};
+    if (line.starts_with("Total Invoice")) out[0] = field(line, 14, 13);
+    if (line.starts_with("Total Received")) out[1] = field(line, 14, 13);
+    if (line.starts_with("Total Due")) out[2] = field(line, 14, 13);
+  }
+  return out;
+}
+
 class DayRecount : public DayStore {
  protected:
   DayRecount() {
@@ -198,12 +241,18 @@ class DayRecount : public DayStore {
   // The receipts detail report of the day: every picked invoice once, in
   // the file's order, with its tender columns and their sum; the total
   // line holds every tender but the voids'.
-  void expect_detail() {
-    const Store s = store();
+  // Of another division, or from one day (mmddyy) to another, when asked.
+  void expect_detail(const std::string& division = "01", const std::string& from = "120696", const std::string& to = "120696") {
+    Store s = store();
+    if (division != "01") {
+      s.index = tm.folder.read("INDEX" + division + ".RND");
+      s.invent = tm.folder.read("INVENT" + division + ".RND");
+    }
     const Tenders tl = tenders_of(s.pscc);
     const int nt = tender_count(tl);
-    const Totals want = recount(s, {});
-    const std::vector<std::string> lines = print("PIXO0702", "01{ENTER}{ENTER}{ENTER}{TAB}120696{TAB}120696Y{SPACE}");
+    const auto yymmdd = [](const std::string& mmddyy) { return mmddyy.substr(4, 2) + mmddyy.substr(0, 4); };
+    const Totals want = recount(s, {}, division, yymmdd(from), yymmdd(to));
+    const std::vector<std::string> lines = print("PIXO0702", division + "{ENTER}{ENTER}{ENTER}{TAB}" + from + "{TAB}" + to + "Y{SPACE}");
     const size_t width = static_cast<size_t>(25 + 9 * nt + 8);
     std::vector<std::string> invoices;
     std::string total_line;
@@ -247,6 +296,107 @@ class DayRecount : public DayStore {
     tm.files.close_all();
     return lines_of(tm.devices.bytes("LPT1"));
   }
+  // HULV's layaway (QUAM) or rental (RYDO) report of division 01, all
+  // cashiers and reps, of the report type and dates the keys give.
+  std::vector<std::string> kind_report(const std::string& caller, const std::string& keys) {
+    tm.files.close_all();
+    tm.devices = dos::FakeDevices{};
+    block.CALLER_NAME = caller;
+    tm.keys.type("01{ENTER}{ENTER}{ENTER}" + keys);
+    Hulv hulv(machine, block);
+    const dos::Ending ending = dos::run_in_process([&] { hulv.run(); });
+    EXPECT_EQ(ending.kind, dos::Ending::Kind::kHandOver) << ending.failure << "\n" << tm.screen_text();
+    tm.files.close_all();
+    return lines_of(tm.devices.bytes("LPT1"));
+  }
+  // HULV's layaway and rental reports of division 01, each of its three
+  // types (what is still out in detail and in summary, and every layaway,
+  // deposit, pick-up and cancellation of the day), against the recount of
+  // the store as it is; each report holds at least at_least transactions.
+  void expect_kind_reports(size_t at_least) {
+    const Store s = store();
+    const Totals all = recount(s, {}, "01", "");
+    // What the report takes an invoice for: it taxes the state only for a
+    // status that is "E" as a whole, where the day's totals look at its
+    // first character.
+    const auto owed_of = [&](const Invoice& inv) {
+      const bool extra = trim(at(s.body.substr(static_cast<size_t>(inv.header - 1) * 128, 128), 46, 8)) == "E";
+      return inv.subtotal + inv.city + (extra ? inv.state : 0);
+    };
+    for (const bool rental : {false, true}) {
+      const std::string caller = rental ? "RYDO0702" : "QUAM0702";
+      struct Case {
+        const char* what;
+        std::string keys;
+        bool summary, of_the_day;
+      };
+      const Case cases[] = {{"detail outstanding", "1{ENTER}Y{SPACE}", false, false},
+                            {"summary outstanding", "2Y{SPACE}", true, false},
+                            {"all of the day", "3{TAB}120696{TAB}120696NY{SPACE}", false, true}};
+      for (const Case& c : cases) {
+        SCOPED_TRACE(caller + " " + c.what);
+        std::vector<const Invoice*> want;
+        for (const Invoice& inv : all.invoices) {
+          if (inv.alternate != rental) continue;
+          if (c.of_the_day ? (inv.date == kDay && (inv.type == 'C' || inv.type == 'L' || inv.type == 'P'))
+                           : (inv.type == 'L' && inv.outstanding))
+            want.push_back(&inv);
+        }
+        ASSERT_GE(want.size(), at_least);
+        const std::vector<std::string> lines = kind_report(caller, c.keys);
+        double invoiced = 0, received = 0;
+        const auto expect_one = [&](const Invoice& inv, const std::string& total, const std::string& paid, const std::string& balance) {
+          const int sign = inv.type == 'C' ? -1 : 1;
+          const double owed = owed_of(inv);
+          // A discount larger than the sale: the report makes 0 of a tax the
+          // discount turns negative, the receipt and the day's totals keep it.
+          if (inv.ratio <= 1) {
+            EXPECT_EQ(total, cents(sign * owed)) << "invoice " << inv.number;
+          }
+          EXPECT_EQ(paid, rnd(inv.paid_in, 2) != 0 || c.summary ? cents(sign * inv.paid_in) : "") << "invoice " << inv.number;
+          if (inv.type == 'L' && inv.ratio <= 1) {
+            EXPECT_EQ(balance, cents(owed - inv.paid_in)) << "invoice " << inv.number;
+          }
+          if (inv.type == 'C' || (inv.type == 'L' && !inv.outstanding) || inv.is_void) return;
+          invoiced += inv.ratio <= 1 ? sign * owed : value_of(total);
+          received += sign * inv.paid_in;
+        };
+        if (c.summary) {
+          std::vector<std::string> rows;
+          for (const std::string& line : lines)
+            if (line.size() > 120 && trim(line.substr(0, 6)) != "" && line[13] == '.' && line[16] == '.')
+              rows.push_back(line);
+          ASSERT_EQ(rows.size(), want.size());
+          for (size_t k = 0; k < rows.size(); ++k) {
+            EXPECT_EQ(trim(rows[k].substr(0, 6)), trim(want[k]->number)) << rows[k];
+            expect_one(*want[k], field(rows[k], 86, 12), field(rows[k], 103, 12), field(rows[k], 120, 12));
+          }
+        } else {
+          const std::vector<Block> blocks = blocks_of(lines);
+          ASSERT_EQ(blocks.size(), want.size());
+          for (size_t k = 0; k < blocks.size(); ++k) {
+            const Invoice& inv = *want[k];
+            EXPECT_EQ(blocks[k].number, trim(inv.number));
+            const char* text = inv.type == 'C' ? (rental ? "CnclRtl " : "CnclLwy ")
+                               : inv.type == 'P' ? (rental ? "Dropoff " : "Pickup  ")
+                               : inv.link > 0 && c.of_the_day ? "Deposit "
+                               : rental ? "Rental  " : "Layaway ";
+            EXPECT_EQ(blocks[k].type_text, text) << "invoice " << inv.number;
+            expect_one(inv, blocks[k].total, blocks[k].received, blocks[k].balance);
+            // What an account customer's pick-up leaves unpaid goes on
+            // account; so does a cancellation's restocking charge below 0.
+            const bool account = at(s.body.substr(static_cast<size_t>(inv.header - 1) * 128, 128), 74, 6) != "CASH  ";
+            const double unpaid = inv.type == 'C' ? rnd(inv.total - inv.tendered, 2) : rnd(owed_of(inv) - inv.paid_in, 2);
+            if (inv.ratio <= 1) {
+              EXPECT_EQ(blocks[k].charged, inv.type != 'L' && account && unpaid > 0 ? cents((inv.type == 'C' ? -1 : 1) * unpaid) : "")
+                  << "invoice " << inv.number;
+            }
+          }
+        }
+        EXPECT_EQ(closing_totals(lines), (std::vector<std::string>{cents(invoiced), cents(received), cents(rnd(invoiced - received, 2))}));
+      }
+    }
+  }
   // HULV's layaway report of division 01, all cashiers and reps, one line
   // per layaway still out (the summary).
   std::vector<std::string> layaways_out() {
@@ -262,8 +412,9 @@ class DayRecount : public DayStore {
   }
   // The X of a cashier (typed password) or, with "", the grand Z, of
   // division 01 on the day, with product lines and hours.
-  std::vector<std::string> totals(const std::string& password, const std::string& division = "01") {
-    return print("MENU0702", division + "{ENTER}" + password + "{ENTER}{ENTER}{TAB}120696{TAB}120696{ENTER}{ENTER}{ENTER}Y{SPACE}");
+  std::vector<std::string> totals(const std::string& password, const std::string& division = "01",
+                                  const std::string& from = "120696", const std::string& to = "120696") {
+    return print("MENU0702", division + "{ENTER}" + password + "{ENTER}{ENTER}{TAB}" + from + "{TAB}" + to + "{ENTER}{ENTER}{ENTER}Y{SPACE}");
   }
 };
 
@@ -345,6 +496,30 @@ TEST_F(DayRecount, TheReceiptsDetailHoldsEveryInvoiceOnce) {
   expect_detail();
 }
 
+// Totals over more than one day: the grand Z and a clerk's X of the day
+// before and the day, of both divisions, and of the whole week the file
+// holds (the demo's posted days too); and the harbour store's receipts
+// detail of the two days.
+TEST_F(DayRecount, TheTotalsOfSeveralDaysAndOfTheHarbourStore) {
+  Day day(61);
+  day.lay_out(tm.files);
+  day.ring_up(tm.files, clerks(), tm.folder.read("INVENT01.RND"), 150);
+  tm.files.close_all();
+  const Store s = store();
+  const Store harbour{s.body, s.pscc, s.sysparam, tm.folder.read("INDEX02.RND"), tm.folder.read("INVENT02.RND")};
+  const Tenders tl = tenders_of(s.pscc);
+  const Totals two_days = recount(s, {}, "01", "961205", "961206");
+  ASSERT_GT(two_days.invoices.size(), recount(s, {}).invoices.size());
+  expect_z(read_z(totals("", "01", "120596", "120696"), tl), two_days, tl, "grand Z of two days");
+  expect_z(read_z(totals("", "02", "120596", "120696"), tl), recount(harbour, {}, "02", "961205", "961206"), tl,
+           "grand Z of 02, two days");
+  expect_z(read_z(totals("", "01", "120196", "120796"), tl), recount(s, {}, "01", ""), tl, "grand Z of the week");
+  expect_z(read_z(totals(demo::kClerks[0].password, "02", "120196", "120796"), tl), recount(harbour, {clerk(1), {}}, "02", ""), tl,
+           std::string("X of 02 of the week, ") + demo::kClerks[0].code);
+  expect_detail("02", "120596", "120696");
+  expect_detail("01", "120196", "120796");
+}
+
 // The transactions of a PSBDY's bytes: header record -> its records.
 std::map<int, std::string> transactions_of(const std::string& body) {
   std::map<int, std::string> out;
@@ -415,6 +590,7 @@ TEST_F(DayRecount, TheDayAfterTheRemovalOfPostedInvoices) {
     EXPECT_EQ(i32(b, 86), moved.count(link) ? moved.at(link) : 0) << "invoice " << at(a, 24, 6) << "'s link";
   }
   EXPECT_EQ(layaways_out(), out_before) << "the layaways still out are the same";
+  expect_kind_reports(1);
   const Tenders tl = tenders_of(now.pscc);
   const Totals z = recount(now, {});
   expect_z(read_z(totals(""), tl), z, tl, "grand Z after the removal");
@@ -449,10 +625,12 @@ TEST_F(DayRecount, TheTransactionsReportAgreesWithTheDaysTotals) {
   for (const Invoice& inv : want.invoices)
     if (inv.type != 'G' && inv.type != 'X') blocks.push_back(&inv);
   ASSERT_EQ(totals_printed.size(), blocks.size());
+  std::map<int, double> printed_of;  // header record -> its printed total, for the case below
   for (size_t k = 0; k < blocks.size(); ++k) {
     const Invoice& inv = *blocks[k];
     // A discount larger than the sale: the report makes 0 of a tax the
     // discount turns negative, the receipt and the day's totals keep it.
+    printed_of[inv.header] = value_of(totals_printed[k]);
     if (inv.ratio > 1) continue;
     const int sign = inv.type == 'R' || inv.type == 'C' ? -1 : 1;
     EXPECT_EQ(totals_printed[k], cents(sign * (inv.subtotal + inv.city + inv.state))) << "invoice " << inv.number;
@@ -466,7 +644,9 @@ TEST_F(DayRecount, TheTransactionsReportAgreesWithTheDaysTotals) {
   for (const Invoice& inv : want.invoices) {
     if (inv.type == 'C' || (inv.type == 'L' && !inv.outstanding) || inv.is_void) continue;
     const int sign = inv.type == 'R' || inv.type == 'C' || inv.type == 'X' ? -1 : 1;
-    invoiced += sign * (inv.type == 'G' || inv.type == 'X' ? inv.gross : inv.subtotal + inv.city + inv.state);
+    invoiced += inv.type == 'G' || inv.type == 'X' ? sign * inv.gross
+                : inv.ratio > 1                    ? printed_of[inv.header]
+                                                   : sign * (inv.subtotal + inv.city + inv.state);
     received += sign * inv.paid_in;
   }
   std::map<std::string, std::string> report_totals;
@@ -476,6 +656,96 @@ TEST_F(DayRecount, TheTransactionsReportAgreesWithTheDaysTotals) {
   EXPECT_EQ(report_totals["Total Invoice"], cents(invoiced));
   EXPECT_EQ(report_totals["Total Received"], cents(received));
   EXPECT_EQ(report_totals["Total Due"], cents(rnd(invoiced - received, 2)));
+}
+
+
+// HULV's layaway and rental reports of the day, each of its three types,
+// against the recount: the detail of what is still out, the summary of it,
+// and every layaway, deposit, pick-up and cancellation of the day; each
+// transaction of the kind once, in the file's order, with its total, what
+// it took and what is left to pay; and the report's totals, in which a
+// cancellation, a layaway no longer out and a void count for nothing.
+TEST_F(DayRecount, TheLayawayAndRentalReportsAgreeWithTheDaysTotals) {
+  Day day(19);
+  day.lay_out(tm.files);
+  day.ring_up(tm.files, clerks(), tm.folder.read("INVENT01.RND"), 240);
+  tm.files.close_all();
+  expect_kind_reports(3);
+}
+
+
+// A percentage restocking charge after a percentage discount: taken on the
+// subtotal less the discount in cents, as the receipt and posting take it.
+// 100.06 less 15 % (15.01) is 85.05, and 10 % of it 8.505, so 8.51; less
+// the discount held as a single (15.0100002) it would be 8.50. The grand Z,
+// the transactions report and the ledger each hold the sale at the
+// receipt's 76.54.
+TEST_F(DayRecount, ARestockingChargeAfterADiscountIsTheReceiptsToTheCent) {
+  Day day(3);
+  day.lay_out(tm.files);
+  struct Case {
+    const char* number;
+    double price;
+    float discount, restock;
+    double net;  // the receipt's: price less the discount less the charge
+  };
+  const Case cases[] = {{"900001", 100.06, 15, 10, 100.06 - 15.01 - 8.51}, {"900002", 100.16, 5, 10, 100.16 - 5.01 - 9.52}};
+  for (const Case& c : cases) {
+    std::string h = rec128(), item = rec128(), pay = rec128();
+    h[0] = 'H';
+    h.replace(1, 12, clerk(1));
+    h.replace(13, 3, "01S");
+    h.replace(19, 4, test::le_single(7));
+    h.replace(29, 6, kDay);
+    h.replace(35, 4, test::le_single(c.discount));
+    h[39] = 'Y';
+    h.replace(40, 4, test::le_single(c.restock));
+    h[44] = 'Y';
+    h.replace(45, 8, "N       ");
+    h.replace(53, 4, test::le_single(5));
+    h.replace(57, 4, "N   ");
+    h.replace(61, 4, test::le16(1) + test::le16(1));
+    h.replace(65, 3, "N  ");
+    h.replace(68, 4, test::le16(0) + "AA");
+    h.replace(73, 6, "CASH  ");
+    h.replace(85, 4, test::le32(0));
+    h.replace(89, 8, "10:15:00");
+    item[0] = 'B';
+    item.replace(1, 12, "NOT-IN-STOCK");
+    item.replace(48, 4, test::le_single(1));
+    item.replace(52, 8, test::le_double(c.price));
+    item.replace(60, 4, test::le_single(0));
+    item.replace(64, 3, "HW1");
+    item.replace(67, 8, test::le_double(1));
+    item[75] = 'E';
+    item.replace(89, 4, test::le_single(1));
+    pay[1] = '1';
+    pay.replace(18, 8, test::le_double(rnd(c.net, 2)));
+    pay.replace(26, 4, test::le_single(0));
+    pay.replace(30, 8, test::le_double(0));
+    till::append_sale(tm.files, "PSBDY.RND", "PSHDR.RND", till::new_sale({{h, item, pay}, ""}, c.number), [] {}, 1);
+  }
+  tm.files.close_all();
+  const Store s = store();
+  const Tenders tl = tenders_of(s.pscc);
+  const Totals z = recount(s, {});
+  for (const Case& c : cases) {
+    const auto inv = std::find_if(z.invoices.begin(), z.invoices.end(), [&](const Invoice& i) { return i.number == c.number; });
+    ASSERT_NE(inv, z.invoices.end());
+    EXPECT_EQ(cents(inv->total), cents(c.net)) << c.number;
+  }
+  expect_z(read_z(totals(""), tl), z, tl, "grand Z");
+  std::map<std::string, std::string> report;
+  for (const Block& b : blocks_of(transactions_report())) report[b.number] = b.total;
+  for (const Case& c : cases) EXPECT_EQ(report[c.number], cents(c.net)) << c.number;
+  post_day(*this, 0);
+  const std::string gl = tm.folder.read("GLBKET24.RND");
+  std::map<std::string, double> sales;
+  for (int e = 2; e <= static_cast<int>(le(gl.substr(0, 4), 1, 4)) + 1 && static_cast<size_t>(e) * 160 <= gl.size(); ++e) {
+    const std::string entry = gl.substr(static_cast<size_t>(e - 1) * 160, 160);
+    if (at(entry, 1, 6) == "400100") sales[at(entry, 81, 6)] -= f64(entry, 25);
+  }
+  for (const Case& c : cases) EXPECT_EQ(cents(sales[c.number]), cents(c.net)) << c.number << " on the sales account";
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <limits>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <sstream>
 
@@ -39,6 +40,7 @@
 #include "suite/top_program.h"
 #include "tools/resource/text_resource_builder.h"
 #include "tools/soak/soak_check.h"
+#include "utilities/keld/invoice_removal.h"
 #include "utilities/program_tables.h"
 
 namespace orv::fuzz {
@@ -842,7 +844,7 @@ Run run_program(const Program& p, const std::map<std::string, std::string>& file
   tm.shell.on_run([&](std::string_view line) { host.run(line); });
   TailKeyboard tail(tm.keys, tm.screen);
   tail.wait_answer = printer.wait_answer;
-  for (const char* port : {"LPT1", "LPT2", "LPT3", "LPT4"}) {
+  for (const char* port : {"LPT1", "LPT2", "LPT3", "LPT4", "COM1", "COM2", "COM3", "COM4"}) {
     switch (printer.what) {
       case PrinterFailure::What::kOpens: tm.devices.fail_opens(port, printer.error_number, printer.times); break;
       case PrinterFailure::What::kWrites:
@@ -917,6 +919,53 @@ Run run_program(const Program& p, const std::map<std::string, std::string>& file
   for (const std::string& name : names_in(tm.folder.path()))
     if (!std::binary_search(top_before.begin(), top_before.end(), name)) out.created.push_back("C:\\" + name);
   return out;
+}
+
+// The store as a posting run earlier in the day leaves it: the day's sales
+// before a header the case chooses posted by a batch run, their ledger
+// entries, balances, open items, sales, history and commissions written,
+// the later sales still to post. Then one of the files that run wrote,
+// damaged at a count, a real, a code or a date of one of its records, as
+// the other kinds damage the files the programs read.
+// undamaged: that store before the damage.
+std::string damage_ledgers(const Program& jeba, std::map<std::string, std::string>& files,
+                           std::map<std::string, std::string>& undamaged, Random& r) {
+  constexpr size_t kRecord = 128, kPosted = 65;  // HDR_POSTED, byte 66
+  std::string& body = files["PSBDY.RND"];
+  std::vector<size_t> unposted;
+  for (size_t at = kRecord; at + kRecord <= body.size(); at += kRecord)
+    if (body[at] == 'H' && body[at + kPosted] == 'N') unposted.push_back(at);
+  if (unposted.size() < 2) return "";
+  const size_t later = 1 + r.below(unposted.size() - 1);
+  for (size_t k = later; k < unposted.size(); ++k) body[unposted[k] + kPosted] = 'Y';
+  const Run earlier = run_program(jeba, files, program_file(jeba.exe), signed_on_block(), "Y");
+  std::ostringstream what;
+  what << "the first " << later << " of " << unposted.size() << " sales posted before (" << earlier.ending.substr(0, 40)
+       << "); ";
+  const std::map<std::string, std::string> before = files;
+  files = earlier.after;
+  for (size_t k = later; k < unposted.size(); ++k) files["PSBDY.RND"][unposted[k] + kPosted] = 'N';
+  undamaged = files;
+  std::vector<std::string> written;
+  for (const auto& [name, bytes] : files) {
+    const auto was = before.find(name);
+    if (name[0] != '.' && name != "PSBDY.RND" && name != "PSERRORS.RND" && !name.starts_with("POSTJRNL") && dump::known_file(name) &&
+        (was == before.end() || was->second != bytes) && !bytes.empty())
+      written.push_back(name);
+  }
+  if (written.empty()) return what.str() + "no ledger written";
+  static const Damage kKinds[] = {Damage::kCount, Damage::kReal, Damage::kCode, Damage::kValues};
+  for (int tries = 0; tries < 20; ++tries) {
+    const std::string name = r.pick(written);
+    const Damage kind = kKinds[r.below(4)];
+    std::map<std::string, std::string> one = {{name, files[name]}};
+    const std::string done =
+        kind == Damage::kValues ? damage_values(one, {name}, r) : damage_store(one, {name}, kind, r);
+    if (done.empty()) continue;
+    files[name] = one[name];
+    return what.str() + damage_name(kind) + " " + done;
+  }
+  return what.str() + "no field found to damage";
 }
 
 // A hand-over file as the program before writes it, damaged, read as the
@@ -1095,6 +1144,42 @@ std::string printer_outcome(const Run& clean, const Run& damaged, const PrinterF
   return damaged.waits_answered > 0 ? "waited, printed every byte once" : "printed";
 }
 
+// The headers not posted of the transaction file before (every record
+// within its count whose first byte is "H" and whose HDR_POSTED is not
+// "Y") that the file after no longer holds, by their bytes up to the links
+// a removal renumbers; "" for each. None where the count is refused.
+std::vector<std::string> unposted_lost(const std::map<std::string, std::string>& before,
+                                       const std::map<std::string, std::string>& after) {
+  constexpr size_t kRecord = 128, kPosted = 65, kKept = 68;  // HDR_POSTED, HDR_PSHDR_REC
+  std::vector<std::string> lost;
+  const auto was = before.find("PSBDY.RND");
+  if (was == before.end() || was->second.size() < kRecord) return lost;
+  const auto now = after.find("PSBDY.RND");
+  if (now == after.end()) return {"PSBDY.RND gone"};
+  int32_t count = 0;
+  std::memcpy(&count, was->second.data(), sizeof count);
+  const std::optional<int32_t> agreed = removal::agreed_count(static_cast<int64_t>(was->second.size()), count);
+  if (!agreed) return lost;
+  const auto headers = [](const std::string& body, size_t records, bool unposted_only) {
+    std::multiset<std::string> out;
+    for (size_t r = 1; r <= records && (r + 1) * kRecord <= body.size(); ++r)
+      if (body[r * kRecord] == 'H' && (!unposted_only || body[r * kRecord + kPosted] != 'Y'))
+        out.insert(body.substr(r * kRecord, kKept));
+    return out;
+  };
+  std::multiset<std::string> kept = headers(now->second, now->second.size() / kRecord, false);
+  for (const std::string& h : headers(was->second, static_cast<size_t>(*agreed), true)) {
+    const auto it = kept.find(h);
+    if (it != kept.end()) {
+      kept.erase(it);
+      continue;
+    }
+    std::string invoice = h.substr(23, 6);
+    lost.push_back("the sale not posted " + invoice + " dated " + hex_of(h.substr(29, 6)) + " is gone");
+  }
+  return lost;
+}
+
 // The checks of the soak checker's own reading that hold for any posting
 // run: each invoice's ledger entries balanced, no journal left, and over
 // ledger files as the store keeps them (no GL file damaged), the balances
@@ -1167,7 +1252,7 @@ SharedBlock signed_on_block() {
 const char* damage_name(Damage d) {
   static const char* const names[] = {"truncate", "bytes", "real",  "count",    "code",
                                       "partial",  "resource", "block", "handover", "keys", "amounts", "printer",
-                                      "files",    "limits", "values", "disk", "lines"};
+                                      "files",    "limits", "values", "disk", "lines", "ledgers"};
   return names[static_cast<int>(d)];
 }
 
@@ -1190,14 +1275,22 @@ CaseResult run_case(uint64_t n, const CaseOptions& options) {
   std::vector<const Program*> chosen;
   for (const Program& p : programs())
     if (options.program.empty() || options.program == p.code) chosen.push_back(&p);
-  const Program& p = *r.pick(chosen);
+  const Program* picked = r.pick(chosen);
   const Damage kind = options.damage >= 0 ? static_cast<Damage>(options.damage)
                                           : static_cast<Damage>(r.below(static_cast<size_t>(Damage::kAmounts)));
+  // Only posting reads the ledgers it writes.
+  if (kind == Damage::kLedgers)
+    picked = &*std::find_if(programs().begin(), programs().end(), [](const Program& x) { return x.code == "JEBA"; });
+  const Program& p = *picked;
   CaseResult out;
   out.program = p.code;
   out.keys = r.pick(p.scripts);
   SharedBlock block = signed_on_block();
   if (p.tune) p.tune(block, r);
+  if (kind == Damage::kLedgers) {  // the batch run of the rest of the day
+    block = signed_on_block();
+    out.keys = "Y";
+  }
   // Over damaged figures or a failing printer GRAX runs its receipts detail
   // too (the caller that asks for it), a third of the time; over damaged
   // figures, a quarter of the time, the clerk X of one cashier (chosen
@@ -1224,6 +1317,33 @@ CaseResult run_case(uint64_t n, const CaseOptions& options) {
     block.FORM_PRINTERS.clear();
     for (int form = 1; form <= 16; ++form) block.FORM_PRINTERS += std::string("\x0f\0\x01\0", 4);
   }
+  // Over a failing printer, TOVY's receipt goes to the spooled printer a
+  // third of the time (kept in SANYO.LX, then sent line by line to LPT2);
+  // else, a quarter of the time, every form goes to a printer on COM1.
+  // Over a damaged store, KELD removes the posted invoices a third of the
+  // time (the job that writes the transaction files anew), the damage in
+  // the transaction files.
+  const bool store_kind = kind == Damage::kTruncate || kind == Damage::kBytes || kind == Damage::kReal ||
+                          kind == Damage::kCount || kind == Damage::kCode || kind == Damage::kPartial ||
+                          kind == Damage::kValues;
+  const bool removal = p.code == "KELD" && store_kind && Random(n * 1000003 + 0x64).below(3) == 0;
+  if (removal) {
+    block.CALLER_NAME = "SALK0702";
+    out.keys = "{ENTER}Y";
+  }
+  const std::vector<std::string> removal_reads = {"PSBDY.RND", "PSHDR.RND"};
+  std::string printer_choice;
+  if (kind == Damage::kPrinter) {
+    Random own(n * 1000003 + 0x62);
+    const bool spooled = p.code == "TOVY" && own.below(3) == 0;
+    const bool serial = !spooled && own.below(4) == 0;
+    if (spooled || serial) {
+      printer_choice = spooled ? "; every form on the spooled printer" : "; every form on an Epson on COM1";
+      block.FORM_PRINTERS.clear();
+      for (int form = 1; form <= 16; ++form)
+        block.FORM_PRINTERS += spooled ? std::string("\x04\0\x01\0", 4) : std::string("\x05\0\x05\0", 4);
+    }
+  }
   const SharedBlock clean_block = block;
   std::string damaged_script = out.keys;
 
@@ -1234,6 +1354,7 @@ CaseResult run_case(uint64_t n, const CaseOptions& options) {
   std::string what;
   PrinterFailure printer;
   std::set<std::string> folders;
+  std::map<std::string, std::string> undamaged;  // where not the demo store: what the damage was done to
   switch (kind) {
     case Damage::kResource:
       exe = damaged_resource(p, r, what);
@@ -1298,11 +1419,15 @@ CaseResult run_case(uint64_t n, const CaseOptions& options) {
       what = std::string("printer ports fail their ") + kWhat[w] + " with error " + std::to_string(printer.error_number) +
              (for_good ? " for good" : " " + std::to_string(printer.times) + " times") +
              (w == 1 ? " after " + std::to_string(printer.after) + " writes" : "") + "; the question answered " +
-             printer.wait_answer;
+             printer.wait_answer + printer_choice;
       break;
     }
     case Damage::kValues:
-      what = damage_values(files, p.reads.empty() ? std::vector<std::string>{"PSBDY.RND", "PSCC.RND"} : p.reads, r);
+      what = damage_values(files,
+                           removal          ? removal_reads
+                           : p.reads.empty() ? std::vector<std::string>{"PSBDY.RND", "PSCC.RND"}
+                                             : p.reads,
+                           r);
       break;
     case Damage::kDisk:
       // The limit is chosen from what the run with room writes. A posting
@@ -1316,11 +1441,19 @@ CaseResult run_case(uint64_t n, const CaseOptions& options) {
     case Damage::kLines:
       exe = long_lines_resource(p, r, what);
       break;
+    case Damage::kLedgers: {
+      // Drawn apart from the case's own numbers, which the next case's
+      // follow one draw later.
+      Random own(n * 1000003 + 0x61);
+      what = damage_ledgers(p, files, undamaged, own);
+      break;
+    }
     case Damage::kFiles:
       what = damage_files(files, folders, p.reads.empty() ? std::vector<std::string>{"PSBDY.RND", "PSCC.RND"} : p.reads, r);
       break;
     default:
-      for (int tries = 0; what.empty() && tries < 20; ++tries) what = damage_store(files, p.reads, kind, r);
+      for (int tries = 0; what.empty() && tries < 20; ++tries)
+        what = damage_store(files, removal ? removal_reads : p.reads, kind, r);
   }
   out.what = std::string(damage_name(kind)) + ": " + what;
   if (!options.keep_folder.empty()) {
@@ -1330,7 +1463,8 @@ CaseResult run_case(uint64_t n, const CaseOptions& options) {
 
   std::snprintf(underway, sizeof underway, "%s %s, keys %s", p.code.c_str(), out.what.c_str(), damaged_script.c_str());
   // What the undamaged run writes may change; nothing else may.
-  Run clean = run_program(p, kind == Damage::kDisk ? files : demo_files(), program_file(p.exe), clean_block, out.keys);
+  if (kind != Damage::kLedgers) undamaged = kind == Damage::kDisk ? files : demo_files();
+  Run clean = run_program(p, undamaged, program_file(p.exe), clean_block, out.keys);
   // Damaged figures are worth a run only where the report prints: where
   // these keys print nothing, the program's next script that prints.
   if (kind == Damage::kAmounts || kind == Damage::kPrinter) {
@@ -1427,6 +1561,13 @@ CaseResult run_case(uint64_t n, const CaseOptions& options) {
       out.ending += "\n" + name + " created by the " + (run == &clean ? "undamaged" : "damaged") + " run";
     }
   }
+  // A removal of posted invoices keeps every sale not posted that the
+  // transaction file held within its count.
+  if (removal && damaged.ending.starts_with("hand-over"))
+    for (const std::string& lost : unposted_lost(files, damaged.after)) {
+      out.fault = true;
+      out.ending += "\nremoval: " + lost;
+    }
   // The event log keeps every whole line it held, whatever came after them.
   if (const auto log = files.find("PSERRORS.RND"); log != files.end()) {
     const size_t whole = log->second.size() / 80 * 80;
@@ -1472,9 +1613,10 @@ CaseResult run_case(uint64_t n, const CaseOptions& options) {
     }
   for (const auto& [name, bytes] : files) {
     if (name[0] == '.' || ((kind == Damage::kBlock || typed) && !p.reads_only)) continue;
-    const auto before = demo_files().find(name);
+    const std::map<std::string, std::string>& start = kind == Damage::kLedgers ? undamaged : demo_files();
+    const auto before = start.find(name);
     const auto left = clean.after.find(name);
-    const bool clean_kept = left != clean.after.end() && before != demo_files().end() && left->second == before->second;
+    const bool clean_kept = left != clean.after.end() && before != start.end() && left->second == before->second;
     if (!clean_kept) continue;
     const auto after = damaged.after.find(name);
     if (after == damaged.after.end()) {

@@ -47,6 +47,10 @@ enum class Damage {
                // inside it, so that every later line starts late), a text
                // filling a line to its last column, or no line ends (only
                // when asked for by name)
+  kLedgers,    // a posting run over the ledgers an earlier run of the day
+               // left (entries, balances, open items, sales, history,
+               // commissions), a count, real, code or date of one of them
+               // damaged (only when asked for by name)
   kDamageCount
 };
 

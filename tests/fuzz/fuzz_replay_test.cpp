@@ -49,7 +49,9 @@ TEST(BadInputCampaign, SampleCasesEndByTheSystemsOwnPath) {
   // (each run again with room must leave the files as one run does) and as
   // GRAX's Z goes to the screen-report file (reported, MOTZ not started), and
   // FARN's standard invoice from a resource whose lines run on to their
-  // last column.
+  // last column. Last, the day's later posting run over the ledgers of its
+  // earlier one, the customers' sales file counting -1 customers (the
+  // sale that meets it is not posted, and says why).
   static constexpr const char* kStopped = "stopped at a damaged invoice";
   static constexpr const char* kWhole = "printed whole";
   static constexpr const char* kGivenUp = "given up";
@@ -70,7 +72,7 @@ TEST(BadInputCampaign, SampleCasesEndByTheSystemsOwnPath) {
       {500000112, "HULV", Damage::kPrinter, kOnce},      {500000111, "GRAX", Damage::kPrinter, kOnce},
       {96246, "TOVY", Damage::kFiles},  {96077, "GRAX", Damage::kFiles},  {96002, "JEBA", Damage::kFiles},
       {138907, "JEBA", Damage::kValues}, {140147, "JEBA", Damage::kDisk}, {141008, "KELD", Damage::kDisk},
-      {144002, "GRAX", Damage::kDisk},   {142003, "FARN", Damage::kLines},
+      {144002, "GRAX", Damage::kDisk},   {142003, "FARN", Damage::kLines}, {310472, "JEBA", Damage::kLedgers},
   };
   for (const Case& c : cases) {
     CaseOptions options;

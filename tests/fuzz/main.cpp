@@ -5,7 +5,7 @@
 // run only reads) with its damage and keys, then a summary. PROGRAM limits
 // the cases to one program (GRAX, HULV, ...), DAMAGE to one kind (truncate,
 // bytes, real, count, code, partial, resource, block, handover, keys, and
-// amounts, printer, files, limits, values, disk and lines, which run only
+// amounts, printer, files, limits, values, disk, lines and ledgers, which run only
 // when named). Of the programs that only
 // read, and over a failing printer, it counts how each report came out
 // (stopped at a damaged invoice, printed whole, given up, ...). "orvfuzz SEED 1 ...

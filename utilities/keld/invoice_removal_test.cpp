@@ -513,6 +513,61 @@ TEST_F(InvoiceRemovalTest, ReadersFindEachHeadersOwnDetailsWhileARemovalLiesStop
   EXPECT_EQ(after.names_by_invoice(), in_window);
 }
 
+// The removal itself killed at every change, the stations going on: a
+// station reading then finds every transaction as before the removal or as
+// after it, each with its own details; a sale written then and the next
+// start's finish leave that sale and the transactions of one or the other,
+// linked both ways in the raw files, and no marker.
+TEST_F(InvoiceRemovalTest, ARemovalKilledAnywhereLeavesEveryStationTheOldOrTheNewTransactions) {
+  sale("1", "961201", "Y").details("Removed 1");
+  sale("2", "961201", "N").details("Kept 2");
+  sale("3", "961201", "Y").details("Removed 3");
+  sale("4", "961201", "N");
+  Transaction& layaway = sale("5", "961201", "Y");
+  psbdy::HDR_TRANS_TYPE.set(layaway.header, "L");
+  psbdy::HDR_OUTSTANDING.set(layaway.header, "Y");
+  layaway.details("Kept layaway");
+  store.write(tm.files);
+  tm.files.close_all();
+  const std::map<std::string, std::string> start = test::folder_files(tm.folder.path());
+  const std::map<std::string, std::string> before = {
+      {"1", "Removed 1"}, {"2", "Kept 2"}, {"3", "Removed 3"}, {"4", "-"}, {"5", "Kept layaway"}};
+  const std::map<std::string, std::string> after = {{"2", "Kept 2"}, {"4", "-"}, {"5", "Kept layaway"}};
+  const auto read_at_a_station = [&] {
+    test::Station station(tm.folder.path());
+    return WindowReader(station.files(), block).names_by_invoice();
+  };
+  const auto remove = [&] {
+    test::Station station(tm.folder.path());
+    dos::Statements statements;
+    return static_cast<int>(removal::remove_posted_invoices(station.files(), statements, removal::names(block), "961205"));
+  };
+  const auto check = [&](int kill) {
+    SCOPED_TRACE("killed before change " + std::to_string(kill));
+    const std::map<std::string, std::string> read = read_at_a_station();
+    if (kill == 0) {
+      EXPECT_EQ(read, after);
+      EXPECT_FALSE(tm.folder.exists("PSBDY.NEW") || tm.folder.exists("PSHDR.NEW") || tm.folder.exists("PSREMOVE.NEW"));
+      return;
+    }
+    EXPECT_TRUE(read == before || read == after);
+    write_sale_with_details(tm, "6");
+    {
+      test::Station station(tm.folder.path());
+      dos::Statements statements;
+      removal::finish_interrupted_removal(station.files(), statements, removal::names(block));
+    }
+    const std::string links = links_of(tm.folder.read("PSBDY.RND"), tm.folder.read("PSHDR.RND"));
+    EXPECT_TRUE(links == "1:Removed 1 2:Kept 2 3:Removed 3 4:- 5:Kept layaway 6:Walk-in 6 unnamed details 0" ||
+                links == "2:Kept 2 4:- 5:Kept layaway 6:Walk-in 6 unnamed details 0")
+        << links;
+    EXPECT_FALSE(tm.folder.exists("PSREMOVE.NEW"));
+  };
+  const int changes =
+      test::for_each_kill_point([&] { test::restore_folder_files(tm.folder.path(), start); }, remove, check);
+  EXPECT_GT(changes, 5);
+}
+
 // Stopped before PSBDY was replaced, the live files are the old pair and
 // are read as they stand; the work copies are not looked at.
 TEST_F(InvoiceRemovalTest, ReadersLookNoFurtherWhileTheLiveFilesAreTheOldPair) {
