@@ -285,11 +285,11 @@ class DayRecount : public DayStore {
   }
   // HULV's transactions report of division 01, every transaction in
   // detail.
-  std::vector<std::string> transactions_report() {
+  std::vector<std::string> transactions_report(const std::string& keys = "01{ENTER}{ENTER}{ENTER}1NY{SPACE}") {
     tm.files.close_all();
     tm.devices = dos::FakeDevices{};
     block.CALLER_NAME = "MENU0702";
-    tm.keys.type("01{ENTER}{ENTER}{ENTER}1NY{SPACE}");
+    tm.keys.type(keys);
     Hulv hulv(machine, block);
     const dos::Ending ending = dos::run_in_process([&] { hulv.run(); });
     EXPECT_EQ(ending.kind, dos::Ending::Kind::kHandOver) << ending.failure << "\n" << tm.screen_text();
@@ -397,6 +397,56 @@ class DayRecount : public DayStore {
       }
     }
   }
+  // HULV's transactions report of division 01 of the selection (every
+  // transaction, or from one day to another, yymmdd), against the recount:
+  // each block's Total Invoice is the invoice's total as its receipt and the
+  // day's totals have it, to the cent; and the report's totals.
+  void expect_transactions_report(const Selection& sel = {}, const std::string& from = "", const std::string& to = "") {
+    const Totals want = recount(store(), sel, "01", from, to);
+    ASSERT_GT(want.invoices.size(), 10u);
+    const auto mmddyy = [](const std::string& yymmdd) { return yymmdd.substr(2, 4) + yymmdd.substr(0, 2); };
+    const std::vector<std::string> lines = transactions_report(
+        "01{ENTER}{ENTER}" + (sel.rep == "   " ? "" : sel.rep) + "{ENTER}" + (from.empty() ? "1" : "2{TAB}" + mmddyy(from) + "{TAB}" + mmddyy(to)) + "NY{SPACE}");
+    std::vector<std::string> totals_printed;
+    for (const std::string& line : lines)
+      if (line.size() > 100 && line.substr(86, 13) == "Total Invoice") totals_printed.push_back(field(line, 106, 11));
+    // Gift certificates and paid-outs print no total.
+    std::vector<const Invoice*> blocks;
+    for (const Invoice& inv : want.invoices)
+      if (inv.type != 'G' && inv.type != 'X') blocks.push_back(&inv);
+    ASSERT_EQ(totals_printed.size(), blocks.size());
+    std::map<int, double> printed_of;  // header record -> its printed total, for the case below
+    for (size_t k = 0; k < blocks.size(); ++k) {
+      const Invoice& inv = *blocks[k];
+      // A discount larger than the sale: the report makes 0 of a tax the
+      // discount turns negative, the receipt and the day's totals keep it.
+      printed_of[inv.header] = value_of(totals_printed[k]);
+      if (inv.ratio > 1) continue;
+      const int sign = inv.type == 'R' || inv.type == 'C' ? -1 : 1;
+      EXPECT_EQ(totals_printed[k], cents(sign * (inv.subtotal + inv.city + inv.state))) << "invoice " << inv.number;
+    }
+    // The report's totals: what was invoiced (a gift certificate or a
+    // paid-out for its lines alone, as no tax is charged on it and it takes no
+    // discount), what was received,
+    // and what is due; a cancellation, a layaway no longer out and a void
+    // count in none.
+    double invoiced = 0, received = 0;
+    for (const Invoice& inv : want.invoices) {
+      if (inv.type == 'C' || (inv.type == 'L' && !inv.outstanding) || inv.is_void) continue;
+      const int sign = inv.type == 'R' || inv.type == 'C' || inv.type == 'X' ? -1 : 1;
+      invoiced += inv.type == 'G' || inv.type == 'X' ? sign * inv.gross
+                  : inv.ratio > 1                    ? printed_of[inv.header]
+                                                     : sign * (inv.subtotal + inv.city + inv.state);
+      received += sign * inv.paid_in;
+    }
+    std::map<std::string, std::string> report_totals;
+    for (const std::string& line : lines)
+      for (const char* label : {"Total Invoice", "Total Received", "Total Due"})
+        if (line.starts_with(label)) report_totals[label] = field(line, 14, 13);
+    EXPECT_EQ(report_totals["Total Invoice"], cents(invoiced));
+    EXPECT_EQ(report_totals["Total Received"], cents(received));
+    EXPECT_EQ(report_totals["Total Due"], cents(rnd(invoiced - received, 2)));
+  }
   // HULV's layaway report of division 01, all cashiers and reps, one line
   // per layaway still out (the summary).
   std::vector<std::string> layaways_out() {
@@ -413,8 +463,10 @@ class DayRecount : public DayStore {
   // The X of a cashier (typed password) or, with "", the grand Z, of
   // division 01 on the day, with product lines and hours.
   std::vector<std::string> totals(const std::string& password, const std::string& division = "01",
-                                  const std::string& from = "120696", const std::string& to = "120696") {
-    return print("MENU0702", division + "{ENTER}" + password + "{ENTER}{ENTER}{TAB}" + from + "{TAB}" + to + "{ENTER}{ENTER}{ENTER}Y{SPACE}");
+                                  const std::string& from = "120696", const std::string& to = "120696",
+                                  const std::string& rep = "") {
+    return print("MENU0702", division + "{ENTER}" + password + "{ENTER}" + rep + "{ENTER}{TAB}" + from + "{TAB}" + to +
+                                 "{ENTER}{ENTER}{ENTER}Y{SPACE}");
   }
 };
 
@@ -498,8 +550,8 @@ TEST_F(DayRecount, TheReceiptsDetailHoldsEveryInvoiceOnce) {
 
 // Totals over more than one day: the grand Z and a clerk's X of the day
 // before and the day, of both divisions, and of the whole week the file
-// holds (the demo's posted days too); and the harbour store's receipts
-// detail of the two days.
+// holds (the demo's posted days too); the harbour store's receipts detail
+// of the two days; and the totals of one sales representative.
 TEST_F(DayRecount, TheTotalsOfSeveralDaysAndOfTheHarbourStore) {
   Day day(61);
   day.lay_out(tm.files);
@@ -518,6 +570,15 @@ TEST_F(DayRecount, TheTotalsOfSeveralDaysAndOfTheHarbourStore) {
            std::string("X of 02 of the week, ") + demo::kClerks[0].code);
   expect_detail("02", "120596", "120696");
   expect_detail("01", "120196", "120796");
+  // One sales representative's Z, and a clerk's X of one representative.
+  for (const char* rep : {"R01", "R03"}) {
+    ASSERT_LT(recount(s, {"", {}, rep}).invoices.size(), recount(s, {}).invoices.size() / 2);
+    ASSERT_GT(recount(s, {clerk(2), {}, rep}).invoices.size(), 3u);
+    expect_z(read_z(totals("", "01", "120196", "120796", rep), tl), recount(s, {"", {}, rep}, "01", ""), tl,
+             std::string("grand Z of the week for ") + rep);
+    expect_z(read_z(totals(demo::kClerks[1].password, "01", "120696", "120696", rep), tl), recount(s, {clerk(2), {}, rep}), tl,
+             std::string("X of the day for ") + rep + ", " + demo::kClerks[1].code);
+  }
 }
 
 // The transactions of a PSBDY's bytes: header record -> its records.
@@ -614,48 +675,10 @@ TEST_F(DayRecount, TheTransactionsReportAgreesWithTheDaysTotals) {
   day.lay_out(tm.files);
   day.ring_up(tm.files, clerks(), tm.folder.read("INVENT01.RND"), 120);
   tm.files.close_all();
-  // The report takes the division's whole file, every date.
-  const Totals want = recount(store(), {}, "01", "");
-  const std::vector<std::string> lines = transactions_report();
-  std::vector<std::string> totals_printed;
-  for (const std::string& line : lines)
-    if (line.size() > 100 && line.substr(86, 13) == "Total Invoice") totals_printed.push_back(field(line, 106, 11));
-  // Gift certificates and paid-outs print no total.
-  std::vector<const Invoice*> blocks;
-  for (const Invoice& inv : want.invoices)
-    if (inv.type != 'G' && inv.type != 'X') blocks.push_back(&inv);
-  ASSERT_EQ(totals_printed.size(), blocks.size());
-  std::map<int, double> printed_of;  // header record -> its printed total, for the case below
-  for (size_t k = 0; k < blocks.size(); ++k) {
-    const Invoice& inv = *blocks[k];
-    // A discount larger than the sale: the report makes 0 of a tax the
-    // discount turns negative, the receipt and the day's totals keep it.
-    printed_of[inv.header] = value_of(totals_printed[k]);
-    if (inv.ratio > 1) continue;
-    const int sign = inv.type == 'R' || inv.type == 'C' ? -1 : 1;
-    EXPECT_EQ(totals_printed[k], cents(sign * (inv.subtotal + inv.city + inv.state))) << "invoice " << inv.number;
-  }
-  // The report's totals: what was invoiced (a gift certificate or a
-  // paid-out for its lines alone, as no tax is charged on it and it takes no
-  // discount), what was received,
-  // and what is due; a cancellation, a layaway no longer out and a void
-  // count in none.
-  double invoiced = 0, received = 0;
-  for (const Invoice& inv : want.invoices) {
-    if (inv.type == 'C' || (inv.type == 'L' && !inv.outstanding) || inv.is_void) continue;
-    const int sign = inv.type == 'R' || inv.type == 'C' || inv.type == 'X' ? -1 : 1;
-    invoiced += inv.type == 'G' || inv.type == 'X' ? sign * inv.gross
-                : inv.ratio > 1                    ? printed_of[inv.header]
-                                                   : sign * (inv.subtotal + inv.city + inv.state);
-    received += sign * inv.paid_in;
-  }
-  std::map<std::string, std::string> report_totals;
-  for (const std::string& line : lines)
-    for (const char* label : {"Total Invoice", "Total Received", "Total Due"})
-      if (line.starts_with(label)) report_totals[label] = field(line, 14, 13);
-  EXPECT_EQ(report_totals["Total Invoice"], cents(invoiced));
-  EXPECT_EQ(report_totals["Total Received"], cents(received));
-  EXPECT_EQ(report_totals["Total Due"], cents(rnd(invoiced - received, 2)));
+  // The whole of the division's file, every date and representative.
+  expect_transactions_report();
+  // One representative's, of the day before and the day.
+  expect_transactions_report({"", {}, "R01"}, "961205", "961206");
 }
 
 
