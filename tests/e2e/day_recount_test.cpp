@@ -218,6 +218,20 @@ std::vector<std::string> closing_totals(const std::vector<std::string>& lines) {
   return out;
 }
 
+// The transactions of a PSBDY's bytes: header record -> its records.
+std::map<int, std::string> transactions_of(const std::string& body) {
+  std::map<int, std::string> out;
+  const Raw raw{body};
+  const int last = std::min(i32(raw.rec(1), 1) + 1, raw.records());
+  for (int r = 2; r <= last; ++r) {
+    const std::string h = raw.rec(r);
+    if (h[0] != 'H') continue;
+    const int length = 1 + i16(h, 62) + i16(h, 64);
+    out[r] = body.substr(static_cast<size_t>(r - 1) * 128, static_cast<size_t>(length) * 128);
+  }
+  return out;
+}
+
 class DayRecount : public DayStore {
  protected:
   DayRecount() {
@@ -447,6 +461,69 @@ class DayRecount : public DayStore {
     EXPECT_EQ(report_totals["Total Received"], cents(received));
     EXPECT_EQ(report_totals["Total Due"], cents(rnd(invoiced - received, 2)));
   }
+  // The removal of the invoices posted up to cutoff (yymmdd) from the
+  // menu: what stays is every transaction not removed, every layaway and
+  // rental still out with the earlier transactions of its chain, each once,
+  // in its order, its link leading to the same transaction as before; the
+  // grand Z of the day after it is the Z of what stays, counted from the
+  // file as it was; the reports of the layaways and rentals agree.
+  void expect_removal(const std::string& cutoff) {
+    const Store was = store();
+    const std::map<int, std::string> before = transactions_of(was.body);
+    std::set<int> kept;
+    for (const auto& [r, t] : before) {
+      const bool removed = t[65] == 'Y' && at(t, 30, 6) <= cutoff && !(t[15] == 'L' && t[67] == 'Y');
+      if (!removed) kept.insert(r);
+    }
+    // A kept transaction keeps the earlier ones its link leads to.
+    for (std::vector<int> follow(kept.begin(), kept.end()); !follow.empty();) {
+      const int r = follow.back();
+      follow.pop_back();
+      const int link = i32(before.at(r), 86);
+      if (link < r && before.count(link) && kept.insert(link).second) follow.push_back(link);
+    }
+    ASSERT_LT(kept.size(), before.size());
+
+    const std::vector<std::string> out_before = layaways_out();
+    ASSERT_TRUE(std::any_of(out_before.begin(), out_before.end(), [](const std::string& l) { return l.starts_with("Totals"); }));
+    block.CALLER_NAME = "SALK0702";
+    tm.keys.type(cutoff == kDay ? "{ENTER}Y" : "{TAB}" + cutoff.substr(2, 4) + cutoff.substr(0, 2) + "Y");
+    {
+      Keld keld(machine, block);
+      const dos::Ending ending = dos::run_in_process([&] { keld.run(); });
+      ASSERT_EQ(ending.kind, dos::Ending::Kind::kHandOver) << ending.failure;
+    }
+    tm.files.close_all();
+    const Store now = store();
+    const std::map<int, std::string> after = transactions_of(now.body);
+    ASSERT_EQ(after.size(), kept.size());
+    std::map<int, int> moved;  // old header record -> new
+    auto k = kept.begin();
+    for (const auto& [r, t] : after) moved[*k++] = r;
+    for (const auto& [old_record, new_record] : moved) {
+      const std::string& a = before.at(old_record);
+      const std::string& b = after.at(new_record);
+      ASSERT_EQ(a.size(), b.size()) << "invoice " << at(a, 24, 6);
+      // Byte for byte, but for the two links the removal renumbers.
+      EXPECT_EQ(a.substr(0, 68) + a.substr(70, 15) + a.substr(89), b.substr(0, 68) + b.substr(70, 15) + b.substr(89))
+          << "invoice " << at(a, 24, 6);
+      const int link = i32(a, 86);
+      EXPECT_EQ(i32(b, 86), moved.count(link) ? moved.at(link) : 0) << "invoice " << at(a, 24, 6) << "'s link";
+    }
+    EXPECT_EQ(layaways_out(), out_before) << "the layaways still out are the same";
+    expect_kind_reports(1);
+    const Tenders tl = tenders_of(now.pscc);
+    const Totals z = recount(now, {});
+    expect_z(read_z(totals(""), tl), z, tl, "grand Z after the removal");
+    const Totals same = recount(was, {"", kept});
+    ASSERT_EQ(z.invoices.size(), same.invoices.size());
+    for (size_t t = 1; t < z.tenders.size(); ++t) EXPECT_EQ(cents(z.tenders[t]), cents(same.tenders[t])) << tl.labels[t];
+    for (const auto& [row, figures] : same.rows) {
+      ASSERT_EQ(z.rows.count(row), 1u) << "row " << row;
+      EXPECT_EQ(z.rows.at(row).first, figures.first) << "row " << row;
+      EXPECT_EQ(cents(z.rows.at(row).second), cents(figures.second)) << "row " << row;
+    }
+  }
   // HULV's layaway report of division 01, all cashiers and reps, one line
   // per layaway still out (the summary).
   std::vector<std::string> layaways_out() {
@@ -581,19 +658,6 @@ TEST_F(DayRecount, TheTotalsOfSeveralDaysAndOfTheHarbourStore) {
   }
 }
 
-// The transactions of a PSBDY's bytes: header record -> its records.
-std::map<int, std::string> transactions_of(const std::string& body) {
-  std::map<int, std::string> out;
-  const Raw raw{body};
-  const int last = std::min(i32(raw.rec(1), 1) + 1, raw.records());
-  for (int r = 2; r <= last; ++r) {
-    const std::string h = raw.rec(r);
-    if (h[0] != 'H') continue;
-    const int length = 1 + i16(h, 62) + i16(h, 64);
-    out[r] = body.substr(static_cast<size_t>(r - 1) * 128, static_cast<size_t>(length) * 128);
-  }
-  return out;
-}
 
 // The day posted, then the removal of the invoices posted up to the day
 // from the menu: what stays is every transaction not posted, every
@@ -608,60 +672,26 @@ TEST_F(DayRecount, TheDayAfterTheRemovalOfPostedInvoices) {
   day.ring_up(tm.files, clerks(), tm.folder.read("INVENT01.RND"), 120);
   const Posted posted = post_day(*this, 0);
   ASSERT_GT(posted.posted, 50);
-  const Store was = store();
-  const std::map<int, std::string> before = transactions_of(was.body);
-  std::set<int> kept;
-  for (const auto& [r, t] : before) {
-    const bool removed = t[65] == 'Y' && at(t, 30, 6) <= kDay && !(t[15] == 'L' && t[67] == 'Y');
-    if (!removed) kept.insert(r);
-  }
-  // A kept transaction keeps the earlier ones its link leads to.
-  for (std::vector<int> follow(kept.begin(), kept.end()); !follow.empty();) {
-    const int r = follow.back();
-    follow.pop_back();
-    const int link = i32(before.at(r), 86);
-    if (link < r && before.count(link) && kept.insert(link).second) follow.push_back(link);
-  }
-  ASSERT_LT(kept.size(), before.size());
+  expect_removal(kDay);
+}
 
-  const std::vector<std::string> out_before = layaways_out();
-  ASSERT_TRUE(std::any_of(out_before.begin(), out_before.end(), [](const std::string& l) { return l.starts_with("Totals"); }));
-  block.CALLER_NAME = "SALK0702";
-  tm.keys.type("{ENTER}Y");
-  {
-    Keld keld(machine, block);
-    const dos::Ending ending = dos::run_in_process([&] { keld.run(); });
-    ASSERT_EQ(ending.kind, dos::Ending::Kind::kHandOver) << ending.failure;
-  }
-  tm.files.close_all();
-  const Store now = store();
-  const std::map<int, std::string> after = transactions_of(now.body);
-  ASSERT_EQ(after.size(), kept.size());
-  std::map<int, int> moved;  // old header record -> new
-  auto k = kept.begin();
-  for (const auto& [r, t] : after) moved[*k++] = r;
-  for (const auto& [old_record, new_record] : moved) {
-    const std::string& a = before.at(old_record);
-    const std::string& b = after.at(new_record);
-    ASSERT_EQ(a.size(), b.size()) << "invoice " << at(a, 24, 6);
-    // Byte for byte, but for the two links the removal renumbers.
-    EXPECT_EQ(a.substr(0, 68) + a.substr(70, 15) + a.substr(89), b.substr(0, 68) + b.substr(70, 15) + b.substr(89))
-        << "invoice " << at(a, 24, 6);
-    const int link = i32(a, 86);
-    EXPECT_EQ(i32(b, 86), moved.count(link) ? moved.at(link) : 0) << "invoice " << at(a, 24, 6) << "'s link";
-  }
-  EXPECT_EQ(layaways_out(), out_before) << "the layaways still out are the same";
-  expect_kind_reports(1);
-  const Tenders tl = tenders_of(now.pscc);
-  const Totals z = recount(now, {});
-  expect_z(read_z(totals(""), tl), z, tl, "grand Z after the removal");
-  const Totals same = recount(was, {"", kept});
-  ASSERT_EQ(z.invoices.size(), same.invoices.size());
-  for (size_t t = 1; t < z.tenders.size(); ++t) EXPECT_EQ(cents(z.tenders[t]), cents(same.tenders[t])) << tl.labels[t];
-  for (const auto& [row, figures] : same.rows) {
-    ASSERT_EQ(z.rows.count(row), 1u) << "row " << row;
-    EXPECT_EQ(z.rows.at(row).first, figures.first) << "row " << row;
-    EXPECT_EQ(cents(z.rows.at(row).second), cents(figures.second)) << "row " << row;
+// A removal up to the day before: the day's own transactions all stay, and
+// its grand Z is the same.
+TEST_F(DayRecount, TheDayAfterARemovalUpToTheDayBefore) {
+  Day day(9);
+  day.lay_out(tm.files);
+  day.ring_up(tm.files, clerks(), tm.folder.read("INVENT01.RND"), 120);
+  const Posted posted = post_day(*this, 0);
+  ASSERT_GT(posted.posted, 50);
+  const std::vector<std::string> z_before = totals("");
+  expect_removal("961205");
+  const std::vector<std::string> z_after = totals("");
+  ASSERT_EQ(z_after.size(), z_before.size());
+  // Line by line but for the time of day it was printed at.
+  for (size_t k = 0; k < z_before.size(); ++k) {
+    if (z_before[k].find(':') == std::string::npos) {
+      EXPECT_EQ(z_after[k], z_before[k]);
+    }
   }
 }
 
