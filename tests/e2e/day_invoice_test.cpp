@@ -1,9 +1,9 @@
 // The day's invoices as TOVY prints them, of both stores, held against the
 // same recount as the day's totals: every invoice's total (but a gift
-// certificate's or a paid-out's, which print none), what an account customer's sale
-// paid short leaves on charge (the Charge of the receipts detail), and what
-// a new layaway or rental leaves to pay; and the reprints leave the
-// transactions and the tenders as they were.
+// certificate's or a paid-out's, which print none), what an account
+// customer's sale paid short leaves on charge (the Charge of the receipts
+// detail), and what a new layaway or rental leaves to pay; and the
+// reprints leave the transactions and the tenders as they were.
 #include <gtest/gtest.h>
 
 #include <algorithm>
