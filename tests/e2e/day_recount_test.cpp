@@ -256,7 +256,10 @@ class DayRecount : public DayStore {
   // the file's order, with its tender columns and their sum; the total
   // line holds every tender but the voids'.
   // Of another division, or from one day (mmddyy) to another, when asked.
-  void expect_detail(const std::string& division = "01", const std::string& from = "120696", const std::string& to = "120696") {
+  // Of one clerk (the typed password; sel the recount's selection) or one
+  // representative, when asked.
+  void expect_detail(const std::string& division = "01", const std::string& from = "120696", const std::string& to = "120696",
+                     const std::string& password = "", const Selection& sel = {}) {
     Store s = store();
     if (division != "01") {
       s.index = tm.folder.read("INDEX" + division + ".RND");
@@ -265,8 +268,10 @@ class DayRecount : public DayStore {
     const Tenders tl = tenders_of(s.pscc);
     const int nt = tender_count(tl);
     const auto yymmdd = [](const std::string& mmddyy) { return mmddyy.substr(4, 2) + mmddyy.substr(0, 4); };
-    const Totals want = recount(s, {}, division, yymmdd(from), yymmdd(to));
-    const std::vector<std::string> lines = print("PIXO0702", division + "{ENTER}{ENTER}{ENTER}{TAB}" + from + "{TAB}" + to + "Y{SPACE}");
+    const Totals want = recount(s, sel, division, yymmdd(from), yymmdd(to));
+    ASSERT_GT(want.invoices.size(), 3u);
+    const std::vector<std::string> lines = print("PIXO0702", division + "{ENTER}" + password + "{ENTER}" + (sel.rep == "   " ? "" : sel.rep) +
+                                                                 "{ENTER}{TAB}" + from + "{TAB}" + to + "Y{SPACE}");
     const size_t width = static_cast<size_t>(25 + 9 * nt + 8);
     std::vector<std::string> invoices;
     std::string total_line;
@@ -628,7 +633,8 @@ TEST_F(DayRecount, TheReceiptsDetailHoldsEveryInvoiceOnce) {
 // Totals over more than one day: the grand Z and a clerk's X of the day
 // before and the day, of both divisions, and of the whole week the file
 // holds (the demo's posted days too); the harbour store's receipts detail
-// of the two days; and the totals of one sales representative.
+// of the two days; and the totals and a clerk's receipts detail of one
+// sales representative.
 TEST_F(DayRecount, TheTotalsOfSeveralDaysAndOfTheHarbourStore) {
   Day day(61);
   day.lay_out(tm.files);
@@ -655,6 +661,7 @@ TEST_F(DayRecount, TheTotalsOfSeveralDaysAndOfTheHarbourStore) {
              std::string("grand Z of the week for ") + rep);
     expect_z(read_z(totals(demo::kClerks[1].password, "01", "120696", "120696", rep), tl), recount(s, {clerk(2), {}, rep}), tl,
              std::string("X of the day for ") + rep + ", " + demo::kClerks[1].code);
+    expect_detail("01", "120596", "120696", demo::kClerks[2].password, {clerk(3), {}, rep});
   }
 }
 
