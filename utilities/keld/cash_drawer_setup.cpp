@@ -64,7 +64,10 @@ void CashDrawerSetUp::run() {
   } else {
     s_.active = "N";
   }
-  if (s_.active == "N") SPSPACE(job_.io, job_.message(kDrawerInactive), 24, 0);
+  if (s_.active == "N") {
+    clear_row(job_, 24);  // the menu's hint line may still stand there
+    SPSPACE(job_.io, job_.message(kDrawerInactive), 24, 0);
+  }
   save();
   clear_row(job_, 24);
 }

@@ -98,5 +98,35 @@ TEST_F(KeldDriverTest, MenuShowsTheUtilitiesItems) {
     EXPECT_NE(shown.find(item), std::string::npos) << item << "\n" << shown;
 }
 
+// A job's message on row 24 stands alone there: the menu's hint line, as
+// long as its "(P)rofit" part in a store of several divisions, goes first.
+TEST_F(KeldDriverTest, AJobsMessageReplacesTheMenusHintLine) {
+  const struct Case {
+    const char* what;
+    const char* keys;
+    const char* message;
+  } cases[] = {
+      {"the drawer on no port", "7K", "Cash drawer is inactive."},
+      {"no pole display", "85", "Pole display is inactive."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::KeldHarness h;
+    test::standard_store(h.store);
+    h.block.DIVISION_COUNT = 2;
+    h.block.DIVISION_TABLE[1] = "01MAIN STORE";
+    h.block.DIVISION_TABLE[2] = "02SOUTH STORE";
+    std::string hint, row;
+    h.tm.keys.on_read([&] {
+      const std::string now = h.tm.row_text(24);
+      if (hint.empty() && now.find("(P)rofit") != std::string::npos) hint = now;
+      if (row.empty() && now.find(c.message) != std::string::npos) row = now;
+    });
+    h.run(std::string(c.keys) + " {F10}");
+    ASSERT_FALSE(hint.empty()) << "the menu's hint line with its (P)rofit part";
+    EXPECT_EQ(test::KeldHarness::trimmed(row), std::string(c.message) + " Press <space> to continue.");
+  }
+}
+
 }  // namespace
 }  // namespace orv

@@ -71,7 +71,10 @@ void PoleDisplaySetUp::run() {
     enter_width();
     test_display();
   }
-  if (model_ == 0) SPSPACE(job_.io, job_.message(kPoleInactive), 24, 0);
+  if (model_ == 0) {
+    clear_row(job_, 24);  // the menu's hint line may still stand there
+    SPSPACE(job_.io, job_.message(kPoleInactive), 24, 0);
+  }
   save();
   clear_row(job_, 24);
 }
