@@ -1174,8 +1174,10 @@ std::vector<std::string> unposted_lost(const std::map<std::string, std::string>&
       kept.erase(it);
       continue;
     }
-    std::string invoice = h.substr(23, 6);
-    lost.push_back("the sale not posted " + invoice + " dated " + hex_of(h.substr(29, 6)) + " is gone");
+    const std::string date = h.substr(29, 6);
+    const bool plain = std::all_of(date.begin(), date.end(), [](unsigned char c) { return c >= ' ' && c < 127; });
+    lost.push_back("the sale not posted " + h.substr(23, 6) + " dated " + (plain ? date : "hex " + hex_of(date)) +
+                   " is gone");
   }
   return lost;
 }
