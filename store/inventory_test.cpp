@@ -449,7 +449,10 @@ TEST_F(ProductLookUpModel, EachEntryChangedUnderARememberedPathIsSeen) {
     for (const std::string& code : codes) {
       for (int change = 0; change < 5; ++change) {
         folder_.write("INDEX01.RND", pristine);
-        ASSERT_EQ(search_product_runs(files(), runs, code, &paths).found, -1) << code;  // its path as it stood
+        // Its path as it stood, or the search after a change undone.
+        ASSERT_EQ(answer([&](RunsFound& r) { r = search_product_runs(files(), runs, code, &paths); }),
+                  general(code, 31, 10))
+            << code;
         std::string bytes = pristine;
         const size_t at = static_cast<size_t>(record - 1) * 16;
         const std::string changed = change == 1 ? code : change == 2 ? just(code, 1) : change == 3 ? just(code, -1)
@@ -468,6 +471,73 @@ TEST_F(ProductLookUpModel, EachEntryChangedUnderARememberedPathIsSeen) {
         }
       }
     }
+  }
+}
+
+// What the paths keep of the probed entries follows every change another
+// program makes, a change and its undoing included: a path made while an
+// entry stood changed must not be taken once the entry stands as before,
+// when the search goes the other way there. Run A holds the odd codes 1-61,
+// run B 101-103; each step of a case writes a few entries over the index as
+// it stood before (the first before any look-up) and looks the codes up,
+// against SPEBINRY.
+TEST_F(ProductLookUpModel, APathMadeWhileAnEntryStoodChangedIsNotTakenOnceItStandsAsBefore) {
+  folder_.write("INVENT01.RND", std::string(60 * 256, 'I'));
+  const auto code_of = [](int n) {
+    std::string key = "P100" + std::to_string(1000 + n);
+    key.resize(12, ' ');
+    return key;
+  };
+  std::string pristine = test::RawRecord(16).put(1, test::le16(3)).put(3, test::le16(31)).bytes();
+  for (int k = 1; k <= 200; ++k)
+    pristine += k <= 3 ? entry(code_of(100 + k), static_cast<int16_t>(k)) : std::string(16, '\0');
+  for (int k = 1; k <= 31; ++k) pristine += entry(code_of(2 * k - 1), static_cast<int16_t>(20 + k));
+  // Run A's entry k, and the code of entry k as it stands in pristine.
+  const auto record_a = [](int k) { return 201 + k; };
+  struct Write {
+    int record;
+    std::string key;  // "" for the entry as pristine holds it
+  };
+  struct Case {
+    const char* what;
+    std::vector<std::vector<Write>> steps;
+  };
+  const std::string x = code_of(45);  // entry 23, above the first probe (entry 16)
+  const Case cases[] = {
+      {"the code put below the first probe, the probe raised above it, then put back",
+       {{{record_a(8), x}}, {{record_a(16), code_of(47)}}, {{record_a(16), ""}}, {{record_a(8), ""}}}},
+      {"the same with run B's first probe, for a code of run B",
+       {{{2, code_of(103)}}, {{2 + 1, code_of(150)}}, {{2 + 1, ""}}, {{2, ""}}}},
+      {"the first probe made the code itself and put back", {{}, {{record_a(16), x}}, {{record_a(16), ""}}}},
+      {"two probes swapped and swapped back",
+       {{}, {{record_a(16), code_of(15)}, {record_a(8), code_of(31)}}, {{record_a(16), ""}, {record_a(8), ""}}}},
+  };
+  const std::vector<std::string> codes = {x, code_of(15), code_of(31), code_of(47), code_of(102), code_of(103),
+                                          code_of(5)};
+  for (const Case& c : cases) {
+    folder_.write("INDEX01.RND", pristine);
+    open_files();
+    ProductProbePaths paths;
+    const ProductRuns runs(kIndex, 31, 3);
+    std::string bytes = pristine;
+    for (size_t step = 0; step < c.steps.size(); ++step) {
+      for (const Write& w : c.steps[step]) {
+        const size_t at = static_cast<size_t>(w.record - 1) * 16;
+        bytes.replace(at, 12, w.key.empty() ? pristine.substr(at, 12) : w.key);
+      }
+      folder_.write("INDEX01.RND", bytes);
+      for (int pass = 0; pass < 2; ++pass) {  // the second by the paths the first made
+        for (const std::string& code : codes) {
+          const Answer by_path = answer([&](RunsFound& r) { r = search_product_runs(files(), runs, code, &paths); });
+          const Answer model = general(code, 31, 3);
+          ASSERT_EQ(by_path, model) << c.what << ", step " << step << ", pass " << pass << ", code \"" << code
+                                    << "\": found " << by_path.found.found << "/" << model.found.found
+                                    << ", position " << by_path.found.position << "/" << model.found.position;
+        }
+      }
+    }
+    files().close(kIndex);
+    files().close(kInvent);
   }
 }
 

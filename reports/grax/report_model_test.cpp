@@ -259,9 +259,11 @@ struct Model {
       line_rule(l, r2(l.amount));
       subtotal += r2(l.amount);
     }
-    const float discount = byte(h, 40) == 'Y' ? static_cast<float>(r2(f32(h, 36) * subtotal / 100)) : f32(h, 36);
+    // A percentage restocking charge on the subtotal less the discount in cents.
+    const double discount_cents = byte(h, 40) == 'Y' ? r2(f32(h, 36) * subtotal / 100) : f32(h, 36);
+    const float discount = static_cast<float>(discount_cents);
     const float restock =
-        byte(h, 45) == 'Y' ? static_cast<float>(r2((subtotal - discount) * f32(h, 41) / 100)) : f32(h, 41);
+        byte(h, 45) == 'Y' ? static_cast<float>(r2((subtotal - discount_cents) * f32(h, 41) / 100)) : f32(h, 41);
     const float reduction = discount + restock;
     const double ratio = subtotal != 0 ? reduction / subtotal : 0;
     if (std::abs(reduction) >= 0.0099999) {
@@ -612,7 +614,10 @@ class ReportModel : public ::testing::Test {
   // at_ready: the form's printer is an Epson on LPT1 and the printer and its
   // port (for the receipts detail report also the page length and
   // condensed) are chosen with the change-printer key at the "Ready" prompt.
-  bool run_case(unsigned seed, bool detail, bool at_ready = false) {
+  // declined: the receipts detail report's settings are then not saved, and
+  // the report prints on the Epson, its port, length and condensed as they
+  // were.
+  bool run_case(unsigned seed, bool detail, bool at_ready = false, bool declined = false) {
     std::mt19937 rng(seed);
     auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
     Case c;
@@ -654,7 +659,14 @@ class ReportModel : public ::testing::Test {
       if (c.printer != PRN_SCREEN && detail) {
         block.PAGE_LENGTH = static_cast<int16_t>(3 + pick(97));
         block.WIDE_CONDENSED = static_cast<int16_t>(pick(2) == 0 ? 0 : -1);
-        window += std::string(c.wide != 0 ? "Y" : "N") + "{TAB}" + std::to_string(c.page_length) + "{ENTER}Y" + port + "NY";
+        window += std::string(c.wide != 0 ? "Y" : "N") + "{TAB}" + std::to_string(c.page_length) + "{ENTER}Y" + port + "N" +
+                  (declined ? "N" : "Y");
+        if (declined) {
+          c.printer = PRN_EPSON;
+          c.port = 1;
+          c.page_length = block.PAGE_LENGTH;
+          c.wide = block.WIDE_CONDENSED;
+        }
       } else if (c.printer != PRN_SCREEN) {
         window += port;
       }
@@ -670,6 +682,11 @@ class ReportModel : public ::testing::Test {
     Model m(c, run.files(c.division), started, "17:05:09");
     m.run();
     const std::string printed = run.printed(c);
+    if (declined) {
+      for (const char* other : {"LPT2", "LPT3", "LPT4", "COM1", "COM2", "COM3", "COM4"}) {
+        EXPECT_EQ(run.tm.devices.bytes(other), "") << "seed " << seed << ": printed on " << other;
+      }
+    }
     if (printed == m.out.bytes) return true;
     ADD_FAILURE() << "seed " << seed << ": " << (detail ? "receipts detail, " : "X/Z, ") << c.describe()
                   << ", subtotals " << c.subtotals << ", hours " << c.hours << ", float '" << c.float_typed << "'\n"
@@ -693,6 +710,15 @@ TEST_F(ReportModel, TheReceiptsDetailReportPrintsWhatTheModelPrints) {
 TEST_F(ReportModel, APrinterChosenAtTheReadyPromptPrintsWhatTheModelPrints) {
   int failures = 0;
   for (unsigned seed = 2001; seed <= 2040 && failures < 3; ++seed) failures += run_case(seed, seed % 2 == 0, true) ? 0 : 1;
+}
+
+// The report settings changed at the "Ready" prompt (printer, condensed,
+// length, a switch to another port) and then not saved: the report prints
+// on the printer and port of the form, at the length and condensed of the
+// block, and nothing reaches the port switched to.
+TEST_F(ReportModel, SettingsNotSavedAtTheReadyPromptLeaveThePrinterAsItWas) {
+  int failures = 0;
+  for (unsigned seed = 3001; seed <= 3030 && failures < 3; ++seed) failures += run_case(seed, true, true, true) ? 0 : 1;
 }
 
 }  // namespace

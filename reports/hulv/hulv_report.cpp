@@ -374,11 +374,14 @@ void HulvReport::work_out(const dos::Record& header, const TransactionExtent& ex
     // share of them is taxed afresh, otherwise the lines' taxes stand, each
     // rounded once (taking the reductions' share off the rounded taxes
     // instead would leave the report a cent off the receipt now and then).
-    w.discount = HDR_DISCOUNT_IS_PCT.view(header) == "Y"
-                     ? static_cast<float>(FNROUND(HDR_DISCOUNT.get(header) * s / 100, 2))
-                     : HDR_DISCOUNT.get(header);
+    // A percentage restocking charge is taken on the subtotal less the
+    // discount in cents, not less the single it is held in.
+    const double discount_cents = HDR_DISCOUNT_IS_PCT.view(header) == "Y"
+                                      ? FNROUND(HDR_DISCOUNT.get(header) * s / 100, 2)
+                                      : HDR_DISCOUNT.get(header);
+    w.discount = static_cast<float>(discount_cents);
     w.restock = HDR_RESTOCK_IS_PCT.view(header) == "Y"
-                    ? static_cast<float>(FNROUND((s - w.discount) * HDR_RESTOCK.get(header) / 100, 2))
+                    ? static_cast<float>(FNROUND((s - discount_cents) * HDR_RESTOCK.get(header) / 100, 2))
                     : HDR_RESTOCK.get(header);
     const double reduction = FNROUND(w.discount, 2) + FNROUND(w.restock, 2);
     subtotal = s - reduction;

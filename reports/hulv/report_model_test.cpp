@@ -275,9 +275,11 @@ struct Model {
     const double s = subtotal;
     float discount = 0, restock = 0;
     if (!gx) {
-      // Percentages to the cent, then held as singles.
-      discount = byte(h, 40) == 'Y' ? static_cast<float>(r2(f32(h, 36) * s / 100)) : f32(h, 36);
-      restock = byte(h, 45) == 'Y' ? static_cast<float>(r2((s - discount) * f32(h, 41) / 100)) : f32(h, 41);
+      // Percentages to the cent, then held as singles; a percentage
+      // restocking charge on the subtotal less the discount in cents.
+      const double discount_cents = byte(h, 40) == 'Y' ? r2(f32(h, 36) * s / 100) : f32(h, 36);
+      discount = static_cast<float>(discount_cents);
+      restock = byte(h, 45) == 'Y' ? static_cast<float>(r2((s - discount_cents) * f32(h, 41) / 100)) : f32(h, 41);
       const double reduction = r2(discount) + r2(restock);
       subtotal = s - reduction;
       // The taxes of the lines, each less the share ratio of the reductions.

@@ -1425,7 +1425,7 @@ TEST_F(FormModel, EveryPortAndCountryPrintsWhereTheModelPutsIt) {
   for (int k = 0; k < 4; ++k)
     f.m.folder.write("COM" + std::to_string(k + 1) + "PORT.BAT", std::string(port_files[k]) + ",N,8,1\r\nMODE COM\r\n");
   static const char* const kDevices[8] = {"LPT1", "LPT2", "LPT3", "LPT4", "COM1", "COM2", "COM3", "COM4"};
-  const char* const countries[3] = {"U", "C", "B"};
+  const char* const countries[4] = {"U", "C", "B", "F"};
   int failures = 0;
   for (unsigned seed = 1; seed <= 240; ++seed) {
     std::mt19937 r(seed);
@@ -1435,7 +1435,7 @@ TEST_F(FormModel, EveryPortAndCountryPrintsWhereTheModelPutsIt) {
     setting.port = 1 + static_cast<int>(seed % 12);
     setting.look_up = r() % 4 == 0;
     setting.company = "  HARBOUR HARDWARE ";
-    setting.country = countries[r() % 3];
+    setting.country = countries[r() % 4];
     setting.date_format = std::to_string(1 + r() % 3);
     setting.gst = r() % 2 ? "R123456789" : std::string(10, ' ');
     f.printer_type(setting.printer, setting.port);

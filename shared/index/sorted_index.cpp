@@ -577,92 +577,54 @@ struct ProductRunSearch {
 // above the key's place): the halving from lo 1 and hi count, as the search
 // halves, each probe's order the one that path wants (the key above the
 // entry for a probe below ended, else below it), up to the entry found or
-// to lo passing hi. Bit k of above says the key is wanted above the entry
-// of probes[k], bit k of care that probes[k] is one of the search's; the
-// rest, up to depth, repeat a probe of the run and are not cared for, so
-// that a look-up of any code replays as many. False when no search makes
-// such probes (the entry found is not one of them, or they pass depth).
-template <class Probe>
-bool work_out_probes(int count, int ended, bool found, int depth, Probe* probes, uint16_t& above, uint16_t& care) {
+// to lo passing hi; probes[k] and up[k] (the key wanted above the entry) for
+// each, their number returned. -1 when no search makes such probes (the
+// entry found is not one of them).
+int work_out_probes(int count, int ended, bool found, int* probes, bool* up) {
   int lo = 1, hi = count, made = 0;
-  above = care = 0;
-  bool reached = !found;
   while (lo <= hi) {
     const int sum = lo + hi;
     const int mid = (sum + ((sum >> 1) & 1)) >> 1;
-    if (found && mid == ended) {
-      reached = true;
-      break;
-    }
-    if (made == depth) return false;
-    const bool up = mid < ended;
-    probes[made] = static_cast<Probe>(mid);
-    above = static_cast<uint16_t>(above | unsigned{up} << made);
-    care = static_cast<uint16_t>(care | 1u << made);
+    if (found && mid == ended) return made;
+    if (made == 16) return -1;
+    probes[made] = mid;
+    up[made] = mid < ended;
     ++made;
-    if (up) lo = mid + 1;
+    if (mid < ended) lo = mid + 1;
     else hi = mid - 1;
   }
-  if (!reached) return false;
-  for (int k = made; k < depth; ++k) probes[k] = static_cast<Probe>(found ? ended : 1);
-  return true;
+  return found ? -1 : made;
 }
 
 // The most probes a search of a run of count entries makes.
 constexpr int depth_of(int count) { return count <= 0 ? 0 : std::bit_width(static_cast<unsigned>(count)); }
 
-// Whether every live entry at a path's probes that the path cares for
-// orders against the search key as the path wants: its first word differs
-// from the key's, above or below as wanted (where the first words differ,
-// they decide the order, as in the search). The probes are known before any
-// entry is read, so the entries load side by side, and their count is the
-// run's own, the same for every code, so that no jump waits on the bytes.
-template <class Probe>
-[[gnu::always_inline]] inline bool orders_as_remembered(const char* entry, int depth, const Probe* probes,
-                                                        unsigned above_wanted, unsigned care, uint64_t head) {
-  const char* const before_first = entry - kProductEntryLength;
-  unsigned above = 0, equal = 0;
-  for (int k = 0; k < depth; ++k) {
-    const uint64_t probed = big_endian_word(before_first + static_cast<ptrdiff_t>(probes[k]) * kProductEntryLength);
-    above |= unsigned{head > probed} << k;
-    equal |= unsigned{head == probed} << k;
-  }
-  return (((above ^ above_wanted) | equal) & care) == 0;
-}
-
-// A look-up by the key's remembered path (whose counts are the runs'): the
-// entry found, its position and pointer, or false when the live entries do
-// not order as the path wants or the entry found is not the key's or is
-// deleted. Each probe the path cares for is where the halving goes when
-// every comparison before it went the path's way; so when every comparison
-// does, the search, which chooses its next probe from nothing but that
-// order, makes these same probes in this order and comes to the entry
-// found, which holds the key: the search ends there, and its answer is the
-// path's. Out of line, a short leaf with every register its own.
-struct ByPath {
-  int run_base = 0, position = 0;
-  int16_t pointer = 0;
-};
-[[gnu::noinline]] bool look_up_by_path(const ProductProbePaths::Path& path, const char* run_a, int depth_a,
-                                       const char* run_b, int depth_b, ProductKey search, ByPath& out) {
-  // Found in run A, or run A's probes ending with nothing equal and the key
-  // found in run B: then run A's search answers nothing, and run B's search,
-  // which answers the look-up, looks last.
-  const bool in_b = path.found_in == 2;
-  bool same;
-  if (!in_b) {
-    same = orders_as_remembered(run_a, depth_a - 1, path.probes_a, path.above_a, path.care_a, search.head);
-  } else {
-    same = orders_as_remembered(run_a, depth_a, path.probes_a, path.above_a, path.care_a, search.head) &
-           orders_as_remembered(run_b, depth_b - 1, path.probes_b, path.above_b, path.care_b, search.head);
-  }
-  const char* const found = (in_b ? run_b : run_a) + static_cast<ptrdiff_t>(path.found_at - 1) * kProductEntryLength;
-  const ProductKey key = product_key(found);
-  const int16_t live = dos::record_detail::get_le<int16_t>(found + kProductPointerAt);
-  // A deleted entry sends the search to the entries beside it.
-  if (!same || key.head != search.head || key.tail != search.tail || live < 1) return false;
-  out = {in_b ? kRunBBase : RUN_A_BASE, path.found_at, live};
-  return true;
+// A look-up by the key's remembered path (made under what paths keeps, and
+// whose counts are the runs'): true when the entry at each of its probes
+// holds the first eight bytes kept of it, the entry found holds the key and
+// is live, its pointer in pointer. The probes are where the halving goes
+// when every comparison before them went the path's way, and the bytes kept
+// at each ordered against the key as the path went (remember() keeps no
+// other); so when the bytes are the same, the search, which chooses its
+// next probe from nothing but those orders, makes these same probes in this
+// order and comes to the entry found, where it ends: its answer is the
+// path's. The places are known before any entry is read, so the entries
+// load side by side, and every path of the runs compares as many, so no
+// jump waits on the bytes.
+[[gnu::always_inline]] inline bool same_as_remembered(const ProductProbePaths::Path& path, const uint64_t* kept,
+                                                      int probes, const char* records, int& pointer) {
+  const auto differs = [&](int k) {
+    const int at = path.probes[k];
+    return dos::record_detail::get_le<uint64_t>(records + static_cast<ptrdiff_t>(at) * kProductEntryLength) ^
+           kept[at];
+  };
+  const char* const found = records + static_cast<ptrdiff_t>(path.found_place) * kProductEntryLength;
+  uint64_t differ = (dos::record_detail::get_le<uint64_t>(found) ^ path.head) |
+                    (dos::record_detail::get_le<uint32_t>(found + 8) ^ path.tail);
+  // Four at a time: a path of the runs compares a multiple of four probes.
+  for (int k = 0; k < probes; k += 4) differ |= (differs(k) | differs(k + 1)) | (differs(k + 2) | differs(k + 3));
+  pointer = dos::record_detail::get_le<int16_t>(found + kProductPointerAt);
+  return (differ == 0) & (pointer >= 1);
 }
 
 }  // namespace
@@ -672,23 +634,66 @@ ProductProbePaths::~ProductProbePaths() = default;
 ProductProbePaths::ProductProbePaths(ProductProbePaths&&) noexcept = default;
 ProductProbePaths& ProductProbePaths::operator=(ProductProbePaths&&) noexcept = default;
 
-void ProductProbePaths::remember(std::string_view key, const ProductRuns& runs, int ended_a, int ended_b) {
+void ProductProbePaths::remember(std::string_view key, const ProductRuns& runs, const char* records, int ended_a,
+                                 int ended_b) {
+  if (runs.in_a > UINT16_MAX || runs.in_b > UINT8_MAX || runs.path_probes > kMostProbes || runs.records > UINT16_MAX ||
+      key.size() != 12)
+    return forget(key);
+  const bool in_b = ended_b != 0;
+  const int found_at = in_b ? ended_b : ended_a;
+  const auto place = [&](int base, int entry) { return base + entry - runs.first; };
+  const auto head_at = [&](int at) {
+    return dos::record_detail::get_le<uint64_t>(records + static_cast<ptrdiff_t>(at) * kProductEntryLength);
+  };
   Path path;
   path.head = dos::record_detail::get_le<uint64_t>(key.data());
   path.tail = dos::record_detail::get_le<uint32_t>(key.data() + 8);
-  if (runs.in_a > UINT16_MAX || runs.in_b > UINT8_MAX) return forget(key);
   path.count_a = static_cast<uint16_t>(runs.in_a);
   path.count_b = static_cast<uint8_t>(runs.in_b);
-  const bool in_b = ended_b != 0;
   path.found_in = in_b ? 2 : 1;
-  path.found_at = static_cast<uint16_t>(in_b ? ended_b : ended_a);
-  uint16_t above_b = 0, care_b = 0;
-  if (!work_out_probes(runs.in_a, ended_a, !in_b, depth_of(runs.in_a), path.probes_a, path.above_a, path.care_a) ||
-      (in_b && !work_out_probes(runs.in_b, ended_b, true, depth_of(runs.in_b), path.probes_b, above_b, care_b)))
+  path.found_at = static_cast<uint16_t>(found_at);
+  path.found_place = static_cast<uint16_t>(place(in_b ? kRunBBase : RUN_A_BASE, found_at));
+  // The entry found holds the key.
+  const char* const found = records + static_cast<ptrdiff_t>(path.found_place) * kProductEntryLength;
+  if (dos::record_detail::get_le<uint64_t>(found) != path.head ||
+      dos::record_detail::get_le<uint32_t>(found + 8) != path.tail)
     return forget(key);
-  path.above_b = static_cast<uint8_t>(above_b);
-  path.care_b = static_cast<uint8_t>(care_b);
-  if (slots_ == nullptr) slots_ = std::make_unique<Path[]>(size_t{1} << kSetBits << kWayBits);
+  const uint64_t key_head = big_endian_word(key.data());
+  int made = 0;
+  // Each probe's first eight bytes order against the key's as the search
+  // went there; they differ from the key's, so they alone decided it.
+  const auto add_probes = [&](int base, int count, int ended, bool found_here) {
+    int probes[16];
+    bool up[16];
+    const int probed = work_out_probes(count, ended, found_here, probes, up);
+    if (probed < 0) return false;
+    for (int k = 0; k < probed; ++k) {
+      if (made == runs.path_probes) return false;
+      const int at = place(base, probes[k]);
+      const uint64_t entry = big_endian_word(records + static_cast<ptrdiff_t>(at) * kProductEntryLength);
+      if (up[k] ? !(key_head > entry) : !(key_head < entry)) return false;
+      path.probes[made++] = static_cast<uint16_t>(at);
+    }
+    return true;
+  };
+  if (!add_probes(RUN_A_BASE, runs.in_a, ended_a, !in_b) || (in_b && !add_probes(kRunBBase, runs.in_b, ended_b, true)))
+    return forget(key);
+  for (int k = made; k < runs.path_probes; ++k) path.probes[k] = path.found_place;
+  // What is kept of the entries, read again when it is of other runs or
+  // differs at any entry the path compares: every path made before then
+  // compared what no longer stands.
+  bool again = kept_ == nullptr || kept_first_ != runs.first || kept_records_ != runs.records;
+  for (int k = 0; k < runs.path_probes && !again; ++k) again = kept_[path.probes[k]] != head_at(path.probes[k]);
+  if (again) {
+    if (kept_ == nullptr || kept_records_ < runs.records) kept_.reset(new uint64_t[static_cast<size_t>(runs.records)]);
+    for (int at = 0; at < runs.records; ++at) kept_[static_cast<size_t>(at)] = head_at(at);
+    kept_first_ = runs.first;
+    kept_records_ = runs.records;
+    ++made_;
+  }
+  path.made = made_;
+  // Made with only the paths' heads set (none found in a run).
+  if (slots_ == nullptr) slots_.reset(new Path[size_t{1} << kSetBits << kWayBits]);
   Path* const set = set_of(path.head, path.tail);
   // The key's own way, else the first, the codes there moving on by one
   // (the last set aside).
@@ -728,51 +733,59 @@ namespace {
 
 // The look at both runs of the product index (ProductRuns): run A's
 // search, then run B's when run A finds nothing, each as SPEBINRY makes it;
-// the results kept, the record looked at last answered.
+// the results kept, the record looked at last answered. With paths, the
+// key's remembered path is tried first, and a search's path remembered (or
+// the key's forgotten) from the bytes it searched; the path is found anew at
+// every call, since a call remembers.
 struct ProductRunsLook {
-  ProductKey search;
+  std::string_view key;
   const ProductRuns& runs;
-  // The path the key's last look-up took (null for none): tried first.
-  const ProductProbePaths::Path* path = nullptr;
+  ProductProbePaths* paths = nullptr;
   // FOUND and POSITION as one word, written whole and read whole: a read
   // of two numbers written apart waits until both writes are done, where
   // a read of one write takes the number straight from it.
   uint64_t found_and_position = 0;
   int pointer = 0;
-  // Whether the answer came by the path; else where the search's probes
-  // ended in each run (0 for run B when it was not searched).
-  bool by_path = false;
-  int ended_a = 0, ended_b = 0;
 
   [[gnu::always_inline]] int64_t operator()(const char* records) {
-    // A run's first entry, for a run that holds any (an empty run's would
-    // lie outside the records looked at).
+    const ProductProbePaths::Path* const path = paths != nullptr ? paths->find(key) : nullptr;
+    if (path != nullptr && path->made == paths->made() && path->count_a == runs.in_a && path->count_b == runs.in_b) {
+      int live = 0;
+      if (same_as_remembered(*path, paths->kept(), runs.path_probes, records, live)) {
+        found_and_position = uint64_t{0xFFFFFFFFu} | uint64_t{path->found_at} << 32;
+        pointer = live;
+        return runs.first + path->found_place;
+      }
+    }
+    return search(records, path != nullptr);
+  }
+
+  // The search of both runs, out of line: the path's look stays short.
+  [[gnu::noinline]] int64_t search(const char* records, bool had_path) {
     const auto run = [&](int base, int count) {
       return count > 0 ? records + static_cast<ptrdiff_t>(base + 1 - runs.first) * kProductEntryLength : records;
     };
-    const char* const run_a = run(RUN_A_BASE, runs.in_a);
-    const char* const run_b = run(kRunBBase, runs.in_b);
-    if (path != nullptr && path->count_a == runs.in_a && path->count_b == runs.in_b) {
-      ByPath found;
-      if (look_up_by_path(*path, run_a, depth_of(runs.in_a), run_b, depth_of(runs.in_b), search, found)) {
-        found_and_position = uint64_t{0xFFFFFFFFu} | uint64_t{static_cast<uint32_t>(found.position)} << 32;
-        pointer = found.pointer;
-        by_path = true;
-        return found.run_base + found.position;
-      }
-    }
-    by_path = false;
-    ProductRunSearch s = search_product_run(run_a, runs.in_a, search);
-    ended_a = s.found != 0 ? -s.ended : s.ended;
-    ended_b = 0;
+    const ProductKey wanted = product_key(key.data());
+    ProductRunSearch s = search_product_run(run(RUN_A_BASE, runs.in_a), runs.in_a, wanted);
+    const int ended_a = s.found != 0 ? -s.ended : s.ended;
+    int ended_b = 0;
     int64_t last = s.last > 0 ? RUN_A_BASE + s.last : 0;
     if (s.found == 0) {
-      s = search_product_run(run_b, runs.in_b, search);
+      s = search_product_run(run(kRunBBase, runs.in_b), runs.in_b, wanted);
       ended_b = s.found != 0 ? s.ended : 0;
       if (s.last > 0) last = kRunBBase + s.last;
     }
     found_and_position = static_cast<uint32_t>(s.found) | uint64_t{static_cast<uint32_t>(s.position)} << 32;
     pointer = s.pointer;
+    if (paths != nullptr) {
+      // The path of this search, for the key's next look-up: the entry
+      // found in run A, or where run A's probes ended and the entry found
+      // in run B; a search that met a deleted entry of the key is not
+      // remembered.
+      if (ended_a < 0) paths->remember(key, runs, records, -ended_a, 0);
+      else if (ended_a > 0 && ended_b > 0) paths->remember(key, runs, records, ended_a, ended_b);
+      else if (had_path) paths->forget(key);
+    }
     return last;
   }
 };
@@ -791,7 +804,8 @@ ProductRuns::ProductRuns(int file, int16_t in_run_a, int16_t in_run_b)
       first(in_b > 0 ? kRunBBase + 1 : RUN_A_BASE + 1),
       records(file < dos::FileTable::kFirst || file > dos::FileTable::kLast || (in_a == 0 && in_b == 0)
                   ? 0
-                  : std::max(in_a > 0 ? RUN_A_BASE + in_a : 0, in_b > 0 ? kRunBBase + in_b : 0) - first + 1) {}
+                  : std::max(in_a > 0 ? RUN_A_BASE + in_a : 0, in_b > 0 ? kRunBBase + in_b : 0) - first + 1),
+      path_probes(((in_b > 0 ? depth_of(in_a) + depth_of(in_b) - 1 : std::max(depth_of(in_a) - 1, 0)) + 3) / 4 * 4) {}
 
 RunsFound search_product_runs(dos::FileTable& files, const ProductRuns& runs, std::string_view key,
                               ProductProbePaths* paths) {
@@ -801,20 +815,10 @@ RunsFound search_product_runs(dos::FileTable& files, const ProductRuns& runs, st
   // searched again as SPEBINRY searches them.
   if (key.size() == static_cast<size_t>(kProductKeyLength) && runs.records > 0 &&
       files.record_length(runs.file_no) == kProductEntryLength) {
-    ProductRunsLook look{product_key(key.data()), runs, paths != nullptr ? paths->find(key) : nullptr};
-    if (files.look_at_records(runs.file_no, runs.first, runs.records, look)) {
-      if (paths != nullptr && !look.by_path) {
-        // The path of this search, for the key's next look-up: the entry
-        // found in run A, or where run A's probes ended and the entry found
-        // in run B; a search that met a deleted entry of the key is not
-        // remembered.
-        if (look.ended_a < 0) paths->remember(key, runs, -look.ended_a, 0);
-        else if (look.ended_a > 0 && look.ended_b > 0) paths->remember(key, runs, look.ended_a, look.ended_b);
-        else if (look.path != nullptr) paths->forget(key);
-      }
+    ProductRunsLook look{key, runs, paths};
+    if (files.look_at_records(runs.file_no, runs.first, runs.records, look))
       return {static_cast<int32_t>(look.found_and_position), static_cast<int32_t>(look.found_and_position >> 32),
               look.pointer};
-    }
   }
   // Every kind of this layout is searched by SPEBINRY as INDEX is: the same
   // runs, key and data lengths.

@@ -124,40 +124,54 @@ struct ProductRuns {
   int16_t count_a, count_b;
   int in_a, in_b;
   int first, records;
+  // The probes a remembered path of these runs compares
+  // (ProductProbePaths::Path::probes): the most a search of run A makes
+  // before it finds a code, or of run A and then of run B before it finds
+  // one there when run B holds entries, rounded up to a multiple of four.
+  int path_probes;
 };
 // The paths the searches of product codes took, remembered by a caller that
 // looks the same codes up again and again (a scan's item lines), so that the
-// next look-up of a code first compares the entries at the probes its last
-// search made, all known before any entry is read; the search itself runs
-// when the runs' counts differ from that search's or the live entries do not
-// order as the path wants. Each answer comes from the index's bytes of the
-// look-up that gives it: a path gives only where to look, so that an entry
-// added or moved, a count changed or an entry deleted sends the look-up to
-// the search, which remembers its new path. A search that met a deleted
-// entry of its code, or found nothing, is not remembered. At most 512 codes,
-// two for each of 256 sets of a hashed code; room is made at the first path
-// remembered.
+// next look-up of a code compares the index's bytes that its last search
+// decided on, all at places known before any entry is read, with what they
+// were; the search itself runs when the runs' counts differ from that
+// search's or any of those bytes differ. What the probed entries held is
+// kept once for all codes (the first eight bytes of every entry of the
+// runs' look, as they stood); when a search finds an entry it probed changed
+// from what is kept, what is kept is read again and every path made before
+// is given up. Each answer comes from the index's bytes of the look-up that
+// gives it: a path gives only where to look and what must stand there, so
+// that an entry added or moved, a count changed or an entry deleted sends
+// the look-up to the search, which remembers its new path. A search that
+// met a deleted entry of its code, found nothing, or met a key whose first
+// eight bytes are the code's short of the entry found is not remembered,
+// nor one of more probes than a path holds (a run A of more than 8,191
+// entries with a full run B). At most 512 codes, two for each of 256 sets of
+// a hashed code; room is made at the first path remembered.
 class ProductProbePaths {
  public:
-  // The last search of a code (12 bytes: bytes 1-8 and 9-12 as stored): the
-  // runs' entries it searched; the run it found the code in (1 run A, 2 run
-  // B, 0 no path) and the entry there; in each run it searched, its probes
-  // before the entry found (all of them in a run that did not find it), as
-  // many as the most a search of the run makes, and for each whether the
-  // code is above the probed entry (above) and whether the probe is one the
-  // search made (care).
+  static constexpr int kMostProbes = 20;
+  // The last search of a code (12 bytes: bytes 1-8 and 9-12 as stored): what
+  // was kept of the entries when it was made (made, a count of the times
+  // they were read); the runs' entries it searched; the run it found the
+  // code in (1 run A, 2 run B, 0 no path), the entry there, and that entry's
+  // place among the records of the runs' look (from ProductRuns::first, as
+  // for the probes); the places of the entries it probed before the one
+  // found (in run A, all its probes for a code found in run B), each of
+  // which ordered against the code as the search went, then, up to the
+  // runs' path_probes, the entry found's again.
   struct Path {
     uint64_t head = 0;
     uint32_t tail = 0;
+    uint32_t made = 0;
     uint16_t count_a = 0;
     uint8_t count_b = 0;
     uint8_t found_in = 0;
     uint16_t found_at = 0;
-    uint16_t above_a = 0, care_a = 0;
-    uint8_t above_b = 0, care_b = 0;
-    uint16_t probes_a[15] = {};
-    uint8_t probes_b[8] = {};
+    uint16_t found_place = 0;
+    uint16_t probes[kMostProbes];
   };
+  static_assert(sizeof(Path) == 64);
   ProductProbePaths();
   ~ProductProbePaths();
   ProductProbePaths(ProductProbePaths&&) noexcept;
@@ -173,10 +187,18 @@ class ProductProbePaths {
       if (set[way].found_in != 0 && set[way].head == head && set[way].tail == tail) return &set[way];
     return nullptr;
   }
+  // The first eight bytes of the entries of the runs' look as they were
+  // kept for the paths made under made(), by place.
+  const uint64_t* kept() const { return kept_.get(); }
+  uint32_t made() const { return made_; }
   // The path of a search of runs for key that ended in run A at ended_a
   // (the entry found when ended_b is 0, else the first entry above the
-  // key's place) and found it in run B at ended_b.
-  void remember(std::string_view key, const ProductRuns& runs, int ended_a, int ended_b);
+  // key's place) and found it in run B at ended_b, from the runs' records
+  // as the look shows them (records: the bytes of record
+  // ProductRuns::first), what is kept of them read again first where it
+  // differs at any entry the path compares; the key's path forgotten
+  // instead when the bytes do not order as such a search goes.
+  void remember(std::string_view key, const ProductRuns& runs, const char* records, int ended_a, int ended_b);
   void forget(std::string_view key);
 
  private:
@@ -186,6 +208,9 @@ class ProductProbePaths {
     return slots_.get() + (mixed >> (64 - kSetBits)) * kWays;
   }
   std::unique_ptr<Path[]> slots_;
+  std::unique_ptr<uint64_t[]> kept_;
+  int kept_first_ = 0, kept_records_ = 0;
+  uint32_t made_ = 0;
 };
 
 // search_runs of an index of the product index's layout, the kind left out

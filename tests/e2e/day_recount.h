@@ -115,6 +115,7 @@ struct Store {
 struct Selection {
   std::string clerk;  // stored password bytes; "" for all
   std::set<int> headers;  // the header records to count; empty for all
+  std::string rep = "   ";  // the sales representative; blanks for all
 };
 
 struct Totals {
@@ -154,6 +155,7 @@ inline Totals recount(const Store& s, const Selection& sel, const std::string& d
     if (h[0] != 'H' || at(h, 14, 2) != division || (!date.empty() && (at(h, 30, 6) < date || at(h, 30, 6) > (last_date.empty() ? date : last_date)))) continue;
     if (!sel.clerk.empty() && at(h, 2, 12) != sel.clerk) continue;
     if (!sel.headers.empty() && !sel.headers.contains(r)) continue;
+    if (sel.rep != "   " && at(h, 17, 3) != sel.rep) continue;
     Invoice inv;
     inv.header = r;
     inv.type = h[15];
@@ -200,9 +202,11 @@ inline Totals recount(const Store& s, const Selection& sel, const std::string& d
       line_rule(l, l.amount);
       subtotal += l.amount;
     }
-    // The reductions are held as singles.
-    const float disc = h[39] == 'Y' ? static_cast<float>(rnd(f32(h, 36) * subtotal / 100, 2)) : static_cast<float>(f32(h, 36));
-    const float restock = h[44] == 'Y' ? static_cast<float>(rnd((subtotal - disc) * f32(h, 41) / 100, 2)) : static_cast<float>(f32(h, 41));
+    // The reductions are held as singles; a percentage restocking charge
+    // is taken on the subtotal less the discount in cents.
+    const double disc_cents = h[39] == 'Y' ? rnd(f32(h, 36) * subtotal / 100, 2) : f32(h, 36);
+    const float disc = static_cast<float>(disc_cents);
+    const float restock = h[44] == 'Y' ? static_cast<float>(rnd((subtotal - disc_cents) * f32(h, 41) / 100, 2)) : static_cast<float>(f32(h, 41));
     const float reduction = disc + restock;
     const double ratio = subtotal != 0 ? reduction / subtotal : 0;
     if (std::fabs(reduction) >= static_cast<double>(0.01f)) {
