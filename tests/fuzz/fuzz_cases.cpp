@@ -13,6 +13,7 @@
 #include <limits>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <sstream>
 
@@ -39,6 +40,7 @@
 #include "suite/top_program.h"
 #include "tools/resource/text_resource_builder.h"
 #include "tools/soak/soak_check.h"
+#include "utilities/keld/invoice_removal.h"
 #include "utilities/program_tables.h"
 
 namespace orv::fuzz {
@@ -1142,6 +1144,42 @@ std::string printer_outcome(const Run& clean, const Run& damaged, const PrinterF
   return damaged.waits_answered > 0 ? "waited, printed every byte once" : "printed";
 }
 
+// The headers not posted of the transaction file before (every record
+// within its count whose first byte is "H" and whose HDR_POSTED is not
+// "Y") that the file after no longer holds, by their bytes up to the links
+// a removal renumbers; "" for each. None where the count is refused.
+std::vector<std::string> unposted_lost(const std::map<std::string, std::string>& before,
+                                       const std::map<std::string, std::string>& after) {
+  constexpr size_t kRecord = 128, kPosted = 65, kKept = 68;  // HDR_POSTED, HDR_PSHDR_REC
+  std::vector<std::string> lost;
+  const auto was = before.find("PSBDY.RND");
+  if (was == before.end() || was->second.size() < kRecord) return lost;
+  const auto now = after.find("PSBDY.RND");
+  if (now == after.end()) return {"PSBDY.RND gone"};
+  int32_t count = 0;
+  std::memcpy(&count, was->second.data(), sizeof count);
+  const std::optional<int32_t> agreed = removal::agreed_count(static_cast<int64_t>(was->second.size()), count);
+  if (!agreed) return lost;
+  const auto headers = [](const std::string& body, size_t records, bool unposted_only) {
+    std::multiset<std::string> out;
+    for (size_t r = 1; r <= records && (r + 1) * kRecord <= body.size(); ++r)
+      if (body[r * kRecord] == 'H' && (!unposted_only || body[r * kRecord + kPosted] != 'Y'))
+        out.insert(body.substr(r * kRecord, kKept));
+    return out;
+  };
+  std::multiset<std::string> kept = headers(now->second, now->second.size() / kRecord, false);
+  for (const std::string& h : headers(was->second, static_cast<size_t>(*agreed), true)) {
+    const auto it = kept.find(h);
+    if (it != kept.end()) {
+      kept.erase(it);
+      continue;
+    }
+    std::string invoice = h.substr(23, 6);
+    lost.push_back("the sale not posted " + invoice + " dated " + hex_of(h.substr(29, 6)) + " is gone");
+  }
+  return lost;
+}
+
 // The checks of the soak checker's own reading that hold for any posting
 // run: each invoice's ledger entries balanced, no journal left, and over
 // ledger files as the store keeps them (no GL file damaged), the balances
@@ -1282,6 +1320,18 @@ CaseResult run_case(uint64_t n, const CaseOptions& options) {
   // Over a failing printer, TOVY's receipt goes to the spooled printer a
   // third of the time (kept in SANYO.LX, then sent line by line to LPT2);
   // else, a quarter of the time, every form goes to a printer on COM1.
+  // Over a damaged store, KELD removes the posted invoices a third of the
+  // time (the job that writes the transaction files anew), the damage in
+  // the transaction files.
+  const bool store_kind = kind == Damage::kTruncate || kind == Damage::kBytes || kind == Damage::kReal ||
+                          kind == Damage::kCount || kind == Damage::kCode || kind == Damage::kPartial ||
+                          kind == Damage::kValues;
+  const bool removal = p.code == "KELD" && store_kind && Random(n * 1000003 + 0x64).below(3) == 0;
+  if (removal) {
+    block.CALLER_NAME = "SALK0702";
+    out.keys = "{ENTER}Y";
+  }
+  const std::vector<std::string> removal_reads = {"PSBDY.RND", "PSHDR.RND"};
   std::string printer_choice;
   if (kind == Damage::kPrinter) {
     Random own(n * 1000003 + 0x62);
@@ -1373,7 +1423,11 @@ CaseResult run_case(uint64_t n, const CaseOptions& options) {
       break;
     }
     case Damage::kValues:
-      what = damage_values(files, p.reads.empty() ? std::vector<std::string>{"PSBDY.RND", "PSCC.RND"} : p.reads, r);
+      what = damage_values(files,
+                           removal          ? removal_reads
+                           : p.reads.empty() ? std::vector<std::string>{"PSBDY.RND", "PSCC.RND"}
+                                             : p.reads,
+                           r);
       break;
     case Damage::kDisk:
       // The limit is chosen from what the run with room writes. A posting
@@ -1398,7 +1452,8 @@ CaseResult run_case(uint64_t n, const CaseOptions& options) {
       what = damage_files(files, folders, p.reads.empty() ? std::vector<std::string>{"PSBDY.RND", "PSCC.RND"} : p.reads, r);
       break;
     default:
-      for (int tries = 0; what.empty() && tries < 20; ++tries) what = damage_store(files, p.reads, kind, r);
+      for (int tries = 0; what.empty() && tries < 20; ++tries)
+        what = damage_store(files, removal ? removal_reads : p.reads, kind, r);
   }
   out.what = std::string(damage_name(kind)) + ": " + what;
   if (!options.keep_folder.empty()) {
@@ -1506,6 +1561,13 @@ CaseResult run_case(uint64_t n, const CaseOptions& options) {
       out.ending += "\n" + name + " created by the " + (run == &clean ? "undamaged" : "damaged") + " run";
     }
   }
+  // A removal of posted invoices keeps every sale not posted that the
+  // transaction file held within its count.
+  if (removal && damaged.ending.starts_with("hand-over"))
+    for (const std::string& lost : unposted_lost(files, damaged.after)) {
+      out.fault = true;
+      out.ending += "\nremoval: " + lost;
+    }
   // The event log keeps every whole line it held, whatever came after them.
   if (const auto log = files.find("PSERRORS.RND"); log != files.end()) {
     const size_t whole = log->second.size() / 80 * 80;
