@@ -58,6 +58,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <span>
 #include <string>
@@ -104,6 +105,13 @@ struct InPlaceChannel {
   int64_t position = 0;  // 0-based offset of the next byte
   bool past_end = false;
   InPlaceFile* in_place = nullptr;  // the open file; null for a device
+  int column = 1;  // POS / LPOS
+  // A held report on a device without a width (hold_output): where its
+  // next bytes go in the block the table holds them in, and where that
+  // block's room ends, so that a line that fits is copied there where the
+  // caller stands; both null for any other channel.
+  char* held_at = nullptr;
+  char* held_end = nullptr;
 };
 
 // The look of look_at_records: a reference to a callable that takes the
@@ -234,13 +242,7 @@ class FileTable {
   // Sequential output to files and devices: PRINT # text with no line end;
   // print_line adds CR LF, and sends the line with its end in one piece.
   virtual void print(int number, std::string_view text) = 0;
-  virtual void print_line(int number, std::string_view text) {
-    std::string line;
-    line.reserve(text.size() + 2);
-    line += text;
-    line += "\r\n";
-    print(number, line);
-  }
+  void print_line(int number, std::string_view text);
   // POS / LPOS: the current column (1-based).
   virtual int column(int number) const = 0;
   // TAB(n): blanks up to column n; from past it, a line end first.
@@ -286,6 +288,14 @@ class FileTable {
   virtual int record_length_otherwise(int number) const = 0;
   // look_at_records of every case its in-place look does not take.
   virtual bool look_at_records_otherwise(int number, int64_t first, int64_t count, RecordsLook look);
+  // print_line of every line the room of a held report does not take.
+  virtual void print_line_otherwise(int number, std::string_view text) {
+    std::string line;
+    line.reserve(text.size() + 2);
+    line += text;
+    line += "\r\n";
+    print(number, line);
+  }
 
   // What the in-place look of look_at_records did.
   enum class InPlace { kMade, kNotMade, kPageGone };
@@ -334,6 +344,24 @@ inline bool FileTable::look_at_records(int number, int64_t first, int64_t count,
   const InPlace made = look_in_place(number, first, count, look);
   if (made != InPlace::kNotMade) return made == InPlace::kMade;
   return look_at_records_otherwise(number, first, count, look);
+}
+
+// A line of a held report that fits the room the table shows goes onto it
+// with its line end: the column is then 1. Nothing else is asked, since the
+// table shows room only on a channel open for output, holding, to a device
+// without a width.
+inline void FileTable::print_line(int number, std::string_view text) {
+  InPlaceChannel* const c = number >= kFirst && number <= kLast ? in_place_[number] : nullptr;
+  if (c != nullptr && static_cast<size_t>(c->held_end - c->held_at) >= text.size() + 2) {
+    char* const at = c->held_at;
+    std::memcpy(at, text.data(), text.size());
+    at[text.size()] = '\r';
+    at[text.size() + 1] = '\n';
+    c->held_at = at + text.size() + 2;
+    c->column = 1;
+    return;
+  }
+  print_line_otherwise(number, text);
 }
 
 template <class Look>

@@ -348,10 +348,11 @@ struct HostFileTable::Channel : InPlaceChannel {
   std::unique_ptr<DeviceSink> device;
   bool locked = false;
   bool alone = false;  // holds the presence byte's write lock
-  int column = 1;
   int width = 255;
   // Output held back (hold_output): the bytes as they would have gone out,
-  // and the column the hold began at.
+  // and the column the hold began at. While held_at shows the last block's
+  // room, the bytes a line put there are its own and block.size is not
+  // counted yet (take_held_room).
   bool holding = false;
   std::vector<HeldBlock> held;  // the last one takes the next bytes
   size_t held_sent = 0;         // the blocks a failed release had sent
@@ -1133,11 +1134,30 @@ inline void copy_piece(char* to, const char* from, size_t n) {
 
 }  // namespace
 
+// The room of the last held block shown in place (held_at, held_end) for a
+// held report on a device without a width, whose lines FileTable's
+// print_line copies there: the bytes it took are counted into the block
+// before the table holds or sends anything else, and the room shown again
+// after.
+void HostFileTable::take_held_room(Channel& c) {
+  if (c.held_at == nullptr) return;
+  c.held.back().size = static_cast<size_t>(c.held_at - c.held.back().bytes.get());
+  c.held_at = c.held_end = nullptr;
+}
+
+void HostFileTable::show_held_room(Channel& c) {
+  if (!c.holding || !c.device || c.width < 255 || c.held.empty()) return;
+  HeldBlock& block = c.held.back();
+  c.held_at = block.bytes.get() + block.size;
+  c.held_end = block.bytes.get() + kHeldBlock;
+}
+
 // The held bytes lie in blocks of kHeldBlock, each taken whole, so a long
 // report grows without copying what it holds, and each block is one write
 // of its release. A PRINT that fits the last block is copied onto it where
 // it stands; one that does not goes to hold_in_new_blocks().
 [[gnu::always_inline]] inline void HostFileTable::hold_bytes(Channel& c, std::string_view text, std::string_view end) {
+  take_held_room(c);
   if (!c.held.empty()) {
     HeldBlock& block = c.held.back();
     if (kHeldBlock - block.size >= text.size() + end.size()) {
@@ -1146,10 +1166,12 @@ inline void copy_piece(char* to, const char* from, size_t n) {
       at += text.size();
       for (const char ch : end) *at++ = ch;  // a line end, two bytes at most
       block.size += text.size() + end.size();
+      show_held_room(c);
       return;
     }
   }
   hold_in_new_blocks(c, text, end);
+  show_held_room(c);
 }
 
 // Room is made before any byte is copied: a hold that cannot grow takes
@@ -1225,6 +1247,7 @@ void HostFileTable::hold_output(int number) {
 void HostFileTable::release_output(int number) {
   Channel& c = output_channel(number);
   if (!c.holding) return;
+  take_held_room(c);
   for (; c.held_sent < c.held.size(); ++c.held_sent) {
     const std::string_view block(c.held[c.held_sent].bytes.get(), c.held[c.held_sent].size);
     if (c.device) {
@@ -1246,6 +1269,7 @@ void HostFileTable::drop_held_output(int number) {
 
 void HostFileTable::end_hold(Channel& c) {
   c.holding = false;
+  c.held_at = c.held_end = nullptr;
   std::vector<HeldBlock>().swap(c.held);
   c.held_sent = 0;
 }
@@ -1274,7 +1298,7 @@ void HostFileTable::print(int number, std::string_view text) { emit(output_chann
 // A line of a held report to a device without a width (a report's
 // printer) has nothing to lay out and ends in column 1: it goes onto the
 // held bytes at once.
-void HostFileTable::print_line(int number, std::string_view text) {
+void HostFileTable::print_line_otherwise(int number, std::string_view text) {
   Channel& c = output_channel(number);
   if (c.holding && c.device && c.width >= 255) {
     hold_bytes(c, text, "\r\n");
@@ -1311,7 +1335,10 @@ void HostFileTable::tab(int number, int column) {
 
 void HostFileTable::set_width(int number, int width) {
   if (width < 1 || width > 255) throw Error(kIllegalFunctionCall, "width " + std::to_string(width));
-  channel(number).width = width;
+  Channel& c = channel(number);
+  take_held_room(c);
+  c.width = width;
+  show_held_room(c);
 }
 
 void HostFileTable::refuse_if_open_anywhere(const HostName& name) {

@@ -88,7 +88,6 @@ class HostFileTable : public FileTable {
   std::string input_item(int number) override;
 
   void print(int number, std::string_view text) override;
-  void print_line(int number, std::string_view text) override;
   int column(int number) const override;
   void tab(int number, int column) override;
   void set_width(int number, int width) override;
@@ -170,6 +169,7 @@ class HostFileTable : public FileTable {
   // Straight out of the file's map, under the checks of a record read.
   bool look_at_records_otherwise(int number, int64_t first, int64_t count, RecordsLook look) override;
   int record_length_otherwise(int number) const override;
+  void print_line_otherwise(int number, std::string_view text) override;
 
  private:
   Channel& channel(int number);
@@ -201,6 +201,8 @@ class HostFileTable : public FileTable {
     size_t size = 0;
   };
   static void end_hold(Channel& c);
+  static void take_held_room(Channel& c);
+  static void show_held_room(Channel& c);
   static constexpr size_t kHeldBlock = 64 * 1024;
   void lay_out(const Channel& c, int& column, std::string_view text);
   void write_at(Channel& c, int64_t offset, std::string_view bytes);

@@ -256,6 +256,15 @@ TEST_F(HostFileTableTest, PrintedTextIsLaidOutByteByByte) {
         column = after;
         EXPECT_EQ(files.column(number), column) << "width " << k.width << ", print " << i;
       }
+      // A width set while the output is held lays out what follows.
+      for (const int width : {3, 255}) {
+        files.set_width(number, width);
+        files.print_line(number, "wrapped");
+        const auto [bytes, after] = laid_out("wrapped\r\n", column, width);
+        expected += bytes;
+        column = after;
+        EXPECT_EQ(files.column(number), column) << "width " << k.width << " then " << width;
+      }
       if (held) {
         EXPECT_EQ(devices.bytes("LPT2"), before) << "width " << k.width;
         files.release_output(number);

@@ -29,6 +29,7 @@ struct TerminalState {
   char enter[256] = {};  // back to the alternate screen
   volatile sig_atomic_t active = 0;
   volatile sig_atomic_t redraw = 0;
+  volatile sig_atomic_t lent = 0;  // the alternate screen lent to another program (suspend)
 };
 
 TerminalState g_terminal;
@@ -87,6 +88,7 @@ void default_action(int sig) {
 
 void on_fatal_signal(int sig) {
   if (g_terminal.active) give_terminal_back();
+  else if (g_terminal.lent) write_all(g_terminal.leave);  // its modes are already the ones found
   default_action(sig);
 }
 
@@ -177,7 +179,9 @@ TerminalScreen::TerminalScreen() {
 TerminalScreen::~TerminalScreen() {
   g_terminal.active = 0;
   if (!suspended_) endwin();
-  if (handed_over_) write_all(g_terminal.leave);  // the next program never came
+  // The next program never came, or the screen is still lent.
+  if (handed_over_ || g_terminal.lent) write_all(g_terminal.leave);
+  g_terminal.lent = 0;
   delscreen(screen_);
   ::tcsetattr(STDIN_FILENO, TCSADRAIN, &g_terminal.found);
   remove_handlers();
@@ -253,6 +257,7 @@ void TerminalScreen::suspend() {
   std::strcat(cleared, g_terminal.enter);
   append_capability(cleared, "clear");
   write_all(cleared);
+  g_terminal.lent = 1;
   suspended_ = true;
 }
 
@@ -277,6 +282,7 @@ void TerminalScreen::give_back_handed_on_terminal() {
 
 void TerminalScreen::resume() {
   if (!suspended_) return;
+  g_terminal.lent = 0;
   reset_prog_mode();
   g_terminal.active = 1;
   suspended_ = false;

@@ -117,9 +117,8 @@ class Grax : public ProgramFrame {
   std::string period_title_;
   // The template of the tender columns, one field for each tender and one
   // for the sum, so that a line's columns are one fill (parsed for the
-  // first line); and their values, kept from line to line.
+  // first line).
   std::optional<CentsTemplate> tender_columns_template_;
-  std::vector<double> tender_columns_;
 };
 
 }  // namespace orv

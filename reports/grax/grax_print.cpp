@@ -270,16 +270,7 @@ void Grax::add_tender_columns(std::string& text, const std::vector<double>& amou
     columns_template += "#####.##";
     tender_columns_template_.emplace(columns_template);
   }
-  if (tender_columns_.size() != count + 1) tender_columns_.resize(count + 1);
-  double* const columns = tender_columns_.data();
-  double sum = 0;
-  for (size_t t = 1; t <= count; ++t) {
-    const double amount = amounts[t];
-    columns[t - 1] = amount;
-    if (amount != 0) sum += FNROUND(amount, 2);  // a zero adds nothing
-  }
-  columns[count] = sum;
-  tender_columns_template_->append(text, tender_columns_);
+  tender_columns_template_->append_with_total(text, std::span<const double>(amounts).subspan(1, count));
 }
 
 // Each line of the heading is made in one text kept from page to page; the

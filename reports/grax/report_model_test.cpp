@@ -614,7 +614,10 @@ class ReportModel : public ::testing::Test {
   // at_ready: the form's printer is an Epson on LPT1 and the printer and its
   // port (for the receipts detail report also the page length and
   // condensed) are chosen with the change-printer key at the "Ready" prompt.
-  bool run_case(unsigned seed, bool detail, bool at_ready = false) {
+  // declined: the receipts detail report's settings are then not saved, and
+  // the report prints on the Epson, its port, length and condensed as they
+  // were.
+  bool run_case(unsigned seed, bool detail, bool at_ready = false, bool declined = false) {
     std::mt19937 rng(seed);
     auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
     Case c;
@@ -656,7 +659,14 @@ class ReportModel : public ::testing::Test {
       if (c.printer != PRN_SCREEN && detail) {
         block.PAGE_LENGTH = static_cast<int16_t>(3 + pick(97));
         block.WIDE_CONDENSED = static_cast<int16_t>(pick(2) == 0 ? 0 : -1);
-        window += std::string(c.wide != 0 ? "Y" : "N") + "{TAB}" + std::to_string(c.page_length) + "{ENTER}Y" + port + "NY";
+        window += std::string(c.wide != 0 ? "Y" : "N") + "{TAB}" + std::to_string(c.page_length) + "{ENTER}Y" + port + "N" +
+                  (declined ? "N" : "Y");
+        if (declined) {
+          c.printer = PRN_EPSON;
+          c.port = 1;
+          c.page_length = block.PAGE_LENGTH;
+          c.wide = block.WIDE_CONDENSED;
+        }
       } else if (c.printer != PRN_SCREEN) {
         window += port;
       }
@@ -672,6 +682,11 @@ class ReportModel : public ::testing::Test {
     Model m(c, run.files(c.division), started, "17:05:09");
     m.run();
     const std::string printed = run.printed(c);
+    if (declined) {
+      for (const char* other : {"LPT2", "LPT3", "LPT4", "COM1", "COM2", "COM3", "COM4"}) {
+        EXPECT_EQ(run.tm.devices.bytes(other), "") << "seed " << seed << ": printed on " << other;
+      }
+    }
     if (printed == m.out.bytes) return true;
     ADD_FAILURE() << "seed " << seed << ": " << (detail ? "receipts detail, " : "X/Z, ") << c.describe()
                   << ", subtotals " << c.subtotals << ", hours " << c.hours << ", float '" << c.float_typed << "'\n"
@@ -695,6 +710,15 @@ TEST_F(ReportModel, TheReceiptsDetailReportPrintsWhatTheModelPrints) {
 TEST_F(ReportModel, APrinterChosenAtTheReadyPromptPrintsWhatTheModelPrints) {
   int failures = 0;
   for (unsigned seed = 2001; seed <= 2040 && failures < 3; ++seed) failures += run_case(seed, seed % 2 == 0, true) ? 0 : 1;
+}
+
+// The report settings changed at the "Ready" prompt (printer, condensed,
+// length, a switch to another port) and then not saved: the report prints
+// on the printer and port of the form, at the length and condensed of the
+// block, and nothing reaches the port switched to.
+TEST_F(ReportModel, SettingsNotSavedAtTheReadyPromptLeaveThePrinterAsItWas) {
+  int failures = 0;
+  for (unsigned seed = 3001; seed <= 3030 && failures < 3; ++seed) failures += run_case(seed, true, true, true) ? 0 : 1;
 }
 
 }  // namespace

@@ -51,5 +51,49 @@ TEST(ReadyChoice, APrinterChosenAtThePromptPrintsAsTheFormsOwn) {
   }
 }
 
+// A form no printer was chosen for (its entry holds 0): a printer chosen at
+// the prompt lends the job its port and control strings, while the type
+// stays 0. The form prints as on a printer with those strings and no type
+// of its own, a User Defined one: no opening bytes, the widths of 80
+// columns, no paper cut; and the entry keeps 0 with the new port.
+TEST(ReadyChoice, APrinterChosenForAFormWithoutPrinterLendsItsPortAndStrings) {
+  for (const int16_t offset : {int16_t{0}, int16_t{20}}) {
+    for (const int type : {PRN_EPSON_ESCPOS, PRN_HP_LASERJET4, PRN_STAR_SP300, PRN_CITOH}) {
+      SCOPED_TRACE("form " + std::to_string(offset) + ", type " + std::to_string(type));
+      const auto print = [&](bool chosen) {
+        test::PrintFixture f;
+        for (forms::FormLayout* l : {&f.receipt, &f.invoice}) {
+          l->AUTO_PRINT = "N";
+          l->HEADER_LINE = {"HARBOUR HARDWARE", "12 QUAY STREET", "", "OPEN SUNDAYS"};
+          l->HEADER_EXPAND = {"Y", "N", "N", "N"};
+          l->FORM_CPI = 17;
+        }
+        f.write(&f.receipt, &f.invoice);
+        if (chosen) {
+          f.printer_type(0, 1);
+          f.m.keys.type("{F9}" + letter(type) + "E ");  // COM1, then Space at the prompt
+        } else {
+          f.printer_type(99, 5);  // User Defined on COM1, with the strings of `type`
+          ControlStrings strings;
+          EXPECT_TRUE(table_control_strings(type, strings));
+          set_block_control_strings(f.block, strings);
+          f.m.keys.type(" ");
+        }
+        f.device = "COM1";
+        const std::string out = f.print("1", offset);
+        EXPECT_EQ(f.m.keys.keys_left(), 0u);
+        if (chosen) {
+          EXPECT_EQ(f.block.PRINTER_TYPE, 0);
+          EXPECT_EQ(form_printer(f.block, offset == 20 ? FORM_POS_INVOICES : FORM_POS_RECEIPTS), (FormPrinter{0, 5}));
+        }
+        return out;
+      };
+      const std::string lent = print(true);
+      EXPECT_FALSE(lent.empty());
+      EXPECT_EQ(orv::test::printed_text(lent), orv::test::printed_text(print(false)));
+    }
+  }
+}
+
 }  // namespace
 }  // namespace orv::reprint

@@ -999,18 +999,23 @@ CentsTemplate::CentsTemplate(std::string_view t) : source_(t) {
 // The count of cents of FNROUND(amount, 2), a cent or more, written
 // leftwards before end over the text for no cent: true when it fits, or
 // when the amount rounds to no cent (a negative one shows no sign).
-[[gnu::always_inline]] inline bool put_cents_over_zero(char* const end, double amount,
+// A count of cents, a cent or more, written so: true when it fits.
+[[gnu::always_inline]] inline bool put_count_over_zero(char* const end, uint64_t cents, bool negative,
                                                        const std::array<uint64_t, 2>& below) {
-  uint64_t cents = 0;
-  if (!rounded_cents(amount, cents)) return false;
-  if (cents == 0) return true;
-  const bool negative = amount < 0;
   if (cents >= below[negative ? 1 : 0]) return false;
   char* start = put_decimals(end, static_cast<uint32_t>(cents % 100), 2);
   *--start = '.';
   start = put_digits(start, cents / 100, false);
   if (negative) start[-1] = '-';
   return true;
+}
+
+[[gnu::always_inline]] inline bool put_cents_over_zero(char* const end, double amount,
+                                                       const std::array<uint64_t, 2>& below) {
+  uint64_t cents = 0;
+  if (!rounded_cents(amount, cents)) return false;
+  if (cents == 0) return true;
+  return put_count_over_zero(end, cents, amount < 0, below);
 }
 
 // Each pass is the text for no cent as far as the values reach, with the
@@ -1036,6 +1041,46 @@ void CentsTemplate::append(std::string& to, std::span<const double> amounts) con
       }
     }
   }
+}
+
+// One pass, when the amounts and their total fill no more fields than a
+// pass has: each amount of a cent or more is counted once, for its field
+// and for the total, which is FNROUND(amount, 2) of that count (its whole
+// over 100, with the amount's sign); any other line is filled by append().
+void CentsTemplate::append_with_total(std::string& to, std::span<const double> amounts) const {
+  const size_t count = amounts.size();
+  if (!columns_.empty() && count < columns_.size()) {
+    const size_t start = to.size();
+    to.append(zero_pass_.data(), columns_[count].pass_end);
+    char* const pass = to.data() + start;
+    double total = 0;
+    bool shown = true;
+    for (size_t n = 0; n < count; ++n) {
+      const double amount = amounts[n];
+      if ((std::bit_cast<uint64_t>(amount) << 1) == 0) continue;  // a zero of either sign
+      uint64_t cents = 0;
+      if (!rounded_cents(amount, cents)) [[unlikely]] {
+        shown = false;
+        break;
+      }
+      if (cents == 0) continue;  // adds a zero and shows none
+      const bool negative = amount < 0;
+      const double rounded = static_cast<double>(cents) / rounding_scale(2);
+      total += negative ? -rounded : rounded;
+      if (!put_count_over_zero(pass + columns_[n].end, cents, negative, columns_[n].below)) [[unlikely]] {
+        shown = false;
+        break;
+      }
+    }
+    if (shown && put_cents_over_zero(pass + columns_[count].end, total, columns_[count].below)) [[likely]] return;
+    to.resize(start);
+  }
+  std::vector<double> line(amounts.begin(), amounts.end());
+  double total = 0;
+  for (const double amount : amounts)
+    if (amount != 0) total += FNROUND(amount, 2);
+  line.push_back(total);
+  append(to, line);
 }
 
 void append_using(std::string& to, std::string_view t, std::initializer_list<TemplateValue> values) {

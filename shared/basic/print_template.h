@@ -95,6 +95,10 @@ class CentsTemplate {
   explicit CentsTemplate(std::string_view print_template);
 
   void append(std::string& to, std::span<const double> amounts) const;
+  // A line of amounts and their total: append() of the amounts followed by
+  // the sum of those rounded to cents (a zero adds nothing), each rounded
+  // as rounded_cents() counts it only once.
+  void append_with_total(std::string& to, std::span<const double> amounts) const;
 
  private:
   struct Column {

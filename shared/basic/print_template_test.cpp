@@ -385,6 +385,16 @@ TEST(PrintTemplate, AmountsInCentsMatchTheRoundedValuesInTheGeneralConversion) {
         }
         ASSERT_EQ(outcome([&](std::string& text) { kept.append(text, line); }), added)
             << t << " parsed once, from amount " << first << ": " << line[0];
+        // With their total after them: the rounded amounts added, a zero
+        // adding nothing.
+        std::vector<double> with_total(line.begin(), line.end());
+        double total = 0;
+        for (const double amount : line)
+          if (amount != 0) total += FNROUND(amount, 2);
+        with_total.push_back(total);
+        ASSERT_EQ(outcome([&](std::string& text) { kept.append_with_total(text, line); }),
+                  outcome([&](std::string& text) { kept.append(text, with_total); }))
+            << t << " with the total, from amount " << first << ": " << line[0];
       }
     }
   }

@@ -1,8 +1,9 @@
-// The day's invoices as TOVY prints them, held against the same recount as
-// the day's totals: every invoice's total, what an account customer's sale
-// paid short leaves on charge (the Charge of the receipts detail), and what
-// a new layaway or rental leaves to pay; and the reprints leave the
-// transactions and the tenders as they were.
+// The day's invoices as TOVY prints them, of both stores, held against the
+// same recount as the day's totals: every invoice's total (but a gift
+// certificate's or a paid-out's, which print none), what an account
+// customer's sale paid short leaves on charge (the Charge of the receipts
+// detail), and what a new layaway or rental leaves to pay; and the
+// reprints leave the transactions and the tenders as they were.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -38,9 +39,14 @@ void print_the_day(uint64_t seed, const std::string& exempt) {
   const Store s{f.m.folder.read("PSBDY.RND"), f.m.folder.read("PSCC.RND"), f.m.folder.read("SYSPARAM.RND"),
                 f.m.folder.read("INDEX01.RND"), f.m.folder.read("INVENT01.RND")};
   const Tenders tl = tenders_of(s.pscc);
-  const Totals z = recount(s, {});
+  // The harbour store's invoices take its own stock files.
+  const Store harbour{s.body, s.pscc, s.sysparam, f.m.folder.read("INDEX02.RND"), f.m.folder.read("INVENT02.RND")};
+  std::vector<Invoice> invoices = recount(s, {}).invoices;
+  const size_t main_store = invoices.size();
+  for (const Invoice& inv : recount(harbour, {}, "02").invoices) invoices.push_back(inv);
+  ASSERT_GT(invoices.size(), main_store + 5);
   int checked = 0;
-  for (const Invoice& inv : z.invoices) {
+  for (const Invoice& inv : invoices) {
     // A gift certificate and a paid-out print no total.
     if (inv.type == 'G' || inv.type == 'X') continue;
     SCOPED_TRACE("invoice " + inv.number);

@@ -154,6 +154,51 @@ TEST_F(DayPosting, TheDayPostedInPartsAgreesWithTheZ) {
       const double total = rnd(inv.subtotal + inv.city + inv.state, 2);
       if (at(h, 74, 6) == "CASH  " || (rnd(received, 2) < total && deposits > 0 && total >= deposits)) applied += deposits;
     }
+  // The receivable account, invoice by invoice: what each invoice leaves
+  // on its customer's account (the total less the deposits it releases and
+  // what was paid, a credit when paid over), and the credit notes taken in.
+  // Where the Z has a Charge on a sale, return or pick-up, that is it,
+  // with the credit notes.
+  std::map<std::string, double> receivable;
+  for (int e = 2; e <= entries + 1 && static_cast<size_t>(e) * 160 <= gl.size(); ++e) {
+    const std::string entry = gl.substr(static_cast<size_t>(e - 1) * 160, 160);
+    if (at(entry, 15, 6) == kDay && at(entry, 1, 6) == "120000")
+      receivable[at(entry, 81, 6) == "CREDIT" ? at(entry, 87, 6) : at(entry, 81, 6)] += f64(entry, 25);
+  }
+  const size_t credit_note = static_cast<size_t>(tl.charge - 2);
+  int charged = 0;
+  for (int d = 0; d < 2; ++d)
+    for (const Invoice& inv : z[d].invoices) {
+      const std::string h = before.rec(inv.header);
+      const int sign = inv.type == 'R' || inv.type == 'C' || inv.type == 'X' ? -1 : 1;
+      double received = 0, other = 0, credit = 0, deposits = 0;
+      int applied_count = 0;
+      for (int p = 1; p <= i16(h, 64); ++p) {
+        const std::string pay = before.rec(inv.header + i16(h, 62) + p);
+        const double a = rnd(f64(pay, 19), 2);
+        (pay[1] == '0' ? deposits : pay[1] <= '5' ? received : other) += a;
+        if (pay[1] == '7') credit += a;
+        applied_count += pay[1] == '0';
+      }
+      double want = sign * credit;
+      const bool released = deposits > 0 && rnd(inv.subtotal + inv.city + inv.state, 2) >= deposits;
+      if (at(h, 74, 6) != "CASH  " && (inv.type == 'S' || inv.type == 'R' || inv.type == 'P')) {
+        const double total = rnd(inv.subtotal + inv.city + inv.state, 2);
+        // Paid with nothing but other tenders, what they cover is taken
+        // off whatever their sign.
+        const double covered = received == 0 ? std::fabs(other) : other;
+        if (rnd(received, 2) < total) want += sign * (total - (inv.type == 'P' && released ? deposits : 0) - received - covered);
+        else want += rnd(sign * (total - received - other), 2);
+      }
+      EXPECT_EQ(cents(receivable[inv.number]), cents(want)) << "invoice " << inv.number << " on the receivable account";
+      const double charge = inv.tenders[static_cast<size_t>(tl.charge)];
+      if (rnd(charge, 2) != 0 && (inv.type == 'S' || inv.type == 'R' || inv.type == 'P') && applied_count <= 1 &&
+          (deposits == 0 || released)) {
+        EXPECT_EQ(cents(receivable[inv.number]), cents(charge + inv.tenders[credit_note])) << "invoice " << inv.number << "'s Charge";
+        ++charged;
+      }
+    }
+  EXPECT_GT(charged, 5);
   EXPECT_EQ(cents(by_account["230000"]),
             cents(-(row(12) + row(13) + row(18) + row(19)) - (row(14) + row(20)) - row(33) - on_account + applied + gifts_taken))
       << "deposits and gift certificates";

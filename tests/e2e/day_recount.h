@@ -115,6 +115,7 @@ struct Store {
 struct Selection {
   std::string clerk;  // stored password bytes; "" for all
   std::set<int> headers;  // the header records to count; empty for all
+  std::string rep = "   ";  // the sales representative; blanks for all
 };
 
 struct Totals {
@@ -154,6 +155,7 @@ inline Totals recount(const Store& s, const Selection& sel, const std::string& d
     if (h[0] != 'H' || at(h, 14, 2) != division || (!date.empty() && (at(h, 30, 6) < date || at(h, 30, 6) > (last_date.empty() ? date : last_date)))) continue;
     if (!sel.clerk.empty() && at(h, 2, 12) != sel.clerk) continue;
     if (!sel.headers.empty() && !sel.headers.contains(r)) continue;
+    if (sel.rep != "   " && at(h, 17, 3) != sel.rep) continue;
     Invoice inv;
     inv.header = r;
     inv.type = h[15];

@@ -218,6 +218,20 @@ std::vector<std::string> closing_totals(const std::vector<std::string>& lines) {
   return out;
 }
 
+// The transactions of a PSBDY's bytes: header record -> its records.
+std::map<int, std::string> transactions_of(const std::string& body) {
+  std::map<int, std::string> out;
+  const Raw raw{body};
+  const int last = std::min(i32(raw.rec(1), 1) + 1, raw.records());
+  for (int r = 2; r <= last; ++r) {
+    const std::string h = raw.rec(r);
+    if (h[0] != 'H') continue;
+    const int length = 1 + i16(h, 62) + i16(h, 64);
+    out[r] = body.substr(static_cast<size_t>(r - 1) * 128, static_cast<size_t>(length) * 128);
+  }
+  return out;
+}
+
 class DayRecount : public DayStore {
  protected:
   DayRecount() {
@@ -242,7 +256,10 @@ class DayRecount : public DayStore {
   // the file's order, with its tender columns and their sum; the total
   // line holds every tender but the voids'.
   // Of another division, or from one day (mmddyy) to another, when asked.
-  void expect_detail(const std::string& division = "01", const std::string& from = "120696", const std::string& to = "120696") {
+  // Of one clerk (the typed password; sel the recount's selection) or one
+  // representative, when asked.
+  void expect_detail(const std::string& division = "01", const std::string& from = "120696", const std::string& to = "120696",
+                     const std::string& password = "", const Selection& sel = {}) {
     Store s = store();
     if (division != "01") {
       s.index = tm.folder.read("INDEX" + division + ".RND");
@@ -251,8 +268,10 @@ class DayRecount : public DayStore {
     const Tenders tl = tenders_of(s.pscc);
     const int nt = tender_count(tl);
     const auto yymmdd = [](const std::string& mmddyy) { return mmddyy.substr(4, 2) + mmddyy.substr(0, 4); };
-    const Totals want = recount(s, {}, division, yymmdd(from), yymmdd(to));
-    const std::vector<std::string> lines = print("PIXO0702", division + "{ENTER}{ENTER}{ENTER}{TAB}" + from + "{TAB}" + to + "Y{SPACE}");
+    const Totals want = recount(s, sel, division, yymmdd(from), yymmdd(to));
+    ASSERT_GT(want.invoices.size(), 3u);
+    const std::vector<std::string> lines = print("PIXO0702", division + "{ENTER}" + password + "{ENTER}" + (sel.rep == "   " ? "" : sel.rep) +
+                                                                 "{ENTER}{TAB}" + from + "{TAB}" + to + "Y{SPACE}");
     const size_t width = static_cast<size_t>(25 + 9 * nt + 8);
     std::vector<std::string> invoices;
     std::string total_line;
@@ -285,11 +304,11 @@ class DayRecount : public DayStore {
   }
   // HULV's transactions report of division 01, every transaction in
   // detail.
-  std::vector<std::string> transactions_report() {
+  std::vector<std::string> transactions_report(const std::string& keys = "01{ENTER}{ENTER}{ENTER}1NY{SPACE}") {
     tm.files.close_all();
     tm.devices = dos::FakeDevices{};
     block.CALLER_NAME = "MENU0702";
-    tm.keys.type("01{ENTER}{ENTER}{ENTER}1NY{SPACE}");
+    tm.keys.type(keys);
     Hulv hulv(machine, block);
     const dos::Ending ending = dos::run_in_process([&] { hulv.run(); });
     EXPECT_EQ(ending.kind, dos::Ending::Kind::kHandOver) << ending.failure << "\n" << tm.screen_text();
@@ -397,6 +416,119 @@ class DayRecount : public DayStore {
       }
     }
   }
+  // HULV's transactions report of division 01 of the selection (every
+  // transaction, or from one day to another, yymmdd), against the recount:
+  // each block's Total Invoice is the invoice's total as its receipt and the
+  // day's totals have it, to the cent; and the report's totals.
+  void expect_transactions_report(const Selection& sel = {}, const std::string& from = "", const std::string& to = "") {
+    const Totals want = recount(store(), sel, "01", from, to);
+    ASSERT_GT(want.invoices.size(), 10u);
+    const auto mmddyy = [](const std::string& yymmdd) { return yymmdd.substr(2, 4) + yymmdd.substr(0, 2); };
+    const std::vector<std::string> lines = transactions_report(
+        "01{ENTER}{ENTER}" + (sel.rep == "   " ? "" : sel.rep) + "{ENTER}" + (from.empty() ? "1" : "2{TAB}" + mmddyy(from) + "{TAB}" + mmddyy(to)) + "NY{SPACE}");
+    std::vector<std::string> totals_printed;
+    for (const std::string& line : lines)
+      if (line.size() > 100 && line.substr(86, 13) == "Total Invoice") totals_printed.push_back(field(line, 106, 11));
+    // Gift certificates and paid-outs print no total.
+    std::vector<const Invoice*> blocks;
+    for (const Invoice& inv : want.invoices)
+      if (inv.type != 'G' && inv.type != 'X') blocks.push_back(&inv);
+    ASSERT_EQ(totals_printed.size(), blocks.size());
+    std::map<int, double> printed_of;  // header record -> its printed total, for the case below
+    for (size_t k = 0; k < blocks.size(); ++k) {
+      const Invoice& inv = *blocks[k];
+      // A discount larger than the sale: the report makes 0 of a tax the
+      // discount turns negative, the receipt and the day's totals keep it.
+      printed_of[inv.header] = value_of(totals_printed[k]);
+      if (inv.ratio > 1) continue;
+      const int sign = inv.type == 'R' || inv.type == 'C' ? -1 : 1;
+      EXPECT_EQ(totals_printed[k], cents(sign * (inv.subtotal + inv.city + inv.state))) << "invoice " << inv.number;
+    }
+    // The report's totals: what was invoiced (a gift certificate or a
+    // paid-out for its lines alone, as no tax is charged on it and it takes no
+    // discount), what was received,
+    // and what is due; a cancellation, a layaway no longer out and a void
+    // count in none.
+    double invoiced = 0, received = 0;
+    for (const Invoice& inv : want.invoices) {
+      if (inv.type == 'C' || (inv.type == 'L' && !inv.outstanding) || inv.is_void) continue;
+      const int sign = inv.type == 'R' || inv.type == 'C' || inv.type == 'X' ? -1 : 1;
+      invoiced += inv.type == 'G' || inv.type == 'X' ? sign * inv.gross
+                  : inv.ratio > 1                    ? printed_of[inv.header]
+                                                     : sign * (inv.subtotal + inv.city + inv.state);
+      received += sign * inv.paid_in;
+    }
+    std::map<std::string, std::string> report_totals;
+    for (const std::string& line : lines)
+      for (const char* label : {"Total Invoice", "Total Received", "Total Due"})
+        if (line.starts_with(label)) report_totals[label] = field(line, 14, 13);
+    EXPECT_EQ(report_totals["Total Invoice"], cents(invoiced));
+    EXPECT_EQ(report_totals["Total Received"], cents(received));
+    EXPECT_EQ(report_totals["Total Due"], cents(rnd(invoiced - received, 2)));
+  }
+  // The removal of the invoices posted up to cutoff (yymmdd) from the
+  // menu: what stays is every transaction not removed, every layaway and
+  // rental still out with the earlier transactions of its chain, each once,
+  // in its order, its link leading to the same transaction as before; the
+  // grand Z of the day after it is the Z of what stays, counted from the
+  // file as it was; the reports of the layaways and rentals agree.
+  void expect_removal(const std::string& cutoff) {
+    const Store was = store();
+    const std::map<int, std::string> before = transactions_of(was.body);
+    std::set<int> kept;
+    for (const auto& [r, t] : before) {
+      const bool removed = t[65] == 'Y' && at(t, 30, 6) <= cutoff && !(t[15] == 'L' && t[67] == 'Y');
+      if (!removed) kept.insert(r);
+    }
+    // A kept transaction keeps the earlier ones its link leads to.
+    for (std::vector<int> follow(kept.begin(), kept.end()); !follow.empty();) {
+      const int r = follow.back();
+      follow.pop_back();
+      const int link = i32(before.at(r), 86);
+      if (link < r && before.count(link) && kept.insert(link).second) follow.push_back(link);
+    }
+    ASSERT_LT(kept.size(), before.size());
+
+    const std::vector<std::string> out_before = layaways_out();
+    ASSERT_TRUE(std::any_of(out_before.begin(), out_before.end(), [](const std::string& l) { return l.starts_with("Totals"); }));
+    block.CALLER_NAME = "SALK0702";
+    tm.keys.type(cutoff == kDay ? "{ENTER}Y" : "{TAB}" + cutoff.substr(2, 4) + cutoff.substr(0, 2) + "Y");
+    {
+      Keld keld(machine, block);
+      const dos::Ending ending = dos::run_in_process([&] { keld.run(); });
+      ASSERT_EQ(ending.kind, dos::Ending::Kind::kHandOver) << ending.failure;
+    }
+    tm.files.close_all();
+    const Store now = store();
+    const std::map<int, std::string> after = transactions_of(now.body);
+    ASSERT_EQ(after.size(), kept.size());
+    std::map<int, int> moved;  // old header record -> new
+    auto k = kept.begin();
+    for (const auto& [r, t] : after) moved[*k++] = r;
+    for (const auto& [old_record, new_record] : moved) {
+      const std::string& a = before.at(old_record);
+      const std::string& b = after.at(new_record);
+      ASSERT_EQ(a.size(), b.size()) << "invoice " << at(a, 24, 6);
+      // Byte for byte, but for the two links the removal renumbers.
+      EXPECT_EQ(a.substr(0, 68) + a.substr(70, 15) + a.substr(89), b.substr(0, 68) + b.substr(70, 15) + b.substr(89))
+          << "invoice " << at(a, 24, 6);
+      const int link = i32(a, 86);
+      EXPECT_EQ(i32(b, 86), moved.count(link) ? moved.at(link) : 0) << "invoice " << at(a, 24, 6) << "'s link";
+    }
+    EXPECT_EQ(layaways_out(), out_before) << "the layaways still out are the same";
+    expect_kind_reports(1);
+    const Tenders tl = tenders_of(now.pscc);
+    const Totals z = recount(now, {});
+    expect_z(read_z(totals(""), tl), z, tl, "grand Z after the removal");
+    const Totals same = recount(was, {"", kept});
+    ASSERT_EQ(z.invoices.size(), same.invoices.size());
+    for (size_t t = 1; t < z.tenders.size(); ++t) EXPECT_EQ(cents(z.tenders[t]), cents(same.tenders[t])) << tl.labels[t];
+    for (const auto& [row, figures] : same.rows) {
+      ASSERT_EQ(z.rows.count(row), 1u) << "row " << row;
+      EXPECT_EQ(z.rows.at(row).first, figures.first) << "row " << row;
+      EXPECT_EQ(cents(z.rows.at(row).second), cents(figures.second)) << "row " << row;
+    }
+  }
   // HULV's layaway report of division 01, all cashiers and reps, one line
   // per layaway still out (the summary).
   std::vector<std::string> layaways_out() {
@@ -413,8 +545,10 @@ class DayRecount : public DayStore {
   // The X of a cashier (typed password) or, with "", the grand Z, of
   // division 01 on the day, with product lines and hours.
   std::vector<std::string> totals(const std::string& password, const std::string& division = "01",
-                                  const std::string& from = "120696", const std::string& to = "120696") {
-    return print("MENU0702", division + "{ENTER}" + password + "{ENTER}{ENTER}{TAB}" + from + "{TAB}" + to + "{ENTER}{ENTER}{ENTER}Y{SPACE}");
+                                  const std::string& from = "120696", const std::string& to = "120696",
+                                  const std::string& rep = "") {
+    return print("MENU0702", division + "{ENTER}" + password + "{ENTER}" + rep + "{ENTER}{TAB}" + from + "{TAB}" + to +
+                                 "{ENTER}{ENTER}{ENTER}Y{SPACE}");
   }
 };
 
@@ -498,8 +632,9 @@ TEST_F(DayRecount, TheReceiptsDetailHoldsEveryInvoiceOnce) {
 
 // Totals over more than one day: the grand Z and a clerk's X of the day
 // before and the day, of both divisions, and of the whole week the file
-// holds (the demo's posted days too); and the harbour store's receipts
-// detail of the two days.
+// holds (the demo's posted days too); the harbour store's receipts detail
+// of the two days; and the totals and a clerk's receipts detail of one
+// sales representative.
 TEST_F(DayRecount, TheTotalsOfSeveralDaysAndOfTheHarbourStore) {
   Day day(61);
   day.lay_out(tm.files);
@@ -518,21 +653,18 @@ TEST_F(DayRecount, TheTotalsOfSeveralDaysAndOfTheHarbourStore) {
            std::string("X of 02 of the week, ") + demo::kClerks[0].code);
   expect_detail("02", "120596", "120696");
   expect_detail("01", "120196", "120796");
+  // One sales representative's Z, and a clerk's X of one representative.
+  for (const char* rep : {"R01", "R03"}) {
+    ASSERT_LT(recount(s, {"", {}, rep}).invoices.size(), recount(s, {}).invoices.size() / 2);
+    ASSERT_GT(recount(s, {clerk(2), {}, rep}).invoices.size(), 3u);
+    expect_z(read_z(totals("", "01", "120196", "120796", rep), tl), recount(s, {"", {}, rep}, "01", ""), tl,
+             std::string("grand Z of the week for ") + rep);
+    expect_z(read_z(totals(demo::kClerks[1].password, "01", "120696", "120696", rep), tl), recount(s, {clerk(2), {}, rep}), tl,
+             std::string("X of the day for ") + rep + ", " + demo::kClerks[1].code);
+    expect_detail("01", "120596", "120696", demo::kClerks[2].password, {clerk(3), {}, rep});
+  }
 }
 
-// The transactions of a PSBDY's bytes: header record -> its records.
-std::map<int, std::string> transactions_of(const std::string& body) {
-  std::map<int, std::string> out;
-  const Raw raw{body};
-  const int last = std::min(i32(raw.rec(1), 1) + 1, raw.records());
-  for (int r = 2; r <= last; ++r) {
-    const std::string h = raw.rec(r);
-    if (h[0] != 'H') continue;
-    const int length = 1 + i16(h, 62) + i16(h, 64);
-    out[r] = body.substr(static_cast<size_t>(r - 1) * 128, static_cast<size_t>(length) * 128);
-  }
-  return out;
-}
 
 // The day posted, then the removal of the invoices posted up to the day
 // from the menu: what stays is every transaction not posted, every
@@ -547,60 +679,26 @@ TEST_F(DayRecount, TheDayAfterTheRemovalOfPostedInvoices) {
   day.ring_up(tm.files, clerks(), tm.folder.read("INVENT01.RND"), 120);
   const Posted posted = post_day(*this, 0);
   ASSERT_GT(posted.posted, 50);
-  const Store was = store();
-  const std::map<int, std::string> before = transactions_of(was.body);
-  std::set<int> kept;
-  for (const auto& [r, t] : before) {
-    const bool removed = t[65] == 'Y' && at(t, 30, 6) <= kDay && !(t[15] == 'L' && t[67] == 'Y');
-    if (!removed) kept.insert(r);
-  }
-  // A kept transaction keeps the earlier ones its link leads to.
-  for (std::vector<int> follow(kept.begin(), kept.end()); !follow.empty();) {
-    const int r = follow.back();
-    follow.pop_back();
-    const int link = i32(before.at(r), 86);
-    if (link < r && before.count(link) && kept.insert(link).second) follow.push_back(link);
-  }
-  ASSERT_LT(kept.size(), before.size());
+  expect_removal(kDay);
+}
 
-  const std::vector<std::string> out_before = layaways_out();
-  ASSERT_TRUE(std::any_of(out_before.begin(), out_before.end(), [](const std::string& l) { return l.starts_with("Totals"); }));
-  block.CALLER_NAME = "SALK0702";
-  tm.keys.type("{ENTER}Y");
-  {
-    Keld keld(machine, block);
-    const dos::Ending ending = dos::run_in_process([&] { keld.run(); });
-    ASSERT_EQ(ending.kind, dos::Ending::Kind::kHandOver) << ending.failure;
-  }
-  tm.files.close_all();
-  const Store now = store();
-  const std::map<int, std::string> after = transactions_of(now.body);
-  ASSERT_EQ(after.size(), kept.size());
-  std::map<int, int> moved;  // old header record -> new
-  auto k = kept.begin();
-  for (const auto& [r, t] : after) moved[*k++] = r;
-  for (const auto& [old_record, new_record] : moved) {
-    const std::string& a = before.at(old_record);
-    const std::string& b = after.at(new_record);
-    ASSERT_EQ(a.size(), b.size()) << "invoice " << at(a, 24, 6);
-    // Byte for byte, but for the two links the removal renumbers.
-    EXPECT_EQ(a.substr(0, 68) + a.substr(70, 15) + a.substr(89), b.substr(0, 68) + b.substr(70, 15) + b.substr(89))
-        << "invoice " << at(a, 24, 6);
-    const int link = i32(a, 86);
-    EXPECT_EQ(i32(b, 86), moved.count(link) ? moved.at(link) : 0) << "invoice " << at(a, 24, 6) << "'s link";
-  }
-  EXPECT_EQ(layaways_out(), out_before) << "the layaways still out are the same";
-  expect_kind_reports(1);
-  const Tenders tl = tenders_of(now.pscc);
-  const Totals z = recount(now, {});
-  expect_z(read_z(totals(""), tl), z, tl, "grand Z after the removal");
-  const Totals same = recount(was, {"", kept});
-  ASSERT_EQ(z.invoices.size(), same.invoices.size());
-  for (size_t t = 1; t < z.tenders.size(); ++t) EXPECT_EQ(cents(z.tenders[t]), cents(same.tenders[t])) << tl.labels[t];
-  for (const auto& [row, figures] : same.rows) {
-    ASSERT_EQ(z.rows.count(row), 1u) << "row " << row;
-    EXPECT_EQ(z.rows.at(row).first, figures.first) << "row " << row;
-    EXPECT_EQ(cents(z.rows.at(row).second), cents(figures.second)) << "row " << row;
+// A removal up to the day before: the day's own transactions all stay, and
+// its grand Z is the same.
+TEST_F(DayRecount, TheDayAfterARemovalUpToTheDayBefore) {
+  Day day(9);
+  day.lay_out(tm.files);
+  day.ring_up(tm.files, clerks(), tm.folder.read("INVENT01.RND"), 120);
+  const Posted posted = post_day(*this, 0);
+  ASSERT_GT(posted.posted, 50);
+  const std::vector<std::string> z_before = totals("");
+  expect_removal("961205");
+  const std::vector<std::string> z_after = totals("");
+  ASSERT_EQ(z_after.size(), z_before.size());
+  // Line by line but for the time of day it was printed at.
+  for (size_t k = 0; k < z_before.size(); ++k) {
+    if (z_before[k].find(':') == std::string::npos) {
+      EXPECT_EQ(z_after[k], z_before[k]);
+    }
   }
 }
 
@@ -614,48 +712,10 @@ TEST_F(DayRecount, TheTransactionsReportAgreesWithTheDaysTotals) {
   day.lay_out(tm.files);
   day.ring_up(tm.files, clerks(), tm.folder.read("INVENT01.RND"), 120);
   tm.files.close_all();
-  // The report takes the division's whole file, every date.
-  const Totals want = recount(store(), {}, "01", "");
-  const std::vector<std::string> lines = transactions_report();
-  std::vector<std::string> totals_printed;
-  for (const std::string& line : lines)
-    if (line.size() > 100 && line.substr(86, 13) == "Total Invoice") totals_printed.push_back(field(line, 106, 11));
-  // Gift certificates and paid-outs print no total.
-  std::vector<const Invoice*> blocks;
-  for (const Invoice& inv : want.invoices)
-    if (inv.type != 'G' && inv.type != 'X') blocks.push_back(&inv);
-  ASSERT_EQ(totals_printed.size(), blocks.size());
-  std::map<int, double> printed_of;  // header record -> its printed total, for the case below
-  for (size_t k = 0; k < blocks.size(); ++k) {
-    const Invoice& inv = *blocks[k];
-    // A discount larger than the sale: the report makes 0 of a tax the
-    // discount turns negative, the receipt and the day's totals keep it.
-    printed_of[inv.header] = value_of(totals_printed[k]);
-    if (inv.ratio > 1) continue;
-    const int sign = inv.type == 'R' || inv.type == 'C' ? -1 : 1;
-    EXPECT_EQ(totals_printed[k], cents(sign * (inv.subtotal + inv.city + inv.state))) << "invoice " << inv.number;
-  }
-  // The report's totals: what was invoiced (a gift certificate or a
-  // paid-out for its lines alone, as no tax is charged on it and it takes no
-  // discount), what was received,
-  // and what is due; a cancellation, a layaway no longer out and a void
-  // count in none.
-  double invoiced = 0, received = 0;
-  for (const Invoice& inv : want.invoices) {
-    if (inv.type == 'C' || (inv.type == 'L' && !inv.outstanding) || inv.is_void) continue;
-    const int sign = inv.type == 'R' || inv.type == 'C' || inv.type == 'X' ? -1 : 1;
-    invoiced += inv.type == 'G' || inv.type == 'X' ? sign * inv.gross
-                : inv.ratio > 1                    ? printed_of[inv.header]
-                                                   : sign * (inv.subtotal + inv.city + inv.state);
-    received += sign * inv.paid_in;
-  }
-  std::map<std::string, std::string> report_totals;
-  for (const std::string& line : lines)
-    for (const char* label : {"Total Invoice", "Total Received", "Total Due"})
-      if (line.starts_with(label)) report_totals[label] = field(line, 14, 13);
-  EXPECT_EQ(report_totals["Total Invoice"], cents(invoiced));
-  EXPECT_EQ(report_totals["Total Received"], cents(received));
-  EXPECT_EQ(report_totals["Total Due"], cents(rnd(invoiced - received, 2)));
+  // The whole of the division's file, every date and representative.
+  expect_transactions_report();
+  // One representative's, of the day before and the day.
+  expect_transactions_report({"", {}, "R01"}, "961205", "961206");
 }
 
 
