@@ -951,8 +951,9 @@ std::string damage_ledgers(const Program& jeba, std::map<std::string, std::strin
   std::vector<std::string> written;
   for (const auto& [name, bytes] : files) {
     const auto was = before.find(name);
-    if (name[0] != '.' && name != "PSBDY.RND" && name != "PSERRORS.RND" && !name.starts_with("POSTJRNL") && dump::known_file(name) &&
-        (was == before.end() || was->second != bytes) && !bytes.empty())
+    const bool ledger = name[0] != '.' && name != "PSBDY.RND" && name != "PSERRORS.RND" &&
+                        !name.starts_with("POSTJRNL") && dump::known_file(name);
+    if (ledger && (was == before.end() || was->second != bytes) && !bytes.empty())
       written.push_back(name);
   }
   if (written.empty()) return what.str() + "no ledger written";
@@ -1149,7 +1150,7 @@ std::string printer_outcome(const Run& clean, const Run& damaged, const PrinterF
 // The headers not posted of the transaction file before (every record
 // within its count whose first byte is "H" and whose HDR_POSTED is not
 // "Y") that the file after no longer holds, by their bytes up to the links
-// a removal renumbers; "" for each. None where the count is refused.
+// a removal renumbers, each named. None where the count is refused.
 std::vector<std::string> unposted_lost(const std::map<std::string, std::string>& before,
                                        const std::map<std::string, std::string>& after) {
   constexpr size_t kRecord = 128, kPosted = 65, kKept = 68;  // HDR_POSTED, HDR_PSHDR_REC
