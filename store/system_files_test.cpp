@@ -2,8 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "platform/dos_error.h"
 #include "platform/file_table.h"
+#include "platform/host_file_table.h"
+#include "platform/paths.h"
 #include "platform/temp_folder.h"
 #include "shared/block/shared_block.h"
 #include "tests/support/raw_bytes.h"
@@ -127,6 +134,52 @@ TEST_F(SystemFilesTest, TheTenderListingFollowsRecordOrderAndTheReadersTest) {
   folder_.write("PSCC.RND", file.substr(0, 1200));
   open("PSCC.RND", 80);
   EXPECT_EQ(records(pscc::list_tenders(files(), kFile)), "3 ");
+}
+
+// A station's file table that, after the first record it reads by GET,
+// lets another station act: the moment between two reads of one listing.
+class ActingAfterTheFirstRead : public dos::HostFileTable {
+ public:
+  using HostFileTable::HostFileTable;
+  std::function<void()> after_first_read;
+  void get(int number, int64_t record, dos::Record& buffer) override {
+    HostFileTable::get(number, record, buffer);
+    if (after_first_read) std::exchange(after_first_read, nullptr)();
+  }
+};
+
+// A station lists the tenders while another saves the whole tender file
+// under its lock, as the tender set-up does, with every card renamed: the
+// listing finds the cards of one save or the other, never some of each.
+TEST_F(SystemFilesTest, AListingWhileAnotherStationSavesFindsOneTenderFileWhole) {
+  const auto tender_file = [](const std::string& prefix) {
+    std::string file = pscc::default_settings().bytes();
+    for (int record = 2; record <= 20; ++record) {
+      RawRecord card(80);
+      if (record != 15) card.put(1, prefix + std::to_string(100 + record));
+      file += card.bytes();
+    }
+    return file;
+  };
+  folder_.write("PSCC.RND", tender_file("OLD"));
+  const std::string saved = tender_file("NEW");
+  other_.files().open(kFile, "PSCC.RND", dos::FileMode::kRandom, 80);
+  const auto save_at_the_other_station = [&] {
+    other_.files().lock(kFile);
+    other_.files().put_records(kFile, 1, saved);
+    other_.files().unlock(kFile);
+  };
+  test::NoDevices devices;
+  ActingAfterTheFirstRead listing(dos::Drives({{'C', folder_.path()}}), devices);
+  listing.after_first_read = save_at_the_other_station;
+  listing.open(kFile, "PSCC.RND", dos::FileMode::kRandom, 80);
+  const std::vector<pscc::Tender> tenders = pscc::list_tenders(listing, kFile);
+  if (listing.after_first_read) save_at_the_other_station();  // no moment between two reads: saved after
+  ASSERT_EQ(folder_.read("PSCC.RND"), saved);
+  ASSERT_EQ(tenders.size(), 18u);
+  const std::string first = tenders.front().card.bytes().substr(0, 3);
+  for (const pscc::Tender& t : tenders)
+    EXPECT_EQ(t.card.bytes().substr(0, 3), first) << "record " << t.record << " of the other save";
 }
 
 TEST_F(SystemFilesTest, DivisionTableTakesWholeRecordsAndIsCut) {

@@ -146,8 +146,8 @@ struct ProductRuns {
 // met a deleted entry of its code, found nothing, or met a key whose first
 // eight bytes are the code's short of the entry found is not remembered,
 // nor one of more probes than a path holds (a run A of more than 8,191
-// entries with a full run B). At most 512 codes, two for each of 256 sets of
-// a hashed code; room is made at the first path remembered.
+// entries with a full run B). At most 1,024 codes, four for each of 256 sets
+// of a hashed code; room is made at the first path remembered.
 class ProductProbePaths {
  public:
   static constexpr int kMostProbes = 20;
@@ -202,7 +202,7 @@ class ProductProbePaths {
   void forget(std::string_view key);
 
  private:
-  static constexpr int kSetBits = 8, kWayBits = 1, kWays = 1 << kWayBits;
+  static constexpr int kSetBits = 8, kWayBits = 2, kWays = 1 << kWayBits;
   Path* set_of(uint64_t head, uint32_t tail) const {
     const uint64_t mixed = (head ^ (uint64_t{tail} << 29 | tail)) * 0x9E3779B97F4A7C15ull;
     return slots_.get() + (mixed >> (64 - kSetBits)) * kWays;

@@ -927,9 +927,10 @@ Run run_program(const Program& p, const std::map<std::string, std::string>& file
 // the later sales still to post. Then one of the files that run wrote,
 // damaged at a count, a real, a code or a date of one of its records, as
 // the other kinds damage the files the programs read.
-// undamaged: that store before the damage.
+// undamaged: that store before the damage; later_sale: the header record
+// of the first sale left to post.
 std::string damage_ledgers(const Program& jeba, std::map<std::string, std::string>& files,
-                           std::map<std::string, std::string>& undamaged, Random& r) {
+                           std::map<std::string, std::string>& undamaged, Random& r, int32_t& later_sale) {
   constexpr size_t kRecord = 128, kPosted = 65;  // HDR_POSTED, byte 66
   std::string& body = files["PSBDY.RND"];
   std::vector<size_t> unposted;
@@ -937,6 +938,7 @@ std::string damage_ledgers(const Program& jeba, std::map<std::string, std::strin
     if (body[at] == 'H' && body[at + kPosted] == 'N') unposted.push_back(at);
   if (unposted.size() < 2) return "";
   const size_t later = 1 + r.below(unposted.size() - 1);
+  later_sale = static_cast<int32_t>(unposted[later] / kRecord + 1);
   for (size_t k = later; k < unposted.size(); ++k) body[unposted[k] + kPosted] = 'Y';
   const Run earlier = run_program(jeba, files, program_file(jeba.exe), signed_on_block(), "Y");
   std::ostringstream what;
@@ -949,8 +951,9 @@ std::string damage_ledgers(const Program& jeba, std::map<std::string, std::strin
   std::vector<std::string> written;
   for (const auto& [name, bytes] : files) {
     const auto was = before.find(name);
-    if (name[0] != '.' && name != "PSBDY.RND" && name != "PSERRORS.RND" && !name.starts_with("POSTJRNL") && dump::known_file(name) &&
-        (was == before.end() || was->second != bytes) && !bytes.empty())
+    const bool ledger = name[0] != '.' && name != "PSBDY.RND" && name != "PSERRORS.RND" &&
+                        !name.starts_with("POSTJRNL") && dump::known_file(name);
+    if (ledger && (was == before.end() || was->second != bytes) && !bytes.empty())
       written.push_back(name);
   }
   if (written.empty()) return what.str() + "no ledger written";
@@ -1147,7 +1150,7 @@ std::string printer_outcome(const Run& clean, const Run& damaged, const PrinterF
 // The headers not posted of the transaction file before (every record
 // within its count whose first byte is "H" and whose HDR_POSTED is not
 // "Y") that the file after no longer holds, by their bytes up to the links
-// a removal renumbers; "" for each. None where the count is refused.
+// a removal renumbers, each named. None where the count is refused.
 std::vector<std::string> unposted_lost(const std::map<std::string, std::string>& before,
                                        const std::map<std::string, std::string>& after) {
   constexpr size_t kRecord = 128, kPosted = 65, kKept = 68;  // HDR_POSTED, HDR_PSHDR_REC
@@ -1174,8 +1177,10 @@ std::vector<std::string> unposted_lost(const std::map<std::string, std::string>&
       kept.erase(it);
       continue;
     }
-    std::string invoice = h.substr(23, 6);
-    lost.push_back("the sale not posted " + invoice + " dated " + hex_of(h.substr(29, 6)) + " is gone");
+    const std::string date = h.substr(29, 6);
+    const bool plain = std::all_of(date.begin(), date.end(), [](unsigned char c) { return c >= ' ' && c < 127; });
+    lost.push_back("the sale not posted " + h.substr(23, 6) + " dated " + (plain ? date : "hex " + hex_of(date)) +
+                   " is gone");
   }
   return lost;
 }
@@ -1287,9 +1292,25 @@ CaseResult run_case(uint64_t n, const CaseOptions& options) {
   out.keys = r.pick(p.scripts);
   SharedBlock block = signed_on_block();
   if (p.tune) p.tune(block, r);
-  if (kind == Damage::kLedgers) {  // the batch run of the rest of the day
+  // The rest of the day posted over the ledgers of its earlier run: by a
+  // batch run, or a third of the time its first sale alone, as the sales
+  // program hands it on at a store that posts each sale as it is made. The
+  // case's own draws are taken apart from the case number's, which the
+  // next case's follow one draw later.
+  std::map<std::string, std::string> ledgers, ledgers_undamaged;
+  std::string ledgers_what;
+  if (kind == Damage::kLedgers) {
     block = signed_on_block();
     out.keys = "Y";
+    Random own(n * 1000003 + 0x61);
+    ledgers = demo_files();
+    int32_t later_sale = 0;
+    ledgers_what = damage_ledgers(p, ledgers, ledgers_undamaged, own, later_sale);
+    if (later_sale > 0 && Random(n * 1000003 + 0x65).below(3) == 0) {
+      block.CALLER_NAME = "LURF0702";
+      block.TRANSACTION_RECORD = later_sale;
+      ledgers_what += "; sale of record " + std::to_string(later_sale) + " posted alone";
+    }
   }
   // Over damaged figures or a failing printer GRAX runs its receipts detail
   // too (the caller that asks for it), a third of the time; over damaged
@@ -1441,13 +1462,11 @@ CaseResult run_case(uint64_t n, const CaseOptions& options) {
     case Damage::kLines:
       exe = long_lines_resource(p, r, what);
       break;
-    case Damage::kLedgers: {
-      // Drawn apart from the case's own numbers, which the next case's
-      // follow one draw later.
-      Random own(n * 1000003 + 0x61);
-      what = damage_ledgers(p, files, undamaged, own);
+    case Damage::kLedgers:
+      files = ledgers;
+      undamaged = ledgers_undamaged;
+      what = ledgers_what;
       break;
-    }
     case Damage::kFiles:
       what = damage_files(files, folders, p.reads.empty() ? std::vector<std::string>{"PSBDY.RND", "PSCC.RND"} : p.reads, r);
       break;

@@ -51,7 +51,11 @@ TEST(BadInputCampaign, SampleCasesEndByTheSystemsOwnPath) {
   // FARN's standard invoice from a resource whose lines run on to their
   // last column. Last, the day's later posting run over the ledgers of its
   // earlier one, the customers' sales file counting -1 customers (the
-  // sale that meets it is not posted, and says why).
+  // sale that meets it is not posted, and says why), the first sale left
+  // posted alone over a commission file counting 34 records, past its end
+  // (not posted, handed on to the print), and the removal of
+  // posted invoices over a cash-customer file counting 34 details where it
+  // holds two (every sale not posted stands after it).
   static constexpr const char* kStopped = "stopped at a damaged invoice";
   static constexpr const char* kWhole = "printed whole";
   static constexpr const char* kGivenUp = "given up";
@@ -72,7 +76,9 @@ TEST(BadInputCampaign, SampleCasesEndByTheSystemsOwnPath) {
       {500000112, "HULV", Damage::kPrinter, kOnce},      {500000111, "GRAX", Damage::kPrinter, kOnce},
       {96246, "TOVY", Damage::kFiles},  {96077, "GRAX", Damage::kFiles},  {96002, "JEBA", Damage::kFiles},
       {138907, "JEBA", Damage::kValues}, {140147, "JEBA", Damage::kDisk}, {141008, "KELD", Damage::kDisk},
-      {144002, "GRAX", Damage::kDisk},   {142003, "FARN", Damage::kLines}, {310472, "JEBA", Damage::kLedgers},
+      {144002, "GRAX", Damage::kDisk},   {142003, "FARN", Damage::kLines}, {310477, "JEBA", Damage::kLedgers},
+      {370001, "JEBA", Damage::kLedgers},
+      {341009, "KELD", Damage::kCount},
   };
   for (const Case& c : cases) {
     CaseOptions options;
