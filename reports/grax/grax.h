@@ -83,7 +83,9 @@ class Grax : public ProgramFrame {
   // The tender columns of a receipts detail line (or of its total), added
   // to text: each of the tenders' amounts through "#####.## ", then their
   // sum through "#####.##", each rounded to cents first.
-  void add_tender_columns(std::string& text, const std::vector<double>& amounts);
+  // MAYBE_PAID: bit n set for every tender n + 1 whose amount may be other
+  // than 0.
+  void add_tender_columns(std::string& text, const std::vector<double>& amounts, uint64_t maybe_paid = ~uint64_t{0});
   void print_page_heading();
   void print_detail_total();
 

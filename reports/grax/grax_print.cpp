@@ -250,7 +250,9 @@ void Grax::print_detail_line(const DetailInvoice& invoice) {
   *at++ = ' ';
   at = put(at, type);
   *at = ' ';
-  add_tender_columns(text, invoice.INVOICE_TENDERS);
+  // The columns of the tenders the invoice paid; the others are 0.
+  const uint64_t slots = invoice.tenders_added;
+  add_tender_columns(text, invoice.INVOICE_TENDERS, (slots & 1) != 0 ? ~uint64_t{0} : slots >> 1);
   line_.print_line(text);
   ++line_count_;
   if (line_count_ + 9 > b.PAGE_LENGTH) print_page_heading();
@@ -262,7 +264,7 @@ void Grax::print_detail_line(const DetailInvoice& invoice) {
 // the line, which the caller keeps from line to line. Each column shows its
 // amount rounded to cents, the last the sum of the rounded amounts rounded
 // again; the template shows each from its count of cents.
-void Grax::add_tender_columns(std::string& text, const std::vector<double>& amounts) {
+void Grax::add_tender_columns(std::string& text, const std::vector<double>& amounts, uint64_t maybe_paid) {
   const auto count = static_cast<size_t>(tenders_.count());
   if (!tender_columns_template_) {
     std::string columns_template;
@@ -270,7 +272,7 @@ void Grax::add_tender_columns(std::string& text, const std::vector<double>& amou
     columns_template += "#####.##";
     tender_columns_template_.emplace(columns_template);
   }
-  tender_columns_template_->append_with_total(text, std::span<const double>(amounts).subspan(1, count));
+  tender_columns_template_->append_with_total(text, std::span<const double>(amounts).subspan(1, count), maybe_paid);
 }
 
 // Each line of the heading is made in one text kept from page to page; the

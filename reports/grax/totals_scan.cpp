@@ -503,6 +503,7 @@ bool TotalsScan::process_invoice(const dos::Record& header, int32_t header_recor
   // Every figure of the invoice is a number before any of it is printed.
   if (stop_for_damage(number, header_record)) return false;
   if (selection_.receipts_detail) {
+    invoice.tenders_added = tenders_added_;
     if (detail_line) detail_line(invoice);
     return true;
   }

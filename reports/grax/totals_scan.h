@@ -112,6 +112,9 @@ struct DetailInvoice {
   int32_t link = 0;
   bool is_void = false;
   std::vector<double> INVOICE_TENDERS;  // 0..tender count
+  // The slots of INVOICE_TENDERS that may be other than 0, one bit each;
+  // bit 0 for every slot (any slot from 64 on may be).
+  uint64_t tenders_added = ~uint64_t{0};
 };
 
 // The program's side of the scan: its numbered statements and messages,

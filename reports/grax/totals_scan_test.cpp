@@ -147,8 +147,14 @@ TEST_F(TotalsScanTest, ReceiptsDetailTendersEqualTheRecountInvoiceByInvoice) {
   const Recount want = recount(raw, {"", "   ", true});
   ASSERT_EQ(details.size(), want.invoice_tenders.size());
   for (size_t i = 0; i < details.size(); ++i)
-    for (size_t t = 1; t <= kTenders; ++t)
+    for (size_t t = 1; t <= kTenders; ++t) {
       EXPECT_NEAR(details[i].INVOICE_TENDERS[t], want.invoice_tenders[i][t], 1e-9) << details[i].invoice_no << " " << t;
+      // The line prints only the tenders the invoice is marked as paying.
+      const uint64_t paid = details[i].tenders_added;
+      if (details[i].INVOICE_TENDERS[t] != 0) {
+        EXPECT_TRUE((paid & 1) != 0 || (paid >> t & 1) != 0) << details[i].invoice_no << " " << t;
+      }
+    }
   for (size_t t = 1; t <= kTenders; ++t) EXPECT_NEAR(totals.TENDER_TOTALS[t], want.tenders[t], 1e-9);
 }
 

@@ -1047,31 +1047,29 @@ void CentsTemplate::append(std::string& to, std::span<const double> amounts) con
 // pass has: each amount of a cent or more is counted once, for its field
 // and for the total, which is FNROUND(amount, 2) of that count (its whole
 // over 100, with the amount's sign); any other line is filled by append().
-void CentsTemplate::append_with_total(std::string& to, std::span<const double> amounts) const {
+// EACH_CANDIDATE(visit) calls visit(n) for, in ascending order, every n
+// whose amount may not be a zero.
+template <class Candidates>
+[[gnu::always_inline]] inline void CentsTemplate::append_with_total_of(std::string& to, std::span<const double> amounts,
+                                                                       Candidates each_candidate) const {
   const size_t count = amounts.size();
   if (!columns_.empty() && count < columns_.size()) {
     const size_t start = to.size();
     to.append(zero_pass_.data(), columns_[count].pass_end);
     char* const pass = to.data() + start;
     double total = 0;
-    bool shown = true;
-    for (size_t n = 0; n < count; ++n) {
+    const bool shown = each_candidate([&](size_t n) {
       const double amount = amounts[n];
-      if ((std::bit_cast<uint64_t>(amount) << 1) == 0) continue;  // a zero of either sign
+      if ((std::bit_cast<uint64_t>(amount) << 1) == 0) return true;  // a zero of either sign
       uint64_t cents = 0;
-      if (!rounded_cents(amount, cents)) [[unlikely]] {
-        shown = false;
-        break;
-      }
-      if (cents == 0) continue;  // adds a zero and shows none
+      if (!rounded_cents(amount, cents)) [[unlikely]]
+        return false;
+      if (cents == 0) return true;  // adds a zero and shows none
       const bool negative = amount < 0;
       const double rounded = static_cast<double>(cents) / rounding_scale(2);
       total += negative ? -rounded : rounded;
-      if (!put_count_over_zero(pass + columns_[n].end, cents, negative, columns_[n].below)) [[unlikely]] {
-        shown = false;
-        break;
-      }
-    }
+      return put_count_over_zero(pass + columns_[n].end, cents, negative, columns_[n].below);
+    });
     if (shown && put_cents_over_zero(pass + columns_[count].end, total, columns_[count].below)) [[likely]] return;
     to.resize(start);
   }
@@ -1081,6 +1079,27 @@ void CentsTemplate::append_with_total(std::string& to, std::span<const double> a
     if (amount != 0) total += FNROUND(amount, 2);
   line.push_back(total);
   append(to, line);
+}
+
+void CentsTemplate::append_with_total(std::string& to, std::span<const double> amounts) const {
+  append_with_total_of(to, amounts, [&](auto&& visit) {
+    for (size_t n = 0; n < amounts.size(); ++n)
+      if (!visit(n)) return false;
+    return true;
+  });
+}
+
+void CentsTemplate::append_with_total(std::string& to, std::span<const double> amounts,
+                                      uint64_t maybe_nonzero) const {
+  if (amounts.size() > 64) return append_with_total(to, amounts);
+  // The bits of amounts that are there; the total adds in field order, so
+  // the same amounts are added in the same order as when every one is read.
+  if (amounts.size() < 64) maybe_nonzero &= (uint64_t{1} << amounts.size()) - 1;
+  append_with_total_of(to, amounts, [&](auto&& visit) {
+    for (uint64_t m = maybe_nonzero; m != 0; m &= m - 1)
+      if (!visit(static_cast<size_t>(std::countr_zero(m)))) return false;
+    return true;
+  });
 }
 
 void append_using(std::string& to, std::string_view t, std::initializer_list<TemplateValue> values) {

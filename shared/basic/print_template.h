@@ -99,8 +99,14 @@ class CentsTemplate {
   // the sum of those rounded to cents (a zero adds nothing), each rounded
   // as rounded_cents() counts it only once.
   void append_with_total(std::string& to, std::span<const double> amounts) const;
+  // The same of amounts of which only those whose bits MAYBE_NONZERO holds
+  // (bit n for amounts[n]) can be other than a zero: the others are passed
+  // over unread. A line of more than 64 amounts reads them all.
+  void append_with_total(std::string& to, std::span<const double> amounts, uint64_t maybe_nonzero) const;
 
  private:
+  template <class Candidates>
+  void append_with_total_of(std::string& to, std::span<const double> amounts, Candidates each_candidate) const;
   struct Column {
     size_t end = 0;        // where the field ends in a pass
     size_t pass_end = 0;   // where the literal after it ends

@@ -392,9 +392,17 @@ TEST(PrintTemplate, AmountsInCentsMatchTheRoundedValuesInTheGeneralConversion) {
         for (const double amount : line)
           if (amount != 0) total += FNROUND(amount, 2);
         with_total.push_back(total);
-        ASSERT_EQ(outcome([&](std::string& text) { kept.append_with_total(text, line); }),
-                  outcome([&](std::string& text) { kept.append(text, with_total); }))
+        const auto read_all = outcome([&](std::string& text) { kept.append_with_total(text, line); });
+        ASSERT_EQ(read_all, outcome([&](std::string& text) { kept.append(text, with_total); }))
             << t << " with the total, from amount " << first << ": " << line[0];
+        // Told which amounts may be other than a zero (just those, or all
+        // and more), it fills the same.
+        uint64_t nonzero = 0;
+        for (size_t n = 0; n < line.size(); ++n)
+          if (line[n] != 0) nonzero |= uint64_t{1} << n;
+        for (const uint64_t maybe : {nonzero, ~uint64_t{0}})
+          ASSERT_EQ(outcome([&](std::string& text) { kept.append_with_total(text, line, maybe); }), read_all)
+              << t << " told of " << maybe << ", from amount " << first << ": " << line[0];
       }
     }
   }
