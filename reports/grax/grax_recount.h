@@ -98,8 +98,8 @@ inline Recount recount(const Raw& raw, const RecountSelection& sel) {
     double subtotal = 0, unused = 0;
     auto [taxable, ctax] = taxes(0, false, subtotal);
     // A percentage restocking charge on the subtotal less the discount in cents.
-    const double disc_cents = h[39] == 'Y' ? r2(f32(h, 36) * subtotal / 100) : f32(h, 36);
-    const float disc = static_cast<float>(disc_cents);
+    const double disc_cents = h[39] == 'Y' ? r2(f32(h, 36) * subtotal / 100) : r2(f32(h, 36));
+    const float disc = h[39] == 'Y' ? static_cast<float>(disc_cents) : static_cast<float>(f32(h, 36));
     const float restock =
         h[44] == 'Y' ? static_cast<float>(r2((subtotal - disc_cents) * f32(h, 41) / 100)) : static_cast<float>(f32(h, 41));
     const float reduction = disc + restock;

@@ -260,8 +260,8 @@ struct Model {
       subtotal += r2(l.amount);
     }
     // A percentage restocking charge on the subtotal less the discount in cents.
-    const double discount_cents = byte(h, 40) == 'Y' ? r2(f32(h, 36) * subtotal / 100) : f32(h, 36);
-    const float discount = static_cast<float>(discount_cents);
+    const double discount_cents = byte(h, 40) == 'Y' ? r2(f32(h, 36) * subtotal / 100) : r2(f32(h, 36));
+    const float discount = byte(h, 40) == 'Y' ? static_cast<float>(discount_cents) : f32(h, 36);
     const float restock =
         byte(h, 45) == 'Y' ? static_cast<float>(r2((subtotal - discount_cents) * f32(h, 41) / 100)) : f32(h, 41);
     const float reduction = discount + restock;

@@ -438,10 +438,12 @@ bool TotalsScan::process_invoice(const dos::Record& header, int32_t header_recor
 
   // Discount and restocking charge, and the taxes again on reduced lines.
   // A percentage charge is taken on the subtotal less the discount in
-  // cents, as the receipt and posting take it (less the discount held as a
-  // single, 10 % of 100.06 less 15.01 would be 8.50 where they have 8.51).
-  const double discount_cents = h.discount_is_pct ? FNROUND(h.discount * subtotal / 100, 2) : h.discount;
-  const float discount = static_cast<float>(discount_cents);
+  // cents, a percentage's or an amount's, as posting takes it (less the
+  // discount held as a single, 10 % of 100.06 less 15.01 would be 8.50
+  // where the ledger has 8.51).
+  const double discount_cents =
+      h.discount_is_pct ? FNROUND(h.discount * subtotal / 100, 2) : FNROUND(h.discount, 2);
+  const float discount = h.discount_is_pct ? static_cast<float>(discount_cents) : h.discount;
   const float restock =
       h.restock_is_pct ? static_cast<float>(FNROUND((subtotal - discount_cents) * h.restock / 100, 2)) : h.restock;
   const float reduction = discount + restock;

@@ -131,8 +131,8 @@ Report recount(const Raw& body, const std::string& index, const std::string& inv
       const double s = sub;
       // Percentages to the cent, then held as singles; a percentage
       // restocking charge on the subtotal less the discount in cents.
-      const double disc_cents = h[39] == 'Y' ? rnd(f32(h, 36) * s / 100, 2) : f32(h, 36);
-      const float disc = static_cast<float>(disc_cents);
+      const double disc_cents = h[39] == 'Y' ? rnd(f32(h, 36) * s / 100, 2) : rnd(f32(h, 36), 2);
+      const float disc = h[39] == 'Y' ? static_cast<float>(disc_cents) : static_cast<float>(f32(h, 36));
       const float restock = static_cast<float>(h[44] == 'Y' ? rnd((s - disc_cents) * f32(h, 41) / 100, 2) : f32(h, 41));
       const double cut = rnd(disc, 2) + rnd(restock, 2);
       sub = s - cut;

@@ -107,8 +107,8 @@ Recount recount(const Raw& raw, Pick pick, const std::string& company = "") {
     if (type != 'G' && type != 'X') {
       // Percentages to the cent, then held as singles; a percentage
       // restocking charge on the subtotal less the discount in cents.
-      const double disc_cents = h[39] == 'Y' ? r2(f32(h, 36) * sub / 100) : f32(h, 36);
-      const float disc = static_cast<float>(disc_cents);
+      const double disc_cents = h[39] == 'Y' ? r2(f32(h, 36) * sub / 100) : r2(f32(h, 36));
+      const float disc = h[39] == 'Y' ? static_cast<float>(disc_cents) : static_cast<float>(f32(h, 36));
       const float restock =
           h[44] == 'Y' ? static_cast<float>(r2((sub - disc_cents) * f32(h, 41) / 100)) : static_cast<float>(f32(h, 41));
       const double s = sub;

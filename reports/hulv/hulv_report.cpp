@@ -375,11 +375,12 @@ void HulvReport::work_out(const dos::Record& header, const TransactionExtent& ex
     // rounded once (taking the reductions' share off the rounded taxes
     // instead would leave the report a cent off the receipt now and then).
     // A percentage restocking charge is taken on the subtotal less the
-    // discount in cents, not less the single it is held in.
-    const double discount_cents = HDR_DISCOUNT_IS_PCT.view(header) == "Y"
-                                      ? FNROUND(HDR_DISCOUNT.get(header) * s / 100, 2)
-                                      : HDR_DISCOUNT.get(header);
-    w.discount = static_cast<float>(discount_cents);
+    // discount in cents (a percentage's or an amount's), not less the
+    // single it is held in.
+    const bool discount_is_pct = HDR_DISCOUNT_IS_PCT.view(header) == "Y";
+    const double discount_cents = discount_is_pct ? FNROUND(HDR_DISCOUNT.get(header) * s / 100, 2)
+                                                  : FNROUND(HDR_DISCOUNT.get(header), 2);
+    w.discount = discount_is_pct ? static_cast<float>(discount_cents) : HDR_DISCOUNT.get(header);
     w.restock = HDR_RESTOCK_IS_PCT.view(header) == "Y"
                     ? static_cast<float>(FNROUND((s - discount_cents) * HDR_RESTOCK.get(header) / 100, 2))
                     : HDR_RESTOCK.get(header);

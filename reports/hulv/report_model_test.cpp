@@ -277,8 +277,8 @@ struct Model {
     if (!gx) {
       // Percentages to the cent, then held as singles; a percentage
       // restocking charge on the subtotal less the discount in cents.
-      const double discount_cents = byte(h, 40) == 'Y' ? r2(f32(h, 36) * s / 100) : f32(h, 36);
-      discount = static_cast<float>(discount_cents);
+      const double discount_cents = byte(h, 40) == 'Y' ? r2(f32(h, 36) * s / 100) : r2(f32(h, 36));
+      discount = byte(h, 40) == 'Y' ? static_cast<float>(discount_cents) : f32(h, 36);
       restock = byte(h, 45) == 'Y' ? static_cast<float>(r2((s - discount_cents) * f32(h, 41) / 100)) : f32(h, 41);
       const double reduction = r2(discount) + r2(restock);
       subtotal = s - reduction;

@@ -455,7 +455,7 @@ class Model {
     }
     const double disc = h_.f32(36), restock = h_.f32(41);
     discount_ = h_.at(40) == 'Y' ? round_to(disc * gross_ / 100, 2) : disc;
-    restock_ = h_.at(45) == 'Y' ? round_to((gross_ - discount_) * restock / 100, 2) : restock;
+    restock_ = h_.at(45) == 'Y' ? round_to((gross_ - round_to(discount_, 2)) * restock / 100, 2) : restock;
     const double d = discount_ + restock_;
     const double ratio = gross_ != 0 ? d / gross_ : 0;
     const bool again = std::abs(d) >= static_cast<double>(0.01f);

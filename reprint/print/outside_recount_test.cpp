@@ -67,7 +67,7 @@ Expected recount(const Raw& body, int r, const std::function<std::string(const s
   }
   const double disc = f32(h, 36), restock = f32(h, 41);
   e.discount = h[39] == 'Y' ? rnd(disc * e.gross / 100, 2) : disc;
-  e.restock = h[44] == 'Y' ? rnd((e.gross - e.discount) * restock / 100, 2) : restock;
+  e.restock = h[44] == 'Y' ? rnd((e.gross - rnd(e.discount, 2)) * restock / 100, 2) : restock;
   const double d = e.discount + e.restock;
   const double ratio = e.gross != 0 ? d / e.gross : 0;
   const bool again = rnd(std::fabs(d), 2) >= 0.01;  // a reduction of a cent or more, in cents
@@ -204,6 +204,14 @@ TEST_F(TovyOutsideRecount, EdgeTransactions) {
   HDR_DISCOUNT.set(cent_pct.header, 0.01f);
   HDR_DISCOUNT_IS_PCT.set(cent_pct.header, "Y");
   cent_pct.item("WIDGET", "Widget", 1, 100.00);
+  // An amount discount of 15.01 before a 10 % restocking charge: the charge
+  // on 85.05 is 8.51, as in the ledger; on the single 15.0100002 it would
+  // be 8.50.
+  orv::test::Transaction& amount_then_pct = add('S', std::to_string(n++));
+  HDR_DISCOUNT.set(amount_then_pct.header, 15.01f);
+  HDR_RESTOCK.set(amount_then_pct.header, 10);
+  HDR_RESTOCK_IS_PCT.set(amount_then_pct.header, "Y");
+  amount_then_pct.item("WIDGET", "Widget", 1, 100.06);
   orv::test::Transaction& included = add('S', std::to_string(n++));
   HDR_CITY_TAX_STATUS.set(included.header, "I");
   ITEM_STATE_TAX_FLAG.set(included.item("WIDGET", "Widget", 1, 107.00), "E");

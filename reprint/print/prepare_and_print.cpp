@@ -205,8 +205,12 @@ void totals(PrintState& s) {
   line_pass(s, [](const LineImage& l) { return FNROUND(l.LINE_AMOUNT, 2); }, true);
   const double discount = HDR_DISCOUNT.get(h), restock = HDR_RESTOCK.get(h);
   t.INVOICE_DISCOUNT = HDR_DISCOUNT_IS_PCT.get(h) == "Y" ? FNROUND(discount * t.GROSS_SUBTOTAL / 100, 2) : discount;
+  // A percentage restocking charge is taken on the subtotal less the
+  // discount in cents, as posting takes it: less the single an amount
+  // discount is held in, 10 % of 100.06 less 15.01 would be 8.50 where the
+  // ledger has 8.51.
   t.RESTOCK_CHARGE = HDR_RESTOCK_IS_PCT.get(h) == "Y"
-                         ? FNROUND((t.GROSS_SUBTOTAL - t.INVOICE_DISCOUNT) * restock / 100, 2)
+                         ? FNROUND((t.GROSS_SUBTOTAL - FNROUND(t.INVOICE_DISCOUNT, 2)) * restock / 100, 2)
                          : restock;
   const double d = t.INVOICE_DISCOUNT + t.RESTOCK_CHARGE;
   const double ratio = t.GROSS_SUBTOTAL != 0 ? d / t.GROSS_SUBTOTAL : 0;

@@ -56,7 +56,7 @@ Expected recount(const std::string& psbdy, size_t header_record, bool tax_on_tax
   }
   const double disc = single_at(h, 36), restock = single_at(h, 41);
   const double d_amt = h[39] == 'Y' ? FNROUND(disc * e.gross / 100, 2) : disc;
-  const double r_amt = h[44] == 'Y' ? FNROUND((e.gross - d_amt) * restock / 100, 2) : restock;
+  const double r_amt = h[44] == 'Y' ? FNROUND((e.gross - FNROUND(d_amt, 2)) * restock / 100, 2) : restock;
   const double d = d_amt + r_amt;
   e.discount = d_amt;
   e.restock = r_amt;

@@ -204,8 +204,8 @@ inline Totals recount(const Store& s, const Selection& sel, const std::string& d
     }
     // The reductions are held as singles; a percentage restocking charge
     // is taken on the subtotal less the discount in cents.
-    const double disc_cents = h[39] == 'Y' ? rnd(f32(h, 36) * subtotal / 100, 2) : f32(h, 36);
-    const float disc = static_cast<float>(disc_cents);
+    const double disc_cents = h[39] == 'Y' ? rnd(f32(h, 36) * subtotal / 100, 2) : rnd(f32(h, 36), 2);
+    const float disc = h[39] == 'Y' ? static_cast<float>(disc_cents) : static_cast<float>(f32(h, 36));
     const float restock = h[44] == 'Y' ? static_cast<float>(rnd((subtotal - disc_cents) * f32(h, 41) / 100, 2)) : static_cast<float>(f32(h, 41));
     const float reduction = disc + restock;
     const double ratio = subtotal != 0 ? reduction / subtotal : 0;

@@ -739,17 +739,22 @@ TEST_F(DayRecount, TheLayawayAndRentalReportsAgreeWithTheDaysTotals) {
 // 100.06 less 15 % (15.01) is 85.05, and 10 % of it 8.505, so 8.51; less
 // the discount held as a single (15.0100002) it would be 8.50. The grand Z,
 // the transactions report and the ledger each hold the sale at the
-// receipt's 76.54.
+// receipt's 76.54. An amount discount of 15.01 is taken in cents too: the
+// ledger's 8.51, where the single would give 8.50.
 TEST_F(DayRecount, ARestockingChargeAfterADiscountIsTheReceiptsToTheCent) {
   Day day(3);
   day.lay_out(tm.files);
   struct Case {
     const char* number;
     double price;
-    float discount, restock;
+    float discount;
+    bool discount_is_pct;
+    float restock;
     double net;  // the receipt's: price less the discount less the charge
   };
-  const Case cases[] = {{"900001", 100.06, 15, 10, 100.06 - 15.01 - 8.51}, {"900002", 100.16, 5, 10, 100.16 - 5.01 - 9.52}};
+  const Case cases[] = {{"900001", 100.06, 15, true, 10, 100.06 - 15.01 - 8.51},
+                        {"900002", 100.16, 5, true, 10, 100.16 - 5.01 - 9.52},
+                        {"900003", 100.06, 15.01f, false, 10, 100.06 - 15.01 - 8.51}};
   for (const Case& c : cases) {
     std::string h = rec128(), item = rec128(), pay = rec128();
     h[0] = 'H';
@@ -758,7 +763,7 @@ TEST_F(DayRecount, ARestockingChargeAfterADiscountIsTheReceiptsToTheCent) {
     h.replace(19, 4, test::le_single(7));
     h.replace(29, 6, kDay);
     h.replace(35, 4, test::le_single(c.discount));
-    h[39] = 'Y';
+    h[39] = c.discount_is_pct ? 'Y' : 'N';
     h.replace(40, 4, test::le_single(c.restock));
     h[44] = 'Y';
     h.replace(45, 8, "N       ");
