@@ -60,14 +60,7 @@ void read_form_layout(dos::FileTable& files, int file_no, FormLayout& l) {
   // The nine records at one look where the table gives one: a save that
   // another station makes meanwhile is found whole or not at all, never its
   // first records beside the last ones of the layout before it.
-  const int length = files.record_length(file_no);
-  const int64_t first_record = record_of(base, 0);
-  const bool looked = files.look_at_records(file_no, first_record, kLayoutRecordCount, [&](const char* records) {
-    for (size_t k = 0; k < r.size(); ++k) r[k].bytes().assign(records + k * static_cast<size_t>(length), static_cast<size_t>(length));
-    return first_record + kLayoutRecordCount - 1;
-  });
-  if (!looked)
-    for (int k = 0; k < kLayoutRecordCount; ++k) files.get(file_no, record_of(base, k), r[static_cast<size_t>(k)]);
+  files.get_records(file_no, record_of(base, 0), r);
   dos::Record other;
   files.get(file_no, record_of(l.other_offset, 2), other);
 

@@ -158,6 +158,11 @@ class FileTable {
   // record length; put writes the buffer cut or zero-padded to it.
   virtual void get(int number, int64_t record, Record& buffer) = 0;
   virtual void put(int number, int64_t record, const Record& buffer) = 0;
+  // GET of records first .. first + out.size() - 1 into out, at one look
+  // where the table gives one (look_at_records), so that a save another
+  // station makes meanwhile is read whole or not at all; otherwise one GET
+  // after another.
+  void get_records(int number, int64_t first, std::span<Record> out);
   // LEN of the open number (one load for a number the table shows in
   // place).
   int record_length(int number) const {
@@ -362,6 +367,18 @@ inline void FileTable::print_line(int number, std::string_view text) {
     return;
   }
   print_line_otherwise(number, text);
+}
+
+inline void FileTable::get_records(int number, int64_t first, std::span<Record> out) {
+  if (out.empty()) return;
+  const auto count = static_cast<int64_t>(out.size());
+  const auto length = static_cast<size_t>(record_length(number));
+  const bool looked = look_at_records(number, first, count, [&](const char* records) {
+    for (size_t k = 0; k < out.size(); ++k) out[k].bytes().assign(records + k * length, length);
+    return first + count - 1;
+  });
+  if (!looked)
+    for (int64_t k = 0; k < count; ++k) get(number, first + k, out[static_cast<size_t>(k)]);
 }
 
 template <class Look>

@@ -46,15 +46,10 @@ std::vector<Tender> list_tenders(dos::FileTable& files, int file_no, MerchantTes
   // another station makes meanwhile is found whole or not at all, never some
   // cards as they were beside the others as saved.
   std::vector<dos::Record> cards(static_cast<size_t>(std::max(count - 1, 0)));
-  const size_t length = static_cast<size_t>(files.record_length(file_no));
-  const bool looked = count >= 2 && files.look_at_records(file_no, 2, count - 1, [&](const char* records) {
-    for (size_t k = 0; k < cards.size(); ++k) cards[k].bytes().assign(records + k * length, length);
-    return int64_t{count};
-  });
+  files.get_records(file_no, 2, cards);
   for (int record = 2; record <= count; ++record) {
     if (record == kCashChecksRecord) continue;
     dos::Record& card = cards[static_cast<size_t>(record - 2)];
-    if (!looked) files.get(file_no, record, card);
     const bool set_up = test == MerchantTest::kAllThirty ? merchant_set_up(card)
                                                          : merchant_set_up_first_two(card);
     if (set_up) out.push_back({record, std::move(card)});
